@@ -1,0 +1,1 @@
+int gameMain(int, char**) { return 0; }
