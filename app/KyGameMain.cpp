@@ -1,1 +1,177 @@
-int gameMain(int, char**) { return 0; }
+// Program entry: the local Steam stand-in, the SDL window, the start-up
+// parameters, the frame loop and the exit sequence. Main thread only.
+#include "KyGameApp.h"
+#include "KyWindowEvents.h"
+
+#include "KyLocalSteam.h"
+#include "KySys.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+struct KyCommandLine {
+    long frames = -1;  // -1: run until the game or the window ends it
+    bool help = false;
+    bool bad = false;
+};
+
+void printUsage() {
+    std::printf(
+        "Usage: ostrel [options]\n"
+        "  --Sku=NAME          asset lists and input mappings of this SKU\n"
+        "  --RootPath=PATH     content root; saves go to the game's save folder\n"
+        "  --Host=HOST         development host to connect to\n"
+        "  --GameMode=NAME     first game mode after start-up\n"
+        "  --frames N          end normally after N frame passes\n"
+        "  --trace-components  log every system component's lifecycle call\n"
+        "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
+        "  --help              this text\n"
+        "Without a display the SDL offscreen video driver is used.\n");
+}
+
+KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) {
+    KyCommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            cl.frames = std::strtol(argv[++i], &end, 10);
+            if (!end || *end || cl.frames < 0) cl.bad = true;
+        } else if (arg == "--trace-components") {
+            KyAppDiagnostics::current().traceComponents = true;
+        } else if (arg.rfind("--fail-init=", 0) == 0) {
+            KyAppDiagnostics::current().failInitComponent = arg.substr(12);
+        } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+            const size_t eq = arg.find('=');
+            const std::string name = arg.substr(2, eq - 2);
+            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode")
+                options.set(name, arg.substr(eq + 1));
+            else
+                cl.bad = true;
+        } else {
+            cl.bad = true;
+        }
+        if (cl.bad) {
+            std::fprintf(stderr, "ostrel: unknown or malformed option '%s' (see --help)\n", argv[i]);
+            return cl;
+        }
+    }
+    return cl;
+}
+
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+void fatalBox(const char* text) {
+    std::fputs(text, stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", text, nullptr);
+}
+
+void showSysMessageBox(const char* caption, const char* text) {
+    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+void crashHandler(int sig) {
+    KyLocalSteam::get().writeMiniDump(uint32_t(sig));
+    std::_Exit(-1);
+}
+
+void doNothing() {}
+
+int runGame(int argc, char** argv) {
+    KyLaunchOptions options;
+    const KyCommandLine cl = parseCommandLine(argc, argv, options);
+    if (cl.help) {
+        printUsage();
+        return 0;
+    }
+    if (cl.bad) return 2;
+
+    if (!KyLocalSteam::get().init()) {
+        std::fputs("SteamAPI_Init() failed\n", stderr);
+        fatalBox("Steam must be running to play this game (SteamAPI_Init() failed).\n");
+        return 1;
+    }
+    if (!KyLocalSteam::get().hasPipe() || !KyLocalSteam::get().hasUser()) {
+        std::fputs("SteamUser() is null\n", stderr);
+        fatalBox("Steam user not found (SteamUser() returned null).\n");
+        return 1;
+    }
+
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("Game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window) {
+        std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    KySys::setMessageBoxHandler(&showSysMessageBox);
+
+    KyStartupParams params;
+    params.gameMode = true;
+    params.renderThread = true;
+    options.lookup("Sku", params.sku);
+    if (options.lookup("RootPath", params.rootPath)) params.gameName = getGameName();
+    params.window = window;
+    options.lookup("Host", params.host);
+    params.assetInitCallback = &doNothing;
+    params.asyncWater = true;
+    params.asyncPhysics = true;
+    params.physicsMaxSubSteps = 6;
+    params.physicsFixedStep = 1.0f / 90.0f;
+
+    if (!initGame(params, options)) {
+        if (KySys* sys = KySys::instance()) sys->exitWithError("Unable to init game.");
+        std::fputs("Error: Unable to init game.\n", stderr);
+        std::_Exit(-1);
+    }
+
+    KyWindowEvents events(window);
+    events.start();
+
+    bool quit = false;
+    for (long pass = 0;; ++pass) {
+        KyLocalSteam::get().runCallbacks();
+        if (!tickGame()) break;
+        drawGame();
+        if (gameQuitRequested()) break;
+        if (events.pump()) quit = true;
+        events.updateCursor();
+        std::this_thread::yield();
+        if (quit) break;
+        if (cl.frames >= 0 && pass + 1 >= cl.frames) break;
+    }
+
+    exitGame();
+    KyLocalSteam::get().shutdown();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+}  // namespace
+
+int gameMain(int argc, char** argv) {
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, crashHandler);
+    try {
+        return runGame(argc, argv);
+    } catch (...) {
+        return -1;
+    }
+}

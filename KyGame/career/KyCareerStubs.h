@@ -1,0 +1,18 @@
+#pragma once
+// Services of this subsystem that are not built yet: each is listed in its
+// place at start-up and its init succeeds. Replace a line with the real class.
+#include "KySystemComponent.h"
+
+KY_STUB_COMPONENT(KyGameUtil);
+KY_STUB_COMPONENT(KyStubVoiceChatManager);
+KY_STUB_COMPONENT(KyFadeManager);
+KY_STUB_COMPONENT(KyProjectManager);
+KY_STUB_COMPONENT(KyStatsManager);
+KY_STUB_COMPONENT(KyStubAnalyticsManager);
+KY_STUB_COMPONENT(KyControlMethodManager);
+KY_STUB_COMPONENT(KyGameManager);
+KY_STUB_COMPONENT(KyLeaderboardManager);
+KY_STUB_COMPONENT(KyGenericTitleStorageManager);
+KY_STUB_COMPONENT(KyStubExpansionFileManager);
+KY_STUB_COMPONENT(KyGameFontMacros);
+KY_STUB_COMPONENT(KyTipManager);

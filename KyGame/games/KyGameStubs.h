@@ -1,0 +1,12 @@
+#pragma once
+// Services of this subsystem that are not built yet: each is listed in its
+// place at start-up and its init succeeds. Replace a line with the real class.
+#include "KySystemComponent.h"
+
+KY_STUB_COMPONENT(KyGameGfxUtil);
+KY_STUB_COMPONENT(KyGameGfxComposer);
+KY_STUB_COMPONENT(KyCollisionManager);
+KY_STUB_COMPONENT(KyBoatManager);
+KY_STUB_COMPONENT(KyTrackManager);
+KY_STUB_COMPONENT(KyStuntManager);
+KY_STUB_COMPONENT(KyOutOfBoundsManager);

@@ -1,0 +1,222 @@
+#include "KyGameApp.h"
+
+#include "KyAssetStubs.h"
+#include "KyBoatStubs.h"
+#include "KyCareerStubs.h"
+#include "KyCoreStubs.h"
+#include "KyDrawManager.h"
+#include "KyDynamicsStubs.h"
+#include "KyEntityStubs.h"
+#include "KyEventManager.h"
+#include "KyGameModeManager.h"
+#include "KyGameStubs.h"
+#include "KyGfxStubs.h"
+#include "KyModelStubs.h"
+#include "KyNetStubs.h"
+#include "KyPfxStubs.h"
+#include "KyPlatformStubs.h"
+#include "KyRenderStubs.h"
+#include "KyServiceManager.h"
+#include "KySteamSys.h"
+#include "KyTickManager.h"
+#include "KyTimelineStubs.h"
+#include "KyUIStubs.h"
+#include "KyWaterStubs.h"
+
+#include <cstdio>
+
+namespace {
+std::vector<KySystemComponent*> g_engineList;
+std::vector<KySystemComponent*> g_gameList;
+
+void trace(const char* step, const KySystemComponent* c) {
+    if (!KyAppDiagnostics::current().traceComponents) return;
+    if (KySys* sys = KySys::instance())
+        sys->printf("component: %s %s\n", step, c->getComponentName());
+    else
+        std::fprintf(stderr, "component: %s %s\n", step, c->getComponentName());
+}
+
+// Creates T, appends it to the list and runs its init. False stops start-up.
+template <typename T, typename InitFn>
+bool createAndInit(std::vector<KySystemComponent*>& list, InitFn&& initFn) {
+    T* component = T::create();
+    list.push_back(component);
+    trace("create", component);
+    trace("init", component);
+    bool ok = initFn(component);
+    if (KyAppDiagnostics::current().failInitComponent == T::kComponentName) ok = false;
+    return ok;
+}
+
+template <typename T>
+bool createAndInit(std::vector<KySystemComponent*>& list) {
+    return createAndInit<T>(list, [](T* c) { return c->init(); });
+}
+
+void postInitAll(const std::vector<KySystemComponent*>& list) {
+    for (KySystemComponent* c : list) {
+        trace("postinit", c);
+        c->postInit();
+    }
+}
+
+void releaseList(std::vector<KySystemComponent*>& list) {
+    for (KySystemComponent* c : list) {
+        trace("prerelease", c);
+        c->preRelease();
+    }
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        KySystemComponent* c = *it;
+        trace("release", c);
+        c->release();
+        c->resetInstance();
+        delete c;
+    }
+    list.clear();
+}
+
+bool buildEngineList(const KyStartupParams& p) {
+    auto& L = g_engineList;
+    if (!createAndInit<KySteamSys>(L)) return false;
+    if (!createAndInit<KyTickManager>(L)) return false;
+    if (!createAndInit<KyDrawManager>(L)) return false;
+    if (!createAndInit<KyEventManager>(L)) return false;
+    if (!createAndInit<KyServiceManager>(L)) return false;
+    if (!createAndInit<KyViewportManager>(L)) return false;
+    if (!createAndInit<KyGfxSort>(L, [&](auto* c) { return c->init(p.renderThread); })) return false;
+    if (!createAndInit<KyPosixNet>(L)) return false;
+    if (!p.host.empty() && !createAndInit<KyDevHostComm>(L, [&](auto* c) { return c->init(p.host); }))
+        return false;
+    if (!createAndInit<KyPosixFile>(L, [&](auto* c) { return c->init(p.rootPath, p.gameName); })) return false;
+    if (!createAndInit<KyDevConfig>(L)) return false;
+    if (!createAndInit<KyGlGfx>(L, [&](auto* c) { return c->init(p.window, p.secondDeviceValue); }))
+        return false;
+    if (!createAndInit<KyAudio>(L)) return false;
+    if (!createAndInit<KySdlKeyboard>(L)) return false;
+    if (!createAndInit<KySdlGamePad>(L)) return false;
+    if (!createAndInit<KyStubAccel>(L)) return false;
+    if (!createAndInit<KySdlTouch>(L)) return false;
+    if (!createAndInit<KyCurlHttpClient>(L)) return false;
+    {  // KyDev is listed but never initialised.
+        KyDev* dev = KyDev::create();
+        L.push_back(dev);
+        trace("create", dev);
+    }
+    if (!createAndInit<KyDevConsole>(L)) return false;
+    if (!createAndInit<KyDevMenu>(L)) return false;
+    if (!createAndInit<KyDevStat>(L)) return false;
+    if (!createAndInit<KyDevProfile>(L)) return false;
+    if (!createAndInit<KyDevTimer>(L)) return false;
+    if (!createAndInit<KyAssetFactory>(L, [&](auto* c) { return c->init(p.assetInitCallback, p.sku); }))
+        return false;
+    if (!createAndInit<KyConfigManager>(L, [&](auto* c) { return c->init(std::string(p.deviceName)); }))
+        return false;
+    if (!createAndInit<KyEntityFactory>(L)) return false;
+    if (!createAndInit<KyEntityRepository>(L)) return false;
+    if (!createAndInit<KyGfxUtil>(L)) return false;
+    if (!createAndInit<KyGfxComposer>(L)) return false;
+    if (!createAndInit<KyStringDB>(L)) return false;
+    if (!createAndInit<KyFontDB>(L)) return false;
+    if (!createAndInit<KyTelemetryServer>(L)) return false;
+    if (!createAndInit<Ky3dDrawManager>(L)) return false;
+    if (!createAndInit<KyLightManager>(L)) return false;
+    if (!createAndInit<KyWater>(L, [&](auto* c) { return c->init(p.asyncWater); })) return false;
+    if (!createAndInit<KyDynamics>(L, [&](auto* c) {
+            return c->init(p.asyncPhysics, p.physicsMaxSubSteps, p.physicsFixedStep);
+        }))
+        return false;
+    if (!createAndInit<KyPfx>(L)) return false;
+    if (!createAndInit<KyPfxManager>(L)) return false;
+    if (!createAndInit<KyTriggerManager>(L)) return false;
+    if (!createAndInit<KyStorageManager>(L)) return false;
+    if (!createAndInit<KyInputManager>(L)) return false;
+    if (!createAndInit<KyFoliageManager>(L)) return false;
+    if (!createAndInit<KyFlotsamManager>(L)) return false;
+    if (!createAndInit<KyHeatHazeManager>(L)) return false;
+    if (!createAndInit<KyLensWaterManager>(L)) return false;
+    if (!createAndInit<KyCloudManager>(L)) return false;
+    if (!createAndInit<KyExplosionManager>(L)) return false;
+    if (!createAndInit<KyUI>(L)) return false;
+    if (!createAndInit<KyToastManager>(L)) return false;
+    if (!createAndInit<KyPopupManager>(L)) return false;
+    if (!createAndInit<KyTimelineFactory>(L)) return false;
+    if (!createAndInit<KyFontMacros>(L)) return false;
+    if (!createAndInit<KyGfxImageMacros>(L)) return false;
+    return true;
+}
+
+bool buildGameList() {
+    auto& L = g_gameList;
+    return createAndInit<KyGameUtil>(L) && createAndInit<KyGameGfxUtil>(L) &&
+           createAndInit<KySteamGameStorageManager>(L) && createAndInit<KySteamGameServicesManager>(L) &&
+           createAndInit<KyPhotonNetGameManager>(L) && createAndInit<KyStubVoiceChatManager>(L) &&
+           createAndInit<KyReplicationManager>(L) && createAndInit<KyGameGfxComposer>(L) &&
+           createAndInit<KyCollisionManager>(L) && createAndInit<KySteamSettingsManager>(L) &&
+           createAndInit<KyFadeManager>(L) && createAndInit<KyProjectManager>(L) &&
+           createAndInit<KyBoatManager>(L) && createAndInit<KyTrackManager>(L) &&
+           createAndInit<KyAiManager>(L) && createAndInit<KyAiBehaviorFactory>(L) &&
+           createAndInit<KyAiBrainFactory>(L) && createAndInit<KyStatsManager>(L) &&
+           createAndInit<KyStubAnalyticsManager>(L) && createAndInit<KySteamCommunityManager>(L) &&
+           createAndInit<KyControlMethodManager>(L) && createAndInit<KyStuntManager>(L) &&
+           createAndInit<KyGameManager>(L) && createAndInit<KyLeaderboardManager>(L) &&
+           createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyGenericTitleStorageManager>(L) &&
+           createAndInit<KyStubExpansionFileManager>(L) && createAndInit<KyGameFontMacros>(L) &&
+           createAndInit<KyTipManager>(L) && createAndInit<KyGameModeManager>(L);
+}
+
+// Type registries, filled between the lists: entity types, particle patterns
+// and processes, trigger instigator types, timeline types.
+void registerTypes() {}
+}  // namespace
+
+KyAppDiagnostics& KyAppDiagnostics::current() {
+    static KyAppDiagnostics d;
+    return d;
+}
+
+const std::vector<KySystemComponent*>& getEngineComponents() { return g_engineList; }
+const std::vector<KySystemComponent*>& getGameComponents() { return g_gameList; }
+
+const char* getGameName() { return "Ostrel"; }
+
+bool initGame(const KyStartupParams& params, const KyLaunchOptions& options) {
+    return initSystemComponents(params, options);
+}
+
+bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& options) {
+    if (&options != &KyLaunchOptions::current()) KyLaunchOptions::current() = options;
+    KyStartupParams::current() = params;
+    const KyStartupParams& p = KyStartupParams::current();
+
+    if (!buildEngineList(p)) return false;
+    postInitAll(g_engineList);
+
+    registerTypes();
+    KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
+
+    if (!buildGameList()) return false;
+    postInitAll(g_gameList);
+    return true;
+}
+
+void releaseSystemComponents() {
+    if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
+    releaseList(g_gameList);
+    releaseList(g_engineList);
+}
+
+void exitGame() { releaseSystemComponents(); }
+
+bool tickGame() {
+    KyTickManager::instance()->tick();
+    KySys* sys = KySys::instance();
+    return !(sys && sys->hasError());
+}
+
+void drawGame() { KyDrawManager::instance()->draw(); }
+
+bool gameQuitRequested() {
+    KyGameModeManager* gm = KyGameModeManager::instance();
+    return !gm || !gm->hasCurrentMode();
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The application's system-component lists and the per-frame entry points the
+// program entry calls.
+#include "KyStartupParams.h"
+
+#include <string>
+#include <vector>
+
+class KySystemComponent;
+
+// Diagnostics for tests and bring-up: trace every lifecycle call to the log,
+// or make one named component's init fail.
+struct KyAppDiagnostics {
+    bool traceComponents = false;
+    std::string failInitComponent;
+    static KyAppDiagnostics& current();
+};
+
+bool initGame(const KyStartupParams& params, const KyLaunchOptions& options);
+bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& options);
+void exitGame();
+void releaseSystemComponents();
+bool tickGame();
+void drawGame();
+bool gameQuitRequested();
+const char* getGameName();
+
+const std::vector<KySystemComponent*>& getEngineComponents();
+const std::vector<KySystemComponent*>& getGameComponents();

@@ -1,0 +1,45 @@
+#pragma once
+// Holds one draw handler per owner and calls them all once per frame, before
+// the render-command queue submits the frame. Main thread only.
+#include "KySystemComponent.h"
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+class KyDrawManager final : public KySystemComponentT<KyDrawManager> {
+public:
+    static constexpr const char* kComponentName = "KyDrawManager";
+
+    using Handler = std::function<void()>;
+
+    bool init() { return true; }
+
+    void registerHandler(const void* owner, Handler handler);
+    template <typename T>
+    void registerHandler(T* owner, void (T::*fn)()) {
+        registerHandler(owner, [owner, fn]() { (owner->*fn)(); });
+    }
+    void unregisterHandler(const void* owner);
+
+    // Calls every handler in ascending owner order. Handlers removed during
+    // the walk are not called; changes made during it apply after it.
+    void draw();
+
+    size_t getHandlerCount() const { return m_handlers.size(); }
+
+    // Draws the safe-zone frame after the handlers (development menu only).
+    bool showSafeZone = false;
+    // Hook that draws the safe-zone frame; installed by the drawing utilities.
+    std::function<void()> safeZoneDrawer;
+
+private:
+    struct Entry {
+        Handler handler;
+        bool removed = false;
+    };
+    std::map<const void*, Entry> m_handlers;
+    bool m_drawing = false;
+    std::vector<std::pair<const void*, Handler>> m_pending;  // empty handler = removal
+};
