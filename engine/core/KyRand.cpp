@@ -12,9 +12,10 @@ constexpr int32_t kQuotient = 127773;     // modulus / 16807
 
 // State used in place of one that is 0 modulo 2^31 - 1 after the top bit is
 // set (seeds 1 and 0x80000001): such a state is a fixed point of the step and
-// would yield 0 for ever. A positive state is never produced by the top-bit
-// step, so no other seed starts here; every peer uses the same value.
-constexpr int32_t kDegenerateSeedState = 1;
+// would yield 0 for ever. Every non-zero residue is some seed's start, so the
+// substitute is an arbitrary constant, away from the small seeds; every peer
+// uses the same value.
+constexpr int32_t kDegenerateSeedState = 843314861;
 
 uint64_t performanceCounter() {
     if (KySys* sys = KySys::instance()) return sys->getPerformanceCounter();
