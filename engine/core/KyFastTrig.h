@@ -9,20 +9,32 @@ struct KySinCos {
     float cos;
 };
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
 namespace KyFastTrigDetail {
+inline uint32_t bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof(u));
+    return u;
+}
+inline float fromBits(uint32_t u) {
+    float f;
+    std::memcpy(&f, &u, sizeof(f));
+    return f;
+}
+
 // Brings x into [-pi/2, pi/2]; cosSign is -1 when the angle was folded.
+// Branch-free (angles arrive in no useful order) yet exactly the reduction
+// q = trunc(x/2pi +- 0.5), y = x - q*2pi, y = +-pi - y when |y| > pi/2.
 inline float reduce(float x, float& cosSign) {
-    float q = x >= 0.0f ? float(int(x * 0.15915494f + 0.5f)) : float(int(x * 0.15915494f - 0.5f));
+    float q = float(int(x * 0.15915494f + std::copysign(0.5f, x)));
     float y = x - q * 6.2831855f;
-    cosSign = 1.0f;
-    if (y > 1.5707964f) {
-        y = 3.1415927f - y;
-        cosSign = -1.0f;
-    } else if (y < -1.5707964f) {
-        y = -3.1415927f - y;
-        cosSign = -1.0f;
-    }
-    return y;
+    float folded = std::copysign(3.1415927f, y) - y;
+    uint32_t fold = 0u - uint32_t(std::fabs(y) > 1.5707964f);
+    cosSign = fromBits(bits(1.0f) | (fold & 0x80000000u));
+    return fromBits((bits(folded) & fold) | (bits(y) & ~fold));
 }
 inline float sinPoly(float y, float y2) {
     return (((((-2.3889859e-8f * y2 + 2.7525562e-6f) * y2 - 0.00019840874f) * y2 + 0.008333331f) * y2 -

@@ -55,6 +55,42 @@ TEST(KyFastTrig, MatchesLibraryAndIsPeriodicForNegativeAngles) {
     }
 }
 
+// The reduction and polynomials written out literally, branches and all; the
+// engine's branch-free form must agree bit for bit (peers rely on it).
+KySinCos literalSinCos(float x) {
+    float q = x >= 0.0f ? float(int(x * 0.15915494f + 0.5f)) : float(int(x * 0.15915494f - 0.5f));
+    float y = x - q * 6.2831855f;
+    float sign = 1.0f;
+    if (y > 1.5707964f) {
+        y = 3.1415927f - y;
+        sign = -1.0f;
+    } else if (y < -1.5707964f) {
+        y = -3.1415927f - y;
+        sign = -1.0f;
+    }
+    float y2 = y * y;
+    float s = (((((-2.3889859e-8f * y2 + 2.7525562e-6f) * y2 - 0.00019840874f) * y2 + 0.008333331f) * y2 -
+                0.16666667f) * y2 + 1.0f) * y;
+    float c = ((((-2.6051615e-7f * y2 + 2.4760495e-5f) * y2 - 0.0013888378f) * y2 + 0.041666638f) * y2 - 0.5f) *
+                  y2 + 1.0f;
+    return {s, sign * c};
+}
+
+TEST(KyFastTrig, BitExactWithLiteralAlgorithm) {
+    int mismatches = 0;
+    for (int i = -300000; i <= 300000; ++i) {
+        float x = float(i) * 1.7e-4f;
+        KySinCos a = fastSinCos(x), b = literalSinCos(x);
+        mismatches += std::memcmp(&a, &b, sizeof(a)) != 0;
+    }
+    const float edges[] = {-0.0f, 1.5707964f, -1.5707964f, 3.1415927f, -3.1415927f, 1e4f, -1e4f};
+    for (float x : edges) {
+        KySinCos a = fastSinCos(x), b = literalSinCos(x);
+        mismatches += std::memcmp(&a, &b, sizeof(a)) != 0;
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(KyFastTrig, WrapAngle) {
     struct Case {
         float in, out;
