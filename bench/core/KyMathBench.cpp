@@ -160,4 +160,3 @@ void BM_FrustumSphereVersusBoxTest(benchmark::State& state) {
 BENCHMARK(BM_FrustumSphereVersusBoxTest)->Iterations(20);
 }  // namespace
 
-BENCHMARK_MAIN();

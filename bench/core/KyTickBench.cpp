@@ -49,4 +49,3 @@ void BM_Tick(benchmark::State& state) {
 BENCHMARK(BM_Tick);
 }  // namespace
 
-BENCHMARK_MAIN();
