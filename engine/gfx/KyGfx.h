@@ -11,8 +11,10 @@
 // render target bound now; the device rounds them to whole pixels. Pixel rows
 // count from the top, depth runs 0..1 and counter-clockwise triangles (as seen
 // on the screen) are front faces.
-#include "KyGfxMath.h"
+#include "KyColor.h"
+#include "KyRect.h"
 #include "KySystemComponent.h"
+#include "KyVector4.h"
 
 #include <cstddef>
 #include <cstdint>
