@@ -147,10 +147,10 @@ bool KyGlGfx::init(void* sdlWindow, uint64_t) {
     m_renderer = renderer ? renderer : "";
 
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    // Counter-clockwise on the screen is the front face; with the upper-left
-    // origin GL measures winding in the flipped window space, where that
-    // triangle winds clockwise.
-    glFrontFace(GL_CW);
+    // Counter-clockwise on the screen is the front face. The upper-left origin
+    // flips window y and the facing rule with it, so GL's counter-clockwise
+    // is the screen's counter-clockwise.
+    glFrontFace(GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
