@@ -71,10 +71,16 @@ KyGlGfx::KyGlGfx() = default;
 
 KyGlGfx::~KyGlGfx() { release(); }
 
-void KyGlGfx::setWindowAttributes() {
+// Version and profile only: they choose the context, not the window's pixel
+// format, so they may change after the window exists.
+static void setContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+void KyGlGfx::setWindowAttributes() {
+    setContextAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -97,7 +103,10 @@ void KyGlGfx::reportFatal(const char* reason) const {
 }
 
 bool KyGlGfx::createContext(SDL_Window* window) {
-    setWindowAttributes();
+    // The window's pixel format was fixed when it was created (a different
+    // one now would not match it on some drivers), so only the context
+    // attributes are set here.
+    setContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) return false;
     if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 45) {

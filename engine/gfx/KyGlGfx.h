@@ -33,9 +33,10 @@ public:
     static KyGlGfx* instance() { return dynamic_cast<KyGlGfx*>(KyGfx::instance()); }
     const char* getComponentName() const override { return kComponentName; }
 
-    // Sets the SDL context attributes this device asks for (4.5 core, double
-    // buffered). Call before creating the window: some video drivers pick the
-    // window's surface format at creation.
+    // Sets the SDL attributes this device asks for (4.5 core, double buffered,
+    // 8-bit colour, no depth: the device keeps its own depth buffer). Call
+    // before creating the window, whose pixel format some video drivers fix
+    // at creation; init sets the context attributes itself.
     static void setWindowAttributes();
 
     KyGlGfx();

@@ -85,10 +85,26 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
+// Starts SDL video once for the process and keeps one hidden OpenGL window
+// open: SDL unloads the GL driver with its last GL window, and a driver
+// unloaded before exit hides the owner of its never-freed allocations from
+// the leak checker. False when there is no video.
+SDL_Window* g_driverWindow = nullptr;
+
+bool startVideo() {
+    static bool started = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        KyGlGfx::setWindowAttributes();
+        g_driverWindow = SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return true;
+    }();
+    return started;
+}
+
 class GlGfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
         KyGlGfx::setWindowAttributes();
         window = SDL_CreateWindow("gfx test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
@@ -123,7 +139,6 @@ protected:
         }
         gfx.reset();
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     void startFrame(Rgb clear) {
@@ -348,6 +363,7 @@ TEST_F(GlGfxTest, ContextMovesToAnotherThreadAndBack) {
         drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
         glFinish();
         gfx->releaseThreadOwnership();
+        SDL_TLSCleanup();  // SDL keeps per-thread state for threads it did not start
     });
     renderThread.join();
     gfx->acquireThreadOwnership();
@@ -383,13 +399,10 @@ TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
 }
 
 TEST(GlGfxInit, WithoutAUsableContextShowsTheFatalMessage) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
     // A window without OpenGL support cannot carry a context.
     SDL_Window* window = SDL_CreateWindow("no gl", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-    if (!window) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no window: " << SDL_GetError();
-    }
+    if (!window) GTEST_SKIP() << "no window: " << SDL_GetError();
     static std::string caption, text;
     caption.clear();
     text.clear();
@@ -406,19 +419,15 @@ TEST(GlGfxInit, WithoutAUsableContextShowsTheFatalMessage) {
     KySys::setMessageBoxHandler(nullptr);
     gfx.reset();
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST(GlGfxInit, WithoutAWindowMakesADeviceWithoutSwapChain) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
     setenv(KyGlGfx::kFeatureLevelVariable, "a000", 1);
     std::unique_ptr<KyGlGfx> gfx(KyGlGfx::create());
     bool ok = gfx->init(nullptr);
     unsetenv(KyGlGfx::kFeatureLevelVariable);
-    if (!ok) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
-    }
+    if (!ok) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
     EXPECT_EQ(gfx->getFeatureLevel(), 0xa000);
     EXPECT_TRUE(gfx->supportsShadowMaps());
     int width = -1, height = -1;
@@ -433,7 +442,6 @@ TEST(GlGfxInit, WithoutAWindowMakesADeviceWithoutSwapChain) {
     EXPECT_EQ(vb->getCpuData(), nullptr);
     vb.reset();
     gfx.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
