@@ -1,0 +1,527 @@
+#include "KyGlGfx.h"
+
+#include "KyDepthStencilState.h"
+#include "KyGlIndexBuffer.h"
+#include "KyGlPipelineState.h"
+#include "KyGlVertexBuffer.h"
+#include "KySys.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void logLine(const char* text) {
+    if (KySys* sys = KySys::instance()) {
+        sys->printf("%s\n", text);
+    } else {
+        fprintf(stderr, "%s\n", text);
+    }
+}
+
+GLenum primitiveMode(KyGfxPrimitiveType type) {
+    switch (type) {
+    case KyGfxPrimitiveType::PointList: return GL_POINTS;
+    case KyGfxPrimitiveType::LineList: return GL_LINES;
+    case KyGfxPrimitiveType::LineStrip: return GL_LINE_STRIP;
+    case KyGfxPrimitiveType::TriangleList: return GL_TRIANGLES;
+    case KyGfxPrimitiveType::TriangleStrip: return GL_TRIANGLE_STRIP;
+    }
+    return GL_TRIANGLES;
+}
+
+GLenum blendFactor(KyGfxBlendMode mode) {
+    switch (mode) {
+    case KyGfxBlendMode::Zero: return GL_ZERO;
+    case KyGfxBlendMode::One: return GL_ONE;
+    case KyGfxBlendMode::SrcColor: return GL_SRC_COLOR;
+    case KyGfxBlendMode::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case KyGfxBlendMode::SrcAlpha: return GL_SRC_ALPHA;
+    case KyGfxBlendMode::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case KyGfxBlendMode::DestAlpha: return GL_DST_ALPHA;
+    case KyGfxBlendMode::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    case KyGfxBlendMode::DestColor: return GL_DST_COLOR;
+    case KyGfxBlendMode::InvDestColor: return GL_ONE_MINUS_DST_COLOR;
+    case KyGfxBlendMode::SrcAlphaSat: return GL_SRC_ALPHA_SATURATE;
+    }
+    return GL_ONE;
+}
+
+GLenum compareFunc(KyGfxCompareFunc func) {
+    switch (func) {
+    case KyGfxCompareFunc::Never: return GL_NEVER;
+    case KyGfxCompareFunc::Less: return GL_LESS;
+    case KyGfxCompareFunc::Equal: return GL_EQUAL;
+    case KyGfxCompareFunc::LessEqual: return GL_LEQUAL;
+    case KyGfxCompareFunc::Greater: return GL_GREATER;
+    case KyGfxCompareFunc::NotEqual: return GL_NOTEQUAL;
+    case KyGfxCompareFunc::GreaterEqual: return GL_GEQUAL;
+    case KyGfxCompareFunc::Always: return GL_ALWAYS;
+    }
+    return GL_LESS;
+}
+
+}  // namespace
+
+KyGlGfx::KyGlGfx() = default;
+
+KyGlGfx::~KyGlGfx() { release(); }
+
+// Version and profile only: they choose the context, not the window's pixel
+// format, so they may change after the window exists.
+static void setContextAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+}
+
+void KyGlGfx::setWindowAttributes() {
+    setContextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The device renders into its own framebuffer with depth and stencil;
+    // the window's surface only receives the finished frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+void KyGlGfx::reportFatal(const char* reason) const {
+    char line[512];
+    snprintf(line, sizeof(line), "Gfx: no usable OpenGL 4.5 core context: %s", reason ? reason : "");
+    logLine(line);
+    if (KySys* sys = KySys::instance()) {
+        sys->showMessageBox(kFatalCaption, kFatalText);
+    } else {
+        fprintf(stderr, "%s: %s\n", kFatalCaption, kFatalText);
+    }
+}
+
+bool KyGlGfx::createContext(SDL_Window* window) {
+    // The window's pixel format was fixed when it was created (a different
+    // one now would not match it on some drivers), so only the context
+    // attributes are set here.
+    setContextAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) return false;
+    if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 45) {
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        return false;
+    }
+    int profile = 0;
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    if (!(profile & SDL_GL_CONTEXT_PROFILE_CORE)) {
+        SDL_GL_MakeCurrent(window, nullptr);
+        SDL_GL_DeleteContext(context);
+        return false;
+    }
+    m_context = context;
+    return true;
+}
+
+bool KyGlGfx::init(void* sdlWindow, uint64_t) {
+    if (m_context) return true;
+    SDL_Window* window = static_cast<SDL_Window*>(sdlWindow);
+    if (!window) {
+        // No swap chain: a hidden window carries the context, and failure is
+        // answered without a message.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+        setWindowAttributes();
+        window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        m_ownsWindow = true;
+        m_window = window;
+        if (!createContext(window)) {
+            SDL_DestroyWindow(window);
+            m_window = nullptr;
+            m_ownsWindow = false;
+            return false;
+        }
+    } else {
+        m_window = window;
+        if (!createContext(window)) {
+            reportFatal(SDL_GetError());
+            m_window = nullptr;
+            return false;
+        }
+    }
+    m_owner = std::this_thread::get_id();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_renderer = renderer ? renderer : "";
+
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    // Counter-clockwise on the screen is the front face. The upper-left origin
+    // flips window y and the facing rule with it, so GL's counter-clockwise
+    // is the screen's counter-clockwise.
+    glFrontFace(GL_CCW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glCreateVertexArrays(1, &m_defaultVertexArray);
+    m_vertexArray = m_defaultVertexArray;
+    glBindVertexArray(m_vertexArray);
+
+    if (!m_ownsWindow) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(m_window, &width, &height);
+        if (!createBackBuffer(width, height)) {
+            reportFatal("the back buffer could not be created");
+            release();
+            return false;
+        }
+        setMainSize(width, height);
+    }
+    deviceBindBackBuffer();
+    return createDynamicBuffers();
+}
+
+bool KyGlGfx::createDynamicBuffers() {
+    glCreateBuffers(1, &m_dynamicVertexBuffer);
+    glNamedBufferData(m_dynamicVertexBuffer, kDynamicVertexBytes, nullptr, GL_STREAM_DRAW);
+    glCreateBuffers(1, &m_dynamicIndexBuffer);
+    glNamedBufferData(m_dynamicIndexBuffer, kDynamicIndexBytes, nullptr, GL_STREAM_DRAW);
+
+    if (const char* text = getenv(kFeatureLevelVariable)) {
+        char* end = nullptr;
+        long level = strtol(text, &end, 16);
+        if (end != text && level > 0 && level <= 0xffff) setFeatureLevel(int(level));
+    }
+    char line[512];
+    snprintf(line, sizeof(line), "Gfx: OpenGL %s on %s, feature level %x",
+             reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_renderer.c_str(), getFeatureLevel());
+    logLine(line);
+    return m_dynamicVertexBuffer != 0 && m_dynamicIndexBuffer != 0;
+}
+
+bool KyGlGfx::createBackBuffer(int width, int height) {
+    releaseBackBuffer();
+    if (width <= 0 || height <= 0) return false;
+    glCreateRenderbuffers(1, &m_backColor);
+    glNamedRenderbufferStorage(m_backColor, GL_RGBA8, width, height);
+    glCreateRenderbuffers(1, &m_backDepth);
+    glNamedRenderbufferStorage(m_backDepth, GL_DEPTH24_STENCIL8, width, height);
+    glCreateFramebuffers(1, &m_backFramebuffer);
+    glNamedFramebufferRenderbuffer(m_backFramebuffer, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColor);
+    glNamedFramebufferRenderbuffer(m_backFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_backDepth);
+    return glCheckNamedFramebufferStatus(m_backFramebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void KyGlGfx::releaseBackBuffer() {
+    if (m_backFramebuffer) glDeleteFramebuffers(1, &m_backFramebuffer);
+    if (m_backColor) glDeleteRenderbuffers(1, &m_backColor);
+    if (m_backDepth) glDeleteRenderbuffers(1, &m_backDepth);
+    m_backFramebuffer = m_backColor = m_backDepth = 0;
+}
+
+void KyGlGfx::release() {
+    if (!m_context) return;
+    if (!isOwnedByCallingThread()) acquireThreadOwnership();
+    releaseBackBuffer();
+    if (m_dynamicVertexBuffer) glDeleteBuffers(1, &m_dynamicVertexBuffer);
+    if (m_dynamicIndexBuffer) glDeleteBuffers(1, &m_dynamicIndexBuffer);
+    if (m_defaultVertexArray) glDeleteVertexArrays(1, &m_defaultVertexArray);
+    m_dynamicVertexBuffer = m_dynamicIndexBuffer = m_defaultVertexArray = 0;
+    m_blendStates.clear();
+    m_appliedBlend = -1;
+    for (bool& created : m_rasterizerCreated) created = false;
+    if (!m_ownsWindow) SDL_SetWindowFullscreen(m_window, 0);
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    m_context = nullptr;
+    if (m_ownsWindow) SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+    m_ownsWindow = false;
+    m_owner = std::thread::id();
+}
+
+void KyGlGfx::acquireThreadOwnership() {
+    if (!m_context) return;
+    SDL_GL_MakeCurrent(m_window, static_cast<SDL_GLContext>(m_context));
+    m_owner = std::this_thread::get_id();
+}
+
+void KyGlGfx::releaseThreadOwnership() {
+    if (!m_context) return;
+    SDL_GL_MakeCurrent(m_window, nullptr);
+    m_owner = std::thread::id();
+}
+
+// --- swap chain -------------------------------------------------------------------
+
+bool KyGlGfx::getFullscreenState(bool* fullscreen) const {
+    if (!m_window || m_ownsWindow) return false;
+    Uint32 flags = SDL_GetWindowFlags(m_window);
+    if (fullscreen) *fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    return true;
+}
+
+bool KyGlGfx::setFullscreenState(bool fullscreen) {
+    if (!m_window || m_ownsWindow) return false;
+    return SDL_SetWindowFullscreen(m_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool KyGlGfx::deviceResizeMain(int width, int height) {
+    if (!m_context || m_ownsWindow) return false;
+    if (!createBackBuffer(width, height)) {
+        logLine("Gfx: the back buffer could not be resized");
+        return false;
+    }
+    deviceBindBackBuffer();
+    return true;
+}
+
+void KyGlGfx::devicePresent() {
+    if (!m_context || m_ownsWindow || !m_backFramebuffer) return;
+    int interval = getFlipInterval();
+    if (interval != m_appliedSwapInterval) {
+        if (SDL_GL_SetSwapInterval(interval) != 0) {
+            char line[256];
+            snprintf(line, sizeof(line), "Gfx: flip interval %d refused: %s", interval, SDL_GetError());
+            logLine(line);
+        }
+        m_appliedSwapInterval = interval;
+    }
+    int width = getMainWidth(), height = getMainHeight();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
+    // The back buffer's rows run top to bottom; the window's bottom to top.
+    if (m_scissorEnabled) glDisable(GL_SCISSOR_TEST);
+    glBlitNamedFramebuffer(m_backFramebuffer, 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (m_scissorEnabled) glEnable(GL_SCISSOR_TEST);
+    SDL_GL_SwapWindow(m_window);
+}
+
+bool KyGlGfx::readBackBuffer(uint8_t* pixels, size_t size) {
+    int width = getMainWidth(), height = getMainHeight();
+    if (!m_backFramebuffer || !pixels || size < size_t(width) * size_t(height) * 4) return false;
+    glFinish();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
+// --- resources ------------------------------------------------------------------
+// Render targets, textures, shader programs, declarations and the shared state
+// objects are built by their own classes; until those exist for this device
+// the factories answer null, which callers treat as a failed creation.
+
+KyRenderTarget* KyGlGfx::createRenderTarget(int, int) { return nullptr; }
+KyDepthRenderTarget* KyGlGfx::createDepthRenderTarget(int, int) { return nullptr; }
+KyShadowRenderTarget* KyGlGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
+KyFxRenderTarget* KyGlGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
+KyVertexDeclaration* KyGlGfx::createVertexDeclaration(const KyVertexDeclarationParams&, KyShaderProgram*) {
+    return nullptr;
+}
+KyTexture* KyGlGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
+KyTexture* KyGlGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
+KyCubeTexture* KyGlGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
+KyShaderProgram* KyGlGfx::loadShaderProgram(KyBinaryDataReader&) { return nullptr; }
+KyPipelineState* KyGlGfx::createPipelineState(KyShaderProgram*, KyVertexDeclaration*, const KyPipelineStateParams&) {
+    return nullptr;
+}
+KyDepthStencilState* KyGlGfx::createDepthStencilState(const KyDepthStencilStateParams&) { return nullptr; }
+
+KyVertexBuffer* KyGlGfx::createVertexBuffer(uint32_t sizeBytes, uint32_t flags) {
+    return new KyGlVertexBuffer(sizeBytes, (flags & kKyGfxBufferDynamic) != 0);
+}
+
+KyIndexBuffer* KyGlGfx::createIndexBuffer(uint32_t indexCount, uint32_t flags) {
+    return new KyGlIndexBuffer(indexCount, (flags & kKyGfxBufferDynamic) != 0);
+}
+
+// Texture objects bind their own view and sampler once they exist for this
+// device; here only unbinding is defined.
+void KyGlGfx::setTexture(int slot, KyBaseTexture* texture) {
+    if (slot < 0 || slot >= kTextureSlotCount || texture) return;
+    glBindTextureUnit(GLuint(slot), 0);
+    glBindSampler(GLuint(slot), 0);
+}
+
+void KyGlGfx::setShadowTexture(int slot, KyShadowRenderTarget* target) {
+    if (slot < 0 || slot >= kTextureSlotCount || target) return;
+    glBindTextureUnit(GLuint(slot), 0);
+    glBindSampler(GLuint(slot), 0);
+}
+
+// --- state ----------------------------------------------------------------------
+
+void KyGlGfx::deviceBindBackBuffer() { glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer); }
+
+void KyGlGfx::deviceClear(bool color, const float rgba[4], bool depth, float depthValue) {
+    // Clears ignore the scissor and the write masks, as render-target clears do.
+    if (m_scissorEnabled) glDisable(GL_SCISSOR_TEST);
+    if (color) {
+        if (!m_colorWrite) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (!m_colorWrite) glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    }
+    if (depth) {
+        if (!m_depthWrite) glDepthMask(GL_TRUE);
+        glClearDepthf(depthValue);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!m_depthWrite) glDepthMask(GL_FALSE);
+    }
+    if (m_scissorEnabled) glEnable(GL_SCISSOR_TEST);
+}
+
+void KyGlGfx::deviceSetViewport(float x, float y, float width, float height) {
+    if (!m_context) return;
+    glViewportIndexedf(0, x, y, width, height);
+    glDepthRangef(0.0f, 1.0f);
+}
+
+void KyGlGfx::deviceSetScissor(int left, int top, int right, int bottom) {
+    glScissor(left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
+}
+
+void KyGlGfx::deviceApplyRasterizer(int index) {
+    if (index < 0 || index >= kRasterizerStateCount) return;
+    m_rasterizerCreated[index] = true;
+    int fill = index / 6;
+    int cull = (index % 6) / 2;
+    bool scissor = (index & 1) != 0;
+    glPolygonMode(GL_FRONT_AND_BACK, fill == 0 ? GL_LINE : GL_FILL);
+    if (cull == 0) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(cull == 1 ? GL_BACK : GL_FRONT);
+    }
+    if (scissor != m_scissorEnabled) {
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        else glDisable(GL_SCISSOR_TEST);
+        m_scissorEnabled = scissor;
+    }
+}
+
+void KyGlGfx::deviceApplyConstants() {
+    if (auto* state = static_cast<KyGlPipelineState*>(getPipelineState())) state->uploadDirtyConstants();
+}
+
+int KyGlGfx::getBlendState(const KyPipelineStateParams& params) {
+    for (size_t i = 0; i < m_blendStates.size(); ++i) {
+        const BlendState& e = m_blendStates[i];
+        if (e.blendOn == params.blendOn && e.src == params.srcBlend && e.dst == params.dstBlend &&
+            e.colorWrite == params.colorWrite)
+            return int(i);
+    }
+    m_blendStates.push_back(BlendState{params.blendOn, params.colorWrite, params.srcBlend, params.dstBlend});
+    return int(m_blendStates.size() - 1);
+}
+
+void KyGlGfx::applyBlendState(int index) {
+    if (index == m_appliedBlend || index < 0 || size_t(index) >= m_blendStates.size()) return;
+    const BlendState& e = m_blendStates[size_t(index)];
+    if (e.blendOn) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    glBlendFuncSeparate(blendFactor(e.src), blendFactor(e.dst), GL_ONE, GL_ZERO);
+    glBlendEquation(GL_FUNC_ADD);
+    m_colorWrite = e.colorWrite != 0;
+    GLboolean write = m_colorWrite ? GL_TRUE : GL_FALSE;
+    glColorMask(write, write, write, write);
+    m_appliedBlend = index;
+}
+
+void KyGlGfx::deviceSetPipelineState(KyPipelineState* state) {
+    auto* gl = static_cast<KyGlPipelineState*>(state);
+    m_program = gl ? gl->getGlProgram() : 0;
+    glUseProgram(m_program);
+    unsigned vertexArray = gl && gl->getGlVertexArray() ? gl->getGlVertexArray() : m_defaultVertexArray;
+    if (vertexArray != m_vertexArray) {
+        m_vertexArray = vertexArray;
+        glBindVertexArray(m_vertexArray);
+        m_bindingsDirty = true;
+    }
+    if (gl) applyBlendState(gl->getBlendState());
+}
+
+void KyGlGfx::deviceSetDepthStencilState(KyDepthStencilState* state) {
+    KyDepthStencilStateParams params;
+    if (state) params = state->getParams();
+    if (params.compare == KyGfxCompareFunc::Always) {
+        glDisable(GL_DEPTH_TEST);
+    } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(compareFunc(params.compare));
+    }
+    m_depthWrite = params.depthWrite != 0;
+    glDepthMask(m_depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void KyGlGfx::deviceBindVertexBuffer(KyVertexBuffer* buffer, bool dynamic, uint32_t offset, uint32_t stride) {
+    auto* gl = dynamic_cast<KyGlVertexBuffer*>(buffer);
+    m_stream0Buffer = dynamic ? m_dynamicVertexBuffer : (gl ? gl->getGlBuffer() : 0);
+    m_stream0Offset = offset;
+    m_stream0Stride = stride;
+    m_bindingsDirty = true;
+}
+
+void KyGlGfx::deviceBindIndexBuffer(KyIndexBuffer* buffer, bool dynamic, uint32_t offset) {
+    auto* gl = dynamic_cast<KyGlIndexBuffer*>(buffer);
+    m_elementBuffer = dynamic ? m_dynamicIndexBuffer : (gl ? gl->getGlBuffer() : 0);
+    m_indexOffset = offset;
+    m_bindingsDirty = true;
+}
+
+void KyGlGfx::flushVertexBindings() {
+    if (!m_bindingsDirty) return;
+    glVertexArrayVertexBuffer(m_vertexArray, 0, m_stream0Buffer, GLintptr(m_stream0Offset), GLsizei(m_stream0Stride));
+    glVertexArrayElementBuffer(m_vertexArray, m_elementBuffer);
+    m_bindingsDirty = false;
+}
+
+// Immediate geometry is appended: the first write of a frame orphans the
+// buffer, later ones are unsynchronised because no draw of this frame reads
+// the range being written.
+void KyGlGfx::deviceWriteDynamicVertices(uint32_t offset, const void* data, uint32_t bytes) {
+    if (!bytes || !data) return;
+    GLbitfield access = GL_MAP_WRITE_BIT |
+                        (offset == 0 ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (void* target = glMapNamedBufferRange(m_dynamicVertexBuffer, offset, bytes, access)) {
+        memcpy(target, data, bytes);
+        glUnmapNamedBuffer(m_dynamicVertexBuffer);
+    }
+}
+
+void KyGlGfx::deviceWriteDynamicIndices(uint32_t offset, const void* data, uint32_t bytes) {
+    if (!bytes || !data) return;
+    GLbitfield access = GL_MAP_WRITE_BIT |
+                        (offset == 0 ? GL_MAP_INVALIDATE_BUFFER_BIT : GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (void* target = glMapNamedBufferRange(m_dynamicIndexBuffer, offset, bytes, access)) {
+        memcpy(target, data, bytes);
+        glUnmapNamedBuffer(m_dynamicIndexBuffer);
+    }
+}
+
+void KyGlGfx::deviceDraw(const DrawCall& call) {
+    // Without a program core GL has nothing to run; the draw is still counted.
+    if (!m_program || call.elementCount == 0) return;
+    flushVertexBindings();
+    GLenum mode = primitiveMode(call.type);
+    switch (call.kind) {
+    case DrawKind::Draw:
+    case DrawKind::DrawUP:
+        glDrawArrays(mode, GLint(call.start), GLsizei(call.elementCount));
+        break;
+    case DrawKind::DrawIndexedWithColors: {
+        auto* colors = dynamic_cast<KyGlVertexBuffer*>(call.colors);
+        glVertexArrayVertexBuffer(m_vertexArray, 1, colors ? colors->getGlBuffer() : 0, 0, 4);
+        [[fallthrough]];
+    }
+    case DrawKind::DrawIndexed:
+    case DrawKind::DrawIndexedUP: {
+        uintptr_t offset = uintptr_t(m_indexOffset) + uintptr_t(call.start) * 2;
+        glDrawElements(mode, GLsizei(call.elementCount), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
+        break;
+    }
+    }
+}

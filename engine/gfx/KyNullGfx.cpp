@@ -1,0 +1,211 @@
+#include "KyNullGfx.h"
+
+#include "KyNullIndexBuffer.h"
+#include "KyNullVertexBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+KyNullGfx::KyNullGfx() { setMainSize(1920, 1080); }
+
+KyNullGfx::~KyNullGfx() = default;
+
+bool KyNullGfx::init(void*, uint64_t) {
+    record("init");
+    return true;
+}
+
+void KyNullGfx::release() { record("release"); }
+
+// Resources the recording device does not model yet answer null; their
+// classes supply them.
+KyRenderTarget* KyNullGfx::createRenderTarget(int, int) { return nullptr; }
+KyDepthRenderTarget* KyNullGfx::createDepthRenderTarget(int, int) { return nullptr; }
+KyShadowRenderTarget* KyNullGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
+KyFxRenderTarget* KyNullGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
+KyVertexDeclaration* KyNullGfx::createVertexDeclaration(const KyVertexDeclarationParams&, KyShaderProgram*) {
+    return nullptr;
+}
+KyTexture* KyNullGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
+KyTexture* KyNullGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
+KyCubeTexture* KyNullGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
+KyShaderProgram* KyNullGfx::loadShaderProgram(KyBinaryDataReader&) { return nullptr; }
+KyPipelineState* KyNullGfx::createPipelineState(KyShaderProgram*, KyVertexDeclaration*,
+                                                const KyPipelineStateParams&) {
+    return nullptr;
+}
+KyDepthStencilState* KyNullGfx::createDepthStencilState(const KyDepthStencilStateParams&) { return nullptr; }
+
+KyVertexBuffer* KyNullGfx::createVertexBuffer(uint32_t sizeBytes, uint32_t flags) {
+    record("createVertexBuffer");
+    return new KyNullVertexBuffer(sizeBytes, (flags & kKyGfxBufferDynamic) != 0);
+}
+
+KyIndexBuffer* KyNullGfx::createIndexBuffer(uint32_t indexCount, uint32_t flags) {
+    record("createIndexBuffer");
+    return new KyNullIndexBuffer(indexCount, (flags & kKyGfxBufferDynamic) != 0);
+}
+
+void KyNullGfx::setTexture(int slot, KyBaseTexture* texture) {
+    record("setTexture");
+    if (slot >= 0 && slot < kTextureSlotCount) m_textures[slot] = texture;
+}
+
+void KyNullGfx::setShadowTexture(int slot, KyShadowRenderTarget* target) {
+    record("setShadowTexture");
+    if (slot >= 0 && slot < kTextureSlotCount) m_shadowTextures[slot] = target;
+}
+
+bool KyNullGfx::beginScene(KyGfxDisplay* display) {
+    record("beginScene");
+    return KyGfxDevice::beginScene(display);
+}
+
+bool KyNullGfx::endScene() {
+    record("endScene");
+    return KyGfxDevice::endScene();
+}
+
+void KyNullGfx::preSubmitFrame() { record("preSubmitFrame"); }
+void KyNullGfx::acquireThreadOwnership() { record("acquireThreadOwnership"); }
+void KyNullGfx::releaseThreadOwnership() { record("releaseThreadOwnership"); }
+
+size_t KyNullGfx::countCalls(const char* name) const {
+    return size_t(std::count_if(m_calls.begin(), m_calls.end(),
+                                [name](const char* call) { return strcmp(call, name) == 0; }));
+}
+
+void KyNullGfx::clearRecording() {
+    m_draws.clear();
+    m_calls.clear();
+    m_presentCount = 0;
+    m_clearCount = 0;
+}
+
+// --- device hooks -----------------------------------------------------------------
+
+bool KyNullGfx::deviceResizeMain(int, int) {
+    record("resize");
+    return true;
+}
+
+void KyNullGfx::deviceBindBackBuffer() { record("bindBackBuffer"); }
+
+void KyNullGfx::deviceClear(bool, const float*, bool, float) {
+    record("clear");
+    ++m_clearCount;
+}
+
+void KyNullGfx::deviceSetViewport(float, float, float, float) { record("setViewport"); }
+void KyNullGfx::deviceSetScissor(int, int, int, int) { record("setScissorRect"); }
+
+void KyNullGfx::deviceApplyRasterizer(int index) {
+    if (index >= 0 && index < kRasterizerStateCount && !m_rasterizerCreated[index]) {
+        m_rasterizerCreated[index] = true;
+        ++m_rasterizerStatesCreated;
+    }
+}
+
+void KyNullGfx::deviceSetPipelineState(KyPipelineState*) { record("setPipelineState"); }
+void KyNullGfx::deviceSetDepthStencilState(KyDepthStencilState*) { record("setDepthStencilState"); }
+
+void KyNullGfx::deviceBindVertexBuffer(KyVertexBuffer* buffer, bool dynamic, uint32_t offset, uint32_t stride) {
+    m_boundVertexBuffer = buffer;
+    m_boundDynamicVertices = dynamic;
+    m_boundVertexOffset = offset;
+    m_boundVertexStride = stride;
+}
+
+void KyNullGfx::deviceBindIndexBuffer(KyIndexBuffer* buffer, bool dynamic, uint32_t offset) {
+    m_boundIndexBuffer = buffer;
+    m_boundDynamicIndices = dynamic;
+    m_boundIndexOffset = offset;
+}
+
+void KyNullGfx::deviceWriteDynamicVertices(uint32_t, const void*, uint32_t) {}
+void KyNullGfx::deviceWriteDynamicIndices(uint32_t, const void*, uint32_t) {}
+
+static const char* drawName(KyGfxDevice::DrawKind kind) {
+    switch (kind) {
+    case KyGfxDevice::DrawKind::Draw: return "drawPrimitive";
+    case KyGfxDevice::DrawKind::DrawIndexed: return "drawIndexedPrimitive";
+    case KyGfxDevice::DrawKind::DrawIndexedWithColors: return "drawIndexedPrimitiveWithVertexColors";
+    case KyGfxDevice::DrawKind::DrawUP: return "drawPrimitiveUP";
+    case KyGfxDevice::DrawKind::DrawIndexedUP: return "drawIndexedPrimitiveUP";
+    }
+    return "draw";
+}
+
+// Copies `count` elements of `size` bytes from `first` out of a buffer's bytes,
+// clamped to what the buffer holds.
+static void copyRange(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes, uint64_t first, uint64_t count,
+                      uint64_t size) {
+    uint64_t begin = std::min<uint64_t>(first * size, bytes.size());
+    uint64_t end = std::min<uint64_t>((first + count) * size, bytes.size());
+    out.assign(bytes.begin() + begin, bytes.begin() + end);
+}
+
+void KyNullGfx::deviceDraw(const DrawCall& call) {
+    record(drawName(call.kind));
+    bool upVertices = call.kind == DrawKind::DrawUP || call.kind == DrawKind::DrawIndexedUP;
+    bool upIndices = call.kind == DrawKind::DrawIndexedUP;
+    bool indexed = call.kind != DrawKind::Draw && call.kind != DrawKind::DrawUP;
+
+    Draw draw;
+    draw.kind = call.kind;
+    draw.type = call.type;
+    draw.primitiveCount = call.primitiveCount;
+    draw.start = call.start;
+    draw.elementCount = call.elementCount;
+    draw.vertexCount = call.vertexCount;
+    draw.pipelineState = getPipelineState();
+    draw.depthStencilState = getDepthStencilState();
+    draw.vertexBuffer = m_boundDynamicVertices ? nullptr : m_boundVertexBuffer;
+    draw.dynamicVertices = m_boundDynamicVertices;
+    draw.vertexOffset = m_boundVertexOffset;
+    draw.vertexStride = m_boundVertexStride;
+    draw.indexBuffer = indexed && !m_boundDynamicIndices ? m_boundIndexBuffer : nullptr;
+    draw.dynamicIndices = indexed && m_boundDynamicIndices;
+    draw.indexOffset = indexed ? m_boundIndexOffset : 0;
+    draw.colorBuffer = call.colors;
+    std::copy(std::begin(m_textures), std::end(m_textures), draw.textures);
+    std::copy(std::begin(m_shadowTextures), std::end(m_shadowTextures), draw.shadowTextures);
+    draw.rasterizerIndex = getAppliedRasterizerIndex();
+    draw.scissorOn = draw.rasterizerIndex >= 0 && (draw.rasterizerIndex & 1) != 0;
+    getScissorPixels(draw.scissor);
+    getViewportPixels(draw.viewport);
+    getCurrentRenderTargetSize(&draw.targetWidth, &draw.targetHeight);
+
+    if (upVertices) {
+        const uint8_t* v = static_cast<const uint8_t*>(call.vertices);
+        if (v) draw.vertexData.assign(v, v + call.vertexBytes);
+    }
+    if (upIndices) {
+        if (call.indices) draw.indexData.assign(call.indices, call.indices + call.indexBytes / 2);
+    } else if (indexed && !m_boundDynamicIndices) {
+        if (auto* ib = dynamic_cast<KyNullIndexBuffer*>(m_boundIndexBuffer)) {
+            std::vector<uint8_t> raw;
+            copyRange(raw, ib->getBytes(), call.start, call.elementCount, 2);
+            draw.indexData.resize(raw.size() / 2);
+            if (!raw.empty()) memcpy(draw.indexData.data(), raw.data(), draw.indexData.size() * 2);
+        }
+    }
+    if (!upVertices && !m_boundDynamicVertices) {
+        if (auto* vb = dynamic_cast<KyNullVertexBuffer*>(m_boundVertexBuffer)) {
+            if (indexed) {
+                uint32_t highest = 0;
+                for (uint16_t index : draw.indexData) highest = std::max<uint32_t>(highest, index);
+                uint64_t count = draw.indexData.empty() ? 0 : uint64_t(highest) + 1;
+                copyRange(draw.vertexData, vb->getBytes(), 0, count, draw.vertexStride);
+            } else {
+                copyRange(draw.vertexData, vb->getBytes(), call.start, call.elementCount, draw.vertexStride);
+            }
+        }
+    }
+    m_draws.push_back(std::move(draw));
+}
+
+void KyNullGfx::devicePresent() {
+    record("present");
+    ++m_presentCount;
+}

@@ -1,0 +1,447 @@
+// The OpenGL device rendering headless (SDL's offscreen driver on Mesa's
+// software rasteriser) at 320 × 180, checked by reading the back buffer.
+#include "KyDepthStencilState.h"
+#include "KyGlGfx.h"
+#include "KyGlPipelineState.h"
+#include "KyIndexBuffer.h"
+#include "KySys.h"
+#include "KyVertexBuffer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+
+// Position in clip space (y up, as the engine's projections produce it) and
+// an RGBA8 colour.
+struct Vertex {
+    float x, y, z;
+    uint8_t r, g, b, a;
+};
+static_assert(sizeof(Vertex) == 16);
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+
+class TestSys : public KySys {
+public:
+    static constexpr const char* kComponentName = "TestSys";
+    void resetInstance() override {}
+    const char* getComponentName() const override { return kComponentName; }
+};
+
+class TestDepthState : public KyDepthStencilState {
+public:
+    TestDepthState(KyGfxCompareFunc compare, bool write) {
+        m_params.compare = compare;
+        m_params.depthWrite = write ? 1 : 0;
+    }
+    const KyDepthStencilStateParams& getParams() const override { return m_params; }
+
+private:
+    KyDepthStencilStateParams m_params;
+};
+
+GLuint compile(GLenum stage, const char* source) {
+    GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        ADD_FAILURE() << log;
+    }
+    return shader;
+}
+
+const char* kVertexSource = R"(#version 450 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() { gl_Position = vec4(aPosition, 1.0); vColor = aColor; }
+)";
+
+const char* kPixelSource = R"(#version 450 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// Starts SDL video once for the process and keeps one hidden OpenGL window
+// open: SDL unloads the GL driver with its last GL window, and a driver
+// unloaded before exit hides the owner of its never-freed allocations from
+// the leak checker. False when there is no video.
+SDL_Window* g_driverWindow = nullptr;
+
+bool startVideo() {
+    static bool started = [] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        KyGlGfx::setWindowAttributes();
+        g_driverWindow = SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        return true;
+    }();
+    return started;
+}
+
+class GlGfxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+        KyGlGfx::setWindowAttributes();
+        window = SDL_CreateWindow("gfx test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+        gfx.reset(KyGlGfx::create());
+        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+
+        program = glCreateProgram();
+        GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource);
+        GLuint ps = compile(GL_FRAGMENT_SHADER, kPixelSource);
+        glAttachShader(program, vs);
+        glAttachShader(program, ps);
+        glLinkProgram(program);
+        glDeleteShader(vs);
+        glDeleteShader(ps);
+        glCreateVertexArrays(1, &vertexArray);
+        glEnableVertexArrayAttrib(vertexArray, 0);
+        glVertexArrayAttribFormat(vertexArray, 0, 3, GL_FLOAT, GL_FALSE, 0);
+        glVertexArrayAttribBinding(vertexArray, 0, 0);
+        glEnableVertexArrayAttrib(vertexArray, 2);
+        glVertexArrayAttribFormat(vertexArray, 2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12);
+        glVertexArrayAttribBinding(vertexArray, 2, 0);
+        pipeline = std::make_unique<KyGlPipelineState>(*gfx, nullptr, nullptr, program, vertexArray,
+                                                       uint32_t(sizeof(Vertex)), KyPipelineStateParams{});
+        startFrame(kBlue);
+    }
+
+    void TearDown() override {
+        pipeline.reset();
+        if (gfx && gfx->getWindow()) {
+            glDeleteVertexArrays(1, &vertexArray);
+            glDeleteProgram(program);
+        }
+        gfx.reset();
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    void startFrame(Rgb clear) {
+        gfx->beginScene(nullptr);
+        KyGfxSetRenderTargetParams params;
+        params.colorAction = kKyGfxActionClear;
+        params.clearColor = KyColor{clear.r, clear.g, clear.b, 255};
+        params.depthAction = kKyGfxActionClear;
+        params.clearDepth = 1.0f;
+        gfx->setRenderTarget(params);
+        gfx->setPipelineState(pipeline.get());
+        gfx->setDepthStencilState(nullptr);
+        gfx->setCullMode(KyGfxCullMode::None);
+    }
+
+    // Pixel (x, y) with y counted from the top.
+    Rgb pixel(int x, int y) {
+        if (frame.empty()) {
+            int width = 0, height = 0;
+            gfx->getDisplaySize(nullptr, &width, &height);
+            frame.resize(size_t(width) * height * 4);
+            frameWidth = width;
+            EXPECT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
+        }
+        const uint8_t* p = &frame[(size_t(y) * frameWidth + x) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    }
+
+    static Vertex v(float x, float y, Rgb c, float z = 0.5f) { return Vertex{x, y, z, c.r, c.g, c.b, 255}; }
+
+    // Two triangles covering clip-space rectangle [x0, x1] × [y0, y1].
+    void drawQuad(float x0, float y0, float x1, float y1, Rgb c, float z = 0.5f) {
+        const Vertex quad[4] = {v(x0, y1, c, z), v(x0, y0, c, z), v(x1, y1, c, z), v(x1, y0, c, z)};
+        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<KyGlGfx> gfx;
+    GLuint program = 0, vertexArray = 0;
+    std::unique_ptr<KyGlPipelineState> pipeline;
+    std::vector<uint8_t> frame;
+    int frameWidth = 0;
+};
+
+TEST_F(GlGfxTest, ClearsAndDrawsWithATopLeftOrigin) {
+    EXPECT_STREQ(gfx->getComponentName(), "KyGlGfx");
+    EXPECT_EQ(KyGlGfx::instance(), gfx.get());
+    int width = 0, height = 0;
+    gfx->getDisplaySize(nullptr, &width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    // Red in the top-left quadrant of clip space (x < 0, y > 0).
+    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kRed);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_EQ(pixel(159, 89), kRed);
+    EXPECT_EQ(pixel(160, 10), kBlue);
+    EXPECT_EQ(pixel(10, 90), kBlue);
+    EXPECT_EQ(pixel(310, 170), kBlue);
+    EXPECT_EQ(gfx->getFrameDrawCallCount(), 1u);
+    EXPECT_EQ(gfx->getFramePrimitiveCount(), 2u);
+}
+
+TEST_F(GlGfxTest, CounterClockwiseOnScreenIsTheFrontFace) {
+    // On the screen (y down): top-left, bottom-left, bottom-right runs
+    // counter-clockwise. Clip-space y is up.
+    const Vertex ccw[3] = {v(-0.9f, 0.9f, kRed), v(-0.9f, -0.9f, kRed), v(-0.1f, -0.9f, kRed)};
+    const Vertex cw[3] = {v(0.1f, 0.9f, kGreen), v(0.9f, -0.9f, kGreen), v(0.1f, -0.9f, kGreen)};
+    struct Case {
+        KyGfxCullMode cull;
+        bool ccwVisible, cwVisible;
+    };
+    const Case cases[] = {
+        {KyGfxCullMode::None, true, true},
+        {KyGfxCullMode::Back, true, false},
+        {KyGfxCullMode::Front, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.cull));
+        startFrame(kBlue);
+        frame.clear();
+        gfx->setCullMode(c.cull);
+        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, ccw);
+        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, cw);
+        EXPECT_EQ(pixel(30, 150), c.ccwVisible ? kRed : kBlue);
+        EXPECT_EQ(pixel(190, 150), c.cwVisible ? kGreen : kBlue);
+    }
+}
+
+TEST_F(GlGfxTest, ViewportIsRoundedToWholePixelsFromTheTop) {
+    // 1/128 × 320 = 2.5 → 3 and 1/8 × 180 = 22.5 → 23; width 160, height 45.
+    gfx->setViewport(KyRect{1.0f / 128, 1.0f / 8, 0.5f, 0.25f});
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+    EXPECT_EQ(pixel(2, 40), kBlue);
+    EXPECT_EQ(pixel(3, 40), kGreen);
+    EXPECT_EQ(pixel(162, 40), kGreen);
+    EXPECT_EQ(pixel(163, 40), kBlue);
+    EXPECT_EQ(pixel(50, 22), kBlue);
+    EXPECT_EQ(pixel(50, 23), kGreen);
+    EXPECT_EQ(pixel(50, 67), kGreen);
+    EXPECT_EQ(pixel(50, 68), kBlue);
+}
+
+TEST_F(GlGfxTest, ScissorIsRoundedAndSwitchesOffAtTheNextDraw) {
+    // left round(2.5) = 3, top round(22.5) = 23, right round(82.5) = 83,
+    // bottom round(67.5) = 68.
+    KyRect rect{1.0f / 128, 1.0f / 8, 0.25f, 0.25f};
+    gfx->setScissorRect(&rect);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+    gfx->setScissorRect(nullptr);
+    // Clearing ignores the scissor, as it does for the render target clear.
+    EXPECT_EQ(pixel(2, 40), kBlue);
+    EXPECT_EQ(pixel(3, 40), kGreen);
+    EXPECT_EQ(pixel(82, 40), kGreen);
+    EXPECT_EQ(pixel(83, 40), kBlue);
+    EXPECT_EQ(pixel(40, 22), kBlue);
+    EXPECT_EQ(pixel(40, 23), kGreen);
+    EXPECT_EQ(pixel(40, 67), kGreen);
+    EXPECT_EQ(pixel(40, 68), kBlue);
+
+    frame.clear();
+    drawQuad(0.5f, -1.0f, 1.0f, -0.5f, kRed);
+    EXPECT_EQ(pixel(310, 170), kRed);
+
+    // A clear while the scissor is on still clears the whole target.
+    gfx->setScissorRect(&rect);
+    const KyColor white{255, 255, 255, 255};
+    gfx->clear(kKyGfxClearColor, &white, 1.0f);
+    frame.clear();
+    EXPECT_EQ(pixel(310, 170), kWhite);
+}
+
+TEST_F(GlGfxTest, IndexedAndBufferDrawsAfterImmediateDraws) {
+    // A static quad on the right half, drawn from the caller's buffers after
+    // immediate draws moved stream 0 and the index buffer to the dynamic ones.
+    const Vertex quad[4] = {v(0.0f, 1.0f, kRed), v(0.0f, -1.0f, kRed), v(1.0f, 1.0f, kRed), v(1.0f, -1.0f, kRed)};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    std::unique_ptr<KyVertexBuffer> vb(gfx->createVertexBuffer(sizeof(quad), 0));
+    std::unique_ptr<KyIndexBuffer> ib(gfx->createIndexBuffer(6, 0));
+    vb->setData(quad, sizeof(quad));
+    ib->setData(indices, sizeof(indices));
+    gfx->setVertexBuffer(vb.get());
+    gfx->setIndexBuffer(ib.get());
+
+    const Vertex left[4] = {v(-1.0f, 1.0f, kGreen), v(-1.0f, 0.0f, kGreen), v(-0.5f, 1.0f, kGreen),
+                            v(-0.5f, 0.0f, kGreen)};
+    const uint16_t leftIndices[6] = {0, 1, 2, 2, 1, 3};
+    gfx->drawIndexedPrimitiveUP(KyGfxPrimitiveType::TriangleList, 4, 2, leftIndices, left);
+    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kWhite);
+    gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, 0, 2);
+
+    EXPECT_EQ(pixel(20, 20), kGreen);
+    EXPECT_EQ(pixel(20, 160), kWhite);
+    EXPECT_EQ(pixel(100, 90), kBlue);
+    EXPECT_EQ(pixel(200, 20), kRed);
+    EXPECT_EQ(pixel(300, 170), kRed);
+    EXPECT_EQ(gfx->getFrameDrawCallCount(), 3u);
+
+    // The static buffer alone (drawPrimitive restores stream 0 only).
+    startFrame(kBlue);
+    frame.clear();
+    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kWhite);
+    gfx->drawPrimitive(KyGfxPrimitiveType::TriangleStrip, 0, 2);
+    EXPECT_EQ(pixel(300, 10), kRed);
+    EXPECT_EQ(pixel(20, 160), kWhite);
+}
+
+TEST_F(GlGfxTest, DefaultDepthTestAndDepthStates) {
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen, 0.2f);
+    drawQuad(-1.0f, -1.0f, 0.0f, 1.0f, kRed, 0.8f);  // behind: hidden
+    EXPECT_EQ(pixel(40, 90), kGreen);
+
+    TestDepthState always(KyGfxCompareFunc::Always, false);
+    gfx->setDepthStencilState(&always);
+    drawQuad(0.0f, -1.0f, 1.0f, 1.0f, kRed, 0.9f);  // depth test off
+    TestDepthState lessEqual(KyGfxCompareFunc::LessEqual, true);
+    gfx->setDepthStencilState(&lessEqual);
+    drawQuad(-1.0f, -1.0f, 1.0f, 0.0f, kWhite, 0.2f);  // equal depth passes
+    frame.clear();
+    EXPECT_EQ(pixel(240, 40), kRed);
+    EXPECT_EQ(pixel(40, 150), kWhite);
+    EXPECT_EQ(pixel(40, 40), kGreen);
+}
+
+TEST_F(GlGfxTest, ResizePresentAndFullScreenState) {
+    gfx->resize(nullptr, 0, 100);
+    gfx->resize(nullptr, kWidth, kHeight);
+    int width = 0, height = 0;
+    gfx->getDisplaySize(nullptr, &width, &height);
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+
+    gfx->resize(nullptr, 160, 90);
+    gfx->getDisplaySize(nullptr, &width, &height);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 90);
+    startFrame(kRed);
+    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kGreen);
+    EXPECT_EQ(pixel(10, 10), kGreen);
+    EXPECT_EQ(pixel(150, 80), kRed);
+    std::vector<uint8_t> tooSmall(16);
+    EXPECT_FALSE(gfx->readBackBuffer(tooSmall.data(), tooSmall.size()));
+
+    gfx->endScene();
+    gfx->setFlipInterval(0);
+    gfx->present();
+    gfx->setFlipInterval(1);
+    gfx->present();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    bool fullscreen = true;
+    ASSERT_TRUE(gfx->getFullscreenState(&fullscreen));
+    EXPECT_FALSE(fullscreen);
+}
+
+TEST_F(GlGfxTest, ContextMovesToAnotherThreadAndBack) {
+    gfx->releaseThreadOwnership();
+    EXPECT_FALSE(gfx->isOwnedByCallingThread());
+    bool ownedThere = false;
+    std::thread renderThread([&] {
+        gfx->acquireThreadOwnership();
+        ownedThere = gfx->isOwnedByCallingThread();
+        drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+        glFinish();
+        gfx->releaseThreadOwnership();
+        SDL_TLSCleanup();  // SDL keeps per-thread state for threads it did not start
+    });
+    renderThread.join();
+    gfx->acquireThreadOwnership();
+    EXPECT_TRUE(ownedThere);
+    EXPECT_TRUE(gfx->isOwnedByCallingThread());
+    EXPECT_EQ(pixel(160, 90), kGreen);
+}
+
+TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
+    size_t start = gfx->getBlendStateCount();
+    KyPipelineStateParams alpha;
+    alpha.blendOn = 1;
+    alpha.srcBlend = KyGfxBlendMode::SrcAlpha;
+    alpha.dstBlend = KyGfxBlendMode::InvSrcAlpha;
+    int index = gfx->getBlendState(alpha);
+    EXPECT_EQ(gfx->getBlendStateCount(), start + 1);
+    KyPipelineStateParams shadow = alpha;
+    shadow.extra[0] = 1;  // not part of the blend state
+    EXPECT_EQ(gfx->getBlendState(shadow), index);
+    EXPECT_EQ(gfx->getBlendState(KyPipelineStateParams{}), 0);
+    EXPECT_EQ(gfx->getBlendStateCount(), start + 1);
+
+    // Half-transparent white over blue.
+    KyGlPipelineState blended(*gfx, nullptr, nullptr, program, vertexArray, uint32_t(sizeof(Vertex)), alpha);
+    gfx->setPipelineState(&blended);
+    Vertex quad[4] = {v(-1, 1, kWhite), v(-1, -1, kWhite), v(1, 1, kWhite), v(1, -1, kWhite)};
+    for (Vertex& q : quad) q.a = 128;
+    gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
+    Rgb mixed = pixel(160, 90);
+    EXPECT_NEAR(mixed.r, 128, 2);
+    EXPECT_NEAR(mixed.b, 255, 1);
+    gfx->setPipelineState(pipeline.get());
+}
+
+TEST(GlGfxInit, WithoutAUsableContextShowsTheFatalMessage) {
+    if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    // A window without OpenGL support cannot carry a context.
+    SDL_Window* window = SDL_CreateWindow("no gl", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (!window) GTEST_SKIP() << "no window: " << SDL_GetError();
+    static std::string caption, text;
+    caption.clear();
+    text.clear();
+    TestSys sys;
+    KySys::setMessageBoxHandler([](const char* c, const char* t) {
+        caption = c;
+        text = t;
+    });
+    std::unique_ptr<KyGlGfx> gfx(KyGlGfx::create());
+    EXPECT_FALSE(gfx->init(window));
+    EXPECT_EQ(caption, "Fatal Error");
+    EXPECT_EQ(text, "This game requires Direct3D 10 or greater.");
+    EXPECT_FALSE(gfx->getFullscreenState(nullptr));
+    KySys::setMessageBoxHandler(nullptr);
+    gfx.reset();
+    SDL_DestroyWindow(window);
+}
+
+TEST(GlGfxInit, WithoutAWindowMakesADeviceWithoutSwapChain) {
+    if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+    setenv(KyGlGfx::kFeatureLevelVariable, "a000", 1);
+    std::unique_ptr<KyGlGfx> gfx(KyGlGfx::create());
+    bool ok = gfx->init(nullptr);
+    unsetenv(KyGlGfx::kFeatureLevelVariable);
+    if (!ok) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+    EXPECT_EQ(gfx->getFeatureLevel(), 0xa000);
+    EXPECT_TRUE(gfx->supportsShadowMaps());
+    int width = -1, height = -1;
+    gfx->getDisplaySize(nullptr, &width, &height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
+    bool fullscreen = false;
+    EXPECT_FALSE(gfx->getFullscreenState(&fullscreen));
+    gfx->beginScene(nullptr);
+    gfx->present();  // nothing to show, no failure
+    std::unique_ptr<KyVertexBuffer> vb(gfx->createVertexBuffer(64, kKyGfxBufferDynamic));
+    EXPECT_EQ(vb->getCpuData(), nullptr);
+    vb.reset();
+    gfx.reset();
+}
+
+}  // namespace
