@@ -11,6 +11,7 @@
 #include "KyGameModeManager.h"
 #include "KyGameStubs.h"
 #include "KyGfxStubs.h"
+#include "KyGlGfx.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
@@ -214,7 +215,22 @@ bool tickGame() {
     return !(sys && sys->hasError());
 }
 
-void drawGame() { KyDrawManager::instance()->draw(); }
+void drawGame() {
+    KyDrawManager::instance()->draw();
+    // Frame hand-off: clear and present the main display. The render-command
+    // queue takes this over once it sorts and submits the frame's commands.
+    if (KyGfx* gfx = KyGfx::instance()) {
+        if (gfx->beginScene(nullptr)) {
+            KyGfxSetRenderTargetParams target;
+            target.colorAction = kKyGfxActionClear;
+            target.clearColor = KyColor{16, 40, 64, 255};
+            target.depthAction = kKyGfxActionClear;
+            gfx->setRenderTarget(target);
+            gfx->endScene();
+        }
+        gfx->present();
+    }
+}
 
 bool gameQuitRequested() {
     KyGameModeManager* gm = KyGameModeManager::instance();

@@ -3,6 +3,7 @@
 #include "KyGameApp.h"
 #include "KyWindowEvents.h"
 
+#include "KyGlGfx.h"
 #include "KyLocalSteam.h"
 #include "KySys.h"
 
@@ -115,6 +116,7 @@ int runGame(int argc, char** argv) {
         std::fprintf(stderr, "SDL_Init failed: %s\n", SDL_GetError());
         return 1;
     }
+    KyGlGfx::setWindowAttributes();
     SDL_Window* window = SDL_CreateWindow("Game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {

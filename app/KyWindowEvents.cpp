@@ -1,6 +1,7 @@
 #include "KyWindowEvents.h"
 
 #include "KyEventManager.h"
+#include "KyGlGfx.h"
 #include "KySys.h"
 
 #include <SDL.h>
@@ -43,13 +44,12 @@ void KyWindowEvents::rememberRect() {
 }
 
 bool KyWindowEvents::getFullscreenState(bool& on) const {
-    const uint32_t flags = SDL_GetWindowFlags(m_window);
-    on = (flags & SDL_WINDOW_FULLSCREEN) != 0;
-    return true;
+    KyGlGfx* gfx = KyGlGfx::instance();
+    return gfx && gfx->getFullscreenState(&on);
 }
 
 void KyWindowEvents::setFullscreenState(bool on) {
-    SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (KyGlGfx* gfx = KyGlGfx::instance()) gfx->setFullscreenState(on);
 }
 
 void KyWindowEvents::toggleFullscreen() {
@@ -79,6 +79,11 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             m_clientWidth = uint32_t(event.window.data1);
             m_clientHeight = uint32_t(event.window.data2);
+            if (KyGfx* gfx = KyGfx::instance()) {
+                int w = 0, h = 0;
+                SDL_GL_GetDrawableSize(m_window, &w, &h);
+                gfx->resize(nullptr, w, h);  // ignores 0 and unchanged sizes
+            }
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_FOCUS_LOST: {
