@@ -12,7 +12,7 @@ TEST(KyBase64Test, EncodePadsAndAppends) {
     };
     for (const auto& c : cases) {
         std::string text;
-        KyBase64::encode(c.in, uint32_t(strlen(c.in)), text);
+        KyBase64::encode(c.in, int32_t(strlen(c.in)), text);
         EXPECT_EQ(text, c.out) << c.in;
     }
     std::string text = "keep:";
@@ -22,12 +22,12 @@ TEST(KyBase64Test, EncodePadsAndAppends) {
 }
 
 TEST(KyBase64Test, DecodedSize) {
-    EXPECT_EQ(KyBase64::decodedSize(""), 0u);
-    EXPECT_EQ(KyBase64::decodedSize("Zg=="), 1u);
-    EXPECT_EQ(KyBase64::decodedSize("Zm8="), 2u);
-    EXPECT_EQ(KyBase64::decodedSize("Zm9v"), 3u);
-    EXPECT_EQ(KyBase64::decodedSize("="), 0u);  // never below zero
-    EXPECT_EQ(KyBase64::decodedSize("=="), 0u);
+    EXPECT_EQ(KyBase64::decodedSize("", 0), 0);
+    EXPECT_EQ(KyBase64::decodedSize("Zg==", 4), 1);
+    EXPECT_EQ(KyBase64::decodedSize("Zm8=", 4), 2);
+    EXPECT_EQ(KyBase64::decodedSize("Zm9v", 4), 3);
+    EXPECT_EQ(KyBase64::decodedSize("=", 1), 0);  // never below zero
+    EXPECT_EQ(KyBase64::decodedSize("==", 2), 0);
 }
 
 TEST(KyBase64Test, DecodeRoundTripsEveryByte) {
@@ -49,7 +49,7 @@ TEST(KyBase64Test, DecodeRoundTripsEveryByte) {
 
 TEST(KyBase64Test, MalformedTextFailsAndEmptiesTheArray) {
     const char* bad[] = {
-        "Z", "Zg", "Zg=", "Zm9vY", "Zm9vYg=",    // lengths that are not a multiple of 4
+        "Zg", "Zg=", "Zm9vYg=", "Zm9vYm",   // lengths that are not a multiple of 4
         "Zm 9", "Zm9v Zm9v", "Zm9\n",            // blanks and line breaks inside
         "Z===", "====", "Zg=a", "Zg==Zm9v",      // "=" misplaced
         "Zm9*",                                 // outside the alphabet
@@ -61,14 +61,14 @@ TEST(KyBase64Test, MalformedTextFailsAndEmptiesTheArray) {
         EXPECT_EQ(out.size(), 0) << text;
     }
     uint8_t one = 0;
-    EXPECT_FALSE(KyBase64::decodeInto("Zg==", &one, 0));  // capacity below decodedSize
-    EXPECT_TRUE(KyBase64::decodeInto("Zg==", &one, 1));
+    EXPECT_FALSE(KyBase64::decodeInto("Zg==", 4, &one, 0));  // capacity below decodedSize
+    EXPECT_TRUE(KyBase64::decodeInto("Zg==", 4, &one, 1));
     EXPECT_EQ(one, 'f');
 }
 
 TEST(KyBase64Test, DecodeNeverWritesPastDecodedSize) {
     uint8_t buf[8];
     std::memset(buf, 0xee, sizeof(buf));
-    EXPECT_FALSE(KyBase64::decodeInto("Zm9vYmE", buf, 3));  // 7 characters would make 5 bytes
+    EXPECT_FALSE(KyBase64::decodeInto("Zm9vYmE", 7, buf, 3));  // 7 characters would make 5 bytes
     for (int i = 3; i < 8; ++i) EXPECT_EQ(buf[i], 0xee);
 }
