@@ -1,6 +1,12 @@
 #include "KyAssetDB.h"
 
+#include "KyAssetFilterExpression.h"
+#include "KyAssetRules.h"
 #include "KyHash.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -170,4 +176,64 @@ bool KyAssetDB::readPackagedAsset(const char* type, const char* name, const char
     }
     if (entry.version != version) return false;
     return package->readEntry(entry, data);
+}
+
+uint32_t KyAssetDB::sourceHash(const KyJsonContainer& data) { return data.hash(kFnv32Basis); }
+
+bool KyAssetDB::addSourceAssets(const char* type, const KyJsonContainer& typeFile, const KyJsonContainer& gameInfo) {
+    static const std::string kPlatform = "Steam";
+    const KyJsonContainer& languages = gameInfo["Languages"];
+    const KyJsonContainer& assetRules = gameInfo["AssetRules"];
+    m_languages.clear();
+    for (int i = 0; i < languages.size(); ++i) m_languages.push_back(hashFnv32(languages[i].asCString()));
+
+    std::vector<std::string>& names = m_namesByType[type];
+    uint32_t typeHash = hashFnv32(type);
+    for (int m = 0; m < typeFile.numMembers(); ++m) {
+        const std::string& name = typeFile.getMemberKey(m);
+        const KyJsonContainer& data = typeFile[name];
+        if (name.empty()) return false;
+        const std::string& filter = assetRules[data["#Filter"].asString()].asString();
+        if (!filter.empty() && m_sku != "Editor") {
+            KyAssetFilterExpression e(kPlatform, m_sku, std::string());
+            if (!e.parse(filter.c_str())) return false;
+            if (!e.getResult()) continue;
+        }
+        uint32_t key = hashFnv32(name.c_str(), typeHash);
+        if (m_records.count(key)) return false;
+        KyAssetInfo info;
+        info.sourceHash = sourceHash(data);
+        for (int l = 0; l < languages.size(); ++l) {
+            const std::string& code = languages[l].asString();
+            if (!::hasLanguageVariant(assetRules, kPlatform, m_sku, code, data)) continue;
+            int32_t bit = findLanguage(code.c_str());
+            if (bit >= 0 && bit < 32) info.languageMask |= 1u << bit;
+        }
+        m_records[key] = info;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return uint8_t(x) < uint8_t(y); });
+    });
+    return true;
+}
+
+bool KyAssetDB::loadFromSources(const KyJsonContainer& gameInfo, const std::string& root, const std::string& sku,
+                                const std::vector<std::string>& registeredTypes) {
+    KyJsonContainer list;
+    KyJsonReader reader;
+    if (!reader.loadFromFile(list, root + gameInfo["Package"]["Assets"].asString())) return false;
+    m_sku = sku;
+    std::vector<std::string> types = registeredTypes;
+    std::sort(types.begin(), types.end());
+    types.erase(std::unique(types.begin(), types.end()), types.end());
+    for (const std::string& type : types) {
+        if (!list.hasMember(type)) continue;
+        KyJsonContainer typeFile;
+        KyJsonReader typeReader;
+        if (!typeReader.loadFromFile(typeFile, root + list[type].asString())) return false;
+        if (!addSourceAssets(type.c_str(), typeFile, gameInfo)) return false;
+    }
+    return true;
 }

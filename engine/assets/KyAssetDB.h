@@ -6,6 +6,8 @@
 #include "KyArray.h"
 #include "KyPackage.h"
 
+class KyJsonContainer;
+
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -46,6 +48,9 @@ public:
     const std::string& getSku() const { return m_sku; }
     void setSku(const std::string& sku) { m_sku = sku; }
 
+    // Source hash of an asset's unbaked data.
+    static uint32_t sourceHash(const KyJsonContainer& data);
+
     // Fills languages, names and records from the package's asset list (raw
     // bytes of Assets/AssetData). False, with the catalogue emptied, when the
     // bytes run out before the list does.
@@ -54,6 +59,20 @@ public:
     // The asset list in the package's layout: languages, then every type in
     // name order with its names in list order and their language masks.
     void writeAssetList(KyArray<uint8_t>& out) const;
+
+    // Adds one type's assets from its type asset file (asset name -> unbaked
+    // data), for this database's SKU on platform "Steam". gameInfo is the
+    // parsed "GameInfo.json" ("Languages", "AssetRules"). Assets whose
+    // "#Filter" rule is false are skipped, except under the SKU "Editor".
+    // False on an empty name, a repeated key or a filter that does not parse.
+    bool addSourceAssets(const char* type, const KyJsonContainer& typeFile, const KyJsonContainer& gameInfo);
+
+    // The unpackaged road's build: reads the asset-list file named by
+    // gameInfo "Package"/"Assets" and, for every registered type it lists (in
+    // ascending name order), that type's asset file; paths are relative to
+    // root. False when a file cannot be read as JSON or a type fails to add.
+    bool loadFromSources(const KyJsonContainer& gameInfo, const std::string& root, const std::string& sku,
+                         const std::vector<std::string>& registeredTypes);
 
     // The package road's build: opens the main package, takes its SKU and reads
     // its asset list (none: an empty catalogue). False on any failure.
