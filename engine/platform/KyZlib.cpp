@@ -43,7 +43,8 @@ bool KyZlib::uncompressSimple(void* dest, uint32_t& destLen, const void* src, ui
 }
 
 bool KyZlib::uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen) {
-    constexpr uint32_t kChunk = 131072;
+    // 128 KiB at a time; a smaller entry needs no more than its own size.
+    const uint32_t kChunk = compressedSize < 131072 ? (compressedSize ? compressedSize : 1) : 131072;
     std::unique_ptr<Bytef[]> chunk(new (std::nothrow) Bytef[kChunk]);
     if (!chunk) return false;
     z_stream zs{};
