@@ -43,7 +43,9 @@ TEST(KyBase64Test, DecodeRoundTripsEveryByte) {
         ASSERT_TRUE(KyBase64::decode(text, back)) << n;
         ASSERT_EQ(back.size(), n + 1);
         EXPECT_EQ(back[0], 7);
-        EXPECT_EQ(std::memcmp(back.data() + 1, part.data(), size_t(n)), 0);
+        if (n > 0) {
+            EXPECT_EQ(std::memcmp(back.data() + 1, part.data(), size_t(n)), 0);
+        }
     }
 }
 
