@@ -1,4 +1,5 @@
 #include "KyAssetDB.h"
+#include "KyFastContainerData.h"
 #include "KyJsonBinaryReader.h"
 #include "KyJsonContainer.h"
 
@@ -27,4 +28,16 @@ TEST(KyContentPackageTest, ShipsTheConfigurationDatabase) {
     bool found = false;
     for (int i = 0; i < params.size(); ++i) found |= params[i]["Name"].asString() == "Gfx/FlipInterval";
     EXPECT_TRUE(found);
+}
+
+TEST(KyContentPackageTest, ShipsTheMetadataWithTheAssetRules) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    KyArray<uint8_t> bytes;
+    ASSERT_EQ(db.readPackageMetaData(bytes), KyAssetDB::kMetaDataRead);
+    KyFastContainerData meta;
+    ASSERT_TRUE(meta.load(bytes.data(), bytes.size()));
+    EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.26.12.15");
+    EXPECT_STREQ(meta.getRoot()["AssetRules"]["Mobile Sku"].asCString(), "Contains(sku,Mobile)");
 }

@@ -6,9 +6,13 @@
 // Type/Name, and each language variant under Type/Name<code>, compressed with
 // the smallest allowed codec ("Platforms"/"Steam"/["Skus"/<sku>]/
 // "CompressionTypes"; zlib and LZMA when none is given). The asset list goes
-// into Assets/AssetData. Files named by assets must stay inside the root.
+// into Assets/AssetData, and "MetaData" with the "AssetRules" (as the
+// factory builds it from "GameInfo.json") into Assets/MetaData as a baked
+// container. Files named by assets must stay inside the root.
 #include "KyAssetDB.h"
 #include "KyAssetRules.h"
+#include "KyBinaryDataWriter.h"
+#include "KyFastContainerWriter.h"
 #include "KyFileUtil.h"
 #include "KyJsonBinaryWriter.h"
 #include "KyJsonContainer.h"
@@ -185,8 +189,18 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
     }
     KyArray<uint8_t> assetList;
     db.writeAssetList(assetList);
-    if (!writer.addEntry("Assets/AssetData", assetList.data(), uint32_t(assetList.size()), 1,
-                         uint16_t(KyPackageCompression::Zlib)) ||
+    KyJsonContainer metaData = gameInfo["MetaData"];
+    metaData["AssetRules"] = rules;
+    KyArray<uint8_t> metaBytes;
+    KyBinaryDataWriter metaWriter(&metaBytes);
+    metaWriter.configure(kPlatform);
+    if (!KyFastContainerWriter::write(metaData, metaWriter)) {
+        std::fprintf(stderr, "kypack: the metadata does not bake\n");
+        return 1;
+    }
+    const uint16_t zlib = uint16_t(KyPackageCompression::Zlib);
+    if (!writer.addEntry("Assets/AssetData", assetList.data(), uint32_t(assetList.size()), 1, zlib) ||
+        !writer.addEntry("Assets/MetaData", metaBytes.data(), uint32_t(metaBytes.size()), 1, zlib) ||
         !writer.writeFile(outPath.c_str())) {
         std::fprintf(stderr, "kypack: cannot write %s\n", outPath.c_str());
         return 1;
