@@ -1,0 +1,43 @@
+#include "KyAssetDB.h"
+#include "KyFastContainerData.h"
+#include "KyJsonBinaryReader.h"
+#include "KyJsonContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The package the build makes from data/ is what the game reads at start-up.
+TEST(KyContentPackageTest, ShipsTheConfigurationDatabase) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str())) << path;
+    EXPECT_EQ(db.getSku(), "Full");
+    ASSERT_NE(db.findAssetInfo("KyDBAsset", "ConfigDB"), nullptr);
+
+    KyArray<uint8_t> baked;
+    ASSERT_TRUE(db.readPackagedAsset("KyDBAsset", "ConfigDB", "", 1, baked));
+    ASSERT_GE(baked.size(), 4);
+    uint32_t n = kyReadLe32(baked.data());
+    ASSERT_EQ(uint32_t(baked.size()), n + 4);
+    KyJsonContainer config;
+    KyJsonBinaryReader reader;
+    ASSERT_TRUE(reader.read(config, baked.data() + 4, n)) << reader.getErrorText();
+    const KyJsonContainer& params = config["Parameters"];
+    ASSERT_GT(params.size(), 0);
+    bool found = false;
+    for (int i = 0; i < params.size(); ++i) found |= params[i]["Name"].asString() == "Gfx/FlipInterval";
+    EXPECT_TRUE(found);
+}
+
+TEST(KyContentPackageTest, ShipsTheMetadataWithTheAssetRules) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    KyArray<uint8_t> bytes;
+    ASSERT_EQ(db.readPackageMetaData(bytes), KyAssetDB::kMetaDataRead);
+    KyFastContainerData meta;
+    ASSERT_TRUE(meta.load(bytes.data(), bytes.size()));
+    EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.26.12.15");
+    EXPECT_STREQ(meta.getRoot()["AssetRules"]["Mobile Sku"].asCString(), "Contains(sku,Mobile)");
+}
