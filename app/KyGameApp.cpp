@@ -4,6 +4,7 @@
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
 #include "KyCoreStubs.h"
+#include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
 #include "KyEntityStubs.h"
