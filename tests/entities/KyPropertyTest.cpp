@@ -200,6 +200,19 @@ TEST(KyProperty, WatcherOnlyWithTheNotifyFlagSetFirst) {
     p->removeRef();
 }
 
+TEST(KyProperty, OutsideDriverConvertsAndNotifiesOnChange) {
+    Owner owner;
+    float member = 0.0f;
+    KyAngleProperty* p = new KyAngleProperty("A", member);
+    p->notify = true;
+    p->setWatcher(&owner, &Owner::changed);
+    EXPECT_TRUE(p->setFromData(90.0f));
+    EXPECT_FLOAT_EQ(member, 1.5707964f);
+    EXPECT_FALSE(p->setFromData(90.0f));
+    EXPECT_EQ(owner.calls, 1);
+    p->removeRef();
+}
+
 TEST(KyProperty, DefaultsAndLoadedValues) {
     int member = 1;
     KyIntProperty* p = new KyIntProperty("I", member);
