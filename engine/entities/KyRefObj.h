@@ -1,30 +1,50 @@
 #pragma once
-// Reference-counted object. The count starts at 1 (the creator's reference);
-// the object deletes itself when the last reference is removed. Objects are
-// heap-allocated and never deleted directly while references exist. The count
-// is atomic, so references may be added and removed on any thread; what the
-// object guards beyond its own lifetime is up to the subclass.
+// Intrusively reference-counted object that also heads the list of weak
+// references pointing at it. The creator holds the first reference (count 1);
+// the last removeRef deletes the object, and its destructor clears every weak
+// reference first. Plain fields, no atomics: one thread at a time.
 #include "KyBaseObj.h"
 
-#include <atomic>
 #include <cstdint>
 
 class KyRefObj : public KyBaseObj {
 public:
+    // One element of a target's doubly linked weak list. The target calls
+    // detach on its head until the list is empty when it is destroyed.
+    class KyRefListElement {
+    public:
+        // Unlinks from the target (moving the target's head on when this is
+        // the head) and clears all three links; nothing when unset.
+        virtual void detach();
+
+    protected:
+        KyRefListElement() = default;
+        KyRefListElement(const KyRefListElement&) = delete;
+        KyRefListElement& operator=(const KyRefListElement&) = delete;
+        ~KyRefListElement() = default;
+
+        // Links at the front of target's list; the element must be unset.
+        void link(KyRefObj* target);
+
+        KyRefListElement* m_prev = nullptr;
+        KyRefListElement* m_next = nullptr;
+        KyRefObj* m_target = nullptr;
+    };
+
     KyRefObj() = default;
     KyRefObj(const KyRefObj&) = delete;
     KyRefObj& operator=(const KyRefObj&) = delete;
+    ~KyRefObj() override;
 
-    void addReference() { m_references.fetch_add(1, std::memory_order_relaxed); }
-    // Deletes the object when this was the last reference.
-    void removeReference() {
-        if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+    void addRef() { ++refCount; }
+    // Deletes the object when this drops the last reference.
+    void removeRef() {
+        if (refCount-- == 1) delete this;
     }
-    int32_t getReferenceCount() const { return m_references.load(std::memory_order_relaxed); }
+    bool hasWeakRefs() const { return m_firstWeak != nullptr; }
 
-protected:
-    ~KyRefObj() override = default;
+    int32_t refCount = 1;
 
 private:
-    std::atomic<int32_t> m_references{1};
+    KyRefListElement* m_firstWeak = nullptr;
 };

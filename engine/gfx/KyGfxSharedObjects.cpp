@@ -66,7 +66,7 @@ KyShader* KyGfxSharedObjects::findOrCreateShader(uint32_t stage, const KyShaderP
             *error = "stage hash already names a stage with other constant buffers";
             return nullptr;
         }
-        shader->addReference();
+        shader->addRef();
         return shader;
     }
     KyShader* shader = newShader(stage, data);
@@ -90,15 +90,15 @@ KyShaderProgram* KyGfxSharedObjects::loadShaderProgram(KyBinaryDataReader& reade
     }
     KyShader* pixelShader = findOrCreateShader(KyShader::kPixel, data, &error);
     if (!pixelShader) {
-        vertexShader->removeReference();
+        vertexShader->removeRef();
         logRefused(error, at);
         return nullptr;
     }
     for (KyShaderProgram* program : m_programs) {
         if (program->getVertexShader() == vertexShader && program->getPixelShader() == pixelShader) {
-            vertexShader->removeReference();
-            pixelShader->removeReference();
-            program->addReference();
+            vertexShader->removeRef();
+            pixelShader->removeRef();
+            program->addRef();
             return program;
         }
     }
@@ -121,7 +121,7 @@ KyVertexDeclaration* KyGfxSharedObjects::createVertexDeclaration(const KyVertexD
         // the declaration was built for; its vertex shader tells them apart.
         if (found->m_program == program && found->getVertexShader() == program->getVertexShader() &&
             found->getParams() == params) {
-            found->addReference();
+            found->addRef();
             return found;
         }
     }
@@ -142,7 +142,7 @@ KyPipelineState* KyGfxSharedObjects::createPipelineState(KyShaderProgram* progra
         KyPipelineState* found = it->second;
         if (found->getProgram() == program && found->getVertexDeclaration() == declaration &&
             memcmp(&found->getParams(), &params, sizeof(params)) == 0) {
-            found->addReference();
+            found->addRef();
             return found;
         }
     }
@@ -158,7 +158,7 @@ KyDepthStencilState* KyGfxSharedObjects::createDepthStencilState(const KyDepthSt
     auto range = m_depthStencils.equal_range(key);
     for (auto it = range.first; it != range.second; ++it) {
         if (sameParams(it->second->getParams(), params)) {
-            it->second->addReference();
+            it->second->addRef();
             return it->second;
         }
     }

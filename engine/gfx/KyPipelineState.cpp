@@ -31,12 +31,12 @@ KyPipelineState::KyPipelineState(KyShaderProgram* program, KyVertexDeclaration* 
       m_declaration(declaration),
       m_params(params),
       m_vertexStride(declaration ? declaration->getStride(0) : 0) {
-    if (m_program) m_program->addReference();
-    if (m_declaration) m_declaration->addReference();
+    if (m_program) m_program->addRef();
+    if (m_declaration) m_declaration->addRef();
 }
 
 KyPipelineState::~KyPipelineState() {
     if (m_cache) m_cache->forget(this);
-    if (m_declaration) m_declaration->removeReference();
-    if (m_program) m_program->removeReference();
+    if (m_declaration) m_declaration->removeRef();
+    if (m_program) m_program->removeRef();
 }

@@ -10,6 +10,7 @@
 // render thread is idle; it leaves the cache when its last reference goes.
 #include "KyRefObj.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

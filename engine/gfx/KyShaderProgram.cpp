@@ -19,7 +19,7 @@ KyShaderProgram::KyShaderProgram(KyShader* vertexShader, KyShader* pixelShader,
 KyShaderProgram::~KyShaderProgram() {
     if (m_cache) m_cache->forget(this);
     for (KyShader* shader : m_shaders) {
-        if (shader) shader->removeReference();
+        if (shader) shader->removeRef();
     }
 }
 

@@ -14,12 +14,12 @@ uint32_t KyVertexDeclaration::makeKey(const KyVertexDeclarationParams& params, c
 
 KyVertexDeclaration::KyVertexDeclaration(const KyVertexDeclarationParams& params, KyShader* vertexShader)
     : m_params(params), m_vertexShader(vertexShader) {
-    if (m_vertexShader) m_vertexShader->addReference();
+    if (m_vertexShader) m_vertexShader->addRef();
 }
 
 KyVertexDeclaration::~KyVertexDeclaration() {
     if (m_cache) m_cache->forget(this);
-    if (m_vertexShader) m_vertexShader->removeReference();
+    if (m_vertexShader) m_vertexShader->removeRef();
 }
 
 uint32_t KyVertexDeclaration::getStride(int stream) const {

@@ -101,10 +101,10 @@ protected:
     }
 
     void TearDown() override {
-        for (KyRefObj* object : held) object->removeReference();
+        for (KyRefObj* object : held) object->removeRef();
         for (KyRefObj* object : {static_cast<KyRefObj*>(pipeline), static_cast<KyRefObj*>(declaration),
                                  static_cast<KyRefObj*>(program)}) {
-            if (object) object->removeReference();
+            if (object) object->removeRef();
         }
         gfx.reset();
         if (window) SDL_DestroyWindow(window);
@@ -375,7 +375,7 @@ TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
     EXPECT_NEAR(mixed.r, 128, 2);
     EXPECT_NEAR(mixed.b, 255, 1);
     gfx->setPipelineState(pipeline);
-    blended->removeReference();
+    blended->removeRef();
 }
 
 TEST(GlGfxInit, WithoutAUsableContextShowsTheFatalMessage) {

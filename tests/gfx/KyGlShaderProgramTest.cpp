@@ -103,7 +103,7 @@ protected:
     }
 
     void TearDown() override {
-        for (KyRefObj* object : held) object->removeReference();
+        for (KyRefObj* object : held) object->removeRef();
         gfx.reset();
         if (window) SDL_DestroyWindow(window);
     }
@@ -183,7 +183,7 @@ TEST_F(GlShaderProgramTest, BakedProgramDrawsWithItsConstantsAndLoadsOnTheNullDe
     ASSERT_NE(recorded, nullptr);
     EXPECT_EQ(recorded->getConstantCount(), 3);
     EXPECT_EQ(recorded->getPixelShader()->getBufferSize(1), 16u);
-    recorded->removeReference();
+    recorded->removeRef();
 }
 
 TEST_F(GlShaderProgramTest, AttributesArriveAtTheConventionsLocations) {

@@ -39,7 +39,7 @@ protected:
     }
 
     void TearDown() override {
-        if (pipeline) pipeline->removeReference();
+        if (pipeline) pipeline->removeRef();
     }
 
     KyPipelineState* pipeline = nullptr;
@@ -291,7 +291,7 @@ TEST_F(NullGfxTest, ImmediateDrawLargerThanTheDynamicBuffersIsSkipped) {
     KyPipelineState* wide = makeTestPipeline(*gfx, 16, 0x7101);
     gfx->setPipelineState(wide);
     std::unique_ptr<KyPipelineState, void (*)(KyPipelineState*)> release(
-        wide, [](KyPipelineState* state) { state->removeReference(); });
+        wide, [](KyPipelineState* state) { state->removeRef(); });
     const uint32_t fit = KyGfxDevice::kDynamicVertexBytes / 16;
     std::vector<uint8_t> vertices((fit + 1) * 16, 0);
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::PointList, fit + 1, vertices.data());

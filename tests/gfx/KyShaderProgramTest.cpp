@@ -52,15 +52,15 @@ TEST_F(ShaderProgramTest, SameBlobTwiceIsOneProgramWithTwoReferences) {
     KyShaderProgram* b = loadProgram(*gfx, blob);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a->getReferenceCount(), 2);
-    EXPECT_EQ(a->getVertexShader()->getReferenceCount(), 1);
+    EXPECT_EQ(a->refCount, 2);
+    EXPECT_EQ(a->getVertexShader()->refCount, 1);
     EXPECT_EQ(shared().getProgramCount(), 1u);
     EXPECT_EQ(shared().getShaderCount(), 2u);
 
-    b->removeReference();
+    b->removeRef();
     EXPECT_EQ(shared().getProgramCount(), 1u);
     EXPECT_NE(a->getConstantByName("gColor"), nullptr);
-    a->removeReference();
+    a->removeRef();
     EXPECT_EQ(shared().getProgramCount(), 0u);
     EXPECT_EQ(shared().getShaderCount(), 0u);
 }
@@ -76,7 +76,7 @@ TEST_F(ShaderProgramTest, ProgramsSharingAVertexHashShareTheStageAndItsConstants
     EXPECT_NE(a, b);
     EXPECT_EQ(a->getVertexShader(), b->getVertexShader());
     EXPECT_NE(a->getPixelShader(), b->getPixelShader());
-    EXPECT_EQ(a->getVertexShader()->getReferenceCount(), 2);
+    EXPECT_EQ(a->getVertexShader()->refCount, 2);
     EXPECT_EQ(shared().getShaderCount(), 3u);
 
     KyMatrix m;
@@ -86,9 +86,9 @@ TEST_F(ShaderProgramTest, ProgramsSharingAVertexHashShareTheStageAndItsConstants
     EXPECT_EQ(read<float>(vs, 0, 52), 2.0f);
     EXPECT_EQ(vs->getDirtyMask(), 1u);
 
-    a->removeReference();
-    EXPECT_EQ(b->getVertexShader()->getReferenceCount(), 1);
-    b->removeReference();
+    a->removeRef();
+    EXPECT_EQ(b->getVertexShader()->refCount, 1);
+    b->removeRef();
     EXPECT_EQ(shared().getShaderCount(), 0u);
 }
 
@@ -107,8 +107,8 @@ TEST_F(ShaderProgramTest, StagesAreSharedByStageAndHashNeverAcrossStages) {
     EXPECT_NE(b->getPixelShader(), a->getVertexShader());
     EXPECT_EQ(b->getPixelShader()->getStage(), uint32_t(KyShader::kPixel));
     EXPECT_EQ(shared().getShaderCount(), 4u);
-    a->removeReference();
-    b->removeReference();
+    a->removeRef();
+    b->removeRef();
 }
 
 TEST_F(ShaderProgramTest, LookupsAnswerNullAndMinusOneForMissingNames) {
@@ -123,7 +123,7 @@ TEST_F(ShaderProgramTest, LookupsAnswerNullAndMinusOneForMissingNames) {
     EXPECT_EQ(color->stage, 1u);
     EXPECT_EQ(color->offset, 16u);
     EXPECT_EQ(program->getConstantByHash(hashFnv32("gColor")), color);
-    program->removeReference();
+    program->removeRef();
 
     // No constants, no samplers, no buffers: valid.
     KyTestProgram empty;
@@ -134,7 +134,7 @@ TEST_F(ShaderProgramTest, LookupsAnswerNullAndMinusOneForMissingNames) {
     EXPECT_EQ(bare->getConstantCount(), 0);
     EXPECT_EQ(bare->getSamplerCount(), 0);
     EXPECT_EQ(bare->getConstantByName("gColor"), nullptr);
-    bare->removeReference();
+    bare->removeRef();
 }
 
 TEST_F(ShaderProgramTest, SettersCopyValuesAsStoredAndMarkTheirBufferDirty) {
@@ -193,7 +193,7 @@ TEST_F(ShaderProgramTest, SettersCopyValuesAsStoredAndMarkTheirBufferDirty) {
 
     program->setConstantFloat(program->getConstantByName("other"), 1.0f);
     EXPECT_EQ(program->getPixelShader()->getDirtyMask(), 2u);
-    program->removeReference();
+    program->removeRef();
 }
 
 TEST_F(ShaderProgramTest, ValuesThatDoNotFitTheirBufferAreCutOrRefused) {
@@ -215,7 +215,7 @@ TEST_F(ShaderProgramTest, ValuesThatDoNotFitTheirBufferAreCutOrRefused) {
     program->setConstantFloatArray(program->getConstantByName("last"), floats, 4);
     EXPECT_EQ(read<float>(vs, 0, 76), 5.0f);
     program->setConstantFloat(nullptr, 1.0f);  // ignored
-    program->removeReference();
+    program->removeRef();
 }
 
 TEST_F(ShaderProgramTest, DamagedBlobsAreRefusedAndCreateNothing) {
@@ -278,9 +278,9 @@ TEST_F(ShaderProgramTest, DamagedBlobsAreRefusedAndCreateNothing) {
     other.pixelHash = 0x2003;
     other.vertexBuffers = {128};
     EXPECT_EQ(loadProgram(*gfx, other.bake()), nullptr);
-    EXPECT_EQ(live->getVertexShader()->getReferenceCount(), 1);
+    EXPECT_EQ(live->getVertexShader()->refCount, 1);
     EXPECT_EQ(shared().getShaderCount(), 2u);
-    live->removeReference();
+    live->removeRef();
 }
 
 TEST_F(ShaderProgramTest, ProgramDataRoundTripsThroughTheBakedLayout) {
@@ -334,9 +334,9 @@ TEST_F(ShaderProgramTest, DrawsUploadOnlyTheBuffersChangedSinceTheLastDraw) {
     memcpy(&red, draws[0].constants[1][0].data() + 16, 4);
     EXPECT_EQ(red, 1.0f);
 
-    state->removeReference();
-    declaration->removeReference();
-    program->removeReference();
+    state->removeRef();
+    declaration->removeRef();
+    program->removeRef();
     EXPECT_EQ(shared().getShaderCount(), 0u);
 }
 

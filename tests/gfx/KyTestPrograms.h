@@ -69,7 +69,7 @@ inline KyPipelineState* makeTestPipeline(KyGfx& gfx, uint32_t stride, uint32_t v
     params.addElement(0, KyGfxVertexElementType(stride / 4 - 1), KyGfxVertexUsage::Position, 0);
     KyVertexDeclaration* declaration = gfx.createVertexDeclaration(params, program);
     KyPipelineState* state = gfx.createPipelineState(program, declaration, KyPipelineStateParams{});
-    if (declaration) declaration->removeReference();
-    if (program) program->removeReference();
+    if (declaration) declaration->removeRef();
+    if (program) program->removeRef();
     return state;
 }

@@ -118,8 +118,8 @@ protected:
         xyzCol.addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
     }
     void TearDown() override {
-        programA->removeReference();
-        programB->removeReference();
+        programA->removeRef();
+        programB->removeRef();
     }
     KyGfxSharedObjects& shared() { return gfx->getSharedObjects(); }
 
@@ -135,7 +135,7 @@ TEST_F(SharedStateTest, DeclarationsAreSharedPerParametersAndProgram) {
     KyVertexDeclaration* b = gfx->createVertexDeclaration(xyzCol, programB);
     KyVertexDeclaration* other = gfx->createVertexDeclaration(xyz, programA);
     EXPECT_EQ(a1, a2);
-    EXPECT_EQ(a1->getReferenceCount(), 2);
+    EXPECT_EQ(a1->refCount, 2);
     EXPECT_NE(a1, b);
     EXPECT_NE(a1, other);
     EXPECT_EQ(a1->getStride(0), 16u);
@@ -143,7 +143,7 @@ TEST_F(SharedStateTest, DeclarationsAreSharedPerParametersAndProgram) {
     EXPECT_EQ(a1->getKey(), KyVertexDeclaration::makeKey(xyzCol, programA));
     EXPECT_EQ(shared().getVertexDeclarationCount(), 3u);
     EXPECT_EQ(gfx->createVertexDeclaration(xyz, nullptr), nullptr);
-    for (KyVertexDeclaration* d : {a1, a2, b, other}) d->removeReference();
+    for (KyVertexDeclaration* d : {a1, a2, b, other}) d->removeRef();
     EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
 }
 
@@ -181,7 +181,7 @@ TEST_F(SharedStateTest, DeclarationsWithCollidingKeysStayApart) {
     EXPECT_TRUE(b->getParams() == second);
     KyVertexDeclaration* again = gfx->createVertexDeclaration(second, programA);
     EXPECT_EQ(again, b);
-    for (KyVertexDeclaration* d : {a, b, again}) d->removeReference();
+    for (KyVertexDeclaration* d : {a, b, again}) d->removeRef();
     EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SharedStateTest, PipelineStatesAreSharedPerParametersProgramAndDeclaratio
     KyPipelineState* p1 = gfx->createPipelineState(programA, declaration, params);
     KyPipelineState* p2 = gfx->createPipelineState(programA, declaration, params);
     EXPECT_EQ(p1, p2);
-    EXPECT_EQ(p1->getReferenceCount(), 2);
+    EXPECT_EQ(p1->refCount, 2);
     KyPipelineStateParams shadow = params;
     shadow.extra[0] = 1;  // read by no device, yet a state of its own
     KyPipelineState* p3 = gfx->createPipelineState(programA, declaration, shadow);
@@ -202,23 +202,23 @@ TEST_F(SharedStateTest, PipelineStatesAreSharedPerParametersProgramAndDeclaratio
     EXPECT_EQ(gfx->createPipelineState(nullptr, declaration, params), nullptr);
 
     // The state keeps its program and declaration alive.
-    declaration->removeReference();
-    EXPECT_EQ(declaration->getReferenceCount(), 2);
-    EXPECT_EQ(programA->getReferenceCount(), 3);
-    p1->removeReference();
-    p2->removeReference();
-    p3->removeReference();
+    declaration->removeRef();
+    EXPECT_EQ(declaration->refCount, 2);
+    EXPECT_EQ(programA->refCount, 3);
+    p1->removeRef();
+    p2->removeRef();
+    p3->removeRef();
     EXPECT_EQ(shared().getPipelineStateCount(), 0u);
     EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
-    EXPECT_EQ(programA->getReferenceCount(), 1);
+    EXPECT_EQ(programA->refCount, 1);
 
     // Asked again after the last reference went: a new object.
     declaration = gfx->createVertexDeclaration(xyzCol, programA);
     KyPipelineState* fresh = gfx->createPipelineState(programA, declaration, params);
-    EXPECT_EQ(fresh->getReferenceCount(), 1);
+    EXPECT_EQ(fresh->refCount, 1);
     EXPECT_EQ(shared().getPipelineStateCount(), 1u);
-    fresh->removeReference();
-    declaration->removeReference();
+    fresh->removeRef();
+    declaration->removeRef();
 }
 
 TEST_F(SharedStateTest, DepthStencilStatesAreKeyedByCompareAndWrite) {
@@ -236,7 +236,7 @@ TEST_F(SharedStateTest, DepthStencilStatesAreKeyedByCompareAndWrite) {
     KyDepthStencilState* b = gfx->createDepthStencilState(lessEqualWrite);
     KyDepthStencilState* c = gfx->createDepthStencilState(lessEqualNoWrite);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(a->getReferenceCount(), 2);
+    EXPECT_EQ(a->refCount, 2);
     EXPECT_NE(a, c);
     EXPECT_TRUE(a->testsDepth());
     EXPECT_TRUE(a->writesDepth());
@@ -251,7 +251,7 @@ TEST_F(SharedStateTest, DepthStencilStatesAreKeyedByCompareAndWrite) {
     KyDepthStencilState* odd = gfx->createDepthStencilState({KyGfxCompareFunc(19), 0});
     EXPECT_EQ(KyDepthStencilState::makeKey(odd->getParams()), KyDepthStencilState::makeKey(lessEqualWrite));
     EXPECT_NE(odd, a);
-    for (KyDepthStencilState* s : {a, b, c, always, odd}) s->removeReference();
+    for (KyDepthStencilState* s : {a, b, c, always, odd}) s->removeRef();
     EXPECT_EQ(shared().getDepthStencilStateCount(), 0u);
 }
 
@@ -260,10 +260,10 @@ TEST_F(SharedStateTest, ObjectsOutlivingTheirDeviceDetachFromItsCaches) {
     KyPipelineState* state = gfx->createPipelineState(programA, declaration, KyPipelineStateParams{});
     KyDepthStencilState* depth = gfx->createDepthStencilState({KyGfxCompareFunc::Less, 1});
     gfx.reset();
-    depth->removeReference();
-    state->removeReference();
-    declaration->removeReference();
-    EXPECT_EQ(programA->getReferenceCount(), 1);
+    depth->removeRef();
+    state->removeRef();
+    declaration->removeRef();
+    EXPECT_EQ(programA->refCount, 1);
 }
 
 }  // namespace
