@@ -3,6 +3,7 @@
 #include "KyDepthStencilState.h"
 #include "KyGlIndexBuffer.h"
 #include "KyGlPipelineState.h"
+#include "KyGlSharedObjects.h"
 #include "KyGlVertexBuffer.h"
 #include "KySys.h"
 
@@ -67,7 +68,9 @@ GLenum compareFunc(KyGfxCompareFunc func) {
 
 }  // namespace
 
-KyGlGfx::KyGlGfx() = default;
+KyGlGfx::KyGlGfx() : m_shared(std::make_unique<KyGlSharedObjects>(*this)) {}
+
+KyGfxSharedObjects& KyGlGfx::getSharedObjects() { return *m_shared; }
 
 KyGlGfx::~KyGlGfx() { release(); }
 
@@ -222,6 +225,7 @@ void KyGlGfx::releaseBackBuffer() {
 void KyGlGfx::release() {
     if (!m_context) return;
     if (!isOwnedByCallingThread()) acquireThreadOwnership();
+    m_shared->releaseDeviceObjects();
     releaseBackBuffer();
     if (m_dynamicVertexBuffer) glDeleteBuffers(1, &m_dynamicVertexBuffer);
     if (m_dynamicIndexBuffer) glDeleteBuffers(1, &m_dynamicIndexBuffer);
@@ -309,25 +313,37 @@ bool KyGlGfx::readBackBuffer(uint8_t* pixels, size_t size) {
 }
 
 // --- resources ------------------------------------------------------------------
-// Render targets, textures, shader programs, declarations and the shared state
-// objects are built by their own classes; until those exist for this device
-// the factories answer null, which callers treat as a failed creation.
+// Render targets and textures are built by their own classes; until those
+// exist for this device the factories answer null, which callers treat as a
+// failed creation.
 
 KyRenderTarget* KyGlGfx::createRenderTarget(int, int) { return nullptr; }
 KyDepthRenderTarget* KyGlGfx::createDepthRenderTarget(int, int) { return nullptr; }
 KyShadowRenderTarget* KyGlGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
 KyFxRenderTarget* KyGlGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
-KyVertexDeclaration* KyGlGfx::createVertexDeclaration(const KyVertexDeclarationParams&, KyShaderProgram*) {
-    return nullptr;
-}
 KyTexture* KyGlGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
 KyTexture* KyGlGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
 KyCubeTexture* KyGlGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
-KyShaderProgram* KyGlGfx::loadShaderProgram(KyBinaryDataReader&) { return nullptr; }
-KyPipelineState* KyGlGfx::createPipelineState(KyShaderProgram*, KyVertexDeclaration*, const KyPipelineStateParams&) {
-    return nullptr;
+
+// Programs, declarations and the state objects are shared through the caches;
+// KyGlShaderProgram.h holds the GLSL convention they are built by.
+KyShaderProgram* KyGlGfx::loadShaderProgram(KyBinaryDataReader& reader) {
+    return m_context ? m_shared->loadShaderProgram(reader) : nullptr;
 }
-KyDepthStencilState* KyGlGfx::createDepthStencilState(const KyDepthStencilStateParams&) { return nullptr; }
+
+KyVertexDeclaration* KyGlGfx::createVertexDeclaration(const KyVertexDeclarationParams& params,
+                                                      KyShaderProgram* program) {
+    return m_context ? m_shared->createVertexDeclaration(params, program) : nullptr;
+}
+
+KyPipelineState* KyGlGfx::createPipelineState(KyShaderProgram* program, KyVertexDeclaration* declaration,
+                                              const KyPipelineStateParams& params) {
+    return m_context ? m_shared->createPipelineState(program, declaration, params) : nullptr;
+}
+
+KyDepthStencilState* KyGlGfx::createDepthStencilState(const KyDepthStencilStateParams& params) {
+    return m_shared->createDepthStencilState(params);
+}
 
 KyVertexBuffer* KyGlGfx::createVertexBuffer(uint32_t sizeBytes, uint32_t flags) {
     return new KyGlVertexBuffer(sizeBytes, (flags & kKyGfxBufferDynamic) != 0);
@@ -441,7 +457,10 @@ void KyGlGfx::deviceSetPipelineState(KyPipelineState* state) {
         glBindVertexArray(m_vertexArray);
         m_bindingsDirty = true;
     }
-    if (gl) applyBlendState(gl->getBlendState());
+    if (gl) {
+        gl->bindConstantBuffers();
+        applyBlendState(gl->getBlendState());
+    }
 }
 
 void KyGlGfx::deviceSetDepthStencilState(KyDepthStencilState* state) {

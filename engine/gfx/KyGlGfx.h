@@ -16,11 +16,14 @@
 #include "KyGfxDevice.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 struct SDL_Window;
+class KyGfxSharedObjects;
+class KyGlSharedObjects;
 
 class KyGlGfx : public KyGfxDevice {
 public:
@@ -69,6 +72,8 @@ public:
     // cache is never trimmed.
     int getBlendState(const KyPipelineStateParams& params);
     size_t getBlendStateCount() const { return m_blendStates.size(); }
+    // The caches of shared programs, stages and state objects.
+    KyGfxSharedObjects& getSharedObjects();
 
     // --- KyGfx -----------------------------------------------------------------
     KyRenderTarget* createRenderTarget(int width, int height) override;
@@ -121,6 +126,7 @@ private:
     void flushVertexBindings();
     void reportFatal(const char* reason) const;
 
+    std::unique_ptr<KyGlSharedObjects> m_shared;
     SDL_Window* m_window = nullptr;
     bool m_ownsWindow = false;  // the hidden window of a device made without one
     void* m_context = nullptr;  // SDL_GLContext

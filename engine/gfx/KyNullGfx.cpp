@@ -1,12 +1,18 @@
 #include "KyNullGfx.h"
 
 #include "KyNullIndexBuffer.h"
+#include "KyNullSharedObjects.h"
 #include "KyNullVertexBuffer.h"
+#include "KyPipelineState.h"
+#include "KyShader.h"
+#include "KyShaderProgram.h"
 
 #include <algorithm>
 #include <cstring>
 
-KyNullGfx::KyNullGfx() { setMainSize(1920, 1080); }
+KyNullGfx::KyNullGfx() : m_shared(std::make_unique<KyNullSharedObjects>()) { setMainSize(1920, 1080); }
+
+KyGfxSharedObjects& KyNullGfx::getSharedObjects() { return *m_shared; }
 
 KyNullGfx::~KyNullGfx() = default;
 
@@ -23,18 +29,33 @@ KyRenderTarget* KyNullGfx::createRenderTarget(int, int) { return nullptr; }
 KyDepthRenderTarget* KyNullGfx::createDepthRenderTarget(int, int) { return nullptr; }
 KyShadowRenderTarget* KyNullGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
 KyFxRenderTarget* KyNullGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
-KyVertexDeclaration* KyNullGfx::createVertexDeclaration(const KyVertexDeclarationParams&, KyShaderProgram*) {
-    return nullptr;
-}
 KyTexture* KyNullGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
 KyTexture* KyNullGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
 KyCubeTexture* KyNullGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
-KyShaderProgram* KyNullGfx::loadShaderProgram(KyBinaryDataReader&) { return nullptr; }
-KyPipelineState* KyNullGfx::createPipelineState(KyShaderProgram*, KyVertexDeclaration*,
-                                                const KyPipelineStateParams&) {
-    return nullptr;
+
+// Programs, declarations and state objects are shared through the caches; the
+// stages' code is not read.
+KyShaderProgram* KyNullGfx::loadShaderProgram(KyBinaryDataReader& reader) {
+    record("loadShaderProgram");
+    return m_shared->loadShaderProgram(reader);
 }
-KyDepthStencilState* KyNullGfx::createDepthStencilState(const KyDepthStencilStateParams&) { return nullptr; }
+
+KyVertexDeclaration* KyNullGfx::createVertexDeclaration(const KyVertexDeclarationParams& params,
+                                                        KyShaderProgram* program) {
+    record("createVertexDeclaration");
+    return m_shared->createVertexDeclaration(params, program);
+}
+
+KyPipelineState* KyNullGfx::createPipelineState(KyShaderProgram* program, KyVertexDeclaration* declaration,
+                                                const KyPipelineStateParams& params) {
+    record("createPipelineState");
+    return m_shared->createPipelineState(program, declaration, params);
+}
+
+KyDepthStencilState* KyNullGfx::createDepthStencilState(const KyDepthStencilStateParams& params) {
+    record("createDepthStencilState");
+    return m_shared->createDepthStencilState(params);
+}
 
 KyVertexBuffer* KyNullGfx::createVertexBuffer(uint32_t sizeBytes, uint32_t flags) {
     record("createVertexBuffer");
@@ -103,6 +124,20 @@ void KyNullGfx::deviceApplyRasterizer(int index) {
     if (index >= 0 && index < kRasterizerStateCount && !m_rasterizerCreated[index]) {
         m_rasterizerCreated[index] = true;
         ++m_rasterizerStatesCreated;
+    }
+}
+
+// The uploads a device would make: every dirty buffer of the current program.
+void KyNullGfx::deviceApplyConstants() {
+    m_uploadedBuffers[0] = m_uploadedBuffers[1] = 0;
+    KyPipelineState* state = getPipelineState();
+    KyShaderProgram* program = state ? state->getProgram() : nullptr;
+    if (!program) return;
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (KyShader* shader = program->getShader(stage)) {
+            m_uploadedBuffers[stage] = shader->getDirtyMask();
+            shader->clearDirtyMask();
+        }
     }
 }
 
@@ -175,6 +210,16 @@ void KyNullGfx::deviceDraw(const DrawCall& call) {
     getScissorPixels(draw.scissor);
     getViewportPixels(draw.viewport);
     getCurrentRenderTargetSize(&draw.targetWidth, &draw.targetHeight);
+    if (KyShaderProgram* program = draw.pipelineState ? draw.pipelineState->getProgram() : nullptr) {
+        for (uint32_t stage = 0; stage < 2; ++stage) {
+            KyShader* shader = program->getShader(stage);
+            for (int i = 0; shader && i < shader->getBufferCount(); ++i) {
+                const uint8_t* data = shader->getBufferData(i);
+                draw.constants[stage].emplace_back(data, data + shader->getBufferSize(i));
+            }
+            draw.uploadedBuffers[stage] = m_uploadedBuffers[stage];
+        }
+    }
 
     if (upVertices) {
         const uint8_t* v = static_cast<const uint8_t*>(call.vertices);

@@ -7,7 +7,11 @@
 #include "KyGfxDevice.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class KyGfxSharedObjects;
+class KyNullSharedObjects;
 
 class KyNullGfx : public KyGfxDevice {
 public:
@@ -44,6 +48,11 @@ public:
         // CPU contents over the consumed range.
         std::vector<uint8_t> vertexData;
         std::vector<uint16_t> indexData;
+        // The current program's constant buffers as the draw saw them, per
+        // stage (0 vertex, 1 pixel), and the masks of the buffers uploaded
+        // just before it.
+        std::vector<std::vector<uint8_t>> constants[2];
+        uint32_t uploadedBuffers[2] = {0, 0};
     };
 
     static KyNullGfx* create() { return new KyNullGfx(); }
@@ -58,6 +67,8 @@ public:
     void release() override;
     // Size reported for the main display (default 1920 × 1080).
     void setDisplaySize(int width, int height) { setMainSize(width, height); }
+    // The caches of shared programs, stages and state objects.
+    KyGfxSharedObjects& getSharedObjects();
 
     KyRenderTarget* createRenderTarget(int width, int height) override;
     KyDepthRenderTarget* createDepthRenderTarget(int width, int height) override;
@@ -101,6 +112,7 @@ protected:
     void deviceSetViewport(float x, float y, float width, float height) override;
     void deviceSetScissor(int left, int top, int right, int bottom) override;
     void deviceApplyRasterizer(int index) override;
+    void deviceApplyConstants() override;
     void deviceSetPipelineState(KyPipelineState* state) override;
     void deviceSetDepthStencilState(KyDepthStencilState* state) override;
     void deviceBindVertexBuffer(KyVertexBuffer* buffer, bool dynamic, uint32_t offset, uint32_t stride) override;
@@ -113,6 +125,8 @@ protected:
 private:
     void record(const char* name) { m_calls.push_back(name); }
 
+    std::unique_ptr<KyNullSharedObjects> m_shared;
+    uint32_t m_uploadedBuffers[2] = {0, 0};
     std::vector<Draw> m_draws;
     std::vector<const char*> m_calls;
     bool m_rasterizerCreated[kRasterizerStateCount] = {};

@@ -5,6 +5,7 @@
 #include "KyGlPipelineState.h"
 #include "KyIndexBuffer.h"
 #include "KySys.h"
+#include "KyTestPrograms.h"
 #include "KyVertexBuffer.h"
 
 #include <SDL.h>
@@ -46,32 +47,6 @@ public:
     const char* getComponentName() const override { return kComponentName; }
 };
 
-class TestDepthState : public KyDepthStencilState {
-public:
-    TestDepthState(KyGfxCompareFunc compare, bool write) {
-        m_params.compare = compare;
-        m_params.depthWrite = write ? 1 : 0;
-    }
-    const KyDepthStencilStateParams& getParams() const override { return m_params; }
-
-private:
-    KyDepthStencilStateParams m_params;
-};
-
-GLuint compile(GLenum stage, const char* source) {
-    GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024];
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        ADD_FAILURE() << log;
-    }
-    return shader;
-}
-
 const char* kVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec4 aColor;
@@ -111,31 +86,25 @@ protected:
         gfx.reset(KyGlGfx::create());
         if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
 
-        program = glCreateProgram();
-        GLuint vs = compile(GL_VERTEX_SHADER, kVertexSource);
-        GLuint ps = compile(GL_FRAGMENT_SHADER, kPixelSource);
-        glAttachShader(program, vs);
-        glAttachShader(program, ps);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(ps);
-        glCreateVertexArrays(1, &vertexArray);
-        glEnableVertexArrayAttrib(vertexArray, 0);
-        glVertexArrayAttribFormat(vertexArray, 0, 3, GL_FLOAT, GL_FALSE, 0);
-        glVertexArrayAttribBinding(vertexArray, 0, 0);
-        glEnableVertexArrayAttrib(vertexArray, 2);
-        glVertexArrayAttribFormat(vertexArray, 2, 4, GL_UNSIGNED_BYTE, GL_TRUE, 12);
-        glVertexArrayAttribBinding(vertexArray, 2, 0);
-        pipeline = std::make_unique<KyGlPipelineState>(*gfx, nullptr, nullptr, program, vertexArray,
-                                                       uint32_t(sizeof(Vertex)), KyPipelineStateParams{});
+        KyTestProgram baked;
+        baked.vertexSource = kVertexSource;
+        baked.pixelSource = kPixelSource;
+        program = loadProgram(*gfx, baked.bake());
+        ASSERT_NE(program, nullptr);
+        KyVertexDeclarationParams layout;
+        layout.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+        layout.addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
+        declaration = gfx->createVertexDeclaration(layout, program);
+        pipeline = gfx->createPipelineState(program, declaration, KyPipelineStateParams{});
+        ASSERT_EQ(pipeline->getVertexStride(), uint32_t(sizeof(Vertex)));
         startFrame(kBlue);
     }
 
     void TearDown() override {
-        pipeline.reset();
-        if (gfx && gfx->getWindow()) {
-            glDeleteVertexArrays(1, &vertexArray);
-            glDeleteProgram(program);
+        for (KyRefObj* object : held) object->removeRef();
+        for (KyRefObj* object : {static_cast<KyRefObj*>(pipeline), static_cast<KyRefObj*>(declaration),
+                                 static_cast<KyRefObj*>(program)}) {
+            if (object) object->removeRef();
         }
         gfx.reset();
         if (window) SDL_DestroyWindow(window);
@@ -149,9 +118,19 @@ protected:
         params.depthAction = kKyGfxActionClear;
         params.clearDepth = 1.0f;
         gfx->setRenderTarget(params);
-        gfx->setPipelineState(pipeline.get());
+        gfx->setPipelineState(pipeline);
         gfx->setDepthStencilState(nullptr);
         gfx->setCullMode(KyGfxCullMode::None);
+    }
+
+    // The device's depth-stencil state, held until the test ends.
+    KyDepthStencilState* depthState(KyGfxCompareFunc compare, bool write) {
+        KyDepthStencilStateParams params;
+        params.compare = compare;
+        params.depthWrite = write ? 1 : 0;
+        KyDepthStencilState* state = gfx->createDepthStencilState(params);
+        held.push_back(state);
+        return state;
     }
 
     // Pixel (x, y) with y counted from the top.
@@ -177,8 +156,10 @@ protected:
 
     SDL_Window* window = nullptr;
     std::unique_ptr<KyGlGfx> gfx;
-    GLuint program = 0, vertexArray = 0;
-    std::unique_ptr<KyGlPipelineState> pipeline;
+    KyShaderProgram* program = nullptr;
+    KyVertexDeclaration* declaration = nullptr;
+    KyPipelineState* pipeline = nullptr;
+    std::vector<KyRefObj*> held;
     std::vector<uint8_t> frame;
     int frameWidth = 0;
 };
@@ -310,11 +291,9 @@ TEST_F(GlGfxTest, DefaultDepthTestAndDepthStates) {
     drawQuad(-1.0f, -1.0f, 0.0f, 1.0f, kRed, 0.8f);  // behind: hidden
     EXPECT_EQ(pixel(40, 90), kGreen);
 
-    TestDepthState always(KyGfxCompareFunc::Always, false);
-    gfx->setDepthStencilState(&always);
+    gfx->setDepthStencilState(depthState(KyGfxCompareFunc::Always, false));
     drawQuad(0.0f, -1.0f, 1.0f, 1.0f, kRed, 0.9f);  // depth test off
-    TestDepthState lessEqual(KyGfxCompareFunc::LessEqual, true);
-    gfx->setDepthStencilState(&lessEqual);
+    gfx->setDepthStencilState(depthState(KyGfxCompareFunc::LessEqual, true));
     drawQuad(-1.0f, -1.0f, 1.0f, 0.0f, kWhite, 0.2f);  // equal depth passes
     frame.clear();
     EXPECT_EQ(pixel(240, 40), kRed);
@@ -387,15 +366,16 @@ TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
     EXPECT_EQ(gfx->getBlendStateCount(), start + 1);
 
     // Half-transparent white over blue.
-    KyGlPipelineState blended(*gfx, nullptr, nullptr, program, vertexArray, uint32_t(sizeof(Vertex)), alpha);
-    gfx->setPipelineState(&blended);
+    KyPipelineState* blended = gfx->createPipelineState(program, declaration, alpha);
+    gfx->setPipelineState(blended);
     Vertex quad[4] = {v(-1, 1, kWhite), v(-1, -1, kWhite), v(1, 1, kWhite), v(1, -1, kWhite)};
     for (Vertex& q : quad) q.a = 128;
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
     Rgb mixed = pixel(160, 90);
     EXPECT_NEAR(mixed.r, 128, 2);
     EXPECT_NEAR(mixed.b, 255, 1);
-    gfx->setPipelineState(pipeline.get());
+    gfx->setPipelineState(pipeline);
+    blended->removeRef();
 }
 
 TEST(GlGfxInit, WithoutAUsableContextShowsTheFatalMessage) {

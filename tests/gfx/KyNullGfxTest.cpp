@@ -4,6 +4,7 @@
 #include "KyNullIndexBuffer.h"
 #include "KyNullVertexBuffer.h"
 #include "KyPipelineState.h"
+#include "KyTestPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,14 @@
 
 namespace {
 
-class TestPipelineState : public KyPipelineState {
-public:
-    explicit TestPipelineState(uint32_t stride) : m_stride(stride) {}
-    KyShaderProgram* getProgram() const override { return nullptr; }
-    KyVertexDeclaration* getVertexDeclaration() const override { return nullptr; }
-    uint32_t getVertexStride() const override { return m_stride; }
-    const KyPipelineStateParams& getParams() const override { return m_params; }
-
-private:
-    uint32_t m_stride;
-    KyPipelineStateParams m_params;
-};
-
 class NullGfxTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gfx.reset(KyNullGfx::create());
         ASSERT_TRUE(gfx->init(nullptr));
-        gfx->setPipelineState(&pipeline);
+        pipeline = makeTestPipeline(*gfx, 12);
+        ASSERT_NE(pipeline, nullptr);
+        gfx->setPipelineState(pipeline);
         gfx->beginScene(nullptr);
     }
 
@@ -48,7 +38,11 @@ protected:
         return text;
     }
 
-    TestPipelineState pipeline{12};
+    void TearDown() override {
+        if (pipeline) pipeline->removeRef();
+    }
+
+    KyPipelineState* pipeline = nullptr;
     std::unique_ptr<KyNullGfx> gfx;
 };
 
@@ -284,7 +278,7 @@ TEST_F(NullGfxTest, DrawsRecordTheBoundState) {
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].kind, KyGfxDevice::DrawKind::DrawIndexedWithColors);
     EXPECT_EQ(draws[0].colorBuffer, colors.get());
-    EXPECT_EQ(draws[0].pipelineState, &pipeline);
+    EXPECT_EQ(draws[0].pipelineState, pipeline);
     EXPECT_EQ(draws[0].vertexStride, 12u);
     EXPECT_EQ(draws[0].textures[2], texture);
     EXPECT_EQ(draws[1].textures[2], nullptr);
@@ -294,8 +288,10 @@ TEST_F(NullGfxTest, DrawsRecordTheBoundState) {
 
 TEST_F(NullGfxTest, ImmediateDrawLargerThanTheDynamicBuffersIsSkipped) {
     // One vertex too many for the 4 MiB vertex buffer at stride 16.
-    TestPipelineState wide(16);
-    gfx->setPipelineState(&wide);
+    KyPipelineState* wide = makeTestPipeline(*gfx, 16, 0x7101);
+    gfx->setPipelineState(wide);
+    std::unique_ptr<KyPipelineState, void (*)(KyPipelineState*)> release(
+        wide, [](KyPipelineState* state) { state->removeRef(); });
     const uint32_t fit = KyGfxDevice::kDynamicVertexBytes / 16;
     std::vector<uint8_t> vertices((fit + 1) * 16, 0);
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::PointList, fit + 1, vertices.data());
@@ -417,7 +413,7 @@ TEST_F(NullGfxTest, CapabilitiesFollowTheFeatureLevelAndClipPlaneIsStored) {
 
     gfx->setFlipInterval(2);
     EXPECT_EQ(gfx->getFlipInterval(), 2);
-    EXPECT_EQ(gfx->getPipelineState(), &pipeline);
+    EXPECT_EQ(gfx->getPipelineState(), pipeline);
 }
 
 TEST(NullGfxBuffers, SetDataNeverReadsOrWritesPastEitherEnd) {

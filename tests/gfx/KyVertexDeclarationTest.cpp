@@ -1,0 +1,269 @@
+// Vertex parameters, and the shared vertex declarations, pipeline states and
+// depth-stencil states of the recording device.
+#include "KyDepthStencilState.h"
+#include "KyGfxSharedObjects.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyNullGfx.h"
+#include "KyTestPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <unordered_map>
+
+namespace {
+
+TEST(VertexDeclarationParams, ElementSizesAndStridesByType) {
+    const int sizes[] = {4, 8, 12, 16, 4, 4, 4, 4, 4, 8, 4, 8};
+    for (int type = 0; type < 12; ++type) {
+        EXPECT_EQ(KyVertexDeclarationParams::elementSize(KyGfxVertexElementType(type)), sizes[type]) << type;
+    }
+    EXPECT_EQ(KyVertexDeclarationParams::elementSize(KyGfxVertexElementType(12)), 0);
+    EXPECT_EQ(KyVertexDeclarationParams::elementSize(KyGfxVertexElementType(-1)), 0);
+    EXPECT_STREQ(KyVertexDeclarationParams::semanticName(KyGfxVertexUsage::BlendIndices), "BLENDINDICES");
+    EXPECT_STREQ(KyVertexDeclarationParams::semanticName(KyGfxVertexUsage::TexCoord), "TEXCOORD");
+
+    KyVertexDeclarationParams params;
+    params.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+    params.addElement(1, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
+    params.addElement(0, KyGfxVertexElementType::Half4, KyGfxVertexUsage::TexCoord, 1);
+    EXPECT_FALSE(params.addElement(0, KyGfxVertexElementType::Count, KyGfxVertexUsage::Normal, 0));
+    ASSERT_EQ(params.elements.size(), 3);
+    EXPECT_EQ(params.elements[2].offset, 12);
+    ASSERT_EQ(params.strides.size(), 2);
+    EXPECT_EQ(params.strides[0], 20);
+    EXPECT_EQ(params.strides[1], 4);
+    EXPECT_EQ(params.calcVertexSize(0), 20);
+    EXPECT_EQ(params.calcVertexSize(5), 0);
+}
+
+TEST(VertexDeclarationParams, LoadsUsageNamesWithRunningOffsets) {
+    struct Case {
+        const char* json;
+        int stride;
+        int colorOffset;  // -1: no colour
+    };
+    const Case cases[] = {
+        {R"(["Position"])", 12, -1},
+        {R"(["Position", "TexCoord0"])", 20, -1},
+        {R"(["Position", "Color0"])", 16, 12},
+        {R"(["Position", "Normal"])", 24, -1},
+        {R"(["Position", "TexCoord0", "Color0"])", 24, 20},
+        {R"(["Position", "Normal", "Tangent", "TexCoord0", "TexCoord1", "TexCoord2", "Color1", "Color2", "Weights"])",
+         12 * 3 + 8 * 3 + 4 * 2 + 8, 60},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.json);
+        KyJsonContainer json;
+        ASSERT_TRUE(KyJsonReader().loadFromString(json, t.json));
+        KyVertexDeclarationParams params;
+        ASSERT_TRUE(params.load(json));
+        EXPECT_EQ(params.calcVertexSize(0), t.stride);
+        EXPECT_EQ(params.strides[0], t.stride);
+        int colorOffset = -1;
+        for (const KyVertexElement& e : params.elements) {
+            if (e.usage == KyGfxVertexUsage::Color && colorOffset < 0) {
+                colorOffset = e.offset;
+                EXPECT_EQ(e.type, KyGfxVertexElementType::UByte4N);
+            }
+        }
+        EXPECT_EQ(colorOffset, t.colorOffset);
+    }
+    KyJsonContainer bad;
+    ASSERT_TRUE(KyJsonReader().loadFromString(bad, R"(["Position", "Colour0"])"));
+    KyVertexDeclarationParams params;
+    EXPECT_FALSE(params.load(bad));
+    EXPECT_TRUE(params.elements.empty());
+}
+
+TEST(VertexDeclarationParams, WritesAndReadsSixteenBytesPerElement) {
+    KyVertexDeclarationParams params;
+    params.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+    params.addElement(0, KyGfxVertexElementType::Short2N, KyGfxVertexUsage::TexCoord, 2);
+    KyArray<uint8_t> bytes;
+    KyBinaryDataWriter writer(&bytes);
+    params.write(writer);
+    ASSERT_EQ(bytes.size(), 4 + 2 * 16);
+    EXPECT_EQ(bytes[4 + 16 + 2], 12);       // offset of the second element
+    EXPECT_EQ(bytes[4 + 16 + 4], 8);        // its type
+    EXPECT_EQ(bytes[4 + 16 + 12], 2);       // its usage index
+
+    KyBinaryDataReader reader(bytes.data(), bytes.size());
+    KyVertexDeclarationParams back;
+    ASSERT_TRUE(back.read(reader));
+    EXPECT_TRUE(back == params);
+
+    bytes[4 + 8] = 9;  // usage 9 does not exist
+    KyBinaryDataReader badUsage(bytes.data(), bytes.size());
+    EXPECT_FALSE(back.read(badUsage));
+    EXPECT_TRUE(back.elements.empty());
+    KyBinaryDataReader truncated(bytes.data(), bytes.size() - 1);
+    EXPECT_FALSE(back.read(truncated));
+}
+
+class SharedStateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gfx.reset(KyNullGfx::create());
+        KyTestProgram a, b;
+        b.vertexHash = 0x1002;
+        b.pixelHash = 0x2002;
+        programA = loadProgram(*gfx, a.bake());
+        programB = loadProgram(*gfx, b.bake());
+        xyz.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+        xyzCol = xyz;
+        xyzCol.addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
+    }
+    void TearDown() override {
+        programA->removeRef();
+        programB->removeRef();
+    }
+    KyGfxSharedObjects& shared() { return gfx->getSharedObjects(); }
+
+    std::unique_ptr<KyNullGfx> gfx;
+    KyShaderProgram* programA = nullptr;
+    KyShaderProgram* programB = nullptr;
+    KyVertexDeclarationParams xyz, xyzCol;
+};
+
+TEST_F(SharedStateTest, DeclarationsAreSharedPerParametersAndProgram) {
+    KyVertexDeclaration* a1 = gfx->createVertexDeclaration(xyzCol, programA);
+    KyVertexDeclaration* a2 = gfx->createVertexDeclaration(xyzCol, programA);
+    KyVertexDeclaration* b = gfx->createVertexDeclaration(xyzCol, programB);
+    KyVertexDeclaration* other = gfx->createVertexDeclaration(xyz, programA);
+    EXPECT_EQ(a1, a2);
+    EXPECT_EQ(a1->refCount, 2);
+    EXPECT_NE(a1, b);
+    EXPECT_NE(a1, other);
+    EXPECT_EQ(a1->getStride(0), 16u);
+    EXPECT_EQ(a1->getVertexShader(), programA->getVertexShader());
+    EXPECT_EQ(a1->getKey(), KyVertexDeclaration::makeKey(xyzCol, programA));
+    EXPECT_EQ(shared().getVertexDeclarationCount(), 3u);
+    EXPECT_EQ(gfx->createVertexDeclaration(xyz, nullptr), nullptr);
+    for (KyVertexDeclaration* d : {a1, a2, b, other}) d->removeRef();
+    EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
+}
+
+TEST_F(SharedStateTest, DeclarationsWithCollidingKeysStayApart) {
+    // Find two single-element layouts whose 32-bit keys collide for one
+    // program: among 2^20 random ones about a hundred pairs do.
+    std::unordered_map<uint32_t, KyVertexDeclarationParams> seen;
+    seen.reserve(1u << 20);
+    KyVertexDeclarationParams first, second;
+    bool found = false;
+    std::mt19937 random(13);
+    for (uint32_t i = 0; i < (1u << 20) && !found; ++i) {
+        const uint32_t bits = random();
+        KyVertexDeclarationParams p;
+        KyVertexElement e;
+        e.offset = uint16_t(bits);
+        e.usageIndex = uint8_t(bits >> 16);
+        p.elements.push_back(e);
+        p.strides.push_back(int32_t(random() & 0xffffff));
+        const uint32_t key = KyVertexDeclaration::makeKey(p, programA);
+        auto it = seen.find(key);
+        if (it != seen.end()) {
+            first = it->second;
+            second = p;
+            found = true;
+        } else {
+            seen.emplace(key, p);
+        }
+    }
+    ASSERT_TRUE(found);
+    ASSERT_EQ(KyVertexDeclaration::makeKey(first, programA), KyVertexDeclaration::makeKey(second, programA));
+    KyVertexDeclaration* a = gfx->createVertexDeclaration(first, programA);
+    KyVertexDeclaration* b = gfx->createVertexDeclaration(second, programA);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(b->getParams() == second);
+    KyVertexDeclaration* again = gfx->createVertexDeclaration(second, programA);
+    EXPECT_EQ(again, b);
+    for (KyVertexDeclaration* d : {a, b, again}) d->removeRef();
+    EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
+}
+
+TEST_F(SharedStateTest, PipelineStatesAreSharedPerParametersProgramAndDeclaration) {
+    KyVertexDeclaration* declaration = gfx->createVertexDeclaration(xyzCol, programA);
+    KyPipelineStateParams params;
+    KyPipelineState* p1 = gfx->createPipelineState(programA, declaration, params);
+    KyPipelineState* p2 = gfx->createPipelineState(programA, declaration, params);
+    EXPECT_EQ(p1, p2);
+    EXPECT_EQ(p1->refCount, 2);
+    KyPipelineStateParams shadow = params;
+    shadow.extra[0] = 1;  // read by no device, yet a state of its own
+    KyPipelineState* p3 = gfx->createPipelineState(programA, declaration, shadow);
+    EXPECT_NE(p1, p3);
+    EXPECT_EQ(p1->getVertexStride(), 16u);
+    EXPECT_EQ(p1->getKey(), KyPipelineState::makeKey(params, programA, declaration));
+    EXPECT_EQ(gfx->createPipelineState(programA, nullptr, params), nullptr);
+    EXPECT_EQ(gfx->createPipelineState(nullptr, declaration, params), nullptr);
+
+    // The state keeps its program and declaration alive.
+    declaration->removeRef();
+    EXPECT_EQ(declaration->refCount, 2);
+    EXPECT_EQ(programA->refCount, 3);
+    p1->removeRef();
+    p2->removeRef();
+    p3->removeRef();
+    EXPECT_EQ(shared().getPipelineStateCount(), 0u);
+    EXPECT_EQ(shared().getVertexDeclarationCount(), 0u);
+    EXPECT_EQ(programA->refCount, 1);
+
+    // Asked again after the last reference went: a new object.
+    declaration = gfx->createVertexDeclaration(xyzCol, programA);
+    KyPipelineState* fresh = gfx->createPipelineState(programA, declaration, params);
+    EXPECT_EQ(fresh->refCount, 1);
+    EXPECT_EQ(shared().getPipelineStateCount(), 1u);
+    fresh->removeRef();
+    declaration->removeRef();
+}
+
+TEST_F(SharedStateTest, DepthStencilStatesAreKeyedByCompareAndWrite) {
+    for (int compare = 0; compare < 8; ++compare) {
+        for (uint8_t write = 0; write < 2; ++write) {
+            KyDepthStencilStateParams params;
+            params.compare = KyGfxCompareFunc(compare);
+            params.depthWrite = write;
+            EXPECT_EQ(KyDepthStencilState::makeKey(params), uint32_t(compare | write << 4));
+        }
+    }
+    KyDepthStencilStateParams lessEqualWrite{KyGfxCompareFunc::LessEqual, 1};
+    KyDepthStencilStateParams lessEqualNoWrite{KyGfxCompareFunc::LessEqual, 0};
+    KyDepthStencilState* a = gfx->createDepthStencilState(lessEqualWrite);
+    KyDepthStencilState* b = gfx->createDepthStencilState(lessEqualWrite);
+    KyDepthStencilState* c = gfx->createDepthStencilState(lessEqualNoWrite);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->refCount, 2);
+    EXPECT_NE(a, c);
+    EXPECT_TRUE(a->testsDepth());
+    EXPECT_TRUE(a->writesDepth());
+    EXPECT_FALSE(c->writesDepth());
+
+    KyDepthStencilState* always = gfx->createDepthStencilState({KyGfxCompareFunc::Always, 1});
+    EXPECT_FALSE(always->testsDepth());
+    EXPECT_FALSE(always->writesDepth());
+
+    // Keys of out-of-range compare values collide with real ones; the
+    // parameters keep them apart.
+    KyDepthStencilState* odd = gfx->createDepthStencilState({KyGfxCompareFunc(19), 0});
+    EXPECT_EQ(KyDepthStencilState::makeKey(odd->getParams()), KyDepthStencilState::makeKey(lessEqualWrite));
+    EXPECT_NE(odd, a);
+    for (KyDepthStencilState* s : {a, b, c, always, odd}) s->removeRef();
+    EXPECT_EQ(shared().getDepthStencilStateCount(), 0u);
+}
+
+TEST_F(SharedStateTest, ObjectsOutlivingTheirDeviceDetachFromItsCaches) {
+    KyVertexDeclaration* declaration = gfx->createVertexDeclaration(xyz, programA);
+    KyPipelineState* state = gfx->createPipelineState(programA, declaration, KyPipelineStateParams{});
+    KyDepthStencilState* depth = gfx->createDepthStencilState({KyGfxCompareFunc::Less, 1});
+    gfx.reset();
+    depth->removeRef();
+    state->removeRef();
+    declaration->removeRef();
+    EXPECT_EQ(programA->refCount, 1);
+}
+
+}  // namespace
