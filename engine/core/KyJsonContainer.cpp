@@ -4,12 +4,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 const KyJsonContainer KyJsonContainer::null;
 
 namespace {
 
 const std::string kEmptyString;
+
+template <typename T, typename... Args>
+T* newBlock(Args&&... args) {
+    return new (KyJsonAllocator::allocate(sizeof(T))) T(std::forward<Args>(args)...);
+}
+
+template <typename T>
+void deleteBlock(T* p) {
+    p->~T();
+    KyJsonAllocator::release(p, sizeof(T));
+}
 
 uint32_t mixWord(uint32_t h, uint32_t v) {
     const uint8_t bytes[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -52,9 +64,9 @@ void KyJsonContainer::copyFrom(const KyJsonContainer& other) {
     m_type = other.m_type;
     m_binarySize = other.m_binarySize;
     switch (other.m_type) {
-    case kString: m_value.string = new std::string(*other.m_value.string); break;
-    case kArray: m_value.array = new Array(*other.m_value.array); break;
-    case kObject: m_value.object = new Object(*other.m_value.object); break;
+    case kString: m_value.string = newBlock<std::string>(*other.m_value.string); break;
+    case kArray: m_value.array = newBlock<Array>(*other.m_value.array); break;
+    case kObject: m_value.object = newBlock<Object>(*other.m_value.object); break;
     case kBinary:
         m_value.binary = new uint8_t[size_t(other.m_binarySize > 0 ? other.m_binarySize : 1)];
         if (other.m_binarySize > 0) std::memcpy(m_value.binary, other.m_value.binary, size_t(other.m_binarySize));
@@ -65,9 +77,9 @@ void KyJsonContainer::copyFrom(const KyJsonContainer& other) {
 
 void KyJsonContainer::clear() {
     switch (m_type) {
-    case kString: delete m_value.string; break;
-    case kArray: delete m_value.array; break;
-    case kObject: delete m_value.object; break;
+    case kString: deleteBlock(m_value.string); break;
+    case kArray: deleteBlock(m_value.array); break;
+    case kObject: deleteBlock(m_value.object); break;
     case kBinary: delete[] m_value.binary; break;
     default: break;
     }
@@ -258,14 +270,14 @@ void KyJsonContainer::makeArray() {
     if (m_type == kArray) return;
     clear();
     m_type = kArray;
-    m_value.array = new Array();
+    m_value.array = newBlock<Array>();
 }
 
 void KyJsonContainer::makeObject() {
     if (m_type == kObject) return;
     clear();
     m_type = kObject;
-    m_value.object = new Object();
+    m_value.object = newBlock<Object>();
 }
 
 KyJsonContainer& KyJsonContainer::member(uint64_t nameHash, const char* name, size_t nameLength) {
@@ -335,7 +347,7 @@ void KyJsonContainer::putValue(const char* value) { putString(std::string(value 
 void KyJsonContainer::putValue(const std::string& value) { putString(std::string(value)); }
 
 void KyJsonContainer::putString(std::string&& value) {
-    std::string* s = new std::string(std::move(value));
+    std::string* s = newBlock<std::string>(std::move(value));
     clear();
     m_type = kString;
     m_value.string = s;

@@ -4,6 +4,8 @@
 // their names; two names with the same hash share one member, which keeps the
 // name it was created with. Reads never fail: anything absent is the shared
 // null. Copies are deep. Not thread-safe; the shared null may be read anywhere.
+#include "KyJsonAllocator.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -26,7 +28,8 @@ public:
         kBinary = 8,
     };
     using Array = std::vector<KyJsonContainer>;
-    using Object = std::map<uint64_t, KyJsonMember>;
+    using Object = std::map<uint64_t, KyJsonMember, std::less<uint64_t>,
+                           KyJsonNodeAllocator<std::pair<const uint64_t, KyJsonMember>>>;
 
     static const KyJsonContainer null;
 
