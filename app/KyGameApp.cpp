@@ -3,6 +3,7 @@
 #include "KyAssetStubs.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyConfigManager.h"
 #include "KyCoreStubs.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
@@ -16,9 +17,12 @@
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
+#include "KyPosixFile.h"
 #include "KyRenderStubs.h"
 #include "KyServiceManager.h"
+#include "KySteamGameStorageManager.h"
 #include "KySteamSys.h"
+#include "KyStorageManager.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
 #include "KyUIStubs.h"
@@ -210,6 +214,7 @@ void releaseSystemComponents() {
 void exitGame() { releaseSystemComponents(); }
 
 bool tickGame() {
+    if (KyConfigManager* config = KyConfigManager::instance()) config->notifyChanges();
     KyTickManager::instance()->tick();
     KySys* sys = KySys::instance();
     return !(sys && sys->hasError());

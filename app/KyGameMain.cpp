@@ -5,6 +5,7 @@
 
 #include "KyGlGfx.h"
 #include "KyLocalSteam.h"
+#include "KyStorageManager.h"
 #include "KySys.h"
 
 #include <SDL.h>
@@ -161,6 +162,7 @@ int runGame(int argc, char** argv) {
         if (cl.frames >= 0 && pass + 1 >= cl.frames) break;
     }
 
+    if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(false);
     exitGame();
     KyLocalSteam::get().shutdown();
     SDL_DestroyWindow(window);
