@@ -65,13 +65,13 @@ KyParams stringParam(const char* v) {
 TEST_F(PersistentTest, StorageFlagsPickTheDocument) {
     struct Case {
         Choice choice;
-        KyJsonContainer& (KyStorageManager::*document)();
+        int document;  // 0 game, 1 shared, 2 user data
     };
     const Case cases[] = {
-        {{false, true}, &KyStorageManager::getUserData},
-        {{true, true}, &KyStorageManager::getUserData},
-        {{true, false}, &KyStorageManager::getSharedData},
-        {{false, false}, &KyStorageManager::getGameData},
+        {{false, true}, 2},
+        {{true, true}, 2},
+        {{true, false}, 1},
+        {{false, false}, 0},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -79,10 +79,8 @@ TEST_F(PersistentTest, StorageFlagsPickTheDocument) {
         auto* e = make<KyPersistentBooleanEntity>(name, c.choice);
         e->onSetTrue(none);
         KyJsonContainer* docs[] = {&sm->getGameData(), &sm->getSharedData(), &sm->getUserData()};
-        for (KyJsonContainer* doc : docs) {
-            const bool expected = doc == &(sm->*c.document)();
-            EXPECT_EQ(stored(*doc, name.c_str()).getType() == KyJsonContainer::kBool, expected) << name;
-        }
+        for (int d = 0; d < 3; ++d)
+            EXPECT_EQ(stored(*docs[d], name.c_str()).getType() == KyJsonContainer::kBool, d == c.document) << name;
         EXPECT_TRUE(e->onGet(none));
     }
 }
