@@ -3,6 +3,7 @@
 #include "KyAssetStubs.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyConfigManager.h"
 #include "KyCoreStubs.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
@@ -13,13 +14,16 @@
 #include "KyGameStubs.h"
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
+#include "KyJsonWriter.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
 #include "KyRenderStubs.h"
 #include "KyServiceManager.h"
+#include "KySteamGameStorageManager.h"
 #include "KySteamSys.h"
+#include "KyStorageManager.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
 #include "KyUIStubs.h"
@@ -54,6 +58,20 @@ bool createAndInit(std::vector<KySystemComponent*>& list, InitFn&& initFn) {
 template <typename T>
 bool createAndInit(std::vector<KySystemComponent*>& list) {
     return createAndInit<T>(list, [](T* c) { return c->init(); });
+}
+
+void traceStorage() {
+    KyStorageManager* sm = KyStorageManager::instance();
+    KySys* sys = KySys::instance();
+    if (!KyAppDiagnostics::current().traceStorage || !sm || !sys) return;
+    KyJsonWriter writer;
+    writer.configCompact(true);
+    std::string text;
+    writer.saveToString(sm->getSharedData(), text);
+    sys->printf("storage: shared data %s\n", text.c_str());
+    writer.saveToString(sm->getUserData(), text);
+    sys->printf("storage: user data %s\n", text.c_str());
+    sys->printf("storage: saving %s\n", sm->isSavingEnabled() ? "enabled" : "disabled");
 }
 
 void postInitAll(const std::vector<KySystemComponent*>& list) {
@@ -199,6 +217,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
+    traceStorage();
     return true;
 }
 
@@ -211,6 +230,7 @@ void releaseSystemComponents() {
 void exitGame() { releaseSystemComponents(); }
 
 bool tickGame() {
+    if (KyConfigManager* config = KyConfigManager::instance()) config->notifyChanges();
     KyTickManager::instance()->tick();
     KySys* sys = KySys::instance();
     return !(sys && sys->hasError());

@@ -9,9 +9,11 @@
 class KySystemComponent;
 
 // Diagnostics for tests and bring-up: trace every lifecycle call to the log,
+// log the saved documents as loaded at start-up and the exit save's result,
 // or make one named component's init fail.
 struct KyAppDiagnostics {
     bool traceComponents = false;
+    bool traceStorage = false;
     std::string failInitComponent;
     static KyAppDiagnostics& current();
 };

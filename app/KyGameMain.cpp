@@ -5,6 +5,7 @@
 
 #include "KyGlGfx.h"
 #include "KyLocalSteam.h"
+#include "KyStorageManager.h"
 #include "KySys.h"
 
 #include <SDL.h>
@@ -32,6 +33,7 @@ void printUsage() {
         "  --GameMode=NAME     first game mode after start-up\n"
         "  --frames N          end normally after N frame passes\n"
         "  --trace-components  log every system component's lifecycle call\n"
+        "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
@@ -49,6 +51,8 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             if (!end || *end || cl.frames < 0) cl.bad = true;
         } else if (arg == "--trace-components") {
             KyAppDiagnostics::current().traceComponents = true;
+        } else if (arg == "--trace-storage") {
+            KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fail-init=", 0) == 0) {
             KyAppDiagnostics::current().failInitComponent = arg.substr(12);
         } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
@@ -161,6 +165,11 @@ int runGame(int argc, char** argv) {
         if (cl.frames >= 0 && pass + 1 >= cl.frames) break;
     }
 
+    if (KyStorageManager* storage = KyStorageManager::instance()) {
+        const bool saved = storage->save(false);
+        if (KyAppDiagnostics::current().traceStorage)
+            if (KySys* sys = KySys::instance()) sys->printf("storage: exit save %s\n", saved ? "ok" : "failed");
+    }
     exitGame();
     KyLocalSteam::get().shutdown();
     SDL_DestroyWindow(window);

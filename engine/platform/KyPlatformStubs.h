@@ -20,7 +20,6 @@ KY_STUB_COMPONENT(KyDevProfile);
 KY_STUB_COMPONENT(KyDevTimer);
 KY_STUB_COMPONENT(KyTelemetryServer);
 KY_STUB_COMPONENT(KyInputManager);
-KY_STUB_COMPONENT(KySteamGameStorageManager);
 KY_STUB_COMPONENT(KySteamGameServicesManager);
 KY_STUB_COMPONENT(KySteamSettingsManager);
 KY_STUB_COMPONENT(KySteamCommunityManager);

@@ -107,3 +107,27 @@ open("kyjb_truncated_string.bin", "wb").write(kyjb({"name": "abcdef"})[:-3])
 open("baked_empty_object.bin", "wb").write(Baked({}).out)
 open("baked_id5.bin", "wb").write(Baked({"id": 5}).out)
 open("baked_all_types.bin", "wb").write(Baked(DOC).out)
+
+# Save blobs: "0HMS", raw size, packed size, FNV-1a-32 of the packed bytes
+# (little-endian), then the zlib-compressed binary JSON.
+import zlib
+
+def fnv32(data):
+    h = 0x811c9dc5
+    for b in data:
+        h = ((h ^ b) * 16777619) & 0xffffffff
+    return h
+
+def save_blob(raw, raw_size=None, packed=None):
+    packed = zlib.compress(raw) if packed is None else packed
+    size = len(raw) if raw_size is None else raw_size
+    return b"0HMS" + struct.pack("<III", size, len(packed), fnv32(packed)) + packed
+
+PROGRESS = {"Game": {"Level": 3}, "Name": "Ada"}
+open("save_empty.bin", "wb").write(save_blob(kyjb({})))
+open("save_progress.bin", "wb").write(save_blob(kyjb(PROGRESS)))
+altered = bytearray(save_blob(kyjb(PROGRESS))); altered[12] ^= 1
+open("save_altered_check.bin", "wb").write(altered)
+open("save_bad_length.bin", "wb").write(save_blob(kyjb(PROGRESS)) + b"\0")
+open("save_raw_oversize.bin", "wb").write(save_blob(kyjb(PROGRESS), raw_size=0x400001))
+open("save_wrong_inner_magic.bin", "wb").write(save_blob(b"KYJX" + kyjb(PROGRESS)[4:]))

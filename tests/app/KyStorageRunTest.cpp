@@ -1,0 +1,73 @@
+// Runs the real program headless, twice, over one temporary save folder.
+#include "KyStorageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ProgramRun {
+    int exitCode = -1000;
+    std::string output;
+};
+
+ProgramRun runOstrel(const std::string& saveHome, const std::string& args) {
+    const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=42 XDG_DATA_HOME='" +
+                            saveHome + "' '" + std::string(KY_OSTREL_PATH) + "' --RootPath='" +
+                            std::string(KY_SOURCE_DIR) + "/data' " + args + " 2>&1";
+    ProgramRun r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+std::vector<uint8_t> readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+}  // namespace
+
+TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
+    char pattern[] = "/tmp/ky_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const fs::path remote = fs::path(home) / "Tallowin/Ostrel/Steam/42/RemoteStorage/user.dat";
+    const fs::path settings = fs::path(home) / "Tallowin/Ostrel/Steam/42/UserData/settings.dat";
+
+    const ProgramRun first = runOstrel(home, "--frames 3 --trace-storage");
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("storage: user data null\n"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("storage: exit save ok\n"), std::string::npos) << first.output;
+
+    const std::vector<uint8_t> saved = readAll(remote);
+    KyJsonContainer user;
+    ASSERT_TRUE(KyStorageManager::readBlob(saved.data(), uint32_t(saved.size()), user)) << remote;
+    ASSERT_EQ(user["Date"].size(), 3);
+    EXPECT_FALSE(readAll(settings).empty());
+    const std::string date = "[" + std::to_string(user["Date"][0].asInt()) + "," +
+                             std::to_string(user["Date"][1].asInt()) + "," +
+                             std::to_string(user["Date"][2].asInt()) + "]";
+
+    const ProgramRun second = runOstrel(home, "--frames 3 --trace-storage");
+    ASSERT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("storage: user data {\"Date\":" + date + "}\n"), std::string::npos)
+        << date << "\n" << second.output;
+    EXPECT_NE(second.output.find("storage: saving enabled\n"), std::string::npos) << second.output;
+    fs::remove_all(home);
+}
