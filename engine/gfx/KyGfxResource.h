@@ -1,9 +1,9 @@
 #pragma once
-// Reference count of the device's textures and render targets: the creator
-// receives one reference; every further holder adds one and removes it when
-// done; the object deletes itself when the last one goes. Device objects are
-// released on the thread that owns the device.
-#include <cassert>
+// Reference count of the device's textures and render targets, with the
+// object model's interface (addRef, removeRef, refCount): the creator holds
+// the first reference; every further holder adds one and removes it when
+// done; the last removeRef deletes the object. Release device objects on the
+// thread that owns the device.
 #include <cstdint>
 
 class KyGfxResource {
@@ -11,18 +11,15 @@ public:
     KyGfxResource(const KyGfxResource&) = delete;
     KyGfxResource& operator=(const KyGfxResource&) = delete;
 
-    void addReference() { ++m_references; }
-    // Deletes the object when this was the last reference.
-    void removeReference() {
-        assert(m_references > 0);
-        if (--m_references == 0) delete this;
+    void addRef() { ++refCount; }
+    // Deletes the object when this drops the last reference.
+    void removeRef() {
+        if (refCount-- == 1) delete this;
     }
-    int32_t getReferenceCount() const { return m_references; }
+
+    int32_t refCount = 1;
 
 protected:
     KyGfxResource() = default;
     virtual ~KyGfxResource() = default;
-
-private:
-    int32_t m_references = 1;
 };

@@ -57,6 +57,6 @@ bool KyGlCubeTexture::reload(KyBinaryDataReader& reader, int32_t skipLevels) {
     std::swap(m_dxgiFormat, fresh->m_dxgiFormat);
     std::swap(m_texture, fresh->m_texture);
     std::swap(m_sampler, fresh->m_sampler);
-    fresh->removeReference();
+    fresh->removeRef();
     return true;
 }

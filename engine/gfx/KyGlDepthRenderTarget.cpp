@@ -18,8 +18,8 @@ KyGlDepthRenderTarget::KyGlDepthRenderTarget(int32_t width, int32_t height)
 
 KyGlDepthRenderTarget::~KyGlDepthRenderTarget() {
     if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
-    m_color->removeReference();
-    m_depth->removeReference();
+    m_color->removeRef();
+    m_depth->removeRef();
 }
 
 KyTexture* KyGlDepthRenderTarget::getTexture() { return m_color; }

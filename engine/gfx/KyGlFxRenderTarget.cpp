@@ -18,7 +18,7 @@ KyGlFxRenderTarget::KyGlFxRenderTarget(int32_t width, int32_t height, KyGfxForma
 
 KyGlFxRenderTarget::~KyGlFxRenderTarget() {
     if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
-    m_color->removeReference();
+    m_color->removeRef();
 }
 
 KyTexture* KyGlFxRenderTarget::getTexture() { return m_color; }

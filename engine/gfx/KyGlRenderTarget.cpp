@@ -22,8 +22,8 @@ KyGlRenderTarget::KyGlRenderTarget(int32_t width, int32_t height, bool floatDept
 
 KyGlRenderTarget::~KyGlRenderTarget() {
     if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
-    m_color->removeReference();
-    m_depth->removeReference();
+    m_color->removeRef();
+    m_depth->removeRef();
 }
 
 KyTexture* KyGlRenderTarget::getColorTexture() { return m_color; }

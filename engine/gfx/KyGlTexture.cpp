@@ -123,6 +123,6 @@ bool KyGlTexture::reload(KyBinaryDataReader& reader, int32_t skipLevels) {
     std::swap(m_texture, fresh->m_texture);
     std::swap(m_sampler, fresh->m_sampler);
     // The temporary now holds the old objects and frees them.
-    fresh->removeReference();
+    fresh->removeRef();
     return true;
 }

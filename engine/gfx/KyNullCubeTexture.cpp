@@ -18,6 +18,6 @@ bool KyNullCubeTexture::reload(KyBinaryDataReader& reader, int32_t skipLevels) {
     std::swap(m_levelCount, fresh->m_levelCount);
     std::swap(m_dxgiFormat, fresh->m_dxgiFormat);
     std::swap(m_params, fresh->m_params);
-    fresh->removeReference();
+    fresh->removeRef();
     return true;
 }

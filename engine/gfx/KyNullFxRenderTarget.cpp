@@ -7,6 +7,6 @@ KyNullFxRenderTarget::KyNullFxRenderTarget(int32_t width, int32_t height, KyGfxF
     : KyFxRenderTarget(width, height, format),
       m_color(new KyNullTexture(width, height, 1, KyDxgiFormat::fromGfxFormat(format), KyTextureParams{})) {}
 
-KyNullFxRenderTarget::~KyNullFxRenderTarget() { m_color->removeReference(); }
+KyNullFxRenderTarget::~KyNullFxRenderTarget() { m_color->removeRef(); }
 
 KyTexture* KyNullFxRenderTarget::getTexture() { return m_color; }

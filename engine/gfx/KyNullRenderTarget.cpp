@@ -24,8 +24,8 @@ KyNullRenderTarget::KyNullRenderTarget(int32_t width, int32_t height, bool float
                                 targetSampling())) {}
 
 KyNullRenderTarget::~KyNullRenderTarget() {
-    m_color->removeReference();
-    m_depth->removeReference();
+    m_color->removeRef();
+    m_depth->removeRef();
 }
 
 KyTexture* KyNullRenderTarget::getColorTexture() { return m_color; }

@@ -43,7 +43,7 @@ bool KyNullTexture::reload(KyBinaryDataReader& reader, int32_t skipLevels) {
     std::swap(m_dxgiFormat, fresh->m_dxgiFormat);
     std::swap(m_params, fresh->m_params);
     std::swap(m_levels, fresh->m_levels);
-    fresh->removeReference();
+    fresh->removeRef();
     return true;
 }
 

@@ -233,7 +233,7 @@ TEST_F(GlTextureTest, TextureFromTheSampleTgaIsDrawnOnAQuad) {
     gfx->setTexture(0, nullptr);
     drawFullScreen();
     EXPECT_EQ(pixel(20, 20), kBlack);
-    texture->removeReference();
+    texture->removeRef();
 }
 
 TEST_F(GlTextureTest, RenderTargetIsDrawnIntoReadAndSampled) {
@@ -279,7 +279,7 @@ TEST_F(GlTextureTest, RenderTargetIsDrawnIntoReadAndSampled) {
     KyArray<uint8_t> small;
     tiny->readPixels(small);
     EXPECT_EQ(small.size(), 12);
-    for (KyRenderTarget* t : {target, copy, tiny}) t->removeReference();
+    for (KyRenderTarget* t : {target, copy, tiny}) t->removeRef();
 }
 
 TEST_F(GlTextureTest, EmptyTexturesTakeUploadsPerLevel) {
@@ -296,13 +296,13 @@ TEST_F(GlTextureTest, EmptyTexturesTakeUploadsPerLevel) {
     EXPECT_EQ(pixel(140, 20), kGreen);
     EXPECT_EQ(pixel(20, 100), kBlue);
     EXPECT_EQ(pixel(140, 100), kWhite);
-    texture->removeReference();
+    texture->removeRef();
 
     KyTexture* none = gfx->createTexture(4, 4, 0, KyGfxFormat::Unused11, pointClamp());
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(static_cast<KyGlTexture*>(none)->getGlTexture(), 0u);
     EXPECT_FALSE(none->setData(0, level0, sizeof(level0)));
-    none->removeReference();
+    none->removeRef();
 }
 
 TEST_F(GlTextureTest, CompressedBlocksUpload) {
@@ -316,7 +316,7 @@ TEST_F(GlTextureTest, CompressedBlocksUpload) {
     gfx->setTexture(0, texture);
     drawFullScreen();
     EXPECT_EQ(pixel(80, 60), kRed);
-    texture->removeReference();
+    texture->removeRef();
 }
 
 TEST_F(GlTextureTest, LoadSkipsLevelsAndRefusesDamagedRecords) {
@@ -330,17 +330,17 @@ TEST_F(GlTextureTest, LoadSkipsLevelsAndRefusesDamagedRecords) {
     EXPECT_EQ(load(kytest::record2d(pointClamp(), 8, 8, 1, 3)), nullptr);  // no such format here
 
     // Reload in place: the holders keep the same object.
-    t->addReference();
+    t->addRef();
     KyArray<uint8_t> other = kytest::record2d(pointClamp(), 2, 2, 1, 28, KyTextureData::FORMAT_RGBA, 255);
     KyBinaryDataReader reader(other.data(), other.size());
     ASSERT_TRUE(t->reload(reader, 0));
     EXPECT_EQ(t->getWidth(), 2);
-    EXPECT_EQ(t->getReferenceCount(), 2);
+    EXPECT_EQ(t->refCount, 2);
     gfx->setTexture(0, t);
     drawFullScreen();
     EXPECT_EQ(pixel(80, 60), kWhite);
-    t->removeReference();
-    t->removeReference();
+    t->removeRef();
+    t->removeRef();
 }
 
 TEST_F(GlTextureTest, CubeTexturesSampleLevelZeroWithoutMips) {
@@ -367,7 +367,7 @@ TEST_F(GlTextureTest, CubeTexturesSampleLevelZeroWithoutMips) {
     EXPECT_EQ(pixel(80, 60), kRed);
     gfx->setTexture(0, nullptr);
     gfx->setPipelineState(pipeline.get());
-    cube->removeReference();
+    cube->removeRef();
     glDeleteProgram(cubeProgram);
 }
 
@@ -415,9 +415,9 @@ TEST_F(GlTextureTest, DepthShadowAndEffectTargets) {
         gfx->setFxRenderTarget(bad);
         gfx->getCurrentRenderTargetSize(&w, &h);
         EXPECT_EQ(h, 4);
-        bad->removeReference();
+        bad->removeRef();
     }
-    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{depth, shadow, fx}) r->removeReference();
+    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{depth, shadow, fx}) r->removeRef();
 }
 
 }  // namespace

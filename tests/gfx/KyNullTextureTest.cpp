@@ -54,7 +54,7 @@ TEST_F(NullTextureTest, CreatedTexturesHaveOneLevelOrAFullChain) {
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->getLevelCount(), c.levels) << c.w << "x" << c.h;
         EXPECT_EQ(t->getWidth(), c.w);
-        t->removeReference();
+        t->removeRef();
     }
 }
 
@@ -76,7 +76,7 @@ TEST_F(NullTextureTest, SetDataUsesTheDeviceFormatsPixelSize) {
         // Too few bytes for the level, or a level outside the chain.
         EXPECT_FALSE(t->setData(0, pixels.data(), uint32_t(4 * 2 * c.pixelBytes) - 1));
         EXPECT_FALSE(t->setData(3, pixels.data(), uint32_t(pixels.size())));
-        t->removeReference();
+        t->removeRef();
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(NullTextureTest, SkipDropsTheLargestLevelOnlyFromFiveLevels) {
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(four->getWidth(), 64);
     EXPECT_EQ(four->getLevelCount(), 4);
-    four->removeReference();
+    four->removeRef();
 
     auto* five = static_cast<KyNullTexture*>(load(kytest::record2d(p, 64, 64, 5, 28), 1));
     ASSERT_NE(five, nullptr);
@@ -96,12 +96,12 @@ TEST_F(NullTextureTest, SkipDropsTheLargestLevelOnlyFromFiveLevels) {
     ASSERT_EQ(five->getLevel(0).size(), 32u * 32 * 4);
     EXPECT_EQ(five->getLevel(0)[0], 2);  // the record's level 1
     EXPECT_EQ(five->getFormat(), 28);
-    five->removeReference();
+    five->removeRef();
 
     KyTexture* none = load(kytest::record2d(p, 64, 64, 5, 28), 0);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->getLevelCount(), 5);
-    none->removeReference();
+    none->removeRef();
 }
 
 TEST_F(NullTextureTest, DamagedRecordsLoadAsNull) {
@@ -127,32 +127,32 @@ TEST_F(NullTextureTest, DamagedRecordsLoadAsNull) {
     // A block format with its own sizes loads.
     KyTexture* dxt = load(kytest::record2d(p, 8, 8, 4, 71, KyTextureData::FORMAT_DXT1), 0);
     ASSERT_NE(dxt, nullptr);
-    dxt->removeReference();
+    dxt->removeRef();
 }
 
 TEST_F(NullTextureTest, ReloadKeepsTheObjectAndItsReferences) {
     const KyTextureParams p = params(KyGfxMipFilter::Linear);
     auto* t = static_cast<KyNullTexture*>(load(kytest::record2d(p, 8, 8, 4, 28), 0));
     ASSERT_NE(t, nullptr);
-    t->addReference();
-    t->addReference();
+    t->addRef();
+    t->addRef();
     KyArray<uint8_t> bigger = kytest::record2d(p, 16, 16, 5, 28, KyTextureData::FORMAT_RGBA, 7);
     KyBinaryDataReader reader(bigger.data(), bigger.size());
     ASSERT_TRUE(t->reload(reader, 0));
     EXPECT_EQ(t->getWidth(), 16);
     EXPECT_EQ(t->getLevelCount(), 5);
     EXPECT_EQ(t->getLevel(0)[0], 7);
-    EXPECT_EQ(t->getReferenceCount(), 3);
+    EXPECT_EQ(t->refCount, 3);
 
     KyArray<uint8_t> broken = bigger;
     broken.resize(30);
     KyBinaryDataReader badReader(broken.data(), broken.size());
     EXPECT_FALSE(t->reload(badReader, 0));
     EXPECT_EQ(t->getWidth(), 16);
-    t->removeReference();
-    t->removeReference();
-    EXPECT_EQ(t->getReferenceCount(), 1);
-    t->removeReference();
+    t->removeRef();
+    t->removeRef();
+    EXPECT_EQ(t->refCount, 1);
+    t->removeRef();
 }
 
 TEST_F(NullTextureTest, CubeRecords) {
@@ -165,14 +165,14 @@ TEST_F(NullTextureTest, CubeRecords) {
         EXPECT_EQ(cube->getEdgeLength(), 16);
         EXPECT_EQ(cube->getLevelCount(), 5);
         EXPECT_EQ(reader.remaining(), 0);
-        cube->removeReference();
+        cube->removeRef();
     }
     gfx->setFeatureLevel(0x9300);
     KyBinaryDataReader reader(bytes.data(), bytes.size());
     KyCubeTexture* low = gfx->loadCubeTexture(reader, 0);
     ASSERT_NE(low, nullptr);
     EXPECT_EQ(low->getLevelCount(), 1);
-    low->removeReference();
+    low->removeRef();
     KyArray<uint8_t> cut = bytes;
     cut.resize(bytes.size() - 10);
     KyBinaryDataReader cutReader(cut.data(), cut.size());
@@ -222,8 +222,8 @@ TEST_F(NullTextureTest, RenderTargetsBindAtTheirSize) {
     EXPECT_EQ(static_cast<KyNullTexture*>(fx->getTexture())->getFormat(), 54);
 
     // The target holds the only reference to its textures.
-    EXPECT_EQ(rt->getColorTexture()->getReferenceCount(), 1);
-    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{rt, depth, shadow, none, fx}) r->removeReference();
+    EXPECT_EQ(rt->getColorTexture()->refCount, 1);
+    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{rt, depth, shadow, none, fx}) r->removeRef();
 }
 
 }  // namespace
