@@ -1,15 +1,24 @@
 #include "KyGlGfx.h"
 
 #include "KyDepthStencilState.h"
+#include "KyDxgiFormat.h"
+#include "KyGlCubeTexture.h"
+#include "KyGlDepthRenderTarget.h"
+#include "KyGlFxRenderTarget.h"
 #include "KyGlIndexBuffer.h"
 #include "KyGlPipelineState.h"
+#include "KyGlRenderTarget.h"
+#include "KyGlShadowRenderTarget.h"
 #include "KyGlSharedObjects.h"
+#include "KyGlTexture.h"
 #include "KyGlVertexBuffer.h"
 #include "KySys.h"
+#include "KyTextureRecord.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -313,17 +322,35 @@ bool KyGlGfx::readBackBuffer(uint8_t* pixels, size_t size) {
 }
 
 // --- resources ------------------------------------------------------------------
-// Render targets and textures are built by their own classes; until those
-// exist for this device the factories answer null, which callers treat as a
-// failed creation.
+KyRenderTarget* KyGlGfx::createRenderTarget(int width, int height) {
+    return new KyGlRenderTarget(width, height, getFeatureLevel() >= kFeatureLevel10_0);
+}
 
-KyRenderTarget* KyGlGfx::createRenderTarget(int, int) { return nullptr; }
-KyDepthRenderTarget* KyGlGfx::createDepthRenderTarget(int, int) { return nullptr; }
-KyShadowRenderTarget* KyGlGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
-KyFxRenderTarget* KyGlGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
-KyTexture* KyGlGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
-KyTexture* KyGlGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
-KyCubeTexture* KyGlGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
+KyDepthRenderTarget* KyGlGfx::createDepthRenderTarget(int width, int height) {
+    return new KyGlDepthRenderTarget(width, height);
+}
+
+KyShadowRenderTarget* KyGlGfx::createShadowRenderTarget(int width, int height, int layers) {
+    return new KyGlShadowRenderTarget(width, height, layers);
+}
+
+KyFxRenderTarget* KyGlGfx::createFxRenderTarget(int width, int height, KyGfxFormat format) {
+    return new KyGlFxRenderTarget(width, height, format);
+}
+
+KyTexture* KyGlGfx::createTexture(int width, int height, uint32_t, KyGfxFormat format,
+                                  const KyTextureParams& params) {
+    return new KyGlTexture(width, height, KyTextureRecord::levelsFor(width, height, params),
+                           KyDxgiFormat::fromGfxFormat(format), params);
+}
+
+KyTexture* KyGlGfx::loadTexture(KyBinaryDataReader& reader, int skipLevels) {
+    return KyGlTexture::load(reader, skipLevels);
+}
+
+KyCubeTexture* KyGlGfx::loadCubeTexture(KyBinaryDataReader& reader, int skipLevels) {
+    return KyGlCubeTexture::load(reader, skipLevels, getFeatureLevel() < kFeatureLevel10_0);
+}
 
 // Programs, declarations and the state objects are shared through the caches;
 // KyGlShaderProgram.h holds the GLSL convention they are built by.
@@ -353,18 +380,82 @@ KyIndexBuffer* KyGlGfx::createIndexBuffer(uint32_t indexCount, uint32_t flags) {
     return new KyGlIndexBuffer(indexCount, (flags & kKyGfxBufferDynamic) != 0);
 }
 
-// Texture objects bind their own view and sampler once they exist for this
-// device; here only unbinding is defined.
+// A texture binds its own sampler beside it; any other kind of texture object
+// binds nothing, and null unbinds the slot.
 void KyGlGfx::setTexture(int slot, KyBaseTexture* texture) {
-    if (slot < 0 || slot >= kTextureSlotCount || texture) return;
-    glBindTextureUnit(GLuint(slot), 0);
-    glBindSampler(GLuint(slot), 0);
+    if (slot < 0 || slot >= kTextureSlotCount) return;
+    GLuint name = 0, sampler = 0;
+    if (auto* t = dynamic_cast<KyGlTexture*>(texture)) {
+        name = t->getGlTexture();
+        sampler = t->getGlSampler();
+    } else if (auto* c = dynamic_cast<KyGlCubeTexture*>(texture)) {
+        name = c->getGlTexture();
+        sampler = c->getGlSampler();
+    } else if (texture) {
+        return;
+    }
+    glBindTextureUnit(GLuint(slot), name);
+    glBindSampler(GLuint(slot), sampler);
 }
 
 void KyGlGfx::setShadowTexture(int slot, KyShadowRenderTarget* target) {
-    if (slot < 0 || slot >= kTextureSlotCount || target) return;
-    glBindTextureUnit(GLuint(slot), 0);
-    glBindSampler(GLuint(slot), 0);
+    if (slot < 0 || slot >= kTextureSlotCount) return;
+    auto* shadow = dynamic_cast<KyGlShadowRenderTarget*>(target);
+    glBindTextureUnit(GLuint(slot), shadow ? shadow->getGlTexture() : 0);
+    glBindSampler(GLuint(slot), shadow ? shadow->getGlSampler() : 0);
+}
+
+void KyGlGfx::copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
+                               bool copyDepth) {
+    if (!destination || !source) return;
+    auto copy = [](KyTexture* to, KyTexture* from) {
+        auto* dst = dynamic_cast<KyGlTexture*>(to);
+        auto* src = dynamic_cast<KyGlTexture*>(from);
+        if (!dst || !src || !dst->getGlTexture() || !src->getGlTexture() || dst->getFormat() != src->getFormat())
+            return;
+        glCopyImageSubData(src->getGlTexture(), GL_TEXTURE_2D, 0, 0, 0, 0, dst->getGlTexture(), GL_TEXTURE_2D, 0, 0,
+                           0, 0, std::min(dst->getWidth(), src->getWidth()),
+                           std::min(dst->getHeight(), src->getHeight()), 1);
+    };
+    if (copyColor) copy(destination->getColorTexture(), source->getColorTexture());
+    if (copyDepth) copy(destination->getDepthTexture(), source->getDepthTexture());
+}
+
+bool KyGlGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) {
+    auto* gl = dynamic_cast<KyGlRenderTarget*>(target);
+    if (!gl || !gl->isComplete()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    *width = gl->getWidth();
+    *height = gl->getHeight();
+    return true;
+}
+
+bool KyGlGfx::deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) {
+    auto* gl = dynamic_cast<KyGlDepthRenderTarget*>(target);
+    if (!gl || !gl->isComplete()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    *width = gl->getWidth();
+    *height = gl->getHeight();
+    return true;
+}
+
+bool KyGlGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) {
+    auto* gl = dynamic_cast<KyGlShadowRenderTarget*>(target);
+    unsigned framebuffer = gl ? gl->getGlFramebuffer(layer) : 0;
+    if (!framebuffer) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    *width = gl->getWidth();
+    *height = gl->getHeight();
+    return true;
+}
+
+bool KyGlGfx::deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) {
+    auto* gl = dynamic_cast<KyGlFxRenderTarget*>(target);
+    if (!gl || !gl->isComplete()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    *width = gl->getWidth();
+    *height = gl->getHeight();
+    return true;
 }
 
 // --- state ----------------------------------------------------------------------

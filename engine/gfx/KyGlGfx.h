@@ -94,8 +94,14 @@ public:
     KyDepthStencilState* createDepthStencilState(const KyDepthStencilStateParams& params) override;
     void setTexture(int slot, KyBaseTexture* texture) override;
     void setShadowTexture(int slot, KyShadowRenderTarget* target) override;
+    void copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
+                          bool copyDepth) override;
 
 protected:
+    bool deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) override;
+    bool deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) override;
+    bool deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) override;
+    bool deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) override;
     bool deviceResizeMain(int width, int height) override;
     void deviceBindBackBuffer() override;
     void deviceClear(bool color, const float rgba[4], bool depth, float depthValue) override;

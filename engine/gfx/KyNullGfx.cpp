@@ -1,11 +1,19 @@
 #include "KyNullGfx.h"
 
+#include "KyDxgiFormat.h"
+#include "KyNullCubeTexture.h"
+#include "KyNullDepthRenderTarget.h"
+#include "KyNullFxRenderTarget.h"
 #include "KyNullIndexBuffer.h"
+#include "KyNullRenderTarget.h"
+#include "KyNullShadowRenderTarget.h"
 #include "KyNullSharedObjects.h"
+#include "KyNullTexture.h"
 #include "KyNullVertexBuffer.h"
 #include "KyPipelineState.h"
 #include "KyShader.h"
 #include "KyShaderProgram.h"
+#include "KyTextureRecord.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,15 +31,43 @@ bool KyNullGfx::init(void*, uint64_t) {
 
 void KyNullGfx::release() { record("release"); }
 
-// Resources the recording device does not model yet answer null; their
-// classes supply them.
-KyRenderTarget* KyNullGfx::createRenderTarget(int, int) { return nullptr; }
-KyDepthRenderTarget* KyNullGfx::createDepthRenderTarget(int, int) { return nullptr; }
-KyShadowRenderTarget* KyNullGfx::createShadowRenderTarget(int, int, int) { return nullptr; }
-KyFxRenderTarget* KyNullGfx::createFxRenderTarget(int, int, KyGfxFormat) { return nullptr; }
-KyTexture* KyNullGfx::createTexture(int, int, uint32_t, KyGfxFormat, const KyTextureParams&) { return nullptr; }
-KyTexture* KyNullGfx::loadTexture(KyBinaryDataReader&, int) { return nullptr; }
-KyCubeTexture* KyNullGfx::loadCubeTexture(KyBinaryDataReader&, int) { return nullptr; }
+// Programs, declarations and shared states are not modelled yet and answer null.
+KyRenderTarget* KyNullGfx::createRenderTarget(int width, int height) {
+    record("createRenderTarget");
+    return new KyNullRenderTarget(width, height, getFeatureLevel() >= kFeatureLevel10_0);
+}
+
+KyDepthRenderTarget* KyNullGfx::createDepthRenderTarget(int width, int height) {
+    record("createDepthRenderTarget");
+    return new KyNullDepthRenderTarget(width, height);
+}
+
+KyShadowRenderTarget* KyNullGfx::createShadowRenderTarget(int width, int height, int layers) {
+    record("createShadowRenderTarget");
+    return new KyNullShadowRenderTarget(width, height, layers);
+}
+
+KyFxRenderTarget* KyNullGfx::createFxRenderTarget(int width, int height, KyGfxFormat format) {
+    record("createFxRenderTarget");
+    return new KyNullFxRenderTarget(width, height, format);
+}
+
+KyTexture* KyNullGfx::createTexture(int width, int height, uint32_t, KyGfxFormat format,
+                                    const KyTextureParams& params) {
+    record("createTexture");
+    return new KyNullTexture(width, height, KyTextureRecord::levelsFor(width, height, params),
+                             KyDxgiFormat::fromGfxFormat(format), params);
+}
+
+KyTexture* KyNullGfx::loadTexture(KyBinaryDataReader& reader, int skipLevels) {
+    record("loadTexture");
+    return KyNullTexture::load(reader, skipLevels);
+}
+
+KyCubeTexture* KyNullGfx::loadCubeTexture(KyBinaryDataReader& reader, int skipLevels) {
+    record("loadCubeTexture");
+    return KyNullCubeTexture::load(reader, skipLevels, getFeatureLevel() < kFeatureLevel10_0);
+}
 
 // Programs, declarations and state objects are shared through the caches; the
 // stages' code is not read.
@@ -70,6 +106,39 @@ KyIndexBuffer* KyNullGfx::createIndexBuffer(uint32_t indexCount, uint32_t flags)
 void KyNullGfx::setTexture(int slot, KyBaseTexture* texture) {
     record("setTexture");
     if (slot >= 0 && slot < kTextureSlotCount) m_textures[slot] = texture;
+}
+
+void KyNullGfx::copyRenderTarget(KyRenderTarget*, KyRenderTarget*, bool, bool) { record("copyRenderTarget"); }
+
+bool KyNullGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) {
+    record("bindRenderTarget");
+    *width = target->getWidth();
+    *height = target->getHeight();
+    return true;
+}
+
+bool KyNullGfx::deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) {
+    record("bindDepthRenderTarget");
+    *width = target->getWidth();
+    *height = target->getHeight();
+    return true;
+}
+
+bool KyNullGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) {
+    if (layer < 0 || layer >= target->getLayerCount()) return false;
+    record("bindShadowRenderTarget");
+    *width = target->getWidth();
+    *height = target->getHeight();
+    return true;
+}
+
+// A target whose format has no device format is not bindable, as on the GL device.
+bool KyNullGfx::deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) {
+    if (KyDxgiFormat::fromGfxFormat(target->getFormat()) == KyDxgiFormat::Unknown) return false;
+    record("bindFxRenderTarget");
+    *width = target->getWidth();
+    *height = target->getHeight();
+    return true;
 }
 
 void KyNullGfx::setShadowTexture(int slot, KyShadowRenderTarget* target) {

@@ -88,6 +88,8 @@ public:
     KyDepthStencilState* createDepthStencilState(const KyDepthStencilStateParams& params) override;
     void setTexture(int slot, KyBaseTexture* texture) override;
     void setShadowTexture(int slot, KyShadowRenderTarget* target) override;
+    void copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
+                          bool copyDepth) override;
     bool beginScene(KyGfxDisplay* display) override;
     bool endScene() override;
     void preSubmitFrame() override;
@@ -106,6 +108,10 @@ public:
     void clearRecording();
 
 protected:
+    bool deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) override;
+    bool deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) override;
+    bool deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) override;
+    bool deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) override;
     bool deviceResizeMain(int width, int height) override;
     void deviceBindBackBuffer() override;
     void deviceClear(bool color, const float rgba[4], bool depth, float depthValue) override;

@@ -1,0 +1,22 @@
+#pragma once
+// Colour-only effect target of the OpenGL device. A KyGfxFormat without a
+// colour-renderable GL format leaves the framebuffer incomplete and the
+// target unbindable.
+#include "KyFxRenderTarget.h"
+
+class KyGlTexture;
+
+class KyGlFxRenderTarget : public KyFxRenderTarget {
+public:
+    KyGlFxRenderTarget(int32_t width, int32_t height, KyGfxFormat format);
+    ~KyGlFxRenderTarget() override;
+
+    KyTexture* getTexture() override;
+    unsigned getGlFramebuffer() const { return m_framebuffer; }
+    bool isComplete() const { return m_complete; }
+
+private:
+    KyGlTexture* m_color;  // one reference
+    unsigned m_framebuffer = 0;
+    bool m_complete = false;
+};
