@@ -1,0 +1,7 @@
+#include "KyAudioEventNameProperty.h"
+
+std::string KyAudioEventNameProperty::getChoice(int32_t index) const {
+    if (index < 0 || index >= getChoiceCount()) return "";
+    const char* name = s_events->getName(index);
+    return name ? name : "";
+}

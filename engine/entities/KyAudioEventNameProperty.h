@@ -1,0 +1,19 @@
+#pragma once
+// An audio event name; choices: the event names of every loaded sound bank.
+// The audio service installs its list with setEventNames.
+#include "KyNameSourceIF.h"
+#include "KyStringEnumProperty.h"
+
+class KyAudioEventNameProperty : public KyStringEnumProperty {
+public:
+    using KyStringEnumProperty::KyStringEnumProperty;
+
+    int32_t getType() const override { return kAudioEventName; }
+    int32_t getChoiceCount() const override { return s_events ? s_events->getNameCount() : 0; }
+    std::string getChoice(int32_t index) const override;
+
+    static void setEventNames(const KyNameSourceIF* events) { s_events = events; }
+
+private:
+    inline static const KyNameSourceIF* s_events = nullptr;
+};

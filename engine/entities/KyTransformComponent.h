@@ -1,0 +1,70 @@
+#pragma once
+// Every entity's placement: local and world transforms (rotation and
+// translation only, row vectors: world = local x parent world), Euler
+// rotations in radians and scales kept beside the rigid matrices. Properties
+// "Position" (the local translation row), "Rotation" (degrees in data) and
+// "Scale". Every setter updates the descendants' world values and, with
+// notify, calls each descendant's change callback (an entity before its
+// children) and then this one's.
+#include "KyComponent.h"
+#include "KyMatrix.h"
+#include "KyVector3.h"
+
+#include <functional>
+
+class KyTransformComponent : public KyComponent {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    explicit KyTransformComponent(KyEntity* owner);
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    const char* getShortName() const override { return "Transform"; }
+    // Rebuild from the properties: local rotation matrix from the Euler
+    // angles with the loaded translation, world values, then the children
+    // (notify true). The own change callback is not called.
+    void onLoadFinished() override { rebuild(); }
+    void onRefresh() override { rebuild(); }
+
+    const KyMatrix& getLocalTransform() const { return m_local; }
+    const KyMatrix& getWorldTransform() const { return m_world; }
+    KyVector3 getLocalPosition() const { return m_local.getTranslation(); }
+    KyVector3 getWorldPosition() const { return m_world.getTranslation(); }
+    const KyVector3& getLocalRotation() const { return m_localRotation; }
+    const KyVector3& getWorldRotation() const { return m_worldRotation; }
+    const KyVector3& getLocalScale() const { return m_localScale; }
+    const KyVector3& getWorldScale() const { return m_worldScale; }
+
+    // Set by the owning entity type; called by setters with notify true.
+    void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
+
+    void setLocalPosition(const KyVector3& position, bool notify);
+    void setLocalPositionScale(const KyVector3& position, const KyVector3& scale, bool notify);
+    void setLocalScale(const KyVector3& scale, bool notify);
+    void setWorldPosition(const KyVector3& position, bool notify);
+    void setWorldTransform(const KyMatrix& transform, bool notify);
+    void setWorldPositionRotation(const KyVector3& position, const KyVector3& rotation, bool notify);
+
+    void updateWorldTransform();
+    void updateWorldScale();
+    void updateLocalTransform();
+    void updateLocalPosition();
+    // Recomputes every descendant's world transform, rotation and scale.
+    void updateChildren(bool notify);
+
+    // The property watcher: rebuild, then the change callback.
+    void onPropertyChanged();
+
+private:
+    const KyTransformComponent* parentTransform() const;
+    void finishSet(bool notify);
+    void rebuild();
+
+    KyMatrix m_local;
+    KyMatrix m_world;
+    KyVector3 m_localRotation;
+    KyVector3 m_worldRotation;
+    KyVector3 m_localScale{1.0f, 1.0f, 1.0f};
+    KyVector3 m_worldScale{1.0f, 1.0f, 1.0f};
+    std::function<void()> m_changeCallback;
+};
