@@ -1,5 +1,6 @@
 #include "KyGameApp.h"
 
+#include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
@@ -16,6 +17,7 @@
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
+#include "KyPosixFile.h"
 #include "KyRenderStubs.h"
 #include "KyServiceManager.h"
 #include "KySteamSys.h"

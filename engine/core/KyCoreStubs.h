@@ -3,6 +3,5 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyPosixFile);
 KY_STUB_COMPONENT(KyConfigManager);
 KY_STUB_COMPONENT(KyStorageManager);
