@@ -21,7 +21,8 @@
 namespace {
 
 // Init failures end start-up, so their reason is logged once.
-bool initFailed(const char* reason, const std::string& what) {
+bool initFailed(const char* reason, std::string what) {
+    while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
     if (KySys* sys = KySys::instance())
         sys->printf("KyAssetFactory: %s %s\n", reason, what.c_str());
     else
@@ -54,7 +55,23 @@ KyAssetFactory::KyAssetFactory() = default;
 
 KyAssetFactory::~KyAssetFactory() {
     removeService();
-    for (auto& [key, asset] : m_loaded) delete asset;
+    destroyLoadedAssets();
+}
+
+void KyAssetFactory::destroyLoadedAssets() {
+    // Unloading first lets every asset give back the references it holds on
+    // others (which may destroy them); after that no asset points at another,
+    // and whatever is left can be deleted in any order.
+    std::vector<uint32_t> keys;
+    keys.reserve(m_loaded.size());
+    for (const auto& entry : m_loaded) keys.push_back(entry.first);
+    for (uint32_t key : keys) {
+        auto it = m_loaded.find(key);
+        if (it != m_loaded.end()) it->second->unload();
+    }
+    std::unordered_map<uint32_t, KyAsset*> left;
+    left.swap(m_loaded);
+    for (auto& entry : left) delete entry.second;
 }
 
 std::string KyAssetFactory::rootPath() const {
@@ -126,9 +143,7 @@ void KyAssetFactory::release() {
     flush();
     // Every component that could still hold an asset has been released by
     // now, so what is left is destroyed rather than leaked.
-    std::unordered_map<uint32_t, KyAsset*> left;
-    left.swap(m_loaded);
-    for (auto& [key, asset] : left) delete asset;
+    destroyLoadedAssets();
     m_db.reset();
     m_sourceDB.reset();
     m_typeNames.clear();

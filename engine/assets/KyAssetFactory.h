@@ -161,6 +161,7 @@ private:
     bool loadAssetRules();
     bool buildMetaData();
     void recordDependency(uint32_t key);
+    void destroyLoadedAssets();
     std::string rootPath() const;
     bool fileExists(const std::string& path) const;
     void installService();

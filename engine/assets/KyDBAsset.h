@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class KyDBAsset final : public KyGenericDataAsset {
+class KyDBAsset : public KyGenericDataAsset {
 public:
     static const KyTypeRecord kTypeRecord;
     static constexpr int kVersion = 1;
