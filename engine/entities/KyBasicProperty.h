@@ -135,6 +135,11 @@ public:
     virtual T fromData(const T& value) const { return value; }
     virtual T toData(const T& value) const { return value; }
 
+    // For outside drivers (timeline property tracks): a value in data units,
+    // written through the member when it differs, then the watcher (when
+    // installed). True when the member changed.
+    bool setFromData(const T& dataValue) { return storeIfDiffers(fromData(dataValue), true); }
+
     T getValue() const { return Value::get(m_member); }
     const T& getDefault() const { return m_default; }
     const T& getLoadedValue() const { return m_loaded; }
