@@ -2,6 +2,7 @@
 #include "KyAssetBakeParams.h"
 #include "KyBinaryDataReader.h"
 #include "KyDBAsset.h"
+#include "KyDBEntryProperty.h"
 #include "KyHash.h"
 #include "KyPackageWriter.h"
 #include "KyParams.h"
@@ -523,4 +524,23 @@ TEST_F(KyAssetFactoryTest, BuiltContentPackageServesTheConfigurationDatabase) {
     EXPECT_GT(config->getData()["Parameters"].size(), 0);
     EXPECT_EQ(m_factory->createAsset<KyStringAsset>("ConfigDB"), nullptr);
     m_factory->releaseAsset(config);
+}
+
+TEST_F(KyAssetFactoryTest, DatabaseEntryPropertyHoldsItsDatabaseThroughTheFactory) {
+    writeSources();
+    ASSERT_TRUE(start());
+    std::string member;
+    {
+        KyDBEntryProperty property("Entry", member, "ConfigDB");
+        ASSERT_NE(property.getDB(), nullptr);
+        EXPECT_EQ(property.getDB(), m_factory->findAsset("KyDBAsset", "ConfigDB"));
+        ASSERT_EQ(property.getChoiceCount(), 3);
+        EXPECT_EQ(property.getChoice(0), "C");
+        EXPECT_EQ(property.getChoice(2), "b");
+        KyDBEntryProperty missing("Entry", member, "Nope");
+        EXPECT_EQ(missing.getDB(), nullptr);
+        EXPECT_EQ(missing.getChoiceCount(), 0);
+    }
+    EXPECT_EQ(m_factory->findAsset("KyDBAsset", "ConfigDB"), nullptr);
+    EXPECT_EQ(g_liveDB, 0);
 }
