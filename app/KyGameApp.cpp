@@ -1,5 +1,6 @@
 #include "KyGameApp.h"
 
+#include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
@@ -19,6 +20,7 @@
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
+#include "KyPosixFile.h"
 #include "KyRenderStubs.h"
 #include "KyServiceManager.h"
 #include "KySteamGameStorageManager.h"

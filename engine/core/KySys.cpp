@@ -29,6 +29,19 @@ double KySys::getTime() const {
     return double(int64_t(now - m_clockBase)) / double(getPerformanceFrequency());
 }
 
+void KySys::debugOutput(const char* text) { fputs(text, stderr); }
+
+void KySys::emit(const char* text) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    debugOutput(text);
+    for (const LogSink& sink : m_sinks) {
+        if (sink.callback)
+            sink.callback->onLog(text);
+        else
+            sink.listener(text);
+    }
+}
+
 void KySys::printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
@@ -37,34 +50,52 @@ void KySys::printf(const char* format, ...) {
 }
 
 void KySys::vprintf(const char* format, va_list args) {
-    char text[4096];
+    char text[kMaxText + 1];
     vsnprintf(text, sizeof(text), format, args);
-    std::lock_guard<std::mutex> lock(m_logMutex);
-    fputs(text, stderr);
-    for (auto& entry : m_listeners) entry.second(text);
+    emit(text);
 }
 
 int KySys::addLogListener(LogListener listener) {
     std::lock_guard<std::mutex> lock(m_logMutex);
-    m_listeners.emplace_back(m_nextListenerId, std::move(listener));
+    m_sinks.push_back({m_nextListenerId, nullptr, std::move(listener)});
     return m_nextListenerId++;
 }
 
 void KySys::removeLogListener(int id) {
     std::lock_guard<std::mutex> lock(m_logMutex);
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        if (it->first == id) {
-            m_listeners.erase(it);
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
+        if (it->id == id && !it->callback) {
+            m_sinks.erase(it);
+            return;
+        }
+    }
+}
+
+void KySys::addLogCallback(LogCallback* callback) {
+    if (!callback) return;
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_sinks.push_back({m_nextListenerId++, callback, nullptr});
+}
+
+void KySys::removeLogCallback(LogCallback* callback) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it) {
+        if (it->callback == callback) {
+            m_sinks.erase(it);
             return;
         }
     }
 }
 
 bool KySys::verror(const char* format, va_list args) {
-    char text[4096];
+    char text[kMaxText + 1];
     vsnprintf(text, sizeof(text), format, args);
-    printf("Error: %s\n", text);
-    showMessageBox("Error", text);
+    // The log line carries the whole (cut) message: it is formatted into its
+    // own buffer so that the prefix and newline do not cut it a second time.
+    char line[sizeof(text) + 16];
+    snprintf(line, sizeof(line), "Error: %s\n", text);
+    emit(line);
+    messageBox("Error", text);
     m_errorFlag = true;
     return false;
 }
@@ -86,7 +117,7 @@ void KySys::exitWithError(const char* format, ...) {
     std::exit(-1);  // release always exits once the flag is set
 }
 
-void KySys::showMessageBox(const char* caption, const char* text) {
+void KySys::messageBox(const char* caption, const char* text) {
     if (s_messageBox) s_messageBox(caption, text);
 }
 

@@ -24,6 +24,16 @@ bool KyLocalSteam::init() {
     return true;
 }
 
+std::string KyLocalSteam::getCurrentGameLanguage() const {
+    const char* language = std::getenv("KY_STEAM_LANGUAGE");
+    return language ? language : "english";
+}
+
+std::string KyLocalSteam::getIPCountry() const {
+    const char* country = std::getenv("KY_STEAM_COUNTRY");
+    return country ? country : "US";
+}
+
 void KyLocalSteam::shutdown() { m_running = false; }
 
 void KyLocalSteam::writeMiniDump(uint32_t code) {

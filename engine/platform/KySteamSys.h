@@ -1,6 +1,6 @@
 #pragma once
 // The system service of this platform: clock, log and error path (KySys) with
-// the language and capabilities taken from the local Steam stand-in.
+// the game language and country taken from the local Steam stand-in.
 #include "KySys.h"
 
 #include <string>
@@ -20,9 +20,16 @@ public:
         mousePresent = true;
     }
 
-    bool init() { return initClock(); }
+    // Starts the clock, then takes the language and country from Steam.
+    // False when the counter cannot be read.
+    bool init();
     void resetInstance() override { s_instance = nullptr; }
     const char* getComponentName() const override { return kComponentName; }
+    bool hasSnapView() const override { return true; }
+
+    // The game language code for a Steam language word; exact comparisons,
+    // "en" for anything not in the table.
+    static std::string mapLanguage(const std::string& steamLanguage, const std::string& country);
 
 private:
     inline static KySteamSys* s_instance = nullptr;

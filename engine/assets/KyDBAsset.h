@@ -1,0 +1,26 @@
+#pragma once
+// A database asset: one JSON document plus, when it is an object, its member
+// names sorted by unsigned byte order ("C" before "a"). The configuration,
+// entity-factory, input, font and game databases are DB assets.
+#include "KyGenericDataAsset.h"
+
+#include <vector>
+
+class KyDBAsset : public KyGenericDataAsset {
+public:
+    static const KyTypeRecord kTypeRecord;
+    static constexpr int kVersion = 1;
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    bool load(KyBinaryDataReader& reader) override;
+    void unload() override;
+
+    // Member names pointing into the document; empty unless it is an object.
+    const std::vector<const char*>& getEntryNames() const { return m_entryNames; }
+
+    static KyAsset* create() { return new KyDBAsset(); }
+    static void schema(const KyJsonContainer& assetData, KyJsonContainer& schema);
+
+private:
+    std::vector<const char*> m_entryNames;
+};

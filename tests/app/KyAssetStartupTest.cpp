@@ -1,0 +1,101 @@
+// The program's start-up opens the content package through the asset
+// factory, and shutdown leaves no asset alive.
+#include "KyAssetFactory.h"
+#include "KyDBAsset.h"
+#include "KyGameApp.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string kContent = std::string(KY_BINARY_DIR) + "/content";
+
+int g_liveDB = 0;
+
+class CountedDBAsset final : public KyDBAsset {
+public:
+    CountedDBAsset() { ++g_liveDB; }
+    ~CountedDBAsset() override { --g_liveDB; }
+    static KyAsset* create() { return new CountedDBAsset(); }
+};
+
+// The start-up hook: database assets are counted while the program runs.
+void countDBAssets() {
+    KyAssetFactory::instance()->registerType("KyDBAsset", &CountedDBAsset::create, &KyDBAsset::schema,
+                                             &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
+}
+
+struct RunResult {
+    int exitCode = -1000;
+    std::string output;
+};
+
+RunResult runOstrel(const std::string& args) {
+    const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(KY_OSTREL_PATH) +
+                            "' " + args + " 2>&1";
+    RunResult r;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(pipe);
+    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
+    return r;
+}
+
+}  // namespace
+
+TEST(AssetStartup, ComponentsOpenTheContentPackageAndShutdownReleasesEveryAsset) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();  // the device takes a hidden window
+    KyStartupParams params;
+    params.rootPath = kContent;
+    params.assetInitCallback = &countDBAssets;
+    ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    ASSERT_NE(factory, nullptr);
+    EXPECT_TRUE(factory->isPackaged());
+    EXPECT_EQ(factory->getSku(), "Full");
+    EXPECT_FALSE(factory->testAssetRule("Mobile Sku"));
+
+    KyDBAsset* config = factory->createAsset<KyDBAsset>("ConfigDB");
+    ASSERT_NE(config, nullptr);
+    EXPECT_GT(config->getData()["Parameters"].size(), 0);
+    factory->createPermanentAsset("KyDBAsset", "ConfigDB");
+    factory->preloadAsset("KyDBAsset", "ConfigDB");
+    EXPECT_EQ(config->getRefCount(), 3);
+    EXPECT_EQ(g_liveDB, 1);
+
+    releaseSystemComponents();
+    EXPECT_EQ(KyAssetFactory::instance(), nullptr);
+    EXPECT_EQ(g_liveDB, 0);
+    SDL_Quit();
+}
+
+TEST(AssetStartup, ProgramRunsOnTheContentRootAndWithoutOne) {
+    for (const std::string& args : {"--frames 3 --RootPath=" + kContent, std::string("--frames 3")}) {
+        const RunResult r = runOstrel(args);
+        EXPECT_EQ(r.exitCode, 0) << args << "\n" << r.output;
+    }
+}
+
+TEST(AssetStartup, UnreadableGameDescriptionEndsStartUp) {
+    char pattern[] = "/tmp/kyassetstartupXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    std::ofstream(root + "/GameInfo.json") << "{\"MetaData\": ";
+    const RunResult r = runOstrel("--frames 3 --RootPath=" + root);
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(r.exitCode, 255) << r.output;
+    EXPECT_NE(r.output.find("KyAssetFactory: cannot read"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Error: Unable to init game.\n"), std::string::npos) << r.output;
+}
