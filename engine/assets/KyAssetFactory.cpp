@@ -1,5 +1,8 @@
 #include "KyAssetFactory.h"
 
+#include "KyConfigManager.h"
+#include "KyDBAsset.h"
+
 #include "KyAssetBakeParams.h"
 #include "KyAssetFilterExpression.h"
 #include "KyAssetSourceDB.h"
@@ -118,7 +121,19 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     m_sku = m_db->getSku();
     m_bakeOrder = {{"KyAnimatedModelAsset", 1}, {"KyStaticModelAsset", 1}, {"KyPfxAsset", 2}};
     installService();
+    KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
+}
+
+// The configuration manager's "ConfigDB", read through the asset database.
+bool KyAssetFactory::loadConfigDB(KyJsonContainer& out) {
+    KyAssetFactory* factory = instance();
+    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, "ConfigDB")) return false;
+    KyDBAsset* db = factory->createAsset<KyDBAsset>("ConfigDB");
+    if (!db) return false;
+    out = db->getData();
+    factory->releaseAsset(db);
+    return true;
 }
 
 bool KyAssetFactory::buildMetaData() {
@@ -139,6 +154,7 @@ void KyAssetFactory::preRelease() {
 }
 
 void KyAssetFactory::release() {
+    KyConfigManager::setDataSource(nullptr);
     removeService();
     flush();
     // Every component that could still hold an asset has been released by

@@ -154,6 +154,7 @@ public:
     KyFastContainer getSpreadsheetRows(const KyAsset* sheet) override;
 
 private:
+    static bool loadConfigDB(KyJsonContainer& out);
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
     bool openPackage();
     bool loadPackageDatabase();

@@ -16,6 +16,7 @@ void logLine(const char* format, const char* a, const char* b) {
 }  // namespace
 
 bool KyConfigManager::loadConfigData(KyJsonContainer& out) {
+    if (s_dataSource && s_dataSource(out)) return true;
     const KyFile* file = KyFile::instance();
     if (!file) {
         logLine("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");

@@ -33,6 +33,10 @@ public:
     // Reads the "ConfigDB" declarations. The one place that knows where they
     // come from; false (logged) when they cannot be read.
     static bool loadConfigData(KyJsonContainer& out);
+    // Where "ConfigDB" comes from when the asset system is up (it installs this
+    // source); false from the source falls back to the file under the root.
+    using DataSource = bool (*)(KyJsonContainer& out);
+    static void setDataSource(DataSource source) { s_dataSource = source; }
 
     // Pointers to the current value, null when no setting of that type has the
     // key; they stay valid for the manager's life.
@@ -71,6 +75,7 @@ public:
     bool getFloatRange(const char* key, float& min, float& max, float& step) const;
 
 private:
+    inline static DataSource s_dataSource = nullptr;
     template <typename T>
     struct Setting {
         T value{};

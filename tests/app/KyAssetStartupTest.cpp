@@ -1,6 +1,7 @@
 // The program's start-up opens the content package through the asset
 // factory, and shutdown leaves no asset alive.
 #include "KyAssetFactory.h"
+#include "KyConfigManager.h"
 #include "KyDBAsset.h"
 #include "KyGameApp.h"
 
@@ -66,6 +67,10 @@ TEST(AssetStartup, ComponentsOpenTheContentPackageAndShutdownReleasesEveryAsset)
     EXPECT_TRUE(factory->isPackaged());
     EXPECT_EQ(factory->getSku(), "Full");
     EXPECT_FALSE(factory->testAssetRule("Mobile Sku"));
+    // The content root holds no loose ConfigDB.json: the settings come from the package.
+    float min = 0, max = 0, step = 0;
+    EXPECT_TRUE(KyConfigManager::instance()->getFloatRange("Composer/DisplayScale", min, max, step));
+    EXPECT_EQ(min, 0.5f);
 
     KyDBAsset* config = factory->createAsset<KyDBAsset>("ConfigDB");
     ASSERT_NE(config, nullptr);
