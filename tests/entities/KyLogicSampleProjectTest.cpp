@@ -1,0 +1,118 @@
+// Loads the sandbox logic sample from data/ and runs it headless to its end:
+// a start trigger crosses a script group's entry relay, a delay feeds a
+// random trigger that counts laps, a comparison decides through an if
+// whether to go round again, and the exit relay marks the run done.
+#include "KyBooleanEntity.h"
+#include "KyCounterEntity.h"
+#include "KyDelayEntity.h"
+#include "KyEntity.h"
+#include "KyFakeSys.h"
+#include "KyFastContainerData.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyLogicTestSupport.h"
+#include "KyRand.h"
+#include "KyScriptLogicTypes.h"
+#include "KyTickManager.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+std::string readSample() {
+    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Sandbox/LogicSample.kyprj", std::ios::binary);
+    EXPECT_TRUE(in.good());
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class KyLogicSampleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KyEntity::hooks().createEntity = &createScriptLogicEntity;
+        tm = KyTickManager::create();
+        tm->init();
+        tm->setMaxStep(1.0f / 15.0f);
+    }
+    void TearDown() override {
+        tm->resetInstance();
+        delete tm;
+        KyEntity::hooks() = {};
+    }
+
+    // Creates, loads and finishes the project's root as the project loader
+    // does, then post-loads it.
+    KyEntity* loadProject() {
+        KyJsonContainer doc;
+        KyJsonReader reader;
+        EXPECT_TRUE(reader.loadFromString(doc, readSample())) << reader.getErrorText();
+        data = std::make_unique<KyFastContainerData>(doc);
+        const KyFastContainer root = data->getRoot()["RootEntity"];
+        KyEntity* e = KyEntity::hooks().createEntity(root["type"].asCString());
+        EXPECT_NE(e, nullptr);
+        if (!e) return nullptr;
+        e->setName("Root");
+        e->load(root["data"]);
+        e->finishLoad(nullptr, 0x811c9dc5u);
+        e->postLoad();
+        return e;
+    }
+
+    KyFakeSys sys;
+    KyTickManager* tm = nullptr;
+    std::unique_ptr<KyFastContainerData> data;
+};
+}  // namespace
+
+TEST_F(KyLogicSampleTest, RunsToItsEnd) {
+    KyRand::global().reseed(8);
+    KyEntity* root = loadProject();
+    ASSERT_NE(root, nullptr);
+    auto* done = static_cast<KyBooleanEntity*>(root->findEntity("Root/Done"));
+    auto* laps = static_cast<KyCounterEntity*>(root->findEntity("Root/Logic/Laps"));
+    auto* bonus = static_cast<KyCounterEntity*>(root->findEntity("Root/Logic/Bonus"));
+    auto* wait = static_cast<KyDelayEntity*>(root->findEntity("Root/Logic/Wait"));
+    ASSERT_TRUE(done && laps && bonus && wait);
+    ASSERT_TRUE(done->isA<KyBooleanEntity>() && laps->isA<KyCounterEntity>() && wait->isA<KyDelayEntity>());
+    EXPECT_EQ(laps->getTarget(), 3);
+
+    call(root->findEntity("Root/Start"), "Trigger", sampleParams());
+    EXPECT_EQ(wait->getPendingCount(), 1);
+
+    // 1/30 s frames; three laps of 0.5 s each (the delay ticks in
+    // "Decision", which sees the previous frame's step).
+    int frames = 0;
+    while (!done->getValue() && frames < 200) {
+        sys.advance(1.0 / 30.0);
+        tm->tick();
+        ++frames;
+    }
+    EXPECT_TRUE(done->getValue());
+    EXPECT_EQ(laps->getCount(), 3);
+    EXPECT_LE(bonus->getCount(), 3);
+    EXPECT_EQ(wait->getPendingCount(), 0);
+    EXPECT_GE(frames, 45);
+    EXPECT_LE(frames, 50);
+
+    // Nothing is left running: more frames change nothing.
+    for (int i = 0; i < 60; ++i) {
+        sys.advance(1.0 / 30.0);
+        tm->tick();
+    }
+    EXPECT_EQ(laps->getCount(), 3);
+    root->preRelease();
+    root->removeRef();
+}
+
+TEST_F(KyLogicSampleTest, EveryRegisteredTypeIsCreatedUnderItsClassName) {
+    int32_t count = 0;
+    const KyScriptLogicType* types = getScriptLogicTypes(count);
+    EXPECT_EQ(count, 37);
+    for (int32_t i = 0; i < count; ++i) {
+        KyEntity* e = types[i].create(types[i].name);
+        ASSERT_NE(e, nullptr) << types[i].name;
+        EXPECT_STREQ(e->getTypeRecord()->className, types[i].name);
+        EXPECT_EQ(e->getTypeName(), types[i].name);
+        e->removeRef();
+    }
+    EXPECT_EQ(createScriptLogicEntity("KyScriptGroupConnectionEntity"), nullptr);
+}
