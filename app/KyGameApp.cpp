@@ -7,6 +7,8 @@
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
+#include "KyEntityFactory.h"
+#include "KyEntityRepository.h"
 #include "KyEntityStubs.h"
 #include "KyEventManager.h"
 #include "KyGameModeManager.h"
@@ -22,6 +24,7 @@
 #include "KySteamSys.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
+#include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
 #include "KyWaterStubs.h"
 
@@ -169,7 +172,12 @@ bool buildGameList() {
 
 // Type registries, filled between the lists: entity types, particle patterns
 // and processes, trigger instigator types, timeline types.
-void registerTypes() {}
+void registerTypes() {
+    registerEntityTypes();
+    registerPfxTypes();
+    registerTriggerTypes();
+    registerTimelineTypes();
+}
 }  // namespace
 
 KyAppDiagnostics& KyAppDiagnostics::current() {

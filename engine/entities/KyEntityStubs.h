@@ -3,6 +3,4 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyEntityFactory);
-KY_STUB_COMPONENT(KyEntityRepository);
 KY_STUB_COMPONENT(KyTriggerManager);
