@@ -6,6 +6,7 @@
 #include "KyCounterEntity.h"
 #include "KyDelayEntity.h"
 #include "KyEntity.h"
+#include "KyEntityFactory.h"
 #include "KyFakeSys.h"
 #include "KyFastContainerData.h"
 #include "KyJsonContainer.h"
@@ -19,16 +20,31 @@
 #include <iterator>
 
 namespace {
-std::string readSample() {
-    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Sandbox/LogicSample.kyprj", std::ios::binary);
-    EXPECT_TRUE(in.good());
+std::string readData(const char* path) {
+    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path, std::ios::binary);
+    EXPECT_TRUE(in.good()) << path;
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::unique_ptr<KyFastContainerData> bakeData(const char* path) {
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    EXPECT_TRUE(reader.loadFromString(doc, readData(path))) << path << ": " << reader.getErrorText();
+    return std::make_unique<KyFastContainerData>(doc);
 }
 
 class KyLogicSampleTest : public ::testing::Test {
 protected:
+    // The factory as start-up builds it: the sample type database, then the
+    // create functions of the registry of entity types.
     void SetUp() override {
-        KyEntity::hooks().createEntity = &createScriptLogicEntity;
+        factory = KyEntityFactory::create();
+        factory->init();
+        database = bakeData("Data/DBs/EntityFactoryDB.json");
+        factory->addDatabaseLines(database->getRoot());
+        int32_t count = 0;
+        const KyScriptLogicType* types = getScriptLogicTypes(count);
+        for (int32_t i = 0; i < count; ++i) factory->registerCreateFunction(types[i].name, types[i].create);
         tm = KyTickManager::create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
@@ -36,18 +52,18 @@ protected:
     void TearDown() override {
         tm->resetInstance();
         delete tm;
+        factory->release();
+        factory->resetInstance();
+        delete factory;
         KyEntity::hooks() = {};
     }
 
     // Creates, loads and finishes the project's root as the project loader
     // does, then post-loads it.
     KyEntity* loadProject() {
-        KyJsonContainer doc;
-        KyJsonReader reader;
-        EXPECT_TRUE(reader.loadFromString(doc, readSample())) << reader.getErrorText();
-        data = std::make_unique<KyFastContainerData>(doc);
+        data = bakeData("Projects/Sandbox/LogicSample.kyprj");
         const KyFastContainer root = data->getRoot()["RootEntity"];
-        KyEntity* e = KyEntity::hooks().createEntity(root["type"].asCString());
+        KyEntity* e = factory->createEntity(root["type"].asCString());
         EXPECT_NE(e, nullptr);
         if (!e) return nullptr;
         e->setName("Root");
@@ -58,7 +74,9 @@ protected:
     }
 
     KyFakeSys sys;
+    KyEntityFactory* factory = nullptr;
     KyTickManager* tm = nullptr;
+    std::unique_ptr<KyFastContainerData> database;
     std::unique_ptr<KyFastContainerData> data;
 };
 }  // namespace
@@ -103,16 +121,17 @@ TEST_F(KyLogicSampleTest, RunsToItsEnd) {
     root->removeRef();
 }
 
-TEST_F(KyLogicSampleTest, EveryRegisteredTypeIsCreatedUnderItsClassName) {
+TEST_F(KyLogicSampleTest, EveryRegisteredTypeIsListedAndCreatedUnderItsClassName) {
     int32_t count = 0;
     const KyScriptLogicType* types = getScriptLogicTypes(count);
     EXPECT_EQ(count, 37);
     for (int32_t i = 0; i < count; ++i) {
-        KyEntity* e = types[i].create(types[i].name);
+        KyEntity* e = factory->createEntity(types[i].name);
         ASSERT_NE(e, nullptr) << types[i].name;
         EXPECT_STREQ(e->getTypeRecord()->className, types[i].name);
         EXPECT_EQ(e->getTypeName(), types[i].name);
         e->removeRef();
     }
     EXPECT_EQ(createScriptLogicEntity("KyScriptGroupConnectionEntity"), nullptr);
+    EXPECT_EQ(factory->createEntity("KyScriptGroupConnectionEntity"), nullptr);
 }
