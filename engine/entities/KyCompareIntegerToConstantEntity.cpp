@@ -1,12 +1,15 @@
 #include "KyCompareIntegerToConstantEntity.h"
 
+#include "KyBasicProperty.h"
+
 #include <new>
 
-const KyTypeRecord KyCompareIntegerToConstantEntity::kTypeRecord{"KyCompareIntegerToConstantEntity", &KyEntity::kTypeRecord};
+const KyTypeRecord KyCompareIntegerToConstantEntity::kTypeRecord{"KyCompareIntegerToConstantEntity",
+                                                                 &KyEntity::kTypeRecord};
 
-KyEntity* KyCompareIntegerToConstantEntity::create(const char*) { return new (std::nothrow) KyCompareIntegerToConstantEntity(); }
-
-#include "KyBasicProperty.h"
+KyEntity* KyCompareIntegerToConstantEntity::create(const char*) {
+    return new (std::nothrow) KyCompareIntegerToConstantEntity();
+}
 
 KyCompareIntegerToConstantEntity::KyCompareIntegerToConstantEntity() : KyScriptEntity(150) {
     getProperties().add(new KyBasicProperty<int, KyProperty::kInt>("Constant", m_constant));

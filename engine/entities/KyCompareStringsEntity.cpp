@@ -1,12 +1,11 @@
 #include "KyCompareStringsEntity.h"
 
+#include <cstring>
 #include <new>
 
 const KyTypeRecord KyCompareStringsEntity::kTypeRecord{"KyCompareStringsEntity", &KyEntity::kTypeRecord};
 
 KyEntity* KyCompareStringsEntity::create(const char*) { return new (std::nothrow) KyCompareStringsEntity(); }
-
-#include <cstring>
 
 KyCompareStringsEntity::KyCompareStringsEntity() : KyScriptEntity(100) {
     addInput("A == B", KyRetVal::kBool, KyParamDecl(), &KyCompareStringsEntity::onEqual);

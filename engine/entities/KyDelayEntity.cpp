@@ -27,7 +27,8 @@ KyDelayEntity::~KyDelayEntity() {
 }
 
 void KyDelayEntity::onPostLoad() {
-    if (KyTickManager* ticks = KyTickManager::instance()) ticks->registerHandler(this, &KyDelayEntity::tick, "Decision");
+    if (KyTickManager* ticks = KyTickManager::instance())
+        ticks->registerHandler(this, &KyDelayEntity::tick, "Decision");
 }
 
 void KyDelayEntity::onPreRelease() {

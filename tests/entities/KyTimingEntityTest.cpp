@@ -113,7 +113,8 @@ TEST(KyDelayEntity, InputsInFlightAreIndependentAndKeepTheirDelay) {
         }
         const size_t before = probe->events.size();
         d->tick(0.25f);
-        for (size_t i = before; i < probe->events.size(); ++i) fired.push_back({tick, firstInt(probe->events[i].params)});
+        for (size_t i = before; i < probe->events.size(); ++i)
+            fired.push_back({tick, firstInt(probe->events[i].params)});
     }
     // First: 1 s after tick 0 -> tick 5; second: in before tick 3 -> tick 7.
     EXPECT_EQ(fired, (std::vector<std::pair<int, int32_t>>{{5, 1}, {7, 2}}));
