@@ -1,6 +1,7 @@
 #include "KyTypeRegistries.h"
 
 #include "KyEntityFactory.h"
+#include "KyScriptLogicTypes.h"
 #include "KyTriggerInstigatorTypes.h"
 
 void registerEntityTypes() {
@@ -8,7 +9,9 @@ void registerEntityTypes() {
     if (!factory) return;
     // Engine types first, then the game's, each in its fixed order:
     // factory->registerType<KyClassName>();
-    (void)factory;
+    int32_t logicCount = 0;
+    const KyScriptLogicType* logic = getScriptLogicTypes(logicCount);
+    for (int32_t i = 0; i < logicCount; ++i) factory->registerCreateFunction(logic[i].name, logic[i].create);
 }
 
 void registerPfxTypes() {

@@ -44,6 +44,14 @@ public:
     // column names); null when the sheet holds no rows array.
     virtual KyFastContainer getSpreadsheetRows(const KyAsset* sheet) = 0;
 
+    // The asset factory's metadata container (the game description's
+    // "MetaData", "AssetRules", ...); null when there is none. The block
+    // lives as long as the asset factory.
+    virtual KyFastContainer getMetaData() { return KyFastContainer::null; }
+    // True when the asset rule of that name holds for the running program;
+    // false for an unknown or empty name.
+    virtual bool testAssetRule(const char* /*ruleName*/) { return false; }
+
     static KyAssetServiceIF* instance() { return s_instance; }
     static void setInstance(KyAssetServiceIF* service) { s_instance = service; }
 
