@@ -462,3 +462,8 @@ const char* KyAssetFactory::getDBEntryName(const KyAsset* db, int32_t index) {
 }
 
 KyFastContainer KyAssetFactory::getSpreadsheetRows(const KyAsset*) { return KyFastContainer::null; }
+
+KyFastContainer KyAssetFactory::getDBContent(const KyAsset* db) {
+    if (!db || !db->isA<KyDBAsset>()) return KyFastContainer::null;
+    return static_cast<const KyDBAsset*>(db)->getBakedContent();
+}

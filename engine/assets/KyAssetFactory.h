@@ -1,4 +1,5 @@
 #pragma once
+#include <utility>
 // The single owner of assets. Callers ask for (type name, asset name): an
 // asset already loaded is shared (one more reference), otherwise the asset
 // database is asked whether it exists, the type's create function makes it
@@ -152,6 +153,9 @@ public:
     int32_t getDBEntryCount(const KyAsset* db) override;
     const char* getDBEntryName(const KyAsset* db, int32_t index) override;
     KyFastContainer getSpreadsheetRows(const KyAsset* sheet) override;
+    KyFastContainer getDBContent(const KyAsset* db) override;
+    KyFastContainer getMetaData() override { return std::as_const(*this).getMetaData(); }
+    bool testAssetRule(const char* ruleName) override { return std::as_const(*this).testAssetRule(ruleName); }
 
 private:
     static bool loadConfigDB(KyJsonContainer& out);
