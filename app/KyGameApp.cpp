@@ -22,6 +22,7 @@
 #include "KySteamSys.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
+#include "KyTriggerManager.h"
 #include "KyUIStubs.h"
 #include "KyWaterStubs.h"
 

@@ -5,4 +5,3 @@
 
 KY_STUB_COMPONENT(KyEntityFactory);
 KY_STUB_COMPONENT(KyEntityRepository);
-KY_STUB_COMPONENT(KyTriggerManager);
