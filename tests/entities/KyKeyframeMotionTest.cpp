@@ -156,8 +156,10 @@ TEST_F(KyKeyframeMotionTest, SplineBelowFourKeysFallsBackToCubic) {
         m->tick(0.5f);
         KyVector3 p = position();
         ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
-        if (i == 1) expectNear(p, m->getPositionCurve().getPositionAtTime(0.5f));  // on the cubic path
-        if (i == 1) EXPECT_GT(p.x, 3.0f);
+        if (i == 1) {  // time 0.5, on the cubic path
+            expectNear(p, m->getPositionCurve().getPositionAtTime(0.5f));
+            EXPECT_GT(p.x, 3.0f);
+        }
     }
     expectNear(position(), {10, 10, 0});
 }
