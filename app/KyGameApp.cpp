@@ -7,6 +7,8 @@
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
+#include "KyEntityFactory.h"
+#include "KyEntityRepository.h"
 #include "KyEntityStubs.h"
 #include "KyEventManager.h"
 #include "KyGameModeManager.h"
@@ -23,6 +25,7 @@
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
 #include "KyTriggerManager.h"
+#include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
 #include "KyWaterStubs.h"
 
@@ -170,7 +173,12 @@ bool buildGameList() {
 
 // Type registries, filled between the lists: entity types, particle patterns
 // and processes, trigger instigator types, timeline types.
-void registerTypes() {}
+void registerTypes() {
+    registerEntityTypes();
+    registerPfxTypes();
+    registerTriggerTypes();
+    registerTimelineTypes();
+}
 }  // namespace
 
 KyAppDiagnostics& KyAppDiagnostics::current() {

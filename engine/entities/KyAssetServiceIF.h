@@ -37,6 +37,9 @@ public:
     // A database asset's member names, sorted; 0 / null out of range.
     virtual int32_t getDBEntryCount(const KyAsset* db) = 0;
     virtual const char* getDBEntryName(const KyAsset* db, int32_t index) = 0;
+    // A database asset's whole content (the entity factory's list is an
+    // array of strings); null when the service cannot give it.
+    virtual KyFastContainer getDBContent(const KyAsset* /*db*/) { return KyFastContainer::null; }
     // A spreadsheet asset's rows (an array of rows of cells, row 0 the
     // column names); null when the sheet holds no rows array.
     virtual KyFastContainer getSpreadsheetRows(const KyAsset* sheet) = 0;

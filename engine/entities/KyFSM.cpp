@@ -138,7 +138,7 @@ KyFSM::KyExpression* KyFSM::parseExpression(const std::vector<Token>& tokens, si
     const Token::Type op = tokens[pos].type;
     if (op != Token::kAnd && op != Token::kOr) return left;
     ++pos;
-    if (tokens[pos].type == Token::kEnd) return nullptr;  // "A &" has no right operand
+    // "A &" reads as A and true: the end of the text is the true node.
     KyExpression* right = parseExpression(tokens, pos, depth + 1);
     if (!right) return nullptr;
     return node(op == Token::kAnd ? KyExpression::kAnd : KyExpression::kOr, -1, left, right);

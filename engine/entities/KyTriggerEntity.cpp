@@ -9,18 +9,42 @@
 #include "KyLayoutDraw.h"
 #include "KyScriptComponent.h"
 #include "KyStaticStringEnumProperty.h"
+#include "KyTriggerInstigatorTypes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <list>
+#include <set>
 
 const KyTypeRecord KyTriggerEntity::kTypeRecord{"KyTriggerEntity", &KyEntity::kTypeRecord};
 
+namespace {
+// The instigator type names as a null-ended table for the "Trigger Type"
+// choices. Properties keep the table's address, so every table made and
+// every text in it lives until the program ends; a new one is made only
+// when the registered names change.
+const char* const* instigatorTypeTable() {
+    static std::set<std::string> texts;
+    static std::list<std::vector<const char*>> tables;
+    const std::vector<std::string>& names = KyTriggerInstigatorTypes::getNames();
+    bool same = !tables.empty() && tables.back().size() == names.size() + 1;
+    for (size_t i = 0; same && i < names.size(); ++i) same = names[i] == tables.back()[i];
+    if (!same) {
+        std::vector<const char*> table;
+        for (const std::string& n : names) table.push_back(texts.insert(n).first->c_str());
+        table.push_back(nullptr);
+        tables.push_back(std::move(table));
+    }
+    return tables.back().data();
+}
+}  // namespace
+
 KyTriggerEntity::KyTriggerEntity(uint32_t flags) : KyEntity(flags) {
-    const std::vector<std::string>& types = KyTriggerManager::getInstigatorTypeNames();
+    const std::vector<std::string>& types = KyTriggerInstigatorTypes::getNames();
     if (!types.empty()) m_triggerType = types[0];
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Active", m_initiallyActive));
     auto* type = getProperties().add(
-        new KyStaticStringEnumProperty("Trigger Type", m_triggerType, KyTriggerManager::getInstigatorTypeTable()));
+        new KyStaticStringEnumProperty("Trigger Type", m_triggerType, instigatorTypeTable()));
     // Notification is off for this property, so the watcher is not installed
     // and a new type takes effect at the next load.
     type->setWatcher(this, &KyTriggerEntity::updateInstigatorMask);

@@ -8,16 +8,6 @@
 #include <cstring>
 
 namespace {
-struct TypeTable {
-    std::vector<std::string> names;
-    std::vector<const char*> texts{nullptr};
-};
-
-TypeTable& typeTable() {
-    static TypeTable t;
-    return t;
-}
-
 void registryAdd(KyInstigatorComponent* c) {
     if (KyTriggerManager* m = KyTriggerManager::instance()) m->addInstigator(c);
 }
@@ -216,28 +206,4 @@ void KyTriggerManager::tick(float /*step*/) {
 
     if (drawTriggerEntities)
         for (KyTriggerEntity* t : m_triggers) t->drawDebug();
-}
-
-void KyTriggerManager::registerInstigatorType(const char* name) {
-    TypeTable& t = typeTable();
-    t.names.emplace_back(name ? name : "");
-    t.texts.clear();
-    for (const std::string& s : t.names) t.texts.push_back(s.c_str());
-    t.texts.push_back(nullptr);
-}
-
-const std::vector<std::string>& KyTriggerManager::getInstigatorTypeNames() { return typeTable().names; }
-
-const char* const* KyTriggerManager::getInstigatorTypeTable() { return typeTable().texts.data(); }
-
-void KyTriggerManager::clearInstigatorTypes() {
-    typeTable().names.clear();
-    typeTable().texts.assign(1, nullptr);
-}
-
-uint32_t getTriggerInstigatorMask(const char* typeName) {
-    const std::vector<std::string>& names = typeTable().names;
-    for (size_t i = 0; i < names.size(); ++i)
-        if (typeName && names[i] == typeName) return 1u << (i % 32);
-    return 0;
 }

@@ -14,8 +14,6 @@
 #include "KyVector3.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class KyInstigatorComponent;
 class KyTransformComponent;
@@ -68,14 +66,6 @@ public:
     bool drawInstigators = false;
     bool drawTriggerEntities = false;
 
-    // The instigator type table filled at start-up; the mask of a name is 1
-    // shifted by its position (modulo 32).
-    static void registerInstigatorType(const char* name);
-    static const std::vector<std::string>& getInstigatorTypeNames();
-    // The table as a null-ended list of texts, for string-enum properties.
-    static const char* const* getInstigatorTypeTable();
-    static void clearInstigatorTypes();
-
 private:
     Instigator makeRecord(KyInstigatorComponent* component) const;
     void removeInstigatorNow(KyInstigatorComponent* component);
@@ -93,7 +83,3 @@ private:
     bool m_currentGone = false;
     bool m_triggerSlotsEmptied = false;
 };
-
-// 1 << (position of the name in the instigator type table, modulo 32); 0 for
-// a name not in the table.
-uint32_t getTriggerInstigatorMask(const char* typeName);

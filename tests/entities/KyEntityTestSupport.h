@@ -92,6 +92,7 @@ public:
     KyFastContainer getTemplateRoot(const KyAsset* asset) override { return asset->data.getRoot()["RootEntity"]; }
     int32_t getDBEntryCount(const KyAsset* db) override { return db->data.getRoot().memberCount(); }
     const char* getDBEntryName(const KyAsset* db, int32_t i) override { return db->data.getRoot().getMemberKey(i); }
+    KyFastContainer getDBContent(const KyAsset* db) override { return db->data.getRoot(); }
     KyFastContainer getSpreadsheetRows(const KyAsset* sheet) override { return sheet->data.getRoot()["Rows"]; }
 
     int creates = 0;

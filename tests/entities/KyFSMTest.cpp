@@ -32,6 +32,9 @@ TEST(KyFSM, ExpressionsHaveNoPrecedence) {
         {"(A | B) & C", false, true, true, true},
         {"A B", true, false, false, true},  // trailing tokens ignored
         {"", false, false, false, true},
+        {"A & ", true, false, false, true},  // the end of the text reads as true
+        {"A & ", false, true, true, false},
+        {"A |", false, false, false, true},
     };
     for (const Case& c : cases) {
         KyFSM fsm;
@@ -48,7 +51,7 @@ TEST(KyFSM, ExpressionsHaveNoPrecedence) {
 }
 
 TEST(KyFSM, MalformedTextsAndUnknownStatesAreRefused) {
-    const char* refused[] = {"A_B", "A\tB", "A & ", "& A", "A && B", "(A", "A-B", ")"};
+    const char* refused[] = {"A_B", "A\tB", "& A", "A && B", "(A", "A-B", ")"};
     for (const char* text : refused) {
         KyFSM fsm;
         fsm.addState("Start");

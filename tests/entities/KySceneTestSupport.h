@@ -25,6 +25,7 @@
 #include "KyTransformSceneEntity.h"
 #include "KyTriggerBoxCounterEntity.h"
 #include "KyTriggerBoxEntity.h"
+#include "KyTriggerInstigatorTypes.h"
 #include "KyTriggerManager.h"
 #include "KyTriggerPlaneEntity.h"
 #include "KyTriggerSphereEntity.h"
@@ -135,10 +136,10 @@ inline KyEntity* kyCreateSceneTestEntity(const char* type) {
 class KySceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        KyTriggerManager::clearInstigatorTypes();
+        KyTriggerInstigatorTypes::clear();
         for (const char* n : {"<none>", "Any Boat", "Nuisance Boat", "Local Racer", "Any Racer", "Local Competitor",
                               "Any Competitor"})
-            KyTriggerManager::registerInstigatorType(n);
+            KyTriggerInstigatorTypes::add(n);
         triggers = KyTriggerManager::create();
         triggers->init();
         events = KyEventManager::create();
@@ -160,7 +161,7 @@ protected:
         triggers->release();
         triggers->resetInstance();
         delete triggers;
-        KyTriggerManager::clearInstigatorTypes();
+        KyTriggerInstigatorTypes::clear();
     }
 
     static KyJsonContainer json(const std::string& text) {
