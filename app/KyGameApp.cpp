@@ -30,6 +30,7 @@
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
+#include "KyTriggerManager.h"
 #include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
 #include "KyWaterStubs.h"

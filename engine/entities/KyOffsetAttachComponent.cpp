@@ -1,0 +1,3 @@
+#include "KyOffsetAttachComponent.h"
+
+const KyTypeRecord KyOffsetAttachComponent::kTypeRecord{"KyOffsetAttachComponent", &KyAttachComponent::kTypeRecord};
