@@ -10,6 +10,7 @@
 #include "KyVertexBuffer.h"
 
 #include <SDL.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -402,6 +403,7 @@ void KyGfxSort::flush() {
 }
 
 void KyGfxSort::renderThreadProc() {
+    pthread_setname_np(pthread_self(), "KyGfxSort");  // for debuggers and profilers
     for (;;) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_condition.wait(lock, [this] { return m_work || m_quit; });

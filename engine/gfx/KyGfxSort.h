@@ -183,7 +183,8 @@ public:
     // The state bound for a translucency type (null before postInit or
     // without a device).
     KyDepthStencilState* getDepthStencilState(int translucencyType) const;
-    // The statistics page's lines ("Material Count: …" to "IndexBuffer Changes: …").
+    // The statistics page's lines ("Material Count: …" to "IndexBuffer Changes: …");
+    // main thread, after flush.
     size_t formatDevStats(char* text, size_t size) const;
     // Adds a "Decision" step to the time.
     void tickDecision(float step);
