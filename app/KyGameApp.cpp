@@ -15,6 +15,7 @@
 #include "KyEventManager.h"
 #include "KyGameModeManager.h"
 #include "KyGameStubs.h"
+#include "KyGfxSort.h"
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
 #include "KyJsonWriter.h"
@@ -247,20 +248,49 @@ bool tickGame() {
     return !(sys && sys->hasError());
 }
 
+namespace {
+// The frame's first command (key 0: every field at its lowest) starts the
+// scene on the main display and clears it; the last (every field at its
+// highest) ends the scene. The queue presents once the frame is drawn.
+void beginFrameCommand(void*) {
+    KyGfx* gfx = KyGfx::instance();
+    if (!gfx || !gfx->beginScene(nullptr)) return;
+    KyGfxSetRenderTargetParams target;
+    target.colorAction = kKyGfxActionClear;
+    target.clearColor = KyColor{16, 40, 64, 255};
+    target.depthAction = kKyGfxActionClear;
+    gfx->setRenderTarget(target);
+}
+
+void endFrameCommand(void*) {
+    if (KyGfx* gfx = KyGfx::instance()) gfx->endScene();
+}
+
+// Queues `callback` with every key-state field at its lowest or highest
+// value, leaving the key state as it was.
+void queueFrameEdge(KyGfxSort& sort, bool last, KyGfxSortCallback callback) {
+    const uint64_t saved = sort.getKeyState();
+    sort.setFullScreenLayer(last ? KyGfxSortFullScreenLayer::End : KyGfxSortFullScreenLayer::Begin);
+    sort.setViewport(last ? 7 : 0);
+    sort.setReflectionLayer(last ? 1 : 0);
+    sort.setViewportLayer(last ? KyGfxSortViewportLayer::End : KyGfxSortViewportLayer::Begin);
+    sort.submitCommand(last ? 31u : 0u, last ? 0xFFFFFFFFu : 0u, callback);
+    sort.setFullScreenLayer(KyGfxSortFullScreenLayer((saved & KyGfxSortKey::kFullScreenLayerMask) >>
+                                                     KyGfxSortKey::kFullScreenLayerShift));
+    sort.setViewport(int((saved & KyGfxSortKey::kViewportMask) >> KyGfxSortKey::kViewportShift));
+    sort.setReflectionLayer(int((saved & KyGfxSortKey::kReflectionMask) >> KyGfxSortKey::kReflectionShift));
+    sort.setViewportLayer(KyGfxSortViewportLayer((saved & KyGfxSortKey::kViewportLayerMask) >>
+                                                 KyGfxSortKey::kViewportLayerShift));
+}
+}  // namespace
+
 void drawGame() {
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (sort) queueFrameEdge(*sort, false, &beginFrameCommand);
     KyDrawManager::instance()->draw();
-    // Frame hand-off: clear and present the main display. The render-command
-    // queue takes this over once it sorts and submits the frame's commands.
-    if (KyGfx* gfx = KyGfx::instance()) {
-        if (gfx->beginScene(nullptr)) {
-            KyGfxSetRenderTargetParams target;
-            target.colorAction = kKyGfxActionClear;
-            target.clearColor = KyColor{16, 40, 64, 255};
-            target.depthAction = kKyGfxActionClear;
-            gfx->setRenderTarget(target);
-            gfx->endScene();
-        }
-        gfx->present();
+    if (sort) {
+        queueFrameEdge(*sort, true, &endFrameCommand);
+        sort->submitFrame();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "KyWindowEvents.h"
 
 #include "KyEventManager.h"
+#include "KyGfxSort.h"
 #include "KyGlGfx.h"
 #include "KySys.h"
 
@@ -49,6 +50,8 @@ bool KyWindowEvents::getFullscreenState(bool& on) const {
 }
 
 void KyWindowEvents::setFullscreenState(bool on) {
+    // The swap chain changes with the mode: no frame may be drawing into it.
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     if (KyGlGfx* gfx = KyGlGfx::instance()) gfx->setFullscreenState(on);
 }
 
@@ -80,6 +83,7 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
             m_clientWidth = uint32_t(event.window.data1);
             m_clientHeight = uint32_t(event.window.data2);
             if (KyGfx* gfx = KyGfx::instance()) {
+                if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(m_window, &w, &h);
                 gfx->resize(nullptr, w, h);  // ignores 0 and unchanged sizes

@@ -4,5 +4,4 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyViewportManager);
-KY_STUB_COMPONENT(KyGfxSort);
 KY_STUB_COMPONENT(KyGfxUtil);

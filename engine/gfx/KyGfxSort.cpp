@@ -1,0 +1,595 @@
+#include "KyGfxSort.h"
+
+#include "KyDepthStencilState.h"
+#include "KyGfx.h"
+#include "KyIndexBuffer.h"
+#include "KyPipelineState.h"
+#include "KyShaderProgram.h"
+#include "KyTickManager.h"
+#include "KyVector2.h"
+#include "KyVertexBuffer.h"
+
+#include <SDL.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable_v<KyCamera>, "cameras are copied into command memory");
+
+namespace {
+// Depth compare and write per translucency type, Begin to End.
+struct DepthStencilRow {
+    KyGfxCompareFunc compare;
+    bool write;
+};
+constexpr DepthStencilRow kDepthStencilTable[] = {
+    {KyGfxCompareFunc::Less, true},       {KyGfxCompareFunc::Less, true},       // Begin, Opaque
+    {KyGfxCompareFunc::Less, true},       {KyGfxCompareFunc::Less, true},       // OneBitAlpha, Foliage
+    {KyGfxCompareFunc::LessEqual, false}, {KyGfxCompareFunc::Less, false},      // Skybox, TireTrack
+    {KyGfxCompareFunc::LessEqual, false}, {KyGfxCompareFunc::Less, false},      // BlobShadow, ModulateBelowWater
+    {KyGfxCompareFunc::Less, false},      {KyGfxCompareFunc::Less, false},      // AdditiveBelowWater, WaterColor
+    {KyGfxCompareFunc::Less, false},      {KyGfxCompareFunc::Less, false},      // HeatHazeGeo, HeatHazeEffect
+    {KyGfxCompareFunc::Less, true},       {KyGfxCompareFunc::Equal, false},     // DepthPass, ColorPass
+    {KyGfxCompareFunc::Less, false},      {KyGfxCompareFunc::Less, false},      // Modulate/AdditiveAboveWater
+    {KyGfxCompareFunc::Less, true},       {KyGfxCompareFunc::Less, false},      // WaterDepth, ModulateClipWater
+    {KyGfxCompareFunc::Less, false},      {KyGfxCompareFunc::Always, false},    // AdditiveClipWater, UiOpaque
+    {KyGfxCompareFunc::Always, false},    {KyGfxCompareFunc::Always, false},    // UiModulate, UiAdditive
+    {KyGfxCompareFunc::Less, true},                                             // End
+};
+static_assert(std::size(kDepthStencilTable) == size_t(kKyGfxSortTranslucencyTypeCount));
+
+uint16_t tableIndex(uint32_t translucencyType) {
+    return uint16_t(std::min<uint32_t>(translucencyType, uint32_t(KyGfxSortTranslucencyType::End)));
+}
+
+bool pointerLess(const void* a, const void* b) { return std::less<const void*>()(a, b); }
+
+// Descending order of (pipeline identity, constants hash, textures hash):
+// -1 when `m` sorts before the wanted material, 1 after, 0 equal.
+int compareMaterial(const KyGfxSortMaterial* m, const KyPipelineState* pipeline, uint32_t constants,
+                    uint32_t textures) {
+    if (m->getPipelineState() != pipeline) return pointerLess(pipeline, m->getPipelineState()) ? -1 : 1;
+    if (m->getConstantsHash() != constants) return constants < m->getConstantsHash() ? -1 : 1;
+    if (m->getTexturesHash() != textures) return textures < m->getTexturesHash() ? -1 : 1;
+    return 0;
+}
+
+template <typename T>
+void insertAt(KyArray<T*>& list, int position, T* object) {
+    list.push_back(nullptr);
+    for (int i = list.size() - 1; i > position; --i) list[i] = list[i - 1];
+    list[position] = object;
+}
+
+template <typename T>
+void removeFrom(KyArray<T*>& list, T* object) {
+    int position = 0;
+    while (position < list.size() && list[position] != object) ++position;
+    if (position == list.size()) return;
+    for (int i = position; i + 1 < list.size(); ++i) list[i] = list[i + 1];
+    list.resize(list.size() - 1);
+}
+
+template <typename T>
+void deleteAll(KyArray<T*>& list) {
+    for (T* object : list) delete object;
+    list.clear();
+}
+
+template <typename T>
+void appendAll(KyArray<T*>& to, KyArray<T*>& from) {
+    for (T* object : from) to.push_back(object);
+    from.clear();
+}
+}  // namespace
+
+KyDepthStencilStateParams KyGfxSort::depthStencilParamsFor(int translucencyType) {
+    const DepthStencilRow& row = kDepthStencilTable[tableIndex(uint32_t(std::max(translucencyType, 0)))];
+    KyDepthStencilStateParams params;
+    params.compare = row.compare;
+    params.depthWrite = row.write ? 1 : 0;
+    return params;
+}
+
+KyGfxSort::KyGfxSort() = default;
+
+KyGfxSort::~KyGfxSort() {
+    if (m_thread.joinable()) release();
+    freeRetiredDrawn();
+    freeRetiredQueued();
+    for (KyDepthStencilState*& state : m_depthStates) {
+        if (state) state->removeRef();
+        state = nullptr;
+    }
+}
+
+// --- component ----------------------------------------------------------------------
+
+bool KyGfxSort::init(bool renderThread) {
+    m_materials.reserve(kReservedMaterials);
+    m_meshes.reserve(kReservedMeshes);
+    for (FrameBuffer& buffer : m_buffers) {
+        buffer.memory.reserve(kReservedCommandBytes);
+        buffer.entries.reserve(kReservedEntries);
+    }
+    m_sortKeys.reserve(kReservedEntries);
+    m_sortOrder.reserve(kReservedEntries);
+    m_radixTemp.reserve(kReservedRadixBytes);
+    if (renderThread && !m_thread.joinable()) m_thread = std::thread(&KyGfxSort::renderThreadProc, this);
+    return true;
+}
+
+void KyGfxSort::postInit() {
+    if (KyTickManager* tick = KyTickManager::instance()) {
+        tick->registerHandler(this, &KyGfxSort::tickDecision, "Decision");
+        m_tickRegistered = true;
+    }
+    if (KyGfx* gfx = KyGfx::instance()) {
+        for (int type = 0; type < kKyGfxSortTranslucencyTypeCount; ++type) {
+            if (m_depthStates[type]) m_depthStates[type]->removeRef();
+            m_depthStates[type] = gfx->createDepthStencilState(depthStencilParamsFor(type));
+        }
+    }
+}
+
+void KyGfxSort::preRelease() {
+    flush();
+    // Commands queued after the last frame are never drawn.
+    FrameBuffer& submit = m_buffers[m_submitIndex];
+    submit.entries.clear();
+    submit.memory.clear();
+    m_lastDataOffset = 0;
+    freeRetiredQueued();
+    if (m_tickRegistered) {
+        if (KyTickManager* tick = KyTickManager::instance()) tick->unregisterHandlers(this);
+        m_tickRegistered = false;
+    }
+    for (KyDepthStencilState*& state : m_depthStates) {
+        if (state) state->removeRef();
+        state = nullptr;
+    }
+}
+
+void KyGfxSort::release() {
+    flush();
+    if (!m_thread.joinable()) return;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_done; });
+        m_quit = true;
+    }
+    m_condition.notify_all();
+    m_thread.join();
+    m_quit = false;
+}
+
+// --- key state ------------------------------------------------------------------------
+
+void KyGfxSort::setFullScreenLayer(KyGfxSortFullScreenLayer layer) {
+    m_keyState = (m_keyState & ~KyGfxSortKey::kFullScreenLayerMask) |
+                 ((uint64_t(layer) << KyGfxSortKey::kFullScreenLayerShift) & KyGfxSortKey::kFullScreenLayerMask);
+}
+
+void KyGfxSort::setViewport(int viewport) {
+    m_keyState = (m_keyState & ~KyGfxSortKey::kViewportMask) |
+                 ((uint64_t(uint32_t(viewport)) << KyGfxSortKey::kViewportShift) & KyGfxSortKey::kViewportMask);
+}
+
+void KyGfxSort::setReflectionLayer(int layer) {
+    m_keyState = (m_keyState & ~KyGfxSortKey::kReflectionMask) |
+                 ((uint64_t(uint32_t(layer)) << KyGfxSortKey::kReflectionShift) & KyGfxSortKey::kReflectionMask);
+}
+
+void KyGfxSort::setViewportLayer(KyGfxSortViewportLayer layer) {
+    m_keyState = (m_keyState & ~KyGfxSortKey::kViewportLayerMask) |
+                 ((uint64_t(layer) << KyGfxSortKey::kViewportLayerShift) & KyGfxSortKey::kViewportLayerMask);
+}
+
+// --- queuing --------------------------------------------------------------------------
+
+void* KyGfxSort::allocateCommandData(uint32_t size, uint32_t alignment) {
+    KyArray<uint8_t>& memory = m_buffers[m_submitIndex].memory;
+    if (alignment == 0) alignment = 1;
+    const uint64_t offset = (uint64_t(memory.size()) + alignment - 1) / alignment * alignment;
+    memory.resize(int32_t(offset + size));
+    m_lastDataOffset = uint32_t(offset);
+    return memory.data() + offset;
+}
+
+void* KyGfxSort::allocateBuiltIn(uint32_t size) { return allocateCommandData(size, kBuiltInAlignment); }
+
+void KyGfxSort::submitEntry(uint64_t key, uint32_t translucencyType, KyGfxSortMaterial* material,
+                            KyGfxSortMesh* mesh, KyGfxSortCallback callback) {
+    KyArray<Entry>& entries = m_buffers[m_submitIndex].entries;
+    entries.resize(entries.size() + 1);
+    Entry& entry = entries[entries.size() - 1];
+    entry.key = key;
+    entry.callback = callback;
+    entry.material = material;
+    entry.mesh = mesh;
+    entry.dataOffset = m_lastDataOffset;
+    entry.translucencyType = tableIndex(translucencyType);
+}
+
+void KyGfxSort::submitCommand(uint32_t translucencyType, uint32_t sequence, KyGfxSortCallback callback) {
+    submitEntry(KyGfxSortKey::plain(translucencyType, m_keyState, sequence), translucencyType, nullptr, nullptr,
+                callback);
+}
+
+void KyGfxSort::submitDrawCommand(uint32_t translucencyType, KyGfxSortMaterial* material, KyGfxSortMesh* mesh,
+                                  KyGfxSortCallback callback, float depth) {
+    const uint64_t key = KyGfxSortKey::draw(translucencyType, m_keyState, material ? material->getSortIndex() : 0,
+                                            mesh ? mesh->getSortIndex() : 0, depth);
+    submitEntry(key, translucencyType, material, mesh, callback);
+}
+
+void KyGfxSort::submitTranslucentDrawCommand(uint32_t translucencyType, KyGfxSortMaterial* material,
+                                             KyGfxSortMesh* mesh, KyGfxSortCallback callback, float depth) {
+    const uint64_t key = KyGfxSortKey::translucentDraw(
+        translucencyType, m_keyState, material ? material->getSortIndex() : 0, mesh ? mesh->getSortIndex() : 0, depth);
+    submitEntry(key, translucencyType, material, mesh, callback);
+}
+
+void KyGfxSort::submitCamera(const KyCamera& camera, int sequence) {
+    std::memcpy(allocateBuiltIn(sizeof(KyCamera)), static_cast<const void*>(&camera), sizeof(KyCamera));
+    const uint64_t saved = m_keyState;
+    setViewportLayer(KyGfxSortViewportLayer::Begin);
+    submitCommand(KyGfxSortTranslucencyType::Begin, uint32_t(sequence), &KyGfxSort::cameraCallback);
+    m_keyState = saved;
+}
+
+void KyGfxSort::submitFogColor(const KyColor& color) {
+    std::memcpy(allocateBuiltIn(sizeof(KyColor)), &color, sizeof(KyColor));
+    const uint64_t saved = m_keyState;
+    setViewportLayer(KyGfxSortViewportLayer::Begin);
+    submitCommand(KyGfxSortTranslucencyType::Begin, 1, &KyGfxSort::fogColorCallback);
+    m_keyState = saved;
+}
+
+void KyGfxSort::submitLightState(const void* ambient8, const void* light48) {
+    uint8_t* block = static_cast<uint8_t*>(allocateBuiltIn(sizeof(KyGfxSortLightState)));
+    std::memcpy(block, ambient8, 8);
+    std::memcpy(block + 8, light48, 48);
+    submitCommand(KyGfxSortTranslucencyType::Begin, 0, &KyGfxSort::lightStateCallback);
+}
+
+void KyGfxSort::cameraCallback(void* data) {
+    if (KyGfxSort* sort = instance()) std::memcpy(static_cast<void*>(&sort->m_renderCamera), data, sizeof(KyCamera));
+}
+
+void KyGfxSort::fogColorCallback(void* data) {
+    if (KyGfxSort* sort = instance()) std::memcpy(&sort->m_renderFogColor, data, sizeof(KyColor));
+}
+
+void KyGfxSort::lightStateCallback(void* data) {
+    if (KyGfxSort* sort = instance()) std::memcpy(&sort->m_renderLightState, data, sizeof(KyGfxSortLightState));
+}
+
+// --- shared resources --------------------------------------------------------------------
+
+KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const KyGfxSortMaterialDesc& desc) {
+    const uint32_t constants = desc.getConstantsHash();
+    const uint32_t textures = desc.getTexturesHash();
+    int low = 0, high = m_materials.size();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const int order = compareMaterial(m_materials[mid], pipeline, constants, textures);
+        if (order == 0) {
+            ++m_materials[mid]->m_refCount;
+            return m_materials[mid];
+        }
+        if (order < 0)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    auto* material = new KyGfxSortMaterial(pipeline, desc);
+    insertAt(m_materials, low, material);
+    for (int i = 0; i < m_materials.size(); ++i) m_materials[i]->m_sortIndex = i;
+    return material;
+}
+
+bool KyGfxSort::isQueued(const void* object) const {
+    for (const Entry& entry : m_buffers[m_submitIndex].entries)
+        if (entry.material == object || entry.mesh == object) return true;
+    return false;
+}
+
+void KyGfxSort::releaseMaterial(KyGfxSortMaterial* material) {
+    if (!material || --material->m_refCount > 0) return;
+    flush();
+    removeFrom(m_materials, material);
+    if (isQueued(material))
+        m_retiredMaterialsQueued.push_back(material);
+    else
+        delete material;
+}
+
+KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
+    int low = 0, high = m_meshes.size();
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        const KyGfxSortMeshDesc& probe = m_meshes[mid]->getDesc();
+        if (probe == desc) {
+            ++m_meshes[mid]->m_refCount;
+            return m_meshes[mid];
+        }
+        if (probe < desc)
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    auto* mesh = new KyGfxSortMesh(desc);
+    insertAt(m_meshes, low, mesh);
+    for (int i = 0; i < m_meshes.size(); ++i) m_meshes[i]->m_sortIndex = i;
+    return mesh;
+}
+
+void KyGfxSort::releaseMesh(KyGfxSortMesh* mesh) {
+    if (!mesh || --mesh->m_refCount > 0) return;
+    flush();
+    removeFrom(m_meshes, mesh);
+    if (isQueued(mesh))
+        m_retiredMeshesQueued.push_back(mesh);
+    else
+        delete mesh;
+}
+
+void KyGfxSort::freeRetiredDrawn() {
+    deleteAll(m_retiredMaterialsDrawn);
+    deleteAll(m_retiredMeshesDrawn);
+}
+
+void KyGfxSort::freeRetiredQueued() {
+    deleteAll(m_retiredMaterialsQueued);
+    deleteAll(m_retiredMeshesQueued);
+}
+
+// --- frame -----------------------------------------------------------------------------------
+
+void KyGfxSort::submitFrame() {
+    flush();
+    KyGfx* gfx = KyGfx::instance();
+    if (gfx) {
+        gfx->printDevStats();
+        gfx->resetStats();
+    }
+    std::swap(m_submitIndex, m_drawIndex);
+    // The frame handed over carries the objects retired while it was queued.
+    appendAll(m_retiredMaterialsDrawn, m_retiredMaterialsQueued);
+    appendAll(m_retiredMeshesDrawn, m_retiredMeshesQueued);
+    m_drawTime = m_time;
+    if (gfx) gfx->preSubmitFrame();
+
+    if (m_thread.joinable()) {
+        if (gfx) gfx->releaseThreadOwnership();
+        m_framePending = true;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_condition.wait(lock, [this] { return m_done; });
+            m_work = true;
+            m_done = false;
+        }
+        m_condition.notify_all();
+    } else {
+        sortCommands();
+        drawCommands();
+        if (gfx) gfx->present();
+        freeRetiredDrawn();
+    }
+
+    FrameBuffer& submit = m_buffers[m_submitIndex];
+    m_lastDataOffset = 0;
+    submit.memory.clear();
+    submit.entries.clear();
+}
+
+void KyGfxSort::flush() {
+    if (!m_framePending) return;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_done; });
+    }
+    m_framePending = false;
+    if (KyGfx* gfx = KyGfx::instance()) {
+        gfx->acquireThreadOwnership();
+        gfx->present();
+    }
+    freeRetiredDrawn();
+}
+
+void KyGfxSort::renderThreadProc() {
+    pthread_setname_np(pthread_self(), "KyGfxSort");  // for debuggers and profilers
+    for (;;) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_work || m_quit; });
+        if (m_quit) break;
+        KyGfx* gfx = KyGfx::instance();
+        if (gfx) gfx->acquireThreadOwnership();
+        sortCommands();
+        drawCommands();
+        if (gfx) gfx->releaseThreadOwnership();
+        m_work = false;
+        m_done = true;
+        lock.unlock();
+        m_condition.notify_all();
+    }
+    // SDL keeps per-thread state (the current GL context among it) that a
+    // thread it did not create must free itself.
+    SDL_TLSCleanup();
+}
+
+// --- drawing side ------------------------------------------------------------------------------
+
+void KyGfxSort::radixSort(uint64_t* keys, int32_t* order, int count, uint8_t* temp) {
+    if (count < 2) return;
+    const size_t n = size_t(count);
+    uint64_t* srcKeys = keys;
+    int32_t* srcOrder = order;
+    uint64_t* dstKeys = reinterpret_cast<uint64_t*>(temp);
+    int32_t* dstOrder = reinterpret_cast<int32_t*>(temp + 8 * n);
+
+    uint32_t counts[8][256] = {};
+    for (size_t i = 0; i < n; ++i) {
+        const uint64_t key = keys[i];
+        for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+    }
+    for (int b = 0; b < 8; ++b) {
+        uint32_t* histogram = counts[b];
+        const int shift = 8 * b;
+        // A byte every key shares would scatter the data unchanged.
+        if (histogram[(srcKeys[0] >> shift) & 0xFF] == uint32_t(n)) continue;
+        uint32_t start = 0;
+        for (int v = 0; v < 256; ++v) {
+            const uint32_t c = histogram[v];
+            histogram[v] = start;
+            start += c;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const uint64_t key = srcKeys[i];
+            const uint32_t at = histogram[(key >> shift) & 0xFF]++;
+            dstKeys[at] = key;
+            dstOrder[at] = srcOrder[i];
+        }
+        std::swap(srcKeys, dstKeys);
+        std::swap(srcOrder, dstOrder);
+    }
+    if (srcKeys != keys) {
+        std::memcpy(keys, srcKeys, 8 * n);
+        std::memcpy(order, srcOrder, 4 * n);
+    }
+}
+
+void KyGfxSort::sortCommands() {
+    const KyArray<Entry>& entries = m_buffers[m_drawIndex].entries;
+    const int n = entries.size();
+    m_sortKeys.resize(n);
+    m_sortOrder.resize(n);
+    m_radixTemp.resize(12 * n);
+    for (int i = 0; i < n; ++i) {
+        m_sortKeys[i] = entries[i].key;
+        m_sortOrder[i] = i;
+    }
+    radixSort(m_sortKeys.data(), m_sortOrder.data(), n, m_radixTemp.data());
+}
+
+void KyGfxSort::drawCommands() {
+    m_lastStats = m_stats;
+    m_stats = DrawStats();
+    if (m_sortOrder.empty()) return;
+    KyGfx* gfx = KyGfx::instance();
+    FrameBuffer& frame = m_buffers[m_drawIndex];
+    uint8_t* memory = frame.memory.data();
+    const KyGfxSortMaterial* previousMaterial = nullptr;
+    const KyGfxSortMesh* previousMesh = nullptr;
+    uint16_t previousType = 0;
+    for (int32_t index : m_sortOrder) {
+        const Entry& entry = frame.entries[index];
+        if (entry.material != previousMaterial && entry.material) {
+            ++m_stats.materialChanges;
+            bindMaterial(previousMaterial, entry.material);
+        }
+        previousMaterial = entry.material;
+        if (entry.mesh != previousMesh && entry.mesh) {
+            ++m_stats.meshChanges;
+            KyVertexBuffer* previousVertices = previousMesh ? previousMesh->getVertexBuffer() : nullptr;
+            KyIndexBuffer* previousIndices = previousMesh ? previousMesh->getIndexBuffer() : nullptr;
+            if (entry.mesh->getVertexBuffer() != previousVertices) {
+                ++m_stats.vertexBufferChanges;
+                if (gfx) gfx->setVertexBuffer(entry.mesh->getVertexBuffer());
+            }
+            if (entry.mesh->getIndexBuffer() != previousIndices) {
+                ++m_stats.indexBufferChanges;
+                if (gfx) gfx->setIndexBuffer(entry.mesh->getIndexBuffer());
+            }
+        }
+        previousMesh = entry.mesh;
+        if (entry.translucencyType != previousType) {
+            if (gfx) gfx->setDepthStencilState(m_depthStates[entry.translucencyType]);
+            previousType = entry.translucencyType;
+        }
+        m_renderKey = entry.key;
+        if (entry.callback) entry.callback(memory + entry.dataOffset);
+    }
+}
+
+void KyGfxSort::bindMaterial(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next) {
+    const KyPipelineState* previousPipeline = previous ? previous->getPipelineState() : nullptr;
+    const uint32_t previousConstants = previous ? previous->getConstantsHash() : 0;
+    const uint32_t previousTextures = previous ? previous->getTexturesHash() : 0;
+    if (next->getPipelineState() == previousPipeline) {
+        if (next->getConstantsHash() != previousConstants) {
+            ++m_stats.constantChanges;
+            next->setMaterialConstants();
+        }
+        if (next->getTexturesHash() == previousTextures) return;
+    } else {
+        ++m_stats.pipelineStateChanges;
+        if (KyGfx* gfx = KyGfx::instance()) gfx->setPipelineState(next->getPipelineState());
+        setGlobalConstants(next);
+        ++m_stats.constantChanges;
+        next->setMaterialConstants();
+    }
+    ++m_stats.textureChanges;
+    next->setTextures();
+}
+
+void KyGfxSort::setGlobalConstants(const KyGfxSortMaterial* material) {
+    KyShaderProgram* program = material->getProgram();
+    if (!program) return;
+    using G = KyGfxSortMaterial;
+    const KyCamera& camera = m_renderCamera;
+    const KyGfxSettings& settings = camera.getGfxSettings();
+    const KyGfxSortLightState& light = m_renderLightState;
+    auto handle = [material](G::GlobalConstant which) { return material->getGlobalConstant(which); };
+    // Each setter ignores a null handle.
+    program->setConstantMatrix(handle(G::ViewMatrix), camera.getView());
+    program->setConstantMatrix(handle(G::ViewProjMatrix), camera.getViewProjection());
+    program->setConstantVector3(handle(G::EyeWorld), camera.getEye());
+    program->setConstantFloat2(handle(G::NearFarPlanes), camera.getNear(), camera.getFar());
+    program->setConstantFloat(handle(G::Time), m_drawTime);
+    program->setConstantColor4(handle(G::AmbLightColor), light.ambientColor);
+    program->setConstantFloat3(handle(G::DirLightWorld), light.direction[0], light.direction[1], light.direction[2]);
+    program->setConstantColor4(handle(G::DirLightFrontColor), light.frontColor);
+    program->setConstantColor4(handle(G::DirLightBackColor), light.backColor);
+    program->setConstantColor4(handle(G::DirLightSpecularColor), light.specularColor);
+    // A zero or negative fog range means no fog gradient rather than a division by zero.
+    const float fogRange = settings.fogEnd - settings.fogStart;
+    program->setConstantFloat(handle(G::FogStart), settings.fogStart);
+    program->setConstantFloat(handle(G::FogInvRange), fogRange > 0.0f ? 1.0f / fogRange : 0.0f);
+    program->setConstantColor3(handle(G::FogColor), m_renderFogColor);
+    program->setConstantFloat(handle(G::DepthFogStart), settings.depthFogStart);
+    program->setConstantFloat(handle(G::DepthFogInvRange),
+                              settings.depthFogDistance > 0.0f ? 1.0f / settings.depthFogDistance : 0.0f);
+    program->setConstantColor3(handle(G::DepthFogColor), settings.depthFogColor);
+    if (KyGfx* gfx = KyGfx::instance()) program->setConstantVector4(handle(G::ClipPlane), *gfx->getClipPlane());
+}
+
+// --- queries -----------------------------------------------------------------------------------
+
+KyDepthStencilState* KyGfxSort::getDepthStencilState(int translucencyType) const {
+    if (translucencyType < 0 || translucencyType >= kKyGfxSortTranslucencyTypeCount) return nullptr;
+    return m_depthStates[translucencyType];
+}
+
+void KyGfxSort::tickDecision(float step) { m_time += step; }
+
+size_t KyGfxSort::formatDevStats(char* text, size_t size) const {
+    if (!text || size == 0) return 0;
+    const FrameBuffer& submit = m_buffers[m_submitIndex];
+    const DrawStats& s = m_lastStats;
+    const int n = snprintf(text, size,
+                           "Material Count: %d\nMesh Count: %d\nCommand Entries: %d\nCommand Memory: %dK\n"
+                           "Material Changes: %d\nMesh Changes: %d\nPipelineState Changes: %d\n"
+                           "Const Changes: %d\nTexture Changes: %d\nVertexBuffer Changes: %d\n"
+                           "IndexBuffer Changes: %d\n",
+                           m_materials.size(), m_meshes.size(), submit.entries.size(), submit.memory.size() / 1024,
+                           s.materialChanges, s.meshChanges, s.pipelineStateChanges, s.constantChanges,
+                           s.textureChanges, s.vertexBufferChanges, s.indexBufferChanges);
+    if (n < 0) return 0;
+    return std::min(size_t(n), size - 1);
+}

@@ -1,0 +1,269 @@
+#pragma once
+// The render-command queue: everything drawn in a frame passes through it.
+// While the main thread builds a frame, drawing code never talks to the
+// device; it queues commands: a 64-bit sort key (KyGfxSortKey.h), a callback
+// and a block of bytes copied into the frame's command memory, and for draws a
+// shared material and optionally a shared mesh. Once a frame, submitFrame
+// hands the frame to the drawing side, which radix-sorts it by key (equal
+// keys keep their submission order), walks it binding only the material,
+// mesh and depth-stencil state that change, and calls each callback with its
+// data block.
+//
+// Threads: everything here is main-thread API except what the callbacks call
+// (getRenderCamera, getRenderKey and the other getRender* queries), which runs
+// on the drawing thread: the queue's render thread when init asked for one,
+// otherwise the main thread inside submitFrame. At most one frame is in
+// flight; the device moves with it (released before the kick, taken back by
+// flush). Main-thread code calls flush before it creates, changes or frees a
+// device object, or data outside its command blocks, that a queued frame may
+// still read.
+//
+// Shared resources: a material or mesh freed by its last release is never
+// touched again by a callback or the walk. The release waits for the frame in
+// flight, and when commands queued since the last submitFrame still name the
+// object it is kept (out of the lists) until the frame holding them is drawn.
+#include "KyArray.h"
+#include "KyCamera.h"
+#include "KyColor.h"
+#include "KyGfx.h"
+#include "KyGfxSortKey.h"
+#include "KyGfxSortMaterial.h"
+#include "KyGfxSortMesh.h"
+#include "KySystemComponent.h"
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class KyDepthStencilState;
+class KyPipelineState;
+
+// Draws or changes device state; `data` is the command's block (or the
+// block of the most recent allocation before it was queued).
+using KyGfxSortCallback = void (*)(void* data);
+
+// What a light-state command replaces: the 8 bytes of ambient data, then the
+// 48 bytes of light data.
+struct KyGfxSortLightState {
+    KyColor ambientColor;
+    KyColor secondColor;
+    float vector[4];
+    float direction[4];  // the directional light's world direction (x, y, z, unused)
+    KyColor frontColor;
+    KyColor backColor;
+    KyColor specularColor;
+    uint32_t extra;
+};
+static_assert(sizeof(KyGfxSortLightState) == 56);
+
+class KyGfxSort : public KySystemComponentT<KyGfxSort> {
+public:
+    static constexpr const char* kComponentName = "KyGfxSort";
+    static constexpr int kReservedMaterials = 512;
+    static constexpr int kReservedMeshes = 512;
+    static constexpr int kReservedCommandBytes = 524288;
+    static constexpr int kReservedEntries = 8192;
+    static constexpr int kReservedRadixBytes = 262144;
+    static constexpr uint32_t kBuiltInAlignment = 16;
+
+    // Change counters of one walk of the sorted commands.
+    struct DrawStats {
+        int materialChanges = 0;
+        int meshChanges = 0;
+        int pipelineStateChanges = 0;
+        int constantChanges = 0;
+        int textureChanges = 0;
+        int vertexBufferChanges = 0;
+        int indexBufferChanges = 0;
+    };
+
+    KyGfxSort();
+    ~KyGfxSort() override;
+
+    // --- component -------------------------------------------------------------
+    // Reserves the lists, command memories and sort scratch; with
+    // `renderThread` starts the render thread. Always true.
+    bool init(bool renderThread);
+    // Registers tickDecision in "Decision"; with a device, creates the
+    // depth-stencil state of each translucency type.
+    void postInit() override;
+    // Flushes, drops the commands queued after the last frame, removes the tick
+    // handler and drops the depth-stencil states.
+    void preRelease() override;
+    // Flushes, then stops and joins the render thread.
+    void release() override;
+
+    // --- key state ------------------------------------------------------------
+    // Each replaces one field of the key state that every submit ORs in.
+    void setFullScreenLayer(KyGfxSortFullScreenLayer layer);
+    void setViewport(int viewport);         // 0..7 (low 3 bits kept)
+    void setReflectionLayer(int layer);     // 0 reflection pass, 1 normal drawing
+    void setViewportLayer(KyGfxSortViewportLayer layer);
+    uint64_t getKeyState() const { return m_keyState; }
+    int getViewport() const { return int((m_keyState >> KyGfxSortKey::kViewportShift) & 7); }
+
+    // --- queuing (main thread) --------------------------------------------------
+    // A block of `size` bytes at the next multiple of `alignment` (a power of
+    // two; 0 counts as 1) in the frame's command memory, which becomes the data
+    // of every command queued until the next allocation. The pointer is valid
+    // until the next allocation.
+    void* allocateCommandData(uint32_t size, uint32_t alignment);
+    // Key: type << 45 | key state | sequence.
+    void submitCommand(uint32_t translucencyType, uint32_t sequence, KyGfxSortCallback callback);
+    // Front to back; `mesh` may be null.
+    void submitDrawCommand(uint32_t translucencyType, KyGfxSortMaterial* material, KyGfxSortMesh* mesh,
+                           KyGfxSortCallback callback, float depth);
+    // Back to front.
+    void submitTranslucentDrawCommand(uint32_t translucencyType, KyGfxSortMaterial* material, KyGfxSortMesh* mesh,
+                                      KyGfxSortCallback callback, float depth);
+    void submitCommand(KyGfxSortTranslucencyType type, uint32_t sequence, KyGfxSortCallback callback) {
+        submitCommand(uint32_t(type), sequence, callback);
+    }
+    void submitDrawCommand(KyGfxSortTranslucencyType type, KyGfxSortMaterial* material, KyGfxSortMesh* mesh,
+                           KyGfxSortCallback callback, float depth) {
+        submitDrawCommand(uint32_t(type), material, mesh, callback, depth);
+    }
+    void submitTranslucentDrawCommand(KyGfxSortTranslucencyType type, KyGfxSortMaterial* material,
+                                      KyGfxSortMesh* mesh, KyGfxSortCallback callback, float depth) {
+        submitTranslucentDrawCommand(uint32_t(type), material, mesh, callback, depth);
+    }
+    // Copies the camera; it becomes the render camera when its command runs.
+    // Keyed under viewport layer Begin, translucency Begin; the key state
+    // keeps its viewport layer.
+    void submitCamera(const KyCamera& camera, int sequence);
+    // Keyed under viewport layer Begin, translucency Begin, sequence 1.
+    void submitFogColor(const KyColor& color);
+    // 8 bytes of ambient data and 48 of light data; translucency Begin,
+    // sequence 0, under the key state as it is.
+    void submitLightState(const void* ambient8, const void* light48);
+
+    // --- drawing-thread state (read by callbacks) ------------------------------
+    const KyCamera& getRenderCamera() const { return m_renderCamera; }
+    const KyColor& getRenderFogColor() const { return m_renderFogColor; }
+    const KyGfxSortLightState& getRenderLightState() const { return m_renderLightState; }
+    uint64_t getRenderKey() const { return m_renderKey; }
+    int getRenderViewport() const { return int((m_renderKey >> KyGfxSortKey::kViewportShift) & 7); }
+    int getRenderReflectionLayer() const { return int((m_renderKey >> KyGfxSortKey::kReflectionShift) & 1); }
+
+    // --- shared resources (main thread) ----------------------------------------
+    // Finds the material of (pipeline, constants, textures) or makes one; the
+    // caller owns one reference either way.
+    KyGfxSortMaterial* createMaterial(KyPipelineState* pipeline, const KyGfxSortMaterialDesc& desc);
+    // Null is ignored.
+    void releaseMaterial(KyGfxSortMaterial* material);
+    KyGfxSortMesh* createMesh(const KyGfxSortMeshDesc& desc);
+    void releaseMesh(KyGfxSortMesh* mesh);
+
+    // --- frame (main thread) -----------------------------------------------------
+    // Once per frame after the draw handlers: hands the queued frame to the
+    // drawing side (or draws and presents it inline).
+    void submitFrame();
+    // Waits for the frame on the render thread, takes the device back and
+    // presents it; nothing when no frame is pending.
+    void flush();
+
+    // --- queries ------------------------------------------------------------------
+    bool hasRenderThread() const { return m_thread.joinable(); }
+    bool isFramePending() const { return m_framePending; }
+    int getMaterialCount() const { return m_materials.size(); }
+    KyGfxSortMaterial* getMaterial(int index) const { return m_materials[index]; }
+    int getMeshCount() const { return m_meshes.size(); }
+    KyGfxSortMesh* getMesh(int index) const { return m_meshes[index]; }
+    // Commands and bytes queued since the last submitFrame.
+    int getSubmitEntryCount() const { return m_buffers[m_submitIndex].entries.size(); }
+    int getSubmitMemorySize() const { return m_buffers[m_submitIndex].memory.size(); }
+    // Key of queued entry `index` (since the last submitFrame).
+    uint64_t getSubmitKey(int index) const { return m_buffers[m_submitIndex].entries[index].key; }
+    // The counters of the last completed walk; read after flush.
+    const DrawStats& getLastDrawStats() const { return m_lastStats; }
+    // Seconds of "Decision" steps since start (the shader constant "gTime").
+    float getTime() const { return m_time; }
+    // The state bound for a translucency type (null before postInit or
+    // without a device).
+    KyDepthStencilState* getDepthStencilState(int translucencyType) const;
+    // The statistics page's lines ("Material Count: …" to "IndexBuffer Changes: …");
+    // main thread, after flush.
+    size_t formatDevStats(char* text, size_t size) const;
+    // Adds a "Decision" step to the time.
+    void tickDecision(float step);
+
+    // Stable LSD radix sort of keys with their indices, 8 byte passes (passes
+    // over a byte every key shares are skipped). `temp` must hold 12 bytes
+    // per key; keys and order end sorted in place.
+    static void radixSort(uint64_t* keys, int32_t* order, int count, uint8_t* temp);
+
+    // The depth-stencil parameters the walk binds for each translucency type.
+    static KyDepthStencilStateParams depthStencilParamsFor(int translucencyType);
+
+private:
+    struct Entry {
+        uint64_t key;
+        KyGfxSortCallback callback;
+        KyGfxSortMaterial* material;
+        KyGfxSortMesh* mesh;
+        uint32_t dataOffset;
+        uint16_t translucencyType;  // index into the depth-stencil table
+    };
+    struct FrameBuffer {
+        KyArray<uint8_t> memory;
+        KyArray<Entry> entries;
+    };
+
+    void submitEntry(uint64_t key, uint32_t translucencyType, KyGfxSortMaterial* material, KyGfxSortMesh* mesh,
+                     KyGfxSortCallback callback);
+    void* allocateBuiltIn(uint32_t size);
+    void sortCommands();
+    void drawCommands();
+    void bindMaterial(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next);
+    void setGlobalConstants(const KyGfxSortMaterial* material);
+    void renderThreadProc();
+    // Frees the materials and meshes kept for the frame that was just drawn.
+    void freeRetiredDrawn();
+    void freeRetiredQueued();
+    bool isQueued(const void* object) const;
+
+    static void cameraCallback(void* data);
+    static void fogColorCallback(void* data);
+    static void lightStateCallback(void* data);
+
+    // Main thread.
+    bool m_framePending = false;
+    KyArray<KyGfxSortMaterial*> m_materials;  // descending (pipeline, constants hash, textures hash)
+    KyArray<KyGfxSortMesh*> m_meshes;         // ascending (vertex buffer, index buffer)
+    // Freed objects that commands queued since the last submitFrame still
+    // name, and those the frame in flight names.
+    KyArray<KyGfxSortMaterial*> m_retiredMaterialsQueued, m_retiredMaterialsDrawn;
+    KyArray<KyGfxSortMesh*> m_retiredMeshesQueued, m_retiredMeshesDrawn;
+    uint32_t m_lastDataOffset = 0;
+    uint64_t m_keyState = 0;
+    float m_time = 0.0f;
+    bool m_tickRegistered = false;
+
+    // Swapped by the main thread while the drawing side is idle.
+    FrameBuffer m_buffers[2];
+    int m_submitIndex = 0;
+    int m_drawIndex = 1;
+    float m_drawTime = 0.0f;  // m_time as the drawn frame was handed over
+    KyDepthStencilState* m_depthStates[kKyGfxSortTranslucencyTypeCount] = {};
+
+    // Drawing side.
+    KyArray<uint64_t> m_sortKeys;
+    KyArray<int32_t> m_sortOrder;
+    KyArray<uint8_t> m_radixTemp;
+    uint64_t m_renderKey = 0;
+    KyCamera m_renderCamera;
+    KyColor m_renderFogColor;
+    KyGfxSortLightState m_renderLightState = {};
+    DrawStats m_stats;
+    DrawStats m_lastStats;
+
+    // Hand-off between the main and the render thread; the flags only under the mutex.
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_work = false;
+    bool m_done = true;
+    bool m_quit = false;
+};
