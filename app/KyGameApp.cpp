@@ -224,6 +224,10 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
+    // Assets that swap textures wait for the render thread's frame first.
+    KyAssetFactory::setRenderFlush([] {
+        if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    });
     registerTypes();
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
 
@@ -234,6 +238,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 }
 
 void releaseSystemComponents() {
+    KyAssetFactory::setRenderFlush(nullptr);
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);
