@@ -3,6 +3,7 @@
 // checked by reading the back buffer once the frame is collected.
 #include "KyGfxSort.h"
 #include "KyGlGfx.h"
+#include "KyGlTestVideo.h"
 #include "KyTestPrograms.h"
 
 #include <SDL.h>
@@ -36,17 +37,6 @@ in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
-
-// One hidden GL window for the process keeps the driver loaded (see the
-// device tests); false when there is no video.
-bool startVideo() {
-    static bool started = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        KyGlGfx::setWindowAttributes();
-        return SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN) != nullptr;
-    }();
-    return started;
-}
 
 void beginCallback(void*) {
     KyGfx* gfx = KyGfx::instance();

@@ -2,6 +2,7 @@
 // software rasteriser) at 320 × 180, checked by reading the back buffer.
 #include "KyDepthStencilState.h"
 #include "KyGlGfx.h"
+#include "KyGlTestVideo.h"
 #include "KyGlPipelineState.h"
 #include "KyIndexBuffer.h"
 #include "KySys.h"
@@ -59,22 +60,6 @@ in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
-
-// Starts SDL video once for the process and keeps one hidden OpenGL window
-// open: SDL unloads the GL driver with its last GL window, and a driver
-// unloaded before exit hides the owner of its never-freed allocations from
-// the leak checker. False when there is no video.
-SDL_Window* g_driverWindow = nullptr;
-
-bool startVideo() {
-    static bool started = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        KyGlGfx::setWindowAttributes();
-        g_driverWindow = SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return true;
-    }();
-    return started;
-}
 
 class GlGfxTest : public ::testing::Test {
 protected:

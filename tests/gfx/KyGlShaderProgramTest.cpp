@@ -4,6 +4,7 @@
 #include "KyDepthStencilState.h"
 #include "KyGfxSharedObjects.h"
 #include "KyGlGfx.h"
+#include "KyGlTestVideo.h"
 #include "KyGlShaderProgram.h"
 #include "KyMatrix.h"
 #include "KyNullGfx.h"
@@ -67,18 +68,6 @@ KyTestProgram colorProgram() {
     p.pixelBuffers = {16, 16};
     p.constant("gTransform", 0, 0, 0).constant("gColor", 1, 0, 0).constant("gTint", 1, 1, 0);
     return p;
-}
-
-// Keeps one GL window for the process so the driver stays loaded (see the
-// device tests).
-bool startVideo() {
-    static bool started = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        KyGlGfx::setWindowAttributes();
-        SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return true;
-    }();
-    return started;
 }
 
 class GlShaderProgramTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "KyFxRenderTarget.h"
 #include "KyGlCubeTexture.h"
 #include "KyGlGfx.h"
+#include "KyGlTestVideo.h"
 #include "KyGlPipelineState.h"
 #include "KyTestPrograms.h"
 #include "KyGlShadowRenderTarget.h"
@@ -85,18 +86,6 @@ KyPipelineState* makePipeline(KyGfx& gfx, const char* pixelSource, uint32_t hash
     if (declaration) declaration->removeRef();
     if (program) program->removeRef();
     return state;
-}
-
-// One hidden GL window for the whole process keeps the driver loaded (see
-// the device tests).
-bool startVideo() {
-    static bool started = [] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-        KyGlGfx::setWindowAttributes();
-        SDL_CreateWindow("keep", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        return true;
-    }();
-    return started;
 }
 
 KyTextureParams pointClamp(KyGfxMipFilter mip = KyGfxMipFilter::None) {
