@@ -6,7 +6,7 @@
 
 const KyTypeRecord KyPersistentBaseEntity::kTypeRecord{"KyPersistentBaseEntity", &KyEntity::kTypeRecord};
 
-KyPersistentBaseEntity::KyPersistentBaseEntity() : KyEntity(0) {
+KyPersistentBaseEntity::KyPersistentBaseEntity() : KyScriptEntity(150) {
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Save", m_save));
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Cloud Save", m_cloudSave));
     getProperties().add(new KyStringProperty("Name", m_persistentName));

@@ -6,15 +6,14 @@
 // data (saved locally), else the game data (this run only). Entities with
 // the same name and storage choice share one value. Writes with an empty
 // name do nothing; nothing here loads or saves the documents. Main thread.
-//
-// The plugs of the derived types are their public on* handlers; they are
-// bound to the script component's plugs where that component is built.
-#include "KyEntity.h"
+// Its script component (width 150, enabled) carries the plugs that each
+// derived type adds; the base adds none and is not an entity type.
 #include "KyJsonContainer.h"
+#include "KyScriptEntity.h"
 
 #include <string>
 
-class KyPersistentBaseEntity : public KyEntity {
+class KyPersistentBaseEntity : public KyScriptEntity {
 public:
     static const KyTypeRecord kTypeRecord;
 

@@ -3,19 +3,18 @@
 // member that is not a JSON bool reads false.
 #include "KyPersistentBaseEntity.h"
 
-#include <new>
-
 class KyPersistentBooleanEntity final : public KyPersistentBaseEntity {
 public:
     static const KyTypeRecord kTypeRecord;
-    static KyEntity* create() { return new (std::nothrow) KyPersistentBooleanEntity(); }
+    static KyEntity* create(const char* typeName);
+
+    KyPersistentBooleanEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    void onSet(const KyParams& params);
-    void onSetTrue(const KyParams&) { store(true); }
-    void onSetFalse(const KyParams&) { store(false); }
-    bool onGet(const KyParams&) const { return readEntry().asBool(); }
-
 private:
+    KyRetVal onSet(const KyParams& params);
+    KyRetVal onSetTrue(const KyParams& params);
+    KyRetVal onSetFalse(const KyParams& params);
+    KyRetVal onGet(const KyParams& params);
     void store(bool value);
 };

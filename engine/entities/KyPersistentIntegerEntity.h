@@ -3,15 +3,15 @@
 // of a JSON int64 or a float truncated toward zero; anything else reads 0.
 #include "KyPersistentBaseEntity.h"
 
-#include <cstdint>
-#include <new>
-
 class KyPersistentIntegerEntity final : public KyPersistentBaseEntity {
 public:
     static const KyTypeRecord kTypeRecord;
-    static KyEntity* create() { return new (std::nothrow) KyPersistentIntegerEntity(); }
+    static KyEntity* create(const char* typeName);
+
+    KyPersistentIntegerEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    void onSet(const KyParams& params);
-    int32_t onGet(const KyParams&) const { return readEntry().asInt(); }
+private:
+    KyRetVal onSet(const KyParams& params);
+    KyRetVal onGet(const KyParams& params);
 };

@@ -7,26 +7,17 @@
 // persistent boolean of the same name and storage choice.
 #include "KyPersistentBaseEntity.h"
 
-#include <functional>
-#include <new>
-
 class KyPersistentOneShotFilterEntity final : public KyPersistentBaseEntity {
 public:
     static const KyTypeRecord kTypeRecord;
-    using Output = std::function<void(const KyParams&)>;
+    static KyEntity* create(const char* typeName);
 
-    static KyEntity* create() { return new (std::nothrow) KyPersistentOneShotFilterEntity(); }
+    KyPersistentOneShotFilterEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    void onIn(const KyParams& params);
-    void onReset(const KyParams&) { store(false); }
-    void onSetShot(const KyParams&) { store(true); }
-
-    // What firing "Out" runs: the script component binds its output plug here.
-    void setOutput(Output output) { m_out = std::move(output); }
-
 private:
+    KyRetVal onIn(const KyParams& params);
+    KyRetVal onReset(const KyParams& params);
+    KyRetVal onSetShot(const KyParams& params);
     void store(bool value);
-
-    Output m_out;
 };

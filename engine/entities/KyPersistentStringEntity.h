@@ -4,14 +4,15 @@
 // document is replaced. Anything but a JSON string reads "".
 #include "KyPersistentBaseEntity.h"
 
-#include <new>
-
 class KyPersistentStringEntity final : public KyPersistentBaseEntity {
 public:
     static const KyTypeRecord kTypeRecord;
-    static KyEntity* create() { return new (std::nothrow) KyPersistentStringEntity(); }
+    static KyEntity* create(const char* typeName);
+
+    KyPersistentStringEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    void onSet(const KyParams& params);
-    const char* onGet(const KyParams&) const { return readEntry().asCString(); }
+private:
+    KyRetVal onSet(const KyParams& params);
+    KyRetVal onGet(const KyParams& params);
 };

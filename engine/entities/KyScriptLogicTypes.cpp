@@ -22,6 +22,10 @@
 #include "KyMultiDelayEntity.h"
 #include "KyOnOffSwitchEntity.h"
 #include "KyOneShotFilterEntity.h"
+#include "KyPersistentBooleanEntity.h"
+#include "KyPersistentIntegerEntity.h"
+#include "KyPersistentOneShotFilterEntity.h"
+#include "KyPersistentStringEntity.h"
 #include "KyRandomShuffleEntity.h"
 #include "KyRandomTriggerEntity.h"
 #include "KyScriptGroupEntity.h"
@@ -53,6 +57,10 @@ const KyScriptLogicType kTypes[] = {
     {"KyCompareIntegerToConstantEntity", &KyCompareIntegerToConstantEntity::create},
     {"KyIntegerFilterEntity", &KyIntegerFilterEntity::create},
     {"KyCompareStringsEntity", &KyCompareStringsEntity::create},
+    {"KyPersistentBooleanEntity", &KyPersistentBooleanEntity::create},
+    {"KyPersistentIntegerEntity", &KyPersistentIntegerEntity::create},
+    {"KyPersistentStringEntity", &KyPersistentStringEntity::create},
+    {"KyPersistentOneShotFilterEntity", &KyPersistentOneShotFilterEntity::create},
     {"KySetBooleanEntity", &KySetBooleanEntity::create},
     {"KySetIntegerEntity", &KySetIntegerEntity::create},
     {"KySetStringEntity", &KySetStringEntity::create},

@@ -1,5 +1,5 @@
 #pragma once
-// The script-logic, group and relay entity types of this library: each
+// The script-logic, persistent, group and relay entity types of this library: each
 // class name with its create function, for the registry of entity types.
 #include <cstdint>
 

@@ -1,7 +1,8 @@
 // Loads the sandbox logic sample from data/ and runs it headless to its end:
 // a start trigger crosses a script group's entry relay, a delay feeds a
 // random trigger that counts laps, a comparison decides through an if
-// whether to go round again, and the exit relay marks the run done.
+// whether to go round again, and the exit relay marks the run done and
+// passes a persistent one-shot filter that remembers the first finish.
 #include "KyBooleanEntity.h"
 #include "KyCounterEntity.h"
 #include "KyDelayEntity.h"
@@ -14,6 +15,7 @@
 #include "KyLogicTestSupport.h"
 #include "KyRand.h"
 #include "KyScriptLogicTypes.h"
+#include "KyStorageManager.h"
 #include "KyTickManager.h"
 
 #include <fstream>
@@ -48,8 +50,11 @@ protected:
         tm = KyTickManager::create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
+        storage = KyStorageManager::create();
     }
     void TearDown() override {
+        storage->resetInstance();
+        delete storage;
         tm->resetInstance();
         delete tm;
         factory->release();
@@ -73,9 +78,24 @@ protected:
         return e;
     }
 
+    // Starts the graph and runs 1/30 s frames until "Done" is set; the
+    // number of frames it took.
+    int runToEnd(KyEntity* root) {
+        auto* done = static_cast<KyBooleanEntity*>(root->findEntity("Root/Done"));
+        call(root->findEntity("Root/Start"), "Trigger", sampleParams());
+        int frames = 0;
+        while (done && !done->getValue() && frames < 200) {
+            sys.advance(1.0 / 30.0);
+            tm->tick();
+            ++frames;
+        }
+        return frames;
+    }
+
     KyFakeSys sys;
     KyEntityFactory* factory = nullptr;
     KyTickManager* tm = nullptr;
+    KyStorageManager* storage = nullptr;
     std::unique_ptr<KyFastContainerData> database;
     std::unique_ptr<KyFastContainerData> data;
 };
@@ -121,10 +141,26 @@ TEST_F(KyLogicSampleTest, RunsToItsEnd) {
     root->removeRef();
 }
 
+TEST_F(KyLogicSampleTest, RemembersTheFirstFinishInTheSharedDataAcrossLoads) {
+    for (int run = 0; run < 2; ++run) {
+        KyRand::global().reseed(8 + run);
+        KyEntity* root = loadProject();
+        ASSERT_NE(root, nullptr);
+        auto* seen = static_cast<KyBooleanEntity*>(root->findEntity("Root/FirstFinishSeen"));
+        ASSERT_TRUE(seen && seen->isA<KyBooleanEntity>());
+        runToEnd(root);
+        EXPECT_TRUE(static_cast<KyBooleanEntity*>(root->findEntity("Root/Done"))->getValue()) << run;
+        EXPECT_EQ(seen->getValue(), run == 0) << run;
+        EXPECT_TRUE(storage->getSharedData()["PersistentData"]["SandboxFirstFinish"].asBool());
+        root->preRelease();
+        root->removeRef();
+    }
+}
+
 TEST_F(KyLogicSampleTest, EveryRegisteredTypeIsListedAndCreatedUnderItsClassName) {
     int32_t count = 0;
     const KyScriptLogicType* types = getScriptLogicTypes(count);
-    EXPECT_EQ(count, 37);
+    EXPECT_EQ(count, 41);
     for (int32_t i = 0; i < count; ++i) {
         KyEntity* e = factory->createEntity(types[i].name);
         ASSERT_NE(e, nullptr) << types[i].name;
