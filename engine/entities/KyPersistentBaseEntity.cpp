@@ -36,3 +36,10 @@ const KyJsonContainer& KyPersistentBaseEntity::readEntry() const {
     if (!document) return KyJsonContainer::null;
     return (*document)["PersistentData"][m_persistentName];
 }
+
+void KyPersistentBaseEntity::storeBool(bool value) {
+    if (KyJsonContainer* entry = getEntry()) {
+        entry->clear();
+        entry->putValue(value);
+    }
+}

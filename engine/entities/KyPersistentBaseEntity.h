@@ -30,6 +30,8 @@ protected:
     KyJsonContainer* getEntry();
     // The entry for reading: the shared null when absent.
     const KyJsonContainer& readEntry() const;
+    // Replaces the entry with a JSON bool; nothing with an empty name.
+    void storeBool(bool value);
 
 private:
     KyJsonContainer* getDocument() const;

@@ -16,25 +16,18 @@ KyPersistentBooleanEntity::KyPersistentBooleanEntity() {
 
 KyRetVal KyPersistentBooleanEntity::onSet(const KyParams& params) {
     KyParams::KyAccessor in(params);
-    store(in.getBool());
+    storeBool(in.getBool());
     return KyRetVal::none();
 }
 
 KyRetVal KyPersistentBooleanEntity::onSetTrue(const KyParams&) {
-    store(true);
+    storeBool(true);
     return KyRetVal::none();
 }
 
 KyRetVal KyPersistentBooleanEntity::onSetFalse(const KyParams&) {
-    store(false);
+    storeBool(false);
     return KyRetVal::none();
 }
 
 KyRetVal KyPersistentBooleanEntity::onGet(const KyParams&) { return KyRetVal::fromBool(readEntry().asBool()); }
-
-void KyPersistentBooleanEntity::store(bool value) {
-    if (KyJsonContainer* entry = getEntry()) {
-        entry->clear();
-        entry->putValue(value);
-    }
-}

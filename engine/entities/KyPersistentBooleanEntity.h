@@ -16,5 +16,4 @@ private:
     KyRetVal onSetTrue(const KyParams& params);
     KyRetVal onSetFalse(const KyParams& params);
     KyRetVal onGet(const KyParams& params);
-    void store(bool value);
 };

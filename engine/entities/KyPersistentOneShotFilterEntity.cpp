@@ -22,23 +22,16 @@ KyRetVal KyPersistentOneShotFilterEntity::onIn(const KyParams& params) {
     // The flag is stored only once "Out" and all it set off have returned:
     // a persistent boolean of the same name reads false meanwhile.
     fire("Out", params);
-    store(true);
+    storeBool(true);
     return KyRetVal::none();
 }
 
 KyRetVal KyPersistentOneShotFilterEntity::onReset(const KyParams&) {
-    store(false);
+    storeBool(false);
     return KyRetVal::none();
 }
 
 KyRetVal KyPersistentOneShotFilterEntity::onSetShot(const KyParams&) {
-    store(true);
+    storeBool(true);
     return KyRetVal::none();
-}
-
-void KyPersistentOneShotFilterEntity::store(bool value) {
-    if (KyJsonContainer* entry = getEntry()) {
-        entry->clear();
-        entry->putValue(value);
-    }
 }

@@ -19,5 +19,4 @@ private:
     KyRetVal onIn(const KyParams& params);
     KyRetVal onReset(const KyParams& params);
     KyRetVal onSetShot(const KyParams& params);
-    void store(bool value);
 };
