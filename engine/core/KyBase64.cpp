@@ -70,6 +70,10 @@ bool KyBase64::decodeInto(const char* text, int32_t length, uint8_t* dest, int32
     int32_t dataLength = length;
     if (dataLength > 0 && text[dataLength - 1] == '=') --dataLength;
     if (dataLength > 0 && text[dataLength - 1] == '=' && length - dataLength < 2) --dataLength;
+    // A character outside the alphabet (or a misplaced "=") fails the text
+    // even where the bytes before it would fill decodedSize.
+    for (int32_t i = 0; i < dataLength; ++i)
+        if (table[uint8_t(text[i])] < 0) return false;
     int32_t produced = 0;
     for (int32_t i = 0; i + 1 < dataLength;) {
         int group = dataLength - i < 4 ? dataLength - i : 4;

@@ -14,7 +14,8 @@ public:
     // (length / 4) * 3, less one for each of the last two characters that is "=".
     static int32_t decodedSize(const char* text, int32_t length);
     // True when the text decodes into exactly decodedSize bytes; false at once
-    // when `capacity` is smaller. Stops at the first invalid or misplaced char.
+    // when `capacity` is smaller, or when a character lies outside the alphabet or an
+    // "=" is misplaced.
     static bool decodeInto(const char* text, int32_t length, uint8_t* dest, int32_t capacity);
     // Appends the decoded bytes; on failure the array is emptied and false returned.
     static bool decode(const std::string& text, KyArray<uint8_t>& bytes);

@@ -124,11 +124,12 @@ std::string KyStringUtil::format(const char* format, ...) {
 
 void KyStringUtil::replace(std::string& text, const std::string& find, const std::string& replacement) {
     if (find.empty()) return;
-    // A shorter replacement shrinks the text on every step, so the search may
-    // go on from the insertion point (text formed by the replacement and what
-    // follows is found again). Otherwise it goes on after the replacement,
-    // which is what guarantees an end.
-    const size_t skip = replacement.size() < find.size() ? 0 : replacement.size();
+    // The search goes on from the insertion point, so text formed by the
+    // replacement and what follows it is found again. That ends unless the
+    // replacement holds the searched text itself (each new match then either
+    // shrinks the text or eats into what follows the replacement); in that
+    // case the search goes on after the replacement.
+    const size_t skip = replacement.find(find) == std::string::npos ? 0 : replacement.size();
     size_t pos = text.find(find);
     while (pos != std::string::npos) {
         text.replace(pos, find.size(), replacement);

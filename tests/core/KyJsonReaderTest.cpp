@@ -101,6 +101,8 @@ TEST(KyJsonReader, ErrorTexts) {
         {"-x", "Float parsing error: -x\n"},
         {"/* open", "End of C-style comment not found: * open\nInvalid token: * open\n"},
         {"{\"Base64\": \"A!==\"}", "Binary data parsing error: \n"},
+        {"{\"Base64\": \"!!\"} ", "Binary data parsing error:  \n"},  // nothing valid, no bytes
+        {"[{\"Base64\": \"AQID*\"}]", "Binary data parsing error: ]\n"},
     };
     for (const Case& c : cases) {
         Load r = load(c.text);

@@ -69,7 +69,8 @@ TEST(KyStringUtil, Replace) {
     } cases[] = {
         {"Rank [RANK] of [TOTAL]", "[RANK]", "3", "Rank 3 of [TOTAL]"},
         {"[N] and [N]", "[N]", "[N][N]", "[N][N] and [N][N]"},  // replacement holds the tag
-        {"abb", "ab", "xa", "xab"},                              // replacement plus what follows
+        {"abb", "ab", "xa", "xxa"},                              // replacement plus what follows
+        {"abbb", "ab", "cab", "cabbb"},                          // goes on after a replacement holding it
         {"aaaa", "aa", "a", "a"},                                // shrinking goes on in place
         {"text", "", "x", "text"},                               // empty search text
     };
