@@ -28,6 +28,10 @@ KyCameraBoxCounterEntity::KyCameraBoxCounterEntity() : KyEntity(0) {
     m_script->addOutputPlug("OnExit", KyParamDecl());
 }
 
+KyCameraBoxCounterEntity::~KyCameraBoxCounterEntity() {
+    if (KyTickManager* t = KyTickManager::instance()) t->unregisterHandlers(this);
+}
+
 void KyCameraBoxCounterEntity::onPostLoad() {
     if (KyTickManager* t = KyTickManager::instance())
         t->registerHandler(this, &KyCameraBoxCounterEntity::tick, "Triggers");

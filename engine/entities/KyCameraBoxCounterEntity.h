@@ -25,6 +25,8 @@ public:
     static Viewports& viewports();
 
     KyCameraBoxCounterEntity();
+    // Leaves the tick table when destroyed while post-loaded.
+    ~KyCameraBoxCounterEntity() override;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     void onPostLoad() override;

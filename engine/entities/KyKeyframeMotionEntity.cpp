@@ -87,7 +87,9 @@ void KyKeyframeMotionEntity::gatherKeyframes() {
                           KyQuaternion::fromRotationMatrix(w)});
     }
     if (m_keys.empty()) return;
-    std::sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    // Stable only for safety: a NaN time from data breaks the ordering an
+    // unstable sort relies on to stay inside the array.
+    std::stable_sort(m_keys.begin(), m_keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
     const float first = m_keys[0].time;
     for (Key& k : m_keys) k.time -= first;
     m_duration = m_keys[m_keys.size() - 1].time;

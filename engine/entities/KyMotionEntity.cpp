@@ -27,9 +27,27 @@ KyMotionEntity::KyMotionEntity(uint32_t flags) : KyEntity(flags) {
     m_entityRef = m_script->addRef("Entity", &KyEntity::kTypeRecord);
 }
 
+// A motion destroyed while post-loaded must not stay in the tick table, nor
+// hold a target that outlives it.
+KyMotionEntity::~KyMotionEntity() {
+    if (KyTickManager* t = KyTickManager::instance()) t->unregisterHandlers(this);
+    if (m_active && liveTarget()) m_target->deactivate(this);
+}
+
+KyMotionComponent* KyMotionEntity::liveTarget() {
+    if (m_target && !m_targetOwner.get()) {
+        m_target = nullptr;
+        m_active = false;
+    }
+    return m_target;
+}
+
 void KyMotionEntity::onPostLoad() {
     if (KyTickManager* t = KyTickManager::instance()) t->registerHandler(this, &KyMotionEntity::tick, "Motion");
-    if (KyEntity* e = m_entityRef->getRefEntity()) m_target = e->getComponent<KyMotionComponent>();
+    if (KyEntity* e = m_entityRef->getRefEntity()) {
+        m_target = e->getComponent<KyMotionComponent>();
+        m_targetOwner.set(m_target ? e : nullptr);
+    }
     if (m_initiallyActive) activate();
 }
 
@@ -39,7 +57,7 @@ void KyMotionEntity::onPreRelease() {
 }
 
 void KyMotionEntity::activate() {
-    if (!m_target || m_fired || !m_target->activate(this)) return;
+    if (!liveTarget() || m_fired || !m_target->activate(this)) return;
     m_active = true;
     if (m_oneShot) m_fired = true;
     onActivate();
@@ -48,6 +66,8 @@ void KyMotionEntity::activate() {
 
 void KyMotionEntity::deactivate() {
     if (!m_active) return;
+    // A target destroyed while moved takes the motion with it, silently.
+    if (!liveTarget()) return;
     m_active = false;
     onDeactivate();
     m_script->fire("OnDeactivated");
@@ -55,7 +75,7 @@ void KyMotionEntity::deactivate() {
 }
 
 void KyMotionEntity::tick(float dt) {
-    if (m_active) onUpdate(dt);
+    if (m_active && liveTarget()) onUpdate(dt);
 }
 
 KyVector3 KyMotionEntity::angularVelocity(const KyMatrix& now, const KyMatrix& ahead) {

@@ -10,6 +10,7 @@
 #include "KyEntity.h"
 #include "KyMatrix.h"
 #include "KyVector3.h"
+#include "KyWeakRef.h"
 
 class KyMotionComponent;
 class KyScriptComponent;
@@ -20,6 +21,8 @@ public:
     static const KyTypeRecord kTypeRecord;
 
     explicit KyMotionEntity(uint32_t flags);
+    // Leaves the tick table and, when the target still exists, releases it.
+    ~KyMotionEntity() override;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     // Registers the tick, resolves the target, starts when "Initially Active".
@@ -62,7 +65,13 @@ protected:
 private:
     bool m_initiallyActive = false;
     bool m_oneShot = false;
+    // Drops the target once its entity has been destroyed, which also ends
+    // the motion without firing anything; the live target or null.
+    KyMotionComponent* liveTarget();
+
     KyMotionComponent* m_target = nullptr;
+    // The target's owner, watched so a destroyed target is never written.
+    KyWeakRef<KyEntity> m_targetOwner;
     bool m_active = false;
     bool m_fired = false;
 };

@@ -6,6 +6,7 @@
 #include "KyTriggerEntity.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 void registryAdd(KyInstigatorComponent* c) {
@@ -155,11 +156,14 @@ void KyTriggerManager::forgetTriggerEntity(KyTriggerEntity* entity) {
             removeTriggerNow(entity);
         }
     }
-    KyArray<KyTriggerEntity*>& pending = m_pendingTriggerAdditions;
-    int32_t kept = 0;
-    for (int32_t i = 0; i < pending.size(); ++i)
-        if (pending[i] != entity) pending[kept++] = pending[i];
-    pending.resize(kept);
+    // Queued changes of a destroyed trigger would otherwise land on a new
+    // trigger built at the same address later in the pass.
+    for (KyArray<KyTriggerEntity*>* pending : {&m_pendingTriggerAdditions, &m_pendingTriggerRemovals}) {
+        int32_t kept = 0;
+        for (int32_t i = 0; i < pending->size(); ++i)
+            if ((*pending)[i] != entity) (*pending)[kept++] = (*pending)[i];
+        pending->resize(kept);
+    }
 }
 
 void KyTriggerManager::compactTriggers() {

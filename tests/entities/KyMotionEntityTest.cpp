@@ -1,7 +1,9 @@
 #include "KySceneTestSupport.h"
 
+#include "KyFakeSys.h"
 #include "KyMathUtil.h"
 #include "KyOffsetAttachComponent.h"
+#include "KyTickManager.h"
 
 #include <cmath>
 
@@ -58,6 +60,59 @@ TEST_F(KyMotionEntityTest, NoTargetOrNoMotionComponentDoesNothing) {
     m->activate();
     EXPECT_FALSE(m->isActive());
     EXPECT_EQ(m->getTarget(), nullptr);
+}
+
+// Entities destroyed without a release: no tick, motion or target keeps a
+// pointer to them (run under the sanitizer, a stale one is a failure).
+TEST_F(KyMotionEntityTest, DestroyedTargetOrMotionIsNotTouchedAgain) {
+    KyFakeSys sys;
+    KyTickManager* tm = KyTickManager::create();
+    tm->init();
+    auto frame = [&] {
+        sys.advance(0.05);
+        tm->tick();
+    };
+
+    // The target goes while moved: the motion ends without firing anything.
+    auto* target = make<KyTransformEntity>("KyTransformEntity", "Target", "{}", true, false);
+    auto* spin = rotate("Spin", target);
+    KyTestProbe* p = make<KyTestProbe>("KyTestProbe", "Probe");
+    p->listen(spin, "OnDeactivated", "A");
+    spin->activate();
+    frame();
+    ASSERT_TRUE(spin->isActive());
+    target->removeRef();
+    frame();
+    EXPECT_FALSE(spin->isActive());
+    EXPECT_EQ(spin->getTarget(), nullptr);
+    spin->deactivate();
+    spin->activate();
+    EXPECT_FALSE(spin->isActive());
+    EXPECT_TRUE(p->calls.empty());
+
+    // The motion goes while moving: it leaves the tick table and lets go of
+    // the target, which another motion can then take.
+    auto* other = make<KyTransformEntity>("KyTransformEntity", "Other");
+    auto* gone = make<KyRotateMotionEntity>("KyRotateMotionEntity", "Gone", "{}", false, false);
+    gone->getScript()->getRef("Entity")->connectTo(other->getComponent<KyScriptComponent>());
+    gone->postLoad();
+    gone->activate();
+    ASSERT_EQ(other->getMotion()->getActiveMotion(), gone);
+    gone->removeRef();
+    EXPECT_EQ(other->getMotion()->getActiveMotion(), nullptr);
+    frame();
+    auto* next = rotate("Next", other);
+    next->activate();
+    EXPECT_TRUE(next->isActive());
+
+    // A camera box counter destroyed while post-loaded stops ticking.
+    auto* counter = make<KyEntity>("KyCameraBoxCounterEntity", "Cameras", "{}", true, false);
+    frame();
+    counter->removeRef();
+    frame();
+
+    tm->resetInstance();
+    delete tm;
 }
 
 TEST_F(KyMotionEntityTest, AngularVelocityWrapsAcrossPi) {
