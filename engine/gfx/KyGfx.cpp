@@ -1,11 +1,14 @@
 #include "KyGfx.h"
 
+#include "KyConfigManager.h"
+
 #include <algorithm>
 #include <cstdio>
 
 KyGfx::KyGfx() { s_instance = this; }
 
 KyGfx::~KyGfx() {
+    preRelease();  // a handler must not outlive its device
     if (s_instance == this) s_instance = nullptr;
 }
 
@@ -21,12 +24,24 @@ uint64_t KyGfx::vertexCountFor(KyGfxPrimitiveType type, uint64_t primitives) {
     return 0;
 }
 
-// The statistics page and the "Gfx/FlipInterval" handler are registered by
-// their services (development statistics, configuration manager) once those
-// exist; until then setFlipInterval is the handler's entry point and
-// formatDevStats the page's text.
-void KyGfx::postInit() {}
-void KyGfx::preRelease() {}
+// The configuration manager exists once every component is initialised. The
+// setting's current value is taken at once, so a value set before this point
+// (a device override) applies too; later changes arrive through the handler.
+// The development statistics service of this platform shows no pages, so
+// there is no page to register; formatDevStats gives the page's text.
+void KyGfx::postInit() {
+    KyConfigManager* config = KyConfigManager::instance();
+    if (!config || !config->findInt(kFlipIntervalKey)) return;
+    m_flipInterval = *config->findInt(kFlipIntervalKey);
+    config->addIntHandler(kFlipIntervalKey, this, [this](int32_t value) { setFlipInterval(value); });
+    m_flipHandlerRegistered = true;
+}
+
+void KyGfx::preRelease() {
+    if (!m_flipHandlerRegistered) return;
+    if (KyConfigManager* config = KyConfigManager::instance()) config->removeIntHandler(kFlipIntervalKey, this);
+    m_flipHandlerRegistered = false;
+}
 
 void KyGfx::resetInstance() {
     if (s_instance == this) s_instance = nullptr;

@@ -219,6 +219,8 @@ public:
     unsigned getMostDrawCalls() const { return m_mostDrawCalls; }
 
     static constexpr float kStatsPageRect[4] = {70.0f, 2.0f, 28.0f, 16.0f};
+    // The integer setting postInit follows (removed again by preRelease).
+    static constexpr const char* kFlipIntervalKey = "Gfx/FlipInterval";
 
 protected:
     KyGfx();
@@ -236,6 +238,7 @@ private:
     inline static KyGfx* s_instance = nullptr;
 
     int m_flipInterval = 1;
+    bool m_flipHandlerRegistered = false;
     unsigned m_primitiveCount = 0;
     unsigned m_drawCallCount = 0;
     unsigned m_lastPrimitiveCount = 0;

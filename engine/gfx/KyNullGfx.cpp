@@ -110,6 +110,38 @@ void KyNullGfx::setTexture(int slot, KyBaseTexture* texture) {
 
 void KyNullGfx::copyRenderTarget(KyRenderTarget*, KyRenderTarget*, bool, bool) { record("copyRenderTarget"); }
 
+// One record per call, null rectangles included (the scissor hook runs only
+// for a rectangle).
+void KyNullGfx::setScissorRect(const KyRect* rect) {
+    record("setScissorRect");
+    KyGfxDevice::setScissorRect(rect);
+}
+
+void KyNullGfx::setVertexBuffer(KyVertexBuffer* buffer) {
+    record("setVertexBuffer");
+    KyGfxDevice::setVertexBuffer(buffer);
+}
+
+void KyNullGfx::setIndexBuffer(KyIndexBuffer* buffer) {
+    record("setIndexBuffer");
+    KyGfxDevice::setIndexBuffer(buffer);
+}
+
+void KyNullGfx::setCullMode(KyGfxCullMode mode) {
+    record("setCullMode");
+    KyGfxDevice::setCullMode(mode);
+}
+
+void KyNullGfx::setFillMode(KyGfxFillMode mode) {
+    record("setFillMode");
+    KyGfxDevice::setFillMode(mode);
+}
+
+void KyNullGfx::setClipPlane(const KyVector4& plane) {
+    record("setClipPlane");
+    KyGfxDevice::setClipPlane(plane);
+}
+
 bool KyNullGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) {
     record("bindRenderTarget");
     *width = target->getWidth();
@@ -187,7 +219,7 @@ void KyNullGfx::deviceClear(bool, const float*, bool, float) {
 }
 
 void KyNullGfx::deviceSetViewport(float, float, float, float) { record("setViewport"); }
-void KyNullGfx::deviceSetScissor(int, int, int, int) { record("setScissorRect"); }
+void KyNullGfx::deviceSetScissor(int, int, int, int) {}
 
 void KyNullGfx::deviceApplyRasterizer(int index) {
     if (index >= 0 && index < kRasterizerStateCount && !m_rasterizerCreated[index]) {

@@ -88,6 +88,12 @@ public:
     KyDepthStencilState* createDepthStencilState(const KyDepthStencilStateParams& params) override;
     void setTexture(int slot, KyBaseTexture* texture) override;
     void setShadowTexture(int slot, KyShadowRenderTarget* target) override;
+    void setScissorRect(const KyRect* rect) override;
+    void setVertexBuffer(KyVertexBuffer* buffer) override;
+    void setIndexBuffer(KyIndexBuffer* buffer) override;
+    void setCullMode(KyGfxCullMode mode) override;
+    void setFillMode(KyGfxFillMode mode) override;
+    void setClipPlane(const KyVector4& plane) override;
     void copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
                           bool copyDepth) override;
     bool beginScene(KyGfxDisplay* display) override;

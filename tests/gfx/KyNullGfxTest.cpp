@@ -1,5 +1,7 @@
 // The recording device: the state tracking it shares with the OpenGL device
 // (counts, rounding, dirty flags, dynamic buffers, statistics).
+#include "KyConfigManager.h"
+#include "KyJsonReader.h"
 #include "KyNullGfx.h"
 #include "KyNullIndexBuffer.h"
 #include "KyNullVertexBuffer.h"
@@ -414,6 +416,71 @@ TEST_F(NullGfxTest, CapabilitiesFollowTheFeatureLevelAndClipPlaneIsStored) {
     gfx->setFlipInterval(2);
     EXPECT_EQ(gfx->getFlipInterval(), 2);
     EXPECT_EQ(gfx->getPipelineState(), pipeline);
+}
+
+TEST_F(NullGfxTest, StateCallsAreRecordedInOrder) {
+    std::unique_ptr<KyVertexBuffer> vb(gfx->createVertexBuffer(48, 0));
+    std::unique_ptr<KyIndexBuffer> ib(gfx->createIndexBuffer(6, 0));
+    gfx->clearRecording();
+    const KyRect rect{0.0f, 0.0f, 0.5f, 0.5f};
+    gfx->setScissorRect(&rect);
+    gfx->setScissorRect(nullptr);
+    gfx->setVertexBuffer(vb.get());
+    gfx->setIndexBuffer(ib.get());
+    gfx->setCullMode(KyGfxCullMode::None);
+    gfx->setFillMode(KyGfxFillMode::Wireframe);
+    gfx->setClipPlane(KyVector4{0.0f, 1.0f, 0.0f, 0.0f});
+    gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, 0, 2);
+    const std::vector<std::string> expected = {"setScissorRect", "setScissorRect", "setVertexBuffer",
+                                               "setIndexBuffer", "setCullMode",    "setFillMode",
+                                               "setClipPlane",   "drawIndexedPrimitive"};
+    std::vector<std::string> calls(gfx->getCalls().begin(), gfx->getCalls().end());
+    EXPECT_EQ(calls, expected);
+    ASSERT_EQ(gfx->getDraws().size(), 1u);
+    EXPECT_EQ(gfx->getDraws()[0].vertexBuffer, vb.get());
+    EXPECT_EQ(gfx->getDraws()[0].indexBuffer, ib.get());
+    EXPECT_EQ(gfx->getDraws()[0].rasterizerIndex, KyGfxDevice::rasterizerIndex(KyGfxFillMode::Wireframe,
+                                                                                KyGfxCullMode::None, false));
+    EXPECT_EQ(gfx->getClipPlane()->y, 1.0f);
+}
+
+TEST_F(NullGfxTest, FlipIntervalFollowsItsSettingFromPostInitToPreRelease) {
+    // Without a configuration manager the interval stays as it is.
+    gfx->postInit();
+    EXPECT_EQ(gfx->getFlipInterval(), 1);
+    gfx->preRelease();
+
+    KyJsonContainer data;
+    KyJsonReader reader;
+    ASSERT_TRUE(reader.loadFromString(data, R"({"Parameters": [
+        {"Name": "Gfx/FlipInterval", "Type": "Int", "Default": 1, "Min": 0, "Max": 4, "Step": 1}]})"));
+    KyConfigManager* config = KyConfigManager::create();
+    ASSERT_TRUE(config->initFromData(data, ""));
+    config->setInt("Gfx/FlipInterval", 3);  // set before the device registers
+    gfx->postInit();
+    EXPECT_EQ(gfx->getFlipInterval(), 3);
+    config->setInt("Gfx/FlipInterval", 0);
+    EXPECT_EQ(gfx->getFlipInterval(), 3);  // handlers run in the notification pass
+    config->notifyChanges();
+    EXPECT_EQ(gfx->getFlipInterval(), 0);
+    config->setInt("Gfx/FlipInterval", 2);
+    config->notifyChanges();
+    EXPECT_EQ(gfx->getFlipInterval(), 2);
+
+    gfx->preRelease();
+    config->setInt("Gfx/FlipInterval", 4);
+    config->notifyChanges();
+    EXPECT_EQ(gfx->getFlipInterval(), 2);
+
+    // A device destroyed without preRelease leaves no handler behind.
+    gfx->postInit();
+    gfx.reset();
+    config->setInt("Gfx/FlipInterval", 1);
+    config->notifyChanges();
+
+    config->release();
+    config->resetInstance();
+    delete config;
 }
 
 TEST(NullGfxBuffers, SetDataNeverReadsOrWritesPastEitherEnd) {
