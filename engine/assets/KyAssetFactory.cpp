@@ -201,6 +201,10 @@ int KyAssetFactory::getTypeBakeOrder(const char* typeName) const {
 
 // ---- Creating and releasing ----
 
+std::string KyAssetFactory::languageSuffix(const KyAssetInfo& record) const {
+    return m_db && m_db->hasLanguageVariant(record, m_language.c_str()) ? m_language : std::string();
+}
+
 void KyAssetFactory::recordDependency(uint32_t key) {
     if (!m_loading.empty()) m_loading.back()->m_dependencyKeys.push_back(key);
 }
@@ -240,7 +244,7 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
     LoadingScope scope(m_loading, asset);
     asset->m_dependencyKeys.clear();
     const char* typeName = asset->getTypeName();
-    const std::string suffix = m_db->hasLanguageVariant(record, m_language.c_str()) ? m_language : std::string();
+    const std::string suffix = languageSuffix(record);
 
     if (isPackaged()) {
         KyArray<uint8_t> bytes;
@@ -349,12 +353,16 @@ void KyAssetFactory::reloadAsset(const char* typeName, const char* name) {
 }
 
 void KyAssetFactory::rebakeAsset(KyAsset* asset) {
-    if (!asset || !m_sourceDB) return;
+    if (!asset || !m_sourceDB || !m_db) return;
     const KyAssetTypeInfo* info = findTypeInfo(asset->getTypeName());
-    if (!info || !info->bake) return;
+    const KyAssetInfo* record = m_db->findAssetInfo(asset->getTypeName(), asset->m_name.c_str());
+    if (!info || !info->bake || !record) return;
+    // The same variant as the load road: a language without a variant of its
+    // own bakes the base data.
+    const std::string suffix = languageSuffix(*record);
     const KyJsonContainer& data =
-        m_sourceDB->getAssetData(kPlatform, m_sku, m_language, asset->getTypeName(), asset->m_name.c_str());
-    KyAssetBakeParams params(kPlatform, m_sku, m_language);
+        m_sourceDB->getAssetData(kPlatform, m_sku, suffix, asset->getTypeName(), asset->m_name.c_str());
+    KyAssetBakeParams params(kPlatform, m_sku, suffix);
     if (data.getType() != KyJsonContainer::kObject || !info->bake(data, params)) return;
     flush();
     asset->unload();

@@ -160,6 +160,8 @@ public:
 private:
     static bool loadConfigDB(KyJsonContainer& out);
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
+    // The factory's language code when the asset has a variant for it, else empty.
+    std::string languageSuffix(const KyAssetInfo& record) const;
     bool openPackage();
     bool loadPackageDatabase();
     bool loadUnpackagedDatabase();

@@ -544,3 +544,112 @@ TEST_F(KyAssetFactoryTest, DatabaseEntryPropertyHoldsItsDatabaseThroughTheFactor
     EXPECT_EQ(m_factory->findAsset("KyDBAsset", "ConfigDB"), nullptr);
     EXPECT_EQ(g_liveDB, 0);
 }
+
+TEST_F(KyAssetFactoryTest, PackageWithoutSpecialEntriesKeepsTheGameDescriptionsMetadata) {
+    write("GameInfo.json", R"js({"MetaData": {"Version": "1.2"}, "AssetRules": {"On Steam": "Equals(platform,Steam)"}})js");
+    write("Data/DBs/en.json", R"js({"Greeting": "Hello"})js");
+    KyJsonContainer data;
+    data["File"].putValue("Data/DBs/en.json");
+    KyAssetBakeParams params("Steam", "Full", "");
+    ASSERT_TRUE(KyGenericDataAsset::bake(data, params));
+
+    // No asset list: the database is empty even though the entry is there.
+    KyPackageWriter writer;
+    ASSERT_TRUE(writer.setSku("Retail"));
+    ASSERT_TRUE(writer.addEntry("KyDBAsset/ConfigDB", params.output.data(), uint32_t(params.output.size()), 1, 1));
+    ASSERT_TRUE(writer.writeFile((m_root + "Assets.apf").c_str()));
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(m_factory->isPackaged());
+    EXPECT_EQ(m_factory->getSku(), "Retail");
+    EXPECT_STREQ(m_factory->getMetaData()["Version"].asCString(), "1.2");
+    EXPECT_TRUE(m_factory->testAssetRule("On Steam"));
+    EXPECT_FALSE(m_factory->doesAssetExist("KyDBAsset", "ConfigDB"));
+    EXPECT_EQ(m_factory->createAsset("KyDBAsset", "ConfigDB"), nullptr);
+    EXPECT_EQ(g_liveDB, 0);
+    shutDown();
+
+    // A special entry that does not decode fails start-up, whichever it is.
+    const uint8_t junk[32] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const char* key : {"Assets/AssetData", "Assets/MetaData"}) {
+        KyPackageEntry record;
+        record.rawSize = 64;
+        record.storedSize = sizeof(junk);
+        record.compression = 1;
+        KyPackageWriter damaged;
+        damaged.addRawEntry(key, junk, sizeof(junk), record);
+        ASSERT_TRUE(damaged.writeFile((m_root + "Assets.apf").c_str()));
+        EXPECT_FALSE(start()) << key;
+        shutDown();
+    }
+}
+
+TEST_F(KyAssetFactoryTest, MissingLanguageVariantEntryFailsTheLoadWithoutFallingBack) {
+    // "Hello" has a "de" variant in the asset list, but only its base entry is packaged.
+    KyArray<uint8_t> list;
+    auto put32 = [&list](uint32_t v) {
+        for (int i = 0; i < 4; ++i) list.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto putText = [&list](const char* s) {
+        for (; *s; ++s) list.push_back(uint8_t(*s));
+        list.push_back(0);
+    };
+    put32(1);
+    put32(hashFnv32("de"));
+    put32(1);
+    putText("KyDBAsset");
+    put32(1);
+    putText("Hello");
+    put32(1);
+    write("Data/DBs/en.json", R"js({"Greeting": "Hello"})js");
+    KyJsonContainer data;
+    data["File"].putValue("Data/DBs/en.json");
+    KyAssetBakeParams params("Steam", "Full", "");
+    ASSERT_TRUE(KyGenericDataAsset::bake(data, params));
+    KyPackageWriter writer;
+    ASSERT_TRUE(writer.addEntry("Assets/AssetData", list.data(), uint32_t(list.size()), 1, 1));
+    ASSERT_TRUE(writer.addEntry("KyDBAsset/Hello", params.output.data(), uint32_t(params.output.size()), 1, 0));
+    ASSERT_TRUE(writer.writeFile((m_root + "Assets.apf").c_str()));
+
+    for (const char* language : {"de", "fr"}) {
+        LanguageSys sys(language);
+        ASSERT_TRUE(start()) << language;
+        KyDBAsset* hello = m_factory->createAsset<KyDBAsset>("Hello");
+        ASSERT_NE(hello, nullptr) << language;
+        // "fr" is no language of the package: the base entry is read.
+        EXPECT_EQ(hello->getData()["Greeting"].asString(), std::string(language) == "de" ? "" : "Hello");
+        m_factory->releaseAsset(hello);
+        shutDown();
+    }
+}
+
+TEST_F(KyAssetFactoryTest, RebakingChoosesTheSameVariantAsTheFirstLoad) {
+    write("GameInfo.json", R"js({
+      "AssetRules": {"German": "Equals(language,de)", "Italian": "Equals(language,it)"},
+      "Languages": ["de"],
+      "Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
+    write("Data/AssetLists/Assets.json", R"js({"KyDBAsset": "Data/AssetLists/DBs.json"})js");
+    write("Data/AssetLists/DBs.json", R"js({"Greet": {"File": "Data/DBs/en.json", "#Rules": [
+      {"#Rule": "German", "File": "Data/DBs/de.json"}, {"#Rule": "Italian", "File": "Data/DBs/it.json"}]}})js");
+    write("Data/DBs/en.json", R"js({"Greeting": "Hello"})js");
+    write("Data/DBs/de.json", R"js({"Greeting": "Hallo"})js");
+    write("Data/DBs/it.json", R"js({"Greeting": "Ciao"})js");
+
+    // "it" is not one of the game's languages, so it has no variant: base data.
+    const struct {
+        const char* language;
+        const char* greeting;
+    } cases[] = {{"de", "Hallo"}, {"it", "Hello"}, {"en", "Hello"}};
+    for (const auto& c : cases) {
+        LanguageSys sys(c.language);
+        ASSERT_TRUE(start()) << c.language;
+        KyDBAsset* greet = m_factory->createAsset<KyDBAsset>("Greet");
+        ASSERT_NE(greet, nullptr);
+        EXPECT_EQ(greet->getData()["Greeting"].asString(), c.greeting) << c.language;
+        greet->reload();
+        EXPECT_EQ(greet->getData()["Greeting"].asString(), c.greeting) << c.language << " after reload";
+        m_factory->reloadAsset(greet);
+        EXPECT_EQ(greet->getData()["Greeting"].asString(), c.greeting) << c.language << " after reloadAsset";
+        m_factory->releaseAsset(greet);
+        shutDown();
+    }
+}
