@@ -23,7 +23,7 @@
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
-#include "KyPosixFile.h"
+#include "KyRand.h"
 #include "KyRenderStubs.h"
 #include "KyServiceManager.h"
 #include "KySteamGameStorageManager.h"
@@ -224,6 +224,10 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
+    // Both program-wide generators start from the clock (seed 0), before any
+    // registered type can draw from them.
+    KyRand::global().reseed(0);
+    KyRand::netGame().reseed(0);
     // Assets that swap textures wait for the render thread's frame first.
     KyAssetFactory::setRenderFlush([] {
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();

@@ -154,6 +154,7 @@ int runGame(int argc, char** argv) {
 
     bool quit = false;
     for (long pass = 0;; ++pass) {
+        if (cl.frames >= 0 && pass >= cl.frames) break;
         KyLocalSteam::get().runCallbacks();
         if (!tickGame()) break;
         drawGame();
@@ -162,7 +163,6 @@ int runGame(int argc, char** argv) {
         events.updateCursor();
         std::this_thread::yield();
         if (quit) break;
-        if (cl.frames >= 0 && pass + 1 >= cl.frames) break;
     }
 
     if (KyStorageManager* storage = KyStorageManager::instance()) {

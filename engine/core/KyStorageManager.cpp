@@ -86,10 +86,8 @@ bool KyStorageManager::readBlob(const void* data, uint32_t size, KyJsonContainer
     uLongf rawLength = rawSize;
     // A zero-byte destination still needs a valid pointer for zlib.
     uint8_t spare = 0;
-    if (uncompress(rawSize ? raw.data() : &spare, &rawLength, bytes + kHeaderSize, packedSize) != Z_OK) {
-        document.clear();
+    if (uncompress(rawSize ? raw.data() : &spare, &rawLength, bytes + kHeaderSize, packedSize) != Z_OK)
         return fail(errorText, "Save blob does not uncompress");
-    }
     KyJsonBinaryReader reader;
     if (!reader.read(document, raw.data(), uint32_t(rawLength))) {
         document.clear();

@@ -63,7 +63,7 @@ public:
     // Read a blob into the document, then broadcast
     // "OnStorageManagerSharedDataChanged" / "OnStorageManagerUserDataChanged"
     // whether it read or not. False when the blob was rejected: a bad header
-    // leaves the document as it was, a bad body leaves it null.
+    // or stream leaves the document as it was, a bad body leaves it null.
     bool loadSharedData(const void* data, uint32_t size);
     bool loadUserData(const void* data, uint32_t size);
 
@@ -76,10 +76,10 @@ public:
     // Builds a save blob of the document; on failure `out` is empty.
     static bool writeBlob(const KyJsonContainer& document, KyArray<uint8_t>& out);
     // Checks and unpacks a save blob. Header failures (size, magic, raw size
-    // over kMaxRawSize, length other than packed size + 16, check) leave the
-    // document unchanged; a stream that does not uncompress or a body that is
-    // not a binary JSON blob leaves it null. Each failure appends its reason
-    // and "\n" to `errorText` when given.
+    // over kMaxRawSize, length other than packed size + 16, check) and a
+    // stream that does not uncompress into raw size bytes leave the document
+    // unchanged; a body that is not a binary JSON blob leaves it null. Each
+    // failure appends its reason and "\n" to `errorText` when given.
     static bool readBlob(const void* data, uint32_t size, KyJsonContainer& document,
                          std::string* errorText = nullptr);
 

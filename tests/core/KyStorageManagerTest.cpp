@@ -148,6 +148,41 @@ TEST(SaveBlob, RejectsDamagedBlobs) {
     EXPECT_EQ(doc.numMembers(), 0);
 }
 
+// A header that checks out over a stream that does not uncompress (not zlib,
+// or more data than the raw size says) is rejected before the body is read:
+// the document keeps what it held.
+TEST(SaveBlob, StreamThatDoesNotUncompressKeepsTheDocument) {
+    KyJsonContainer source;
+    source["Progress"].putValue(12345);
+    KyArray<uint8_t> valid;
+    ASSERT_TRUE(KyStorageManager::writeBlob(source, valid));
+    auto withHeader = [](std::vector<uint8_t> blob, uint32_t rawSize) {
+        const uint32_t packed = uint32_t(blob.size() - 16);
+        const uint32_t check = hashFnv32(blob.data() + 16, int32_t(packed), kFnv32Basis);
+        for (int i = 0; i < 4; ++i) {
+            blob[4 + i] = uint8_t(rawSize >> (8 * i));
+            blob[8 + i] = uint8_t(packed >> (8 * i));
+            blob[12 + i] = uint8_t(check >> (8 * i));
+        }
+        return blob;
+    };
+    std::vector<uint8_t> notZlib = bytesOf(valid);
+    for (size_t i = 16; i < notZlib.size(); ++i) notZlib[i] = uint8_t(0xA5 ^ i);
+    const uint32_t realRaw = KyJsonBinaryWriter::measure(source);
+    const std::vector<std::vector<uint8_t>> cases = {
+        withHeader(notZlib, realRaw),
+        withHeader(bytesOf(valid), realRaw - 1),  // raw size too small for the stream
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        KyJsonContainer doc;
+        doc["Kept"].putValue(7);
+        std::string error;
+        EXPECT_FALSE(KyStorageManager::readBlob(cases[i].data(), uint32_t(cases[i].size()), doc, &error)) << i;
+        EXPECT_NE(error.find("uncompress"), std::string::npos) << i << ": " << error;
+        EXPECT_EQ(doc["Kept"].asInt(), 7) << i;
+    }
+}
+
 TEST(SaveBlob, RawSizeAtTheLimitIsAccepted) {
     // A document whose binary JSON is exactly 4 MiB: a binary member padded to fit.
     KyJsonContainer doc;
