@@ -104,6 +104,26 @@ TEST(TgaImage, ColourMappedLoadsWithARedFirstPaletteButHasNoRgba) {
     EXPECT_FALSE(image.halve(1));
 }
 
+TEST(TgaImage, RunLengthColourMappedKeepsIndicesAndSwapsThePalette) {
+    // 3 × 2, 8-bit indices, an ID of 2 bytes: a run of 4 × index 7, then 2 literal indices.
+    std::vector<uint8_t> file = tgaHeader(9, 3, 2, 8, 0, 1);
+    file[0] = 2;
+    file.insert(file.end(), {0xAA, 0xBB});
+    for (int i = 0; i < 256; ++i) file.insert(file.end(), {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2)});  // b, g, r
+    file.insert(file.end(), {0x83, 7, 0x01, 9, 200});
+    KyTgaImage image;
+    ASSERT_EQ(load(image, file), KyTgaImage::kLoaded);
+    EXPECT_EQ(pixels(image), (std::vector<uint8_t>{7, 7, 7, 7, 9, 200}));
+    ASSERT_NE(image.getPalette(), nullptr);
+    EXPECT_EQ(image.getPalette()[7 * 3 + 0], 9);  // red was stored third
+    EXPECT_EQ(image.getPalette()[7 * 3 + 1], 8);
+    EXPECT_EQ(image.getPalette()[7 * 3 + 2], 7);
+    // One byte short of the last literal index.
+    file.pop_back();
+    EXPECT_EQ(load(image, file), KyTgaImage::kBadData);
+    EXPECT_EQ(image.getPalette(), nullptr);
+}
+
 TEST(TgaImage, HeaderChecks) {
     struct Case {
         const char* what;
