@@ -153,14 +153,17 @@ KyEntity* KyEntityFactory::createTemplateEntity(const char* typeName) {
     KyAsset* asset = service->createAsset(KyAssetServiceIF::kTemplateAssetType, typeName + 1, 0);
     if (!asset) return nullptr;
     const KyFastContainer type = service->getTemplateRoot(asset)["type"];
+    // The nesting counts both the root type (a template based on another)
+    // and the template's own children (instances of templates inside it).
     ++g_templateNesting;
     KyEntity* entity = factory->createEntity(type.getType() == KyJsonContainer::kString ? type.asCString() : "");
-    --g_templateNesting;
     if (!entity) {
+        --g_templateNesting;
         // Nothing will own the asset: give its reference back.
         service->releaseAsset(asset);
         return nullptr;
     }
     entity->loadTemplate(asset);
+    --g_templateNesting;
     return entity;
 }

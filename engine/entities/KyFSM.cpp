@@ -9,18 +9,9 @@ constexpr size_t kMaxNameLength = 255;
 constexpr int kMaxNesting = 64;
 }  // namespace
 
-bool KyFSM::KyExpression::evaluate(const KyFSM& fsm) const {
-    switch (kind) {
-    case kTrue: return true;
-    case kNot: return !left->evaluate(fsm);
-    case kCondition: {
-        const KyCondition& c = fsm.m_conditions[size_t(condition)];
-        return c.value || c.pulse;
-    }
-    case kAnd: return left->evaluate(fsm) && right->evaluate(fsm);
-    case kOr: return left->evaluate(fsm) || right->evaluate(fsm);
-    }
-    return false;
+bool KyFSM::KyConditionExpression::evaluate(const KyFSM& fsm) const {
+    const KyCondition& c = fsm.m_conditions[size_t(condition)];
+    return c.value || c.pulse;
 }
 
 KyFSM::~KyFSM() {
@@ -83,6 +74,21 @@ bool KyFSM::tokenize(const char* text, std::vector<Token>& tokens) {
     return true;
 }
 
+namespace {
+// The two operands of an And or Or node.
+bool sameOperands(const KyFSM::KyExpression* e, const KyFSM::KyExpression* left, const KyFSM::KyExpression* right) {
+    const KyFSM::KyExpression *l, *r;
+    if (e->kind == KyFSM::KyExpression::kAnd) {
+        l = static_cast<const KyFSM::KyAndExpression*>(e)->left;
+        r = static_cast<const KyFSM::KyAndExpression*>(e)->right;
+    } else {
+        l = static_cast<const KyFSM::KyOrExpression*>(e)->left;
+        r = static_cast<const KyFSM::KyOrExpression*>(e)->right;
+    }
+    return (l == left && r == right) || (l == right && r == left);
+}
+}  // namespace
+
 KyFSM::KyExpression* KyFSM::node(KyExpression::Kind kind, int32_t condition, KyExpression* left,
                                  KyExpression* right) {
     for (KyExpression* e : m_expressions) {
@@ -90,18 +96,25 @@ KyFSM::KyExpression* KyFSM::node(KyExpression::Kind kind, int32_t condition, KyE
         switch (kind) {
         case KyExpression::kTrue: return e;
         case KyExpression::kNot:
-            if (e->left == left) return e;
+            if (static_cast<KyNotExpression*>(e)->operand == left) return e;
             break;
         case KyExpression::kCondition:
-            if (e->condition == condition) return e;
+            if (static_cast<KyConditionExpression*>(e)->condition == condition) return e;
             break;
         case KyExpression::kAnd:
         case KyExpression::kOr:
-            if ((e->left == left && e->right == right) || (e->left == right && e->right == left)) return e;
+            if (sameOperands(e, left, right)) return e;
             break;
         }
     }
-    KyExpression* e = new KyExpression(kind, condition, left, right);
+    KyExpression* e = nullptr;
+    switch (kind) {
+    case KyExpression::kTrue: e = new KyTrueExpression(); break;
+    case KyExpression::kNot: e = new KyNotExpression(left); break;
+    case KyExpression::kCondition: e = new KyConditionExpression(condition); break;
+    case KyExpression::kAnd: e = new KyAndExpression(left, right); break;
+    case KyExpression::kOr: e = new KyOrExpression(left, right); break;
+    }
     m_expressions.push_back(e);
     return e;
 }

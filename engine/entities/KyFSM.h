@@ -37,18 +37,49 @@ public:
         bool pulse = false;
     };
 
+    // Guard nodes, shared by every transition that reads the same guard.
     class KyExpression {
     public:
         enum Kind : int32_t { kTrue = 0, kNot = 1, kCondition = 2, kAnd = 3, kOr = 4 };
-        KyExpression(Kind kind, int32_t condition, KyExpression* left, KyExpression* right)
-            : kind(kind), condition(condition), left(left), right(right) {}
+        explicit KyExpression(Kind kind) : kind(kind) {}
         virtual ~KyExpression() = default;
-        bool evaluate(const KyFSM& fsm) const;
+        virtual bool evaluate(const KyFSM& fsm) const = 0;
 
-        Kind kind;
-        int32_t condition;  // kCondition
-        KyExpression* left;  // kNot operand, kAnd/kOr left
-        KyExpression* right;
+        const Kind kind;
+    };
+    class KyTrueExpression final : public KyExpression {
+    public:
+        KyTrueExpression() : KyExpression(kTrue) {}
+        bool evaluate(const KyFSM&) const override { return true; }
+    };
+    class KyNotExpression final : public KyExpression {
+    public:
+        explicit KyNotExpression(KyExpression* operand) : KyExpression(kNot), operand(operand) {}
+        bool evaluate(const KyFSM& fsm) const override { return !operand->evaluate(fsm); }
+        KyExpression* const operand;
+    };
+    // The condition's value or its pulse.
+    class KyConditionExpression final : public KyExpression {
+    public:
+        explicit KyConditionExpression(int32_t condition) : KyExpression(kCondition), condition(condition) {}
+        bool evaluate(const KyFSM& fsm) const override;
+        const int32_t condition;
+    };
+    // Right is not evaluated when left is false.
+    class KyAndExpression final : public KyExpression {
+    public:
+        KyAndExpression(KyExpression* left, KyExpression* right) : KyExpression(kAnd), left(left), right(right) {}
+        bool evaluate(const KyFSM& fsm) const override { return left->evaluate(fsm) && right->evaluate(fsm); }
+        KyExpression* const left;
+        KyExpression* const right;
+    };
+    // Right is not evaluated when left is true.
+    class KyOrExpression final : public KyExpression {
+    public:
+        KyOrExpression(KyExpression* left, KyExpression* right) : KyExpression(kOr), left(left), right(right) {}
+        bool evaluate(const KyFSM& fsm) const override { return left->evaluate(fsm) || right->evaluate(fsm); }
+        KyExpression* const left;
+        KyExpression* const right;
     };
 
     KyFSM() = default;

@@ -132,6 +132,31 @@ TEST(KyEntityFactory, TemplatesThatCannotBeBuiltLeakNothing) {
     EXPECT_GT(w.assets.releases, 0);
 }
 
+TEST(KyEntityFactory, TemplatesHoldingInstancesOfThemselvesStop) {
+    // A template whose children are instances of itself (directly or through
+    // another template) must end instead of nesting until the stack runs out.
+    KyFactoryWorld w;
+    w.listTemplate("Nest", R"({"RootEntity": {"type": "KyTestContainer", "data": {
+        "ChildEntities": [{"type": "#Nest", "name": "Inner", "data": {}}]}}})");
+    w.listTemplate("Outer", R"({"RootEntity": {"type": "KyTestContainer", "data": {
+        "ChildEntities": [{"type": "#Middle", "name": "M", "data": {}}]}}})");
+    w.listTemplate("Middle", R"({"RootEntity": {"type": "KyTestContainer", "data": {
+        "ChildEntities": [{"type": "#Outer", "name": "O", "data": {}}]}}})");
+    w.listDatabase({"KyTestContainer"});
+    w.start();
+    w.registerTestTypes();
+    for (const char* name : {"#Nest", "#Outer"}) {
+        KyEntity* e = w.factory->createEntity(name);
+        ASSERT_NE(e, nullptr) << name;
+        int depth = 0;
+        for (const KyEntity* c = e; !c->getChildren().empty(); c = c->getChildren().front()) ++depth;
+        EXPECT_GT(depth, 0) << name;
+        EXPECT_LE(depth, 32) << name;
+        e->removeRef();
+        EXPECT_EQ(w.assets.live, 0) << name;
+    }
+}
+
 TEST(KyEntityFactory, MissingDatabaseLeavesOnlyTemplates) {
     KyFactoryWorld w;
     w.listTemplate("Crate", kBarrel);

@@ -88,6 +88,24 @@ TEST(KyFSM, FirstTrueTransitionWinsAndNodesAreShared) {
     EXPECT_TRUE(fsm.isInState("B"));
 }
 
+TEST(KyFSM, GuardNodesOfEveryKindAreShared) {
+    KyFSM fsm;
+    fsm.addState("A");
+    for (const char* text : {"!X", "!X", "", "", "X | Y", "Y | X", "(X)"}) fsm.addTransition("A", "A", text);
+    // X, Not X, True, Y, one Or node.
+    EXPECT_EQ(fsm.getExpressionCount(), 5u);
+    const auto& t = fsm.getStates()[0]->transitions;
+    ASSERT_EQ(t.size(), 7u);
+    EXPECT_EQ(t[0].expression, t[1].expression);
+    EXPECT_NE(dynamic_cast<KyFSM::KyNotExpression*>(t[0].expression), nullptr);
+    EXPECT_NE(dynamic_cast<KyFSM::KyTrueExpression*>(t[2].expression), nullptr);
+    EXPECT_EQ(t[2].expression, t[3].expression);
+    EXPECT_NE(dynamic_cast<KyFSM::KyOrExpression*>(t[4].expression), nullptr);
+    EXPECT_EQ(t[4].expression, t[5].expression);
+    EXPECT_EQ(t[6].expression, static_cast<KyFSM::KyNotExpression*>(t[0].expression)->operand);
+    EXPECT_NE(dynamic_cast<KyFSM::KyConditionExpression*>(t[6].expression), nullptr);
+}
+
 TEST(KyFSM, PulsesLastOneEvaluate) {
     KyFSM fsm;
     fsm.addState("A");
