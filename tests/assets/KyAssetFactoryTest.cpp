@@ -165,6 +165,14 @@ uint32_t fnv1a(const std::string& bytes) {
     return h;
 }
 
+// The asset list's little-endian words and zero-ended texts.
+void putListWord(KyArray<uint8_t>& list, uint32_t v) {
+    for (int i = 0; i < 4; ++i) list.push_back(uint8_t(v >> (8 * i)));
+}
+void putListText(KyArray<uint8_t>& list, const char* s) {
+    for (; *s; ++s) list.push_back(uint8_t(*s));
+    list.push_back(0);
+}
 }  // namespace
 
 TEST(KyAssetKey, IsFnv1aOverTypeThenName) {
@@ -452,13 +460,8 @@ TEST_F(KyAssetFactoryTest, PackageRoadReadsLanguageVariantsAndChecksVersions) {
     // Asset list: one language ("de"), then KyDBAsset with "Hello" (a "de"
     // variant), "Plain" and "Old" (stored with another version).
     KyArray<uint8_t> list;
-    auto put32 = [&list](uint32_t v) {
-        for (int i = 0; i < 4; ++i) list.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto putText = [&list](const char* s) {
-        for (; *s; ++s) list.push_back(uint8_t(*s));
-        list.push_back(0);
-    };
+    auto put32 = [&list](uint32_t v) { putListWord(list, v); };
+    auto putText = [&list](const char* s) { putListText(list, s); };
     put32(1);
     put32(hashFnv32("de"));
     put32(1);
@@ -586,13 +589,8 @@ TEST_F(KyAssetFactoryTest, PackageWithoutSpecialEntriesKeepsTheGameDescriptionsM
 TEST_F(KyAssetFactoryTest, MissingLanguageVariantEntryFailsTheLoadWithoutFallingBack) {
     // "Hello" has a "de" variant in the asset list, but only its base entry is packaged.
     KyArray<uint8_t> list;
-    auto put32 = [&list](uint32_t v) {
-        for (int i = 0; i < 4; ++i) list.push_back(uint8_t(v >> (8 * i)));
-    };
-    auto putText = [&list](const char* s) {
-        for (; *s; ++s) list.push_back(uint8_t(*s));
-        list.push_back(0);
-    };
+    auto put32 = [&list](uint32_t v) { putListWord(list, v); };
+    auto putText = [&list](const char* s) { putListText(list, s); };
     put32(1);
     put32(hashFnv32("de"));
     put32(1);
