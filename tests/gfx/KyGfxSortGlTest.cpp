@@ -25,19 +25,6 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 16);
 
-const char* kVertexSource = R"(#version 450 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-out vec4 vColor;
-void main() { gl_Position = vec4(aPosition, 1.0); vColor = aColor; }
-)";
-
-const char* kPixelSource = R"(#version 450 core
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
-)";
-
 void beginCallback(void*) {
     KyGfx* gfx = KyGfx::instance();
     gfx->beginScene(nullptr);
@@ -52,22 +39,18 @@ void beginCallback(void*) {
 // The command's data: four strip vertices.
 void quadCallback(void* data) { KyGfx::instance()->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, data); }
 
-class GfxSortGlTest : public ::testing::Test {
+class GfxSortGlTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-        KyGlGfx::setWindowAttributes();
-        window = SDL_CreateWindow("sort test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-        gfx.reset(KyGlGfx::create());
-        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+        openDevice("sort test", kWidth, kHeight);
+        if (IsSkipped()) return;
         sort.reset(KyGfxSort::create());
         sort->init(true);
         sort->postInit();
 
         KyTestProgram baked;
-        baked.vertexSource = kVertexSource;
-        baked.pixelSource = kPixelSource;
+        baked.vertexSource = kColorVertexSource;
+        baked.pixelSource = kColorPixelSource;
         KyShaderProgram* program = loadProgram(*gfx, baked.bake());
         ASSERT_NE(program, nullptr);
         KyVertexDeclarationParams layout;
@@ -89,8 +72,7 @@ protected:
             sort.reset();
         }
         if (pipeline) pipeline->removeRef();
-        gfx.reset();
-        if (window) SDL_DestroyWindow(window);
+        closeDevice();
     }
 
     // A clip-space rectangle at depth z, queued with the sort depth `depth`.
@@ -118,8 +100,6 @@ protected:
         return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
     }
 
-    SDL_Window* window = nullptr;
-    std::unique_ptr<KyGlGfx> gfx;
     std::unique_ptr<KyGfxSort> sort;
     KyPipelineState* pipeline = nullptr;
     KyGfxSortMaterial* material = nullptr;

@@ -31,13 +31,6 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 16);
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
 
 constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
 
@@ -48,32 +41,15 @@ public:
     const char* getComponentName() const override { return kComponentName; }
 };
 
-const char* kVertexSource = R"(#version 450 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec4 aColor;
-out vec4 vColor;
-void main() { gl_Position = vec4(aPosition, 1.0); vColor = aColor; }
-)";
-
-const char* kPixelSource = R"(#version 450 core
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
-)";
-
-class GlGfxTest : public ::testing::Test {
+class GlGfxTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-        KyGlGfx::setWindowAttributes();
-        window = SDL_CreateWindow("gfx test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-        gfx.reset(KyGlGfx::create());
-        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+        openDevice("gfx test", kWidth, kHeight);
+        if (IsSkipped()) return;
 
         KyTestProgram baked;
-        baked.vertexSource = kVertexSource;
-        baked.pixelSource = kPixelSource;
+        baked.vertexSource = kColorVertexSource;
+        baked.pixelSource = kColorPixelSource;
         program = loadProgram(*gfx, baked.bake());
         ASSERT_NE(program, nullptr);
         KyVertexDeclarationParams layout;
@@ -91,8 +67,7 @@ protected:
                                  static_cast<KyRefObj*>(program)}) {
             if (object) object->removeRef();
         }
-        gfx.reset();
-        if (window) SDL_DestroyWindow(window);
+        closeDevice();
     }
 
     void startFrame(Rgb clear) {
@@ -139,8 +114,6 @@ protected:
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
     }
 
-    SDL_Window* window = nullptr;
-    std::unique_ptr<KyGlGfx> gfx;
     KyShaderProgram* program = nullptr;
     KyVertexDeclaration* declaration = nullptr;
     KyPipelineState* pipeline = nullptr;

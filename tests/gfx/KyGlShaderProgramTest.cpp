@@ -54,10 +54,6 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor, 1.0); }
 )";
 
-struct Rgb {
-    int r, g, b;
-};
-
 KyTestProgram colorProgram() {
     KyTestProgram p;
     p.vertexSource = kTransformVertex;
@@ -70,15 +66,11 @@ KyTestProgram colorProgram() {
     return p;
 }
 
-class GlShaderProgramTest : public ::testing::Test {
+class GlShaderProgramTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-        KyGlGfx::setWindowAttributes();
-        window = SDL_CreateWindow("program test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-        gfx.reset(KyGlGfx::create());
-        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+        openDevice("program test", kWidth, kHeight);
+        if (IsSkipped()) return;
         gfx->beginScene(nullptr);
         KyGfxSetRenderTargetParams params;
         params.colorAction = kKyGfxActionClear;
@@ -93,8 +85,7 @@ protected:
 
     void TearDown() override {
         for (KyRefObj* object : held) object->removeRef();
-        gfx.reset();
-        if (window) SDL_DestroyWindow(window);
+        closeDevice();
     }
 
     // A pipeline state of `program` over `layout`; the fixture holds it.
@@ -119,8 +110,6 @@ protected:
         return Rgb{p[0], p[1], p[2]};
     }
 
-    SDL_Window* window = nullptr;
-    std::unique_ptr<KyGlGfx> gfx;
     std::vector<KyRefObj*> held;
 };
 

@@ -1,12 +1,20 @@
 #pragma once
+// What the OpenGL device tests share: SDL video started once per process, a
+// fixture base owning one hidden window with a device on it, an RGB pixel
+// and the position + colour shader pair.
+#include "KyGlGfx.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+
 // Starts SDL video once for the test process and keeps one hidden OpenGL
 // window open: SDL unloads the GL driver with its last GL window, and a driver
 // unloaded before exit hides the owner of its never-freed allocations from the
 // leak checker. False when SDL has no video.
-#include "KyGlGfx.h"
-
-#include <SDL.h>
-
 inline bool startVideo() {
     static bool started = [] {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -16,3 +24,46 @@ inline bool startVideo() {
     }();
     return started;
 }
+
+struct Rgb {
+    uint8_t r, g, b;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+// Clip-space position at location 0 and a colour at location 2, drawn as is.
+inline const char* const kColorVertexSource = R"(#version 450 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 aColor;
+out vec4 vColor;
+void main() { gl_Position = vec4(aPosition, 1.0); vColor = aColor; }
+)";
+inline const char* const kColorPixelSource = R"(#version 450 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+class KyGlTestFixture : public ::testing::Test {
+protected:
+    // Opens the window and the device; skips the test (the caller returns
+    // when IsSkipped()) without SDL video, a GL window or a 4.5 core context.
+    void openDevice(const char* title, int width, int height) {
+        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+        KyGlGfx::setWindowAttributes();
+        window = SDL_CreateWindow(title, 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
+        gfx.reset(KyGlGfx::create());
+        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+    }
+    void closeDevice() {
+        gfx.reset();
+        if (window) SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<KyGlGfx> gfx;
+};

@@ -31,13 +31,6 @@ namespace {
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-struct Rgb {
-    uint8_t r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
-}
 constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // Clip-space position and texture coordinate (v = 0 at the top of the image).
@@ -96,15 +89,11 @@ KyTextureParams pointClamp(KyGfxMipFilter mip = KyGfxMipFilter::None) {
     return p;
 }
 
-class GlTextureTest : public ::testing::Test {
+class GlTextureTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        if (!startVideo()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
-        KyGlGfx::setWindowAttributes();
-        window = SDL_CreateWindow("texture test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
-        gfx.reset(KyGlGfx::create());
-        if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
+        openDevice("texture test", kWidth, kHeight);
+        if (IsSkipped()) return;
         pipeline = makePipeline(*gfx, kPixelSource, 0x5101);
         ASSERT_NE(pipeline, nullptr);
         program = static_cast<KyGlPipelineState*>(pipeline)->getGlProgram();
@@ -116,8 +105,7 @@ protected:
     void TearDown() override {
         if (pipeline) pipeline->removeRef();
         pipeline = nullptr;
-        gfx.reset();
-        if (window) SDL_DestroyWindow(window);
+        closeDevice();
     }
 
     void bindTarget(KyRenderTarget* target, Rgb clear) {
@@ -165,8 +153,6 @@ protected:
         return gfx->loadTexture(reader, skip);
     }
 
-    SDL_Window* window = nullptr;
-    std::unique_ptr<KyGlGfx> gfx;
     GLuint program = 0;
     KyPipelineState* pipeline = nullptr;
     std::vector<uint8_t> frame;
