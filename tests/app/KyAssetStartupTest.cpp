@@ -4,6 +4,7 @@
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
 #include "KyGameApp.h"
+#include "KyProgramRun.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,25 +34,6 @@ public:
 void countDBAssets() {
     KyAssetFactory::instance()->registerType("KyDBAsset", &CountedDBAsset::create, &KyDBAsset::schema,
                                              &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
-}
-
-struct RunResult {
-    int exitCode = -1000;
-    std::string output;
-};
-
-RunResult runOstrel(const std::string& args) {
-    const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '" + std::string(KY_OSTREL_PATH) +
-                            "' " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Runs the real program headless and checks its start-up and shutdown orders.
+#include "KyProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,25 +12,6 @@
 #include <vector>
 
 namespace {
-struct RunResult {
-    int exitCode = -1000;
-    std::string output;
-};
-
-RunResult runOstrel(const std::string& args, const std::string& env = "") {
-    const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " '" +
-                            std::string(KY_OSTREL_PATH) + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
-}
-
 // The components named by lines "component: <step> <name>", in order.
 std::vector<std::string> namesFor(const std::string& output, const std::string& step) {
     std::vector<std::string> names;

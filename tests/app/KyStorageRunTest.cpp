@@ -1,4 +1,5 @@
 // Runs the real program headless, twice, over one temporary save folder.
+#include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
 #include <gtest/gtest.h>
@@ -17,25 +18,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ProgramRun {
-    int exitCode = -1000;
-    std::string output;
-};
-
-ProgramRun runOstrel(const std::string& saveHome, const std::string& args) {
-    const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=42 XDG_DATA_HOME='" +
-                            saveHome + "' '" + std::string(KY_OSTREL_PATH) + "' --RootPath='" +
-                            std::string(KY_SOURCE_DIR) + "/data' " + args + " 2>&1";
-    ProgramRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
-    return r;
+// A run on the sample content as user 42, saving under `saveHome`.
+RunResult runOnSample(const std::string& saveHome, const std::string& args) {
+    return runOstrel("--RootPath='" + std::string(KY_SOURCE_DIR) + "/data' " + args,
+                     "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + saveHome + "'");
 }
+
 
 std::vector<uint8_t> readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -50,7 +38,7 @@ TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
     const fs::path remote = fs::path(home) / "Tallowin/Ostrel/Steam/42/RemoteStorage/user.dat";
     const fs::path settings = fs::path(home) / "Tallowin/Ostrel/Steam/42/UserData/settings.dat";
 
-    const ProgramRun first = runOstrel(home, "--frames 3 --trace-storage");
+    const RunResult first = runOnSample(home, "--frames 3 --trace-storage");
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_NE(first.output.find("storage: user data null\n"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("storage: exit save ok\n"), std::string::npos) << first.output;
@@ -64,7 +52,7 @@ TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
                              std::to_string(user["Date"][1].asInt()) + "," +
                              std::to_string(user["Date"][2].asInt()) + "]";
 
-    const ProgramRun second = runOstrel(home, "--frames 3 --trace-storage");
+    const RunResult second = runOnSample(home, "--frames 3 --trace-storage");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("storage: user data {\"Date\":" + date + "}\n"), std::string::npos)
         << date << "\n" << second.output;

@@ -24,23 +24,11 @@
 #include <memory>
 
 namespace {
-template <typename T>
-struct Owned {
-    T* e = new T();
-    ~Owned() { e->removeRef(); }
-    T* operator->() const { return e; }
-};
-
 std::unique_ptr<KyFastContainerData> bake(const char* json) {
     KyJsonContainer c;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(c, json));
     return std::make_unique<KyFastContainerData>(c);
-}
-
-void loadProps(KyEntity* e, const char* json) {
-    auto data = bake(json);
-    e->getProperties().load(data->getRoot());
 }
 
 bool askBool(KyEntity* e, const char* input) {

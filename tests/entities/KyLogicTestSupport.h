@@ -3,6 +3,9 @@
 // made on demand, record what reaches them or answer queries, and calls
 // into an entity's own inputs.
 #include "KyEntity.h"
+#include "KyFastContainerData.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptEntity.h"
@@ -75,6 +78,23 @@ private:
     }
 };
 inline const KyTypeRecord KyLogicProbe::kTypeRecord{"KyLogicProbe", &KyEntity::kTypeRecord};
+
+// An entity of type T made for one test and released at its end.
+template <typename T>
+struct Owned {
+    T* e = new T();
+    ~Owned() { e->removeRef(); }
+    T* operator->() const { return e; }
+};
+
+// Loads the entity's properties from a JSON object text.
+inline void loadProps(KyEntity* e, const char* json) {
+    KyJsonContainer c;
+    KyJsonReader reader;
+    ASSERT_TRUE(reader.loadFromString(c, json));
+    KyFastContainerData data(c);
+    e->getProperties().load(data.getRoot());
+}
 
 // Fires one of the entity's own input plugs.
 inline KyRetVal call(KyEntity* entity, const char* input, const KyParams& params = KyParams{}) {

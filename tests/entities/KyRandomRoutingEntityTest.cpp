@@ -17,21 +17,6 @@
 #include <set>
 
 namespace {
-template <typename T>
-struct Owned {
-    T* e = new T();
-    ~Owned() { e->removeRef(); }
-    T* operator->() const { return e; }
-};
-
-void loadProps(KyEntity* e, const char* json) {
-    KyJsonContainer c;
-    KyJsonReader reader;
-    ASSERT_TRUE(reader.loadFromString(c, json));
-    KyFastContainerData data(c);
-    e->getProperties().load(data.getRoot());
-}
-
 void watchNumbered(KyLogicProbe* probe, KyScriptEntity* e, int n) {
     for (int k = 1; k <= n; ++k) probe->watch(e, std::to_string(k).c_str());
 }

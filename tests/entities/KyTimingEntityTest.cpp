@@ -16,21 +16,6 @@
 #include <memory>
 
 namespace {
-template <typename T>
-struct Owned {
-    T* e = new T();
-    ~Owned() { e->removeRef(); }
-    T* operator->() const { return e; }
-};
-
-void loadProps(KyEntity* e, const char* json) {
-    KyJsonContainer c;
-    KyJsonReader reader;
-    ASSERT_TRUE(reader.loadFromString(c, json));
-    KyFastContainerData data(c);
-    e->getProperties().load(data.getRoot());
-}
-
 KyParams tagged(int32_t n) {
     KyParams p;
     p.addInt(n);

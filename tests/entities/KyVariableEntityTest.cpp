@@ -17,13 +17,6 @@
 #include <memory>
 
 namespace {
-template <typename T>
-struct Owned {
-    T* e = new T();
-    ~Owned() { e->removeRef(); }
-    T* operator->() const { return e; }
-};
-
 KyFastContainer loadProperties(std::unique_ptr<KyFastContainerData>& holder, const char* json) {
     KyJsonContainer c;
     KyJsonReader reader;
