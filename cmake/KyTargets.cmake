@@ -1,18 +1,28 @@
 # ky_library(<name> DIR <dir> [DEPS <libs...>])
 # One static library per subsystem folder; its sources are every .cpp/.c in the
-# folder (new files need no edit here). A folder without sources yet becomes an
-# interface library so that dependants link the same way.
+# folder and its subfolders (new files need no edit here). Every folder holding
+# a header is an include directory, so headers are included by their bare name
+# wherever they sit. A folder without sources yet becomes an interface library
+# so that dependants link the same way.
 function(ky_library name)
   cmake_parse_arguments(KY "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${KY_DIR}/*.cpp" "${KY_DIR}/*.c")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${KY_DIR}/*.h")
+  set(incdirs "${KY_DIR}")
+  foreach(h ${headers})
+    get_filename_component(hdir "${h}" DIRECTORY)
+    list(APPEND incdirs "${hdir}")
+  endforeach()
+  list(REMOVE_DUPLICATES incdirs)
+  list(SORT incdirs)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC "${KY_DIR}")
+    target_include_directories(${name} PUBLIC ${incdirs})
     target_link_libraries(${name} PUBLIC ${KY_DEPS})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE "${KY_DIR}")
+    target_include_directories(${name} INTERFACE ${incdirs})
     target_link_libraries(${name} INTERFACE ${KY_DEPS})
   endif()
 endfunction()
