@@ -1,5 +1,8 @@
 #include "KyAssetFactory.h"
 
+#include "KyAudioBankAsset.h"
+#include "KyAudioStreamAsset.h"
+
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
 
@@ -187,6 +190,18 @@ void KyAssetFactory::registerAssetTypes() {
                  &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
     registerType(KyStringAsset::kTypeRecord.className, &KyStringAsset::create, &KyStringAsset::schema,
                  &KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
+    registerType(KyAudioBankAsset::kTypeRecord.className, &KyAudioBankAsset::create, &KyAudioBankAsset::schema,
+                 &KyAudioBankAsset::bake, KyAudioBankAsset::kVersion, false);
+    registerType(KyAudioStreamAsset::kTypeRecord.className, &KyAudioStreamAsset::create, &KyGenericAsset::schema,
+                 &KyGenericAsset::bake, KyGenericAsset::kVersion, false);
+}
+
+bool KyAssetFactory::getAssetBytes(const KyAsset* asset, const uint8_t*& data, uint32_t& size) {
+    if (!asset || !asset->isA<KyGenericAsset>()) return false;
+    const auto* generic = static_cast<const KyGenericAsset*>(asset);
+    data = generic->getBytes();
+    size = generic->getByteCount();
+    return true;
 }
 
 KyAssetTypeInfo* KyAssetFactory::findTypeInfo(const char* typeName) {

@@ -115,6 +115,8 @@ void KyAudio::release() {
     m_system.release();
 }
 
+KyAudio::KyAudio() = default;
+
 KyAudio::~KyAudio() {
     KyAudioEventNameProperty::setEventNames(nullptr);
     release();

@@ -69,6 +69,7 @@ public:
     bool init(const KyAlAudioSystem::Output& output, int32_t channels);
     void postInit() override;
     void release() override;
+    KyAudio();
     ~KyAudio() override;
 
     bool isDolbySupported() const { return false; }

@@ -99,11 +99,28 @@ bool bakeFileBytes(const std::string& root, const KyJsonContainer& data, KyArray
     return true;
 }
 
+// 1 byte decompress-samples flag, the bank file's bytes (u32 count first),
+// then the strings bank's bytes (u32 0 without one).
+bool bakeAudioBank(const std::string& root, const KyJsonContainer& data, KyArray<uint8_t>& out) {
+    const bool decompress = data.hasMember("Decompress Samples") ? data["Decompress Samples"].asBool() : true;
+    int32_t at = out.size();
+    out.resize(at + 1);
+    out[at] = decompress ? 1 : 0;
+    if (!bakeFileBytes(root, data, out)) return false;
+    if (data["Strings"].asString().empty()) {
+        put32(out, 0);
+        return true;
+    }
+    KyJsonContainer strings;
+    strings["File"].putValue(data["Strings"].asString());
+    return bakeFileBytes(root, strings, out);
+}
+
 const std::map<std::string, Baker>& bakers() {
     static const std::map<std::string, Baker> table = {
         {"KyDBAsset", {1, bakeJsonDocument}},     {"KyStringAsset", {1, bakeJsonDocument}},
         {"KyGenericAsset", {1, bakeFileBytes}},   {"KyAudioStreamAsset", {1, bakeFileBytes}},
-        {"KyXmlAsset", {1, bakeFileBytes}},
+        {"KyXmlAsset", {1, bakeFileBytes}},       {"KyAudioBankAsset", {4, bakeAudioBank}},
     };
     return table;
 }

@@ -32,6 +32,7 @@ float dbToLinear(float db) { return std::pow(10.0f, db * 0.05f); }
 
 // ---- Output ----
 
+KyAlAudioSystem::KyAlAudioSystem() = default;
 KyAlAudioSystem::~KyAlAudioSystem() { release(); }
 
 bool KyAlAudioSystem::initialize(int32_t maxChannels, const Output& output) {

@@ -46,7 +46,7 @@ public:
         int32_t sampleRate = 44100;
     };
 
-    KyAlAudioSystem() = default;
+    KyAlAudioSystem();
     ~KyAlAudioSystem();
     KyAlAudioSystem(const KyAlAudioSystem&) = delete;
     KyAlAudioSystem& operator=(const KyAlAudioSystem&) = delete;
