@@ -5,6 +5,7 @@
 #include "KyJsonReader.h"
 #include "KySndFileDecoder.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -183,9 +184,16 @@ bool KyAudioBankData::parse(const uint8_t* data, uint32_t size, bool decodeSampl
         }
         this->buses.push_back(buses[i].asString());
     }
+    int64_t totalFrames = 0;
     for (int i = 0; i < sampleList.numMembers(); ++i) {
         const std::string name = sampleList.getMemberKey(i);
-        if (!readSample(sampleList[name.c_str()], samples[name], decodeSamples, error)) return false;
+        KyAudioSampleData& sample = samples[name];
+        if (!readSample(sampleList[name.c_str()], sample, decodeSamples, error)) return false;
+        totalFrames += int64_t(sample.pcm.size()) / std::max(1, sample.channels);
+        if (totalFrames > kMaxSampleFrames) {
+            error = "samples too long in total";
+            return false;
+        }
     }
     for (int i = 0; i < eventList.numMembers(); ++i) {
         const std::string name = eventList.getMemberKey(i);

@@ -49,7 +49,7 @@ struct KyAudioEventData {
 struct KyAudioBankData {
     static constexpr int32_t kMaxEntries = 1024;
     static constexpr float kMaxSynthSeconds = 30.0f;
-    static constexpr int64_t kMaxSampleFrames = 48000 * 60 * 5;
+    static constexpr int64_t kMaxSampleFrames = 48000 * 60 * 5;  // per sample and per bank
     static constexpr int32_t kSynthRate = 44100;
     static constexpr int32_t kMaxPathLength = 255;
 
