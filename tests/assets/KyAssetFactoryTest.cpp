@@ -390,7 +390,8 @@ TEST_F(KyAssetFactoryTest, RulesMetadataAndRegistry) {
 
     // Registration appends and sorts; a second registration lists the name twice.
     EXPECT_EQ(m_factory->getTypeNames(),
-              (std::vector<std::string>{"KyDBAsset", "KyDBAsset", "KyStringAsset", "KyTestNestAsset"}));
+              (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset", "KyDBAsset",
+                                        "KyStringAsset", "KyTestNestAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyStringAsset"), nullptr);
     EXPECT_EQ(m_factory->findTypeInfo("KyStringAsset")->version, 1);
     EXPECT_EQ(m_factory->findTypeInfo("KyTextureAsset"), nullptr);
