@@ -1,7 +1,9 @@
 #include "KyGameApp.h"
 
+#include "KyAppAudio.h"
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
+#include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
 #include "KyConfigManager.h"
@@ -241,10 +243,12 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
     traceStorage();
+    startAppAudio();
     return true;
 }
 
 void releaseSystemComponents() {
+    stopAppAudio();
     KyAssetFactory::setRenderFlush(nullptr);
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);

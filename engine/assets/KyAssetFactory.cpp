@@ -1,5 +1,8 @@
 #include "KyAssetFactory.h"
 
+#include "KyAudioBankAsset.h"
+#include "KyAudioStreamAsset.h"
+
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
 
@@ -199,6 +202,14 @@ void KyAssetFactory::registerAssetTypes() {
     for (const KyTypeRegistry::AssetType& type : typeRegistry().getAssetTypes())
         registerType(type.name.c_str(), type.info.create, type.info.schema, type.info.bake, type.info.version,
                      type.info.compressible);
+}
+
+bool KyAssetFactory::getAssetBytes(const KyAsset* asset, const uint8_t*& data, uint32_t& size) {
+    if (!asset || !asset->isA<KyGenericAsset>()) return false;
+    const auto* generic = static_cast<const KyGenericAsset*>(asset);
+    data = generic->getBytes();
+    size = generic->getByteCount();
+    return true;
 }
 
 KyAssetTypeInfo* KyAssetFactory::findTypeInfo(const char* typeName) {
