@@ -5,6 +5,7 @@
 #include "KyJsonReader.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
+#include "KyScopedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -36,23 +37,10 @@ constexpr const char* kInputDB = R"({
 class InputManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        keyboard = KySdlKeyboard::create();
-        keyboard->init();
-        pad = KySdlGamePad::create();
-        pad->init();
-        im = KyInputManager::create();
+        keyboard.create()->init();
+        pad.create()->init();
+        im.create();
         ASSERT_TRUE(start(kInputDB, "Full"));
-    }
-    void TearDown() override {
-        im->release();
-        im->resetInstance();
-        delete im;
-        pad->release();
-        pad->resetInstance();
-        delete pad;
-        keyboard->release();
-        keyboard->resetInstance();
-        delete keyboard;
     }
     bool start(const char* json, const std::string& sku) {
         KyJsonContainer db;
@@ -74,14 +62,14 @@ protected:
     }
 
     KyFakeSys sys;
-    KySdlKeyboard* keyboard = nullptr;
-    KySdlGamePad* pad = nullptr;
-    KyInputManager* im = nullptr;
+    KyScopedComponent<KySdlKeyboard> keyboard;
+    KyScopedComponent<KySdlGamePad> pad;
+    KyScopedComponent<KyInputManager> im;
 };
 }  // namespace
 
 TEST(InputBinding, TextsBecomeBindings) {
-    KySdlGamePad* pad = KySdlGamePad::create();  // the pad's channel names
+    KyScopedComponent<KySdlGamePad> pad(std::in_place);  // the pad's channel names
     KyGamePad::setInstance(pad);
     struct Case {
         const char* text;
@@ -102,8 +90,6 @@ TEST(InputBinding, TextsBecomeBindings) {
         EXPECT_EQ(b.type, c.type) << c.text;
         EXPECT_EQ(b.index, c.index) << c.text;
     }
-    pad->resetInstance();
-    delete pad;
 }
 
 TEST_F(InputManagerTest, StickAxisReadsBothWaysAndOpposingKeysCancel) {

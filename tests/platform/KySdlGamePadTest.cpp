@@ -3,6 +3,7 @@
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFakeSys.h"
+#include "KyScopedComponent.h"
 #include "KySdlGamePad.h"
 #include "KyTickManager.h"
 
@@ -58,25 +59,18 @@ class SdlGamePadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-        tm = KyTickManager::create();
-        tm->init();
+        tm.create()->init();
         tm->setMaxStep(1.0f / 15.0f);
-        em = KyEventManager::create();
-        em->init();
+        em.create()->init();
         events.registerHandler("OnGamePadConnected", [this](const KyParams& p) { record("connected", p); });
         events.registerHandler("OnGamePadDisconnected", [this](const KyParams& p) { record("disconnected", p); });
-        pad = KySdlGamePad::create();
+        pad.create();
     }
     void TearDown() override {
-        pad->release();
-        pad->resetInstance();
-        delete pad;
+        pad.reset();
         events.unregisterAll();
-        em->release();
-        em->resetInstance();
-        delete em;
-        tm->resetInstance();
-        delete tm;
+        em.reset();
+        tm.reset();
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     void record(const char* what, const KyParams& p) {
@@ -97,10 +91,10 @@ protected:
         double at;
     };
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
-    KyEventManager* em = nullptr;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyEventManager> em;
     KyEventMap events;
-    KySdlGamePad* pad = nullptr;
+    KyScopedComponent<KySdlGamePad> pad;
     std::vector<Seen> seen;
     double elapsed = 0.0;
 };

@@ -1,4 +1,5 @@
 // Physical keys to key indices on a US layout, and auto-repeat filtering.
+#include "KyScopedComponent.h"
 #include "KySdlKeyboard.h"
 
 #include <SDL_scancode.h>
@@ -37,7 +38,7 @@ TEST(SdlKeyboard, HeldKeyGivesOnePressAndOneRelease) {
         void onKeyReleased(int32_t key) override { log.push_back(-key); }
         std::vector<int32_t> log;
     } r;
-    KySdlKeyboard* keyboard = KySdlKeyboard::create();
+    KyScopedComponent<KySdlKeyboard> keyboard(std::in_place);
     ASSERT_TRUE(keyboard->init());
     EXPECT_EQ(KyKeyboard::instance(), keyboard);
     keyboard->addCallback(&r, false);
@@ -50,8 +51,6 @@ TEST(SdlKeyboard, HeldKeyGivesOnePressAndOneRelease) {
     keyboard->onKeyUp(SDL_SCANCODE_KP_5);
     keyboard->tick(0.016f);
     EXPECT_EQ(r.log, (std::vector<int32_t>{33, -33}));
-    keyboard->release();
+    keyboard.reset();
     EXPECT_EQ(KyKeyboard::instance(), nullptr);
-    keyboard->resetInstance();
-    delete keyboard;
 }

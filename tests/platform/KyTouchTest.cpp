@@ -1,5 +1,6 @@
 // Touches by slot, listener priorities and observers, the mouse as touch 0
 // and the safe-zone mapping.
+#include "KyScopedComponent.h"
 #include "KySdlTouch.h"
 
 #include <gtest/gtest.h>
@@ -33,13 +34,10 @@ protected:
         g_seen.clear();
         g_safeZone = 1.0f;
         KyTouch::setSafeZoneSource([] { return g_safeZone; });
-        touch = KySdlTouch::create();
-        touch->init();
+        touch.create()->init();
     }
     void TearDown() override {
-        touch->release();
-        touch->resetInstance();
-        delete touch;
+        touch.reset();
         KyTouch::setSafeZoneSource(nullptr);
     }
     static std::string kinds() {
@@ -47,7 +45,7 @@ protected:
         for (const Seen& e : g_seen) s += e.who + e.kind + std::to_string(e.touch) + " ";
         return s;
     }
-    KySdlTouch* touch = nullptr;
+    KyScopedComponent<KySdlTouch> touch;
 };
 }  // namespace
 
