@@ -4,6 +4,7 @@
 #include "KyGameApp.h"
 #include "KyGamePad.h"
 #include "KyInputManager.h"
+#include "KyVirtualPad.h"
 #include "KyWindowEvents.h"
 
 #include <SDL.h>
@@ -30,21 +31,8 @@ void frames(int n) {
 
 TEST(InputRun, KeyboardAndGamePadDriveThrottleSteeringAndBoost) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    // A controller that is plugged in when the game starts.
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Virtual Pad";
-    const int device = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick* stick = SDL_JoystickOpen(device);
-    ASSERT_NE(stick, nullptr);
-    // SDL reads a trigger from a whole joystick axis: -32768 is released.
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    KyVirtualPad pad;  // plugged in when the game starts
+    ASSERT_NE(pad.joystick, nullptr) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("Game", 0, 0, 320, 200, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
 
@@ -77,9 +65,9 @@ TEST(InputRun, KeyboardAndGamePadDriveThrottleSteeringAndBoost) {
 
     // The game-pad set, with the controller's trigger, stick and A button.
     im->setActiveMapping(KyInputManager::kGamePadSet);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true);
     events.pump();
     frames(2);
     EXPECT_FLOAT_EQ(im->getRawAxisValue(0, "Throttle"), 1.0f);
@@ -89,8 +77,7 @@ TEST(InputRun, KeyboardAndGamePadDriveThrottleSteeringAndBoost) {
 
     releaseSystemComponents();
     EXPECT_EQ(KyInputManager::instance(), nullptr);
-    SDL_JoystickClose(stick);
-    SDL_JoystickDetachVirtual(device);
+    pad.unplug();
     SDL_DestroyWindow(window);
     SDL_Quit();
 }

@@ -6,55 +6,13 @@
 #include "KyScopedComponent.h"
 #include "KySdlGamePad.h"
 #include "KyTickManager.h"
+#include "KyVirtualPad.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-// A controller SDL believes is plugged in; the test moves its sticks.
-class VirtualPad {
-public:
-    VirtualPad() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual Pad";
-        desc.userdata = this;
-        desc.Rumble = [](void* self, Uint16 low, Uint16 high) {
-            static_cast<VirtualPad*>(self)->rumbles.push_back({low, high});
-            return 0;
-        };
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
-        trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-    }
-    ~VirtualPad() { unplug(); }
-    void unplug() {
-        if (!joystick) return;
-        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
-        for (int i = 0; i < SDL_NumJoysticks(); ++i)
-            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-    }
-    void axis(SDL_GameControllerAxis a, int16_t v) { SDL_JoystickSetVirtualAxis(joystick, a, v); }
-    // SDL reads a trigger from a whole joystick axis: -32768 is released.
-    void trigger(SDL_GameControllerAxis a, int32_t v) { axis(a, int16_t(2 * v - 32768)); }
-    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
-
-    struct Rumble {
-        uint16_t low, high;
-    };
-    std::vector<Rumble> rumbles;
-    SDL_Joystick* joystick = nullptr;
-};
-
 class SdlGamePadTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,14 +59,14 @@ protected:
 }  // namespace
 
 TEST_F(SdlGamePadTest, PadsPresentAtInitConnectSilentlyAndLaterOnesWithinASecond) {
-    VirtualPad first;
+    KyVirtualPad first;
     ASSERT_NE(first.joystick, nullptr) << SDL_GetError();
     ASSERT_TRUE(pad->init());
     EXPECT_TRUE(controller(0).connected);
     EXPECT_EQ(controller(0).isGamePad, 1);
     EXPECT_FALSE(controller(1).connected);
 
-    VirtualPad second;
+    KyVirtualPad second;
     for (int i = 0; i < 20 && seen.empty(); ++i) frame(1.0 / 16.0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].what, "connected");
@@ -121,7 +79,7 @@ TEST_F(SdlGamePadTest, PadsPresentAtInitConnectSilentlyAndLaterOnesWithinASecond
 }
 
 TEST_F(SdlGamePadTest, UnpluggingClearsAtOnceAndTellsAQuarterSecondLaterEvenWhenPaused) {
-    VirtualPad device;
+    KyVirtualPad device;
     ASSERT_TRUE(pad->init());
     device.button(SDL_CONTROLLER_BUTTON_A, true);
     device.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
@@ -143,7 +101,7 @@ TEST_F(SdlGamePadTest, UnpluggingClearsAtOnceAndTellsAQuarterSecondLaterEvenWhen
     EXPECT_DOUBLE_EQ(seen[0].at - (unpluggedFrame - 1.0 / 16.0), 0.25);
 
     // Plugging in again takes the free record with a fresh connected event.
-    VirtualPad again;
+    KyVirtualPad again;
     for (int i = 0; i < 20 && seen.size() < 2; ++i) frame(1.0 / 16.0);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].what, "connected");
@@ -151,7 +109,7 @@ TEST_F(SdlGamePadTest, UnpluggingClearsAtOnceAndTellsAQuarterSecondLaterEvenWhen
 }
 
 TEST_F(SdlGamePadTest, StateKeepsTheClassicLayoutAndScaling) {
-    VirtualPad device;
+    KyVirtualPad device;
     ASSERT_TRUE(pad->init());
     EXPECT_EQ(pad->findAxis("RIGHT_TRIGGER"), 5);
     EXPECT_EQ(pad->findButton("A"), 12);
@@ -204,7 +162,7 @@ TEST(SdlGamePadDeadZone, ThumbValues) {
 }
 
 TEST_F(SdlGamePadTest, MotorsTakeTheStrongestRequestAndDecay) {
-    VirtualPad device;
+    KyVirtualPad device;
     ASSERT_TRUE(pad->init());
     auto* c = static_cast<KySdlGamePad::KySdlController*>(pad->getController(0));
     c->vibrate(2, 0.5f);
