@@ -20,6 +20,8 @@
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
+#include "KyInputManager.h"
+#include "KyInputWiring.h"
 #include "KyJsonWriter.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
@@ -27,10 +29,14 @@
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
 #include "KyRenderStubs.h"
+#include "KySdlGamePad.h"
+#include "KySdlKeyboard.h"
+#include "KySdlTouch.h"
 #include "KyServiceManager.h"
 #include "KySteamGameStorageManager.h"
 #include "KySteamSys.h"
 #include "KyStorageManager.h"
+#include "KyStubAccel.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
 #include "KyTriggerManager.h"
@@ -226,6 +232,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyStartupParams::current() = params;
     const KyStartupParams& p = KyStartupParams::current();
 
+    installInputWiring();
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
@@ -253,6 +260,7 @@ void releaseSystemComponents() {
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);
+    removeInputWiring();
 }
 
 void exitGame() { releaseSystemComponents(); }

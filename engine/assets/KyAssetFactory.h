@@ -167,6 +167,10 @@ public:
     KyFastContainer getMetaData() override { return std::as_const(*this).getMetaData(); }
     bool testAssetRule(const char* ruleName) override { return std::as_const(*this).testAssetRule(ruleName); }
 
+    // Copies the document of the database asset of that name; false when
+    // there is no factory or no such asset.
+    static bool readDatabase(const char* name, KyJsonContainer& out);
+
 private:
     static bool loadConfigDB(KyJsonContainer& out);
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
