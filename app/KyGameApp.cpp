@@ -6,6 +6,7 @@
 #include "KyCareerStubs.h"
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
+#include "KyCurlHttpClient.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
