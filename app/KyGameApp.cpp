@@ -7,6 +7,7 @@
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
 #include "KyCurlHttpClient.h"
+#include "KyDBAsset.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
@@ -20,14 +21,19 @@
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
 #include "KyJsonWriter.h"
+#include "KyLocalSteam.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
 #include "KyRenderStubs.h"
+#include "KyPosixNet.h"
 #include "KyServiceManager.h"
+#include "KySteamCommunityManager.h"
+#include "KySteamGameServicesManager.h"
 #include "KySteamGameStorageManager.h"
+#include "KySteamSettingsManager.h"
 #include "KySteamSys.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -174,13 +180,19 @@ bool buildEngineList(const KyStartupParams& p) {
     return true;
 }
 
+int32_t graphicsFeatureLevel() {
+    const KyGlGfx* gfx = KyGlGfx::instance();
+    return gfx ? gfx->getFeatureLevel() : KySteamSettingsManager::kFeatureLevel11_0;
+}
+
 bool buildGameList() {
     auto& L = g_gameList;
     return createAndInit<KyGameUtil>(L) && createAndInit<KyGameGfxUtil>(L) &&
            createAndInit<KySteamGameStorageManager>(L) && createAndInit<KySteamGameServicesManager>(L) &&
            createAndInit<KyPhotonNetGameManager>(L) && createAndInit<KyStubVoiceChatManager>(L) &&
            createAndInit<KyReplicationManager>(L) && createAndInit<KyGameGfxComposer>(L) &&
-           createAndInit<KyCollisionManager>(L) && createAndInit<KySteamSettingsManager>(L) &&
+           createAndInit<KyCollisionManager>(L) &&
+           createAndInit<KySteamSettingsManager>(L, [](auto* c) { return c->init(graphicsFeatureLevel()); }) &&
            createAndInit<KyFadeManager>(L) && createAndInit<KyProjectManager>(L) &&
            createAndInit<KyBoatManager>(L) && createAndInit<KyTrackManager>(L) &&
            createAndInit<KyAiManager>(L) && createAndInit<KyAiBehaviorFactory>(L) &&
@@ -191,6 +203,17 @@ bool buildGameList() {
            createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyGenericTitleStorageManager>(L) &&
            createAndInit<KyStubExpansionFileManager>(L) && createAndInit<KyGameFontMacros>(L) &&
            createAndInit<KyTipManager>(L) && createAndInit<KyGameModeManager>(L);
+}
+
+// The Steam stand-in's achievement and stat definition, from the game's data.
+bool loadSteamUserStatsDB(KyJsonContainer& out) {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, "SteamUserStatsDB")) return false;
+    KyDBAsset* db = factory->createAsset<KyDBAsset>("SteamUserStatsDB");
+    if (!db) return false;
+    out = db->getData();
+    factory->releaseAsset(db);
+    return true;
 }
 
 // Type registries, filled between the lists: entity types, particle patterns
@@ -234,6 +257,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     });
     registerTypes();
+    KyLocalSteam::setDefinitionSource(&loadSteamUserStatsDB);
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
 
     if (!buildGameList()) return false;
@@ -244,6 +268,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 
 void releaseSystemComponents() {
     KyAssetFactory::setRenderFlush(nullptr);
+    KyLocalSteam::setDefinitionSource(nullptr);
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);

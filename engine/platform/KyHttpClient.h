@@ -45,6 +45,7 @@ public:
 
 protected:
     KyHttpClient() { s_instance = this; }
+    ~KyHttpClient() override { clearInstance(); }
     // The concrete client shares the instance pointer of this base.
     void clearInstance() {
         if (s_instance == this) s_instance = nullptr;
