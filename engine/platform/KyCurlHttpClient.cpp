@@ -77,7 +77,7 @@ struct KyCurlHttpClient::Transfer final : KyHttpRequest {
 
 std::string KyCurlHttpClient::Target::transferUrl() const {
     std::string out = secure ? "https://" : "http://";
-    if (host.find(':') != std::string::npos) out += "[" + host + "]";
+    if (bracketed) out += "[" + host + "]";
     else out += host;
     if (port != 0) out += ":" + std::to_string(port);
     out += object;
@@ -95,6 +95,8 @@ bool KyCurlHttpClient::splitUrl(const std::string& url, Target& out) {
     if (!has(UF_SCHEMA) || !has(UF_HOST) || parts.field_data[UF_HOST].len == 0) return false;
     out.secure = text(UF_SCHEMA) == "https";
     out.host = text(UF_HOST);
+    const size_t hostAt = parts.field_data[UF_HOST].off;
+    out.bracketed = hostAt > 0 && url[hostAt - 1] == '[';
     out.port = has(UF_PORT) ? parts.port : 0;
     out.object = has(UF_PATH) ? url.substr(parts.field_data[UF_PATH].off) : "/";
     return true;

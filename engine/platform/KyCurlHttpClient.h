@@ -31,6 +31,8 @@ public:
     struct Target {
         bool secure = false;
         std::string host;
+        // The host was written in brackets (an IPv6 literal).
+        bool bracketed = false;
         uint16_t port = 0;
         std::string object;
         // The URL handed to libcurl, rebuilt from the parts above.

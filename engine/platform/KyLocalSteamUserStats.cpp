@@ -7,6 +7,7 @@
 #include "KySys.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -51,7 +52,8 @@ bool KyLocalSteamUserStats::parseDefinition(const KyJsonContainer& root) {
         const std::string& name = stats.getMemberKey(i);
         const KyJsonContainer& v = stats[name];
         if (v.getType() == KyJsonContainer::kInt) m_definedStats[name] = Stat{false, double(v.asInt())};
-        else if (v.getType() == KyJsonContainer::kFloat) m_definedStats[name] = Stat{true, double(v.asFloat())};
+        else if (v.getType() == KyJsonContainer::kFloat)
+            m_definedStats[name] = Stat{true, std::isfinite(v.asFloat()) ? double(v.asFloat()) : 0.0};
     }
     m_achievements = m_definedAchievements;
     m_stats = m_definedStats;
@@ -80,7 +82,8 @@ bool KyLocalSteamUserStats::parseState(const std::string& text) {
     for (auto& [name, stat] : m_stats) {
         const KyJsonContainer& v = stats[name];
         if (v.getType() == KyJsonContainer::kInt && !stat.isFloat) stat.value = double(v.asInt());
-        else if ((v.getType() == KyJsonContainer::kFloat || v.getType() == KyJsonContainer::kInt) && stat.isFloat)
+        else if ((v.getType() == KyJsonContainer::kFloat || v.getType() == KyJsonContainer::kInt) && stat.isFloat &&
+                 std::isfinite(v.asFloat()))
             stat.value = double(v.asFloat());
     }
     return true;
@@ -173,7 +176,7 @@ bool KyLocalSteamUserStats::setStat(const std::string& name, int32_t value) {
 
 bool KyLocalSteamUserStats::setStat(const std::string& name, float value) {
     auto it = m_stats.find(name);
-    if (it == m_stats.end() || !it->second.isFloat) return false;
+    if (it == m_stats.end() || !it->second.isFloat || !std::isfinite(value)) return false;
     it->second.value = double(value);
     return true;
 }

@@ -54,6 +54,7 @@ public:
     bool getStat(const std::string& name, int32_t& value) const;
     bool getStat(const std::string& name, float& value) const;
     bool setStat(const std::string& name, int32_t value);
+    // A float stat takes finite values only.
     bool setStat(const std::string& name, float value);
     // Writes the state to the user file (temporary file, then rename); false
     // without a loaded path or when the write fails.

@@ -300,6 +300,7 @@ TEST(CurlHttpUrlTest, SplitsWhatDecidesConnectionAndRequestLine) {
         {"https://h", true, "h", 0, "/", "https://h/"},
         {"http://user:pw@h:81/p", false, "h", 81, "/p", "http://h:81/p"},
         {"http://[::1]:9000/v", false, "::1", 9000, "/v", "http://[::1]:9000/v"},
+        {"http://[ab12%1]:8/", false, "ab12%1", 8, "/", "http://[ab12%1]:8/"},
     };
     for (const Case& c : cases) {
         KyCurlHttpClient::Target t;
