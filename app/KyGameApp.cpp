@@ -7,7 +7,6 @@
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
 #include "KyCurlHttpClient.h"
-#include "KyDBAsset.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamicsStubs.h"
@@ -205,17 +204,6 @@ bool buildGameList() {
            createAndInit<KyTipManager>(L) && createAndInit<KyGameModeManager>(L);
 }
 
-// The Steam stand-in's achievement and stat definition, from the game's data.
-bool loadSteamUserStatsDB(KyJsonContainer& out) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, "SteamUserStatsDB")) return false;
-    KyDBAsset* db = factory->createAsset<KyDBAsset>("SteamUserStatsDB");
-    if (!db) return false;
-    out = db->getData();
-    factory->releaseAsset(db);
-    return true;
-}
-
 // Type registries, filled between the lists: entity types, particle patterns
 // and processes, trigger instigator types, timeline types.
 void registerTypes() {
@@ -257,7 +245,9 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     });
     registerTypes();
-    KyLocalSteam::setDefinitionSource(&loadSteamUserStatsDB);
+    // The Steam stand-in's achievement and stat definition, from the game's data.
+    KyLocalSteam::setDefinitionSource(
+        [](KyJsonContainer& out) { return KyAssetFactory::loadDBData("SteamUserStatsDB", out); });
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
 
     if (!buildGameList()) return false;

@@ -126,10 +126,12 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
 }
 
 // The configuration manager's "ConfigDB", read through the asset database.
-bool KyAssetFactory::loadConfigDB(KyJsonContainer& out) {
+bool KyAssetFactory::loadConfigDB(KyJsonContainer& out) { return loadDBData("ConfigDB", out); }
+
+bool KyAssetFactory::loadDBData(const char* name, KyJsonContainer& out) {
     KyAssetFactory* factory = instance();
-    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, "ConfigDB")) return false;
-    KyDBAsset* db = factory->createAsset<KyDBAsset>("ConfigDB");
+    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, name)) return false;
+    KyDBAsset* db = factory->createAsset<KyDBAsset>(name);
     if (!db) return false;
     out = db->getData();
     factory->releaseAsset(db);

@@ -157,6 +157,10 @@ public:
     KyFastContainer getMetaData() override { return std::as_const(*this).getMetaData(); }
     bool testAssetRule(const char* ruleName) override { return std::as_const(*this).testAssetRule(ruleName); }
 
+    // Copies the data of the database asset of that name; false when the
+    // factory or the asset does not exist.
+    static bool loadDBData(const char* name, KyJsonContainer& out);
+
 private:
     static bool loadConfigDB(KyJsonContainer& out);
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
