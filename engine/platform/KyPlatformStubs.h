@@ -3,10 +3,8 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyPosixNet);
 KY_STUB_COMPONENT(KyDevHostComm);
 KY_STUB_COMPONENT(KyDevConfig);
-KY_STUB_COMPONENT(KyCurlHttpClient);
 KY_STUB_COMPONENT(KyDev);
 KY_STUB_COMPONENT(KyDevConsole);
 KY_STUB_COMPONENT(KyDevMenu);
@@ -14,6 +12,3 @@ KY_STUB_COMPONENT(KyDevStat);
 KY_STUB_COMPONENT(KyDevProfile);
 KY_STUB_COMPONENT(KyDevTimer);
 KY_STUB_COMPONENT(KyTelemetryServer);
-KY_STUB_COMPONENT(KySteamGameServicesManager);
-KY_STUB_COMPONENT(KySteamSettingsManager);
-KY_STUB_COMPONENT(KySteamCommunityManager);
