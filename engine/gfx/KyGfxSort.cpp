@@ -290,7 +290,7 @@ KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const Ky
         const int mid = (low + high) / 2;
         const int order = compareMaterial(m_materials[mid], pipeline, constants, textures);
         if (order == 0) {
-            ++m_materials[mid]->m_refCount;
+            m_materials[mid]->m_refCount.add();
             return m_materials[mid];
         }
         if (order < 0)
@@ -312,7 +312,7 @@ bool KyGfxSort::isQueued(const void* object) const {
 
 void KyGfxSort::releaseMaterial(KyGfxSortMaterial* material) {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
-    if (!material || --material->m_refCount > 0) return;
+    if (!material || !material->m_refCount.drop()) return;
     flush();
     removeFrom(m_materials, material);
     if (isQueued(material))
@@ -328,7 +328,7 @@ KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
         const int mid = (low + high) / 2;
         const KyGfxSortMeshDesc& probe = m_meshes[mid]->getDesc();
         if (probe == desc) {
-            ++m_meshes[mid]->m_refCount;
+            m_meshes[mid]->m_refCount.add();
             return m_meshes[mid];
         }
         if (probe < desc)
@@ -344,7 +344,7 @@ KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
 
 void KyGfxSort::releaseMesh(KyGfxSortMesh* mesh) {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
-    if (!mesh || --mesh->m_refCount > 0) return;
+    if (!mesh || !mesh->m_refCount.drop()) return;
     flush();
     removeFrom(m_meshes, mesh);
     if (isQueued(mesh))

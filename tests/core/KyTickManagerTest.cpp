@@ -1,5 +1,6 @@
 #include "KyFakeSys.h"
 #include "KyPauseRequest.h"
+#include "KyScopedComponent.h"
 #include "KyTickManager.h"
 
 #include <gtest/gtest.h>
@@ -12,14 +13,10 @@ namespace {
 class TickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
         sys.setTime(0.0);
-    }
-    void TearDown() override {
-        tm->resetInstance();
-        delete tm;
     }
     // Advances the clock and ticks once; returns the step every phase saw.
     std::map<std::string, float> tickAfter(double seconds) {
@@ -35,7 +32,7 @@ protected:
     }
 
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
+    KyScopedComponent<KyTickManager> tm;
     int seenOwner = 0;
 };
 }  // namespace
