@@ -19,6 +19,7 @@
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
 #include "KyJsonWriter.h"
+#include "KyLog.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyPfxStubs.h"
@@ -34,9 +35,9 @@
 #include "KyTriggerManager.h"
 #include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
+#include "KyWiring.h"
 #include "KyWaterStubs.h"
 
-#include <cstdio>
 
 namespace {
 std::vector<KySystemComponent*> g_engineList;
@@ -44,10 +45,7 @@ std::vector<KySystemComponent*> g_gameList;
 
 void trace(const char* step, const KySystemComponent* c) {
     if (!KyAppDiagnostics::current().traceComponents) return;
-    if (KySys* sys = KySys::instance())
-        sys->printf("component: %s %s\n", step, c->getComponentName());
-    else
-        std::fprintf(stderr, "component: %s %s\n", step, c->getComponentName());
+    kyLog("component: %s %s\n", step, c->getComponentName());
 }
 
 // Creates T, appends it to the list and runs its init. False stops start-up.
@@ -219,6 +217,7 @@ bool initGame(const KyStartupParams& params, const KyLaunchOptions& options) {
 bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& options) {
     if (&options != &KyLaunchOptions::current()) KyLaunchOptions::current() = options;
     KyStartupParams::current() = params;
+    wireSubsystems(KyStartupParams::current());
     const KyStartupParams& p = KyStartupParams::current();
 
     if (!buildEngineList(p)) return false;
@@ -228,10 +227,6 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     // registered type can draw from them.
     KyRand::global().reseed(0);
     KyRand::netGame().reseed(0);
-    // Assets that swap textures wait for the render thread's frame first.
-    KyAssetFactory::setRenderFlush([] {
-        if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
-    });
     registerTypes();
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
 
@@ -242,7 +237,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 }
 
 void releaseSystemComponents() {
-    KyAssetFactory::setRenderFlush(nullptr);
+    unwireSubsystems();
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);

@@ -1,6 +1,5 @@
 #include "KyAssetFactory.h"
 
-#include "KyConfigManager.h"
 #include "KyDBAsset.h"
 
 #include "KyAssetBakeParams.h"
@@ -13,6 +12,7 @@
 #include "KyFile.h"
 #include "KyHash.h"
 #include "KyJsonReader.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyStringAsset.h"
 #include "KySys.h"
@@ -26,10 +26,7 @@ namespace {
 // Init failures end start-up, so their reason is logged once.
 bool initFailed(const char* reason, std::string what) {
     while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
-    if (KySys* sys = KySys::instance())
-        sys->printf("KyAssetFactory: %s %s\n", reason, what.c_str());
-    else
-        std::fprintf(stderr, "KyAssetFactory: %s %s\n", reason, what.c_str());
+    kyLog("KyAssetFactory: %s %s\n", reason, what.c_str());
     return false;
 }
 
@@ -121,7 +118,6 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     m_sku = m_db->getSku();
     m_bakeOrder = {{"KyAnimatedModelAsset", 1}, {"KyStaticModelAsset", 1}, {"KyPfxAsset", 2}};
     installService();
-    KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
 }
 
@@ -154,7 +150,6 @@ void KyAssetFactory::preRelease() {
 }
 
 void KyAssetFactory::release() {
-    KyConfigManager::setDataSource(nullptr);
     removeService();
     flush();
     // Every component that could still hold an asset has been released by

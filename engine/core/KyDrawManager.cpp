@@ -30,5 +30,5 @@ void KyDrawManager::draw() {
             m_handlers.erase(owner);
     }
     m_pending.clear();
-    if (showSafeZone && safeZoneDrawer) safeZoneDrawer();
+    if (showSafeZone) safeZoneDrawer();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Holds one draw handler per owner and calls them all once per frame, before
 // the render-command queue submits the frame. Main thread only.
+#include "KyHook.h"
 #include "KySystemComponent.h"
 
 #include <functional>
@@ -31,8 +32,8 @@ public:
 
     // Draws the safe-zone frame after the handlers (development menu only).
     bool showSafeZone = false;
-    // Hook that draws the safe-zone frame; installed by the drawing utilities.
-    std::function<void()> safeZoneDrawer;
+    // Draws the safe-zone frame; the wiring step installs the drawing utilities'.
+    KyHook<void()> safeZoneDrawer{"KyDrawManager.safeZoneDrawer"};
 
 private:
     struct Entry {

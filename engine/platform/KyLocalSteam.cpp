@@ -1,5 +1,7 @@
 #include "KyLocalSteam.h"
 
+#include "KyLog.h"
+
 #include "KySys.h"
 
 #include <cstdio>
@@ -37,8 +39,5 @@ std::string KyLocalSteam::getIPCountry() const {
 void KyLocalSteam::shutdown() { m_running = false; }
 
 void KyLocalSteam::writeMiniDump(uint32_t code) {
-    if (KySys* sys = KySys::instance())
-        sys->printf("Crash: signal %u\n", code);
-    else
-        std::fprintf(stderr, "Crash: signal %u\n", code);
+    kyLog("Crash: signal %u\n", code);
 }

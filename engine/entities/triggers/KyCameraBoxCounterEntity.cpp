@@ -66,8 +66,8 @@ void KyCameraBoxCounterEntity::tick(float /*step*/) {
 }
 
 void KyCameraBoxCounterEntity::drawLayout(const Ky3dLayoutDrawParams& params) {
-    auto draw = KyLayoutDraw::hooks().drawAabbSolid;
-    if (!params.draw || !params.camera || !draw) return;
+    const auto& draw = KyLayoutDraw::hooks().drawAabbSolid;
+    if (!params.draw || !params.camera) return;
     KyMatrix model = getTransform()->getWorldTransform();
     const KyVector3& s = getTransform()->getWorldScale();
     for (int c = 0; c < 3; ++c) {

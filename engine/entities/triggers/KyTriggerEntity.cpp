@@ -116,8 +116,8 @@ float KyTriggerEntity::boxDistance(const Frame& f, const KyVector3& p, float rad
 }
 
 void KyTriggerEntity::drawLayoutBox(const Ky3dLayoutDrawParams& params) {
-    auto draw = KyLayoutDraw::hooks().drawAabbSolid;
-    if (!params.draw || !params.camera || !draw) return;
+    const auto& draw = KyLayoutDraw::hooks().drawAabbSolid;
+    if (!params.draw || !params.camera) return;
     const KyTransformComponent* t = getTransform();
     KyMatrix model = t->getWorldTransform();
     const KyVector3& s = t->getWorldScale();
