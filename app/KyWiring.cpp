@@ -3,6 +3,7 @@
 #include "KyAssetFactory.h"
 #include "KyCamera.h"
 #include "KyConfigManager.h"
+#include "KyEntity.h"
 #include "KyGfxSort.h"
 #include "KySys.h"
 
@@ -14,8 +15,9 @@
 // KyAssetServiceIF.instance, KyParams.assetKey and KyParams.findAsset (the
 // asset factory), KyEntity.createEntity (the entity factory),
 // KyEntity.addToRepository, KyEntity.removeFromRepository and
-// KyParams.findEntity (the entity repository), KyParams.entityHash (the
-// entity model, with its first entity). Each uninstalls its own on release.
+// KyParams.findEntity (the entity repository). Each uninstalls its own on
+// release. The entity model installs the same KyParams.entityHash as here
+// with its first entity when nothing else has (tools and tests).
 
 namespace {
 bool hasDisplay() {
@@ -43,6 +45,7 @@ void registerGameAssetTypes() {}
 void wireSubsystems(KyStartupParams& params) {
     KySys::setMessageBoxHandler(&showSysMessageBox);
     KyConfigManager::setDataSource(&KyAssetFactory::loadConfigDB);
+    KyParams::resolvers().entityHash = [](const KyEntity* entity) { return entity->hashLongName(); };
     KyAssetFactory::setRenderFlush(&flushRenderQueue);
     if (!params.assetInitCallback) params.assetInitCallback = &registerGameAssetTypes;
 }

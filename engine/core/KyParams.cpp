@@ -7,6 +7,11 @@ KyParams::Resolvers& KyParams::resolvers() {
     return r;
 }
 
+namespace {
+// Built at start-up, so the hook list shows these before their first use.
+[[maybe_unused]] const KyParams::Resolvers& g_resolversListed = KyParams::resolvers();
+}  // namespace
+
 void KyParams::addValue(int32_t tag, const void* payload, int32_t n) {
     if (n < 0 || m_size + 4 + n > kCapacity) return;
     std::memcpy(m_data + m_size, &tag, 4);

@@ -31,7 +31,8 @@ public:
 
     // How asset and entity records map to keys and back. The asset factory
     // installs the asset pair and the entity repository `findEntity` while they
-    // run; the wiring step installs `entityHash`. Until then keys read as 0 / null.
+    // run; `entityHash` comes from the wiring step, else from the entity model
+    // with its first entity. Until then keys read as 0 / null.
     struct Resolvers {
         KyHook<uint32_t(const KyAsset*)> assetKey{"KyParams.assetKey"};
         KyHook<KyAsset*(uint32_t key)> findAsset{"KyParams.findAsset"};

@@ -43,12 +43,11 @@ TEST(Wiring, EveryBuiltSubsystemLeavesNoHookEmpty) {
     SDL_Quit();
 
     EXPECT_TRUE(unexpected.empty()) << "hooks left empty by start-up: " << ::testing::PrintToString(unexpected);
-    // An allow-listed hook that is filled (or gone) means its installer now
-    // exists: take it off the list so the check keeps guarding it.
-    for (const std::string& name : unbuiltHookInstallers()) {
-        EXPECT_TRUE(allNames.count(name)) << name << " is no hook";
-        EXPECT_TRUE(emptyNames.count(name)) << name << " is installed now; take it off the list";
-    }
+    // An allow-listed hook that is filled means its installer now exists:
+    // take it off the list so the check keeps guarding it. (A hook whose only
+    // callers are not linked into the program is not listed at all.)
+    for (const std::string& name : unbuiltHookInstallers())
+        EXPECT_TRUE(!allNames.count(name) || emptyNames.count(name)) << name << " is installed now; take it off the list";
 }
 
 TEST(Wiring, HeadlessRunCallsNoHookBeforeItsInstaller) {

@@ -36,6 +36,11 @@ KyEntity::Hooks& KyEntity::hooks() {
     return h;
 }
 
+namespace {
+// Built at start-up, so the hook list shows these before their first use.
+[[maybe_unused]] const KyEntity::Hooks& g_hooksListed = KyEntity::hooks();
+}  // namespace
+
 KyEntity::KyEntity(uint32_t flags) : m_flags(flags), m_longNameHash(kFnv32Basis) {
     // Entity records in argument packs carry the long-name hash. Only an
     // existing entity can be written into a pack, so the entity model installs

@@ -24,8 +24,5 @@ public:
                     const KyMatrix& model, const KyMatrix& viewProjection, const KyVector3& lightDirection)>
             drawSphereSolid{"KyLayoutDraw.drawSphereSolid"};
     };
-    static Hooks& hooks() {
-        static Hooks h;
-        return h;
-    }
+    static Hooks& hooks();
 };
