@@ -212,7 +212,7 @@ KyAsset* KyAssetFactory::createAsset(const char* typeName, const char* name, uin
         KyAsset* asset = loaded->second;
         // A different pair with the same key is not this asset.
         if (asset->m_name != name || std::string(asset->getTypeName()) != typeName) return nullptr;
-        ++asset->m_refCount;
+        asset->m_refCount.add();
         recordDependency(key);
         return asset;
     }
@@ -263,7 +263,7 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
 void KyAssetFactory::releaseAsset(KyAsset* asset) {
     if (!asset) return;
     flush();
-    if (--asset->m_refCount > 0) return;
+    if (!asset->m_refCount.drop()) return;
     auto it = m_loaded.find(asset->m_key);
     if (it != m_loaded.end() && it->second == asset) m_loaded.erase(it);
     delete asset;
@@ -308,7 +308,7 @@ bool KyAssetFactory::wasAssetUsed(const char* typeName, const char* name) {
 
 void KyAssetFactory::holdAsset(KyAsset* asset) {
     if (!asset) return;
-    ++asset->m_refCount;
+    asset->m_refCount.add();
     m_held.push_back(asset);
 }
 

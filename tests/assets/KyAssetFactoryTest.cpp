@@ -7,6 +7,7 @@
 #include "KyPackageWriter.h"
 #include "KyParams.h"
 #include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 #include "KyStringAsset.h"
 #include "KySys.h"
 
@@ -118,14 +119,13 @@ protected:
         char pattern[] = "/tmp/kyassetfactoryXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = std::string(pattern) + "/";
-        m_file = KyPosixFile::create();
+        m_file.create();
         m_file->init(m_root, "");
         g_liveDB = g_liveNest = 0;
     }
     void TearDown() override {
         if (m_factory) shutDown();
-        m_file->resetInstance();
-        delete m_file;
+        m_file.reset();
         std::filesystem::remove_all(m_root);
     }
 
@@ -155,7 +155,7 @@ protected:
     }
 
     std::string m_root;
-    KyPosixFile* m_file = nullptr;
+    KyScopedComponent<KyPosixFile> m_file;
     KyAssetFactory* m_factory = nullptr;
 };
 
