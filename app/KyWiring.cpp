@@ -62,6 +62,7 @@ const std::vector<std::string>& unbuiltHookInstallers() {
         "KyLayoutDraw.drawArrowLines",
         "KyLayoutDraw.drawLine3d",
         "KyLayoutDraw.drawSphereSolid",
+        "KySysCapsEntity.gamePadQuery",         // the game-pad service
     };
     return names;
 }

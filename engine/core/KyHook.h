@@ -10,7 +10,8 @@
 // - Every hook object is listed by KyHookBase::list(), sorted by name, so
 //   start-up can report the ones still empty.
 // - Assigning one hook to another copies only the target; each keeps its own
-//   name and place in the list. Hooks cannot be copy-constructed.
+//   name and place in the list. A copy-constructed hook is a second hook of
+//   the same name and target, listed while it lives.
 // - Installing and clearing happen on the main thread during start-up and
 //   shut-down; calls may come from any thread once installed.
 #include <atomic>
@@ -25,7 +26,6 @@ public:
         bool installed = false;
     };
 
-    KyHookBase(const KyHookBase&) = delete;
     KyHookBase& operator=(const KyHookBase&) = delete;
 
     const char* getName() const { return m_name; }
@@ -36,6 +36,7 @@ public:
 
 protected:
     explicit KyHookBase(const char* name);
+    KyHookBase(const KyHookBase& other) : KyHookBase(other.m_name) {}
     virtual ~KyHookBase();
     // Logs the empty call once for this hook; later calls stay silent.
     void reportEmpty() const;
@@ -55,6 +56,7 @@ public:
     using Function = R (*)(Args...);
 
     explicit KyHook(const char* name, Function fn = nullptr) : KyHookBase(name), m_fn(fn) {}
+    KyHook(const KyHook& other) : KyHookBase(other), m_fn(other.m_fn) {}
     KyHook& operator=(Function fn) {
         m_fn = fn;
         return *this;
@@ -84,6 +86,7 @@ template <typename T>
 class KyHook<T*> final : public KyHookBase {
 public:
     explicit KyHook(const char* name, T* target = nullptr) : KyHookBase(name), m_target(target) {}
+    KyHook(const KyHook& other) : KyHookBase(other), m_target(other.m_target) {}
     KyHook& operator=(T* target) {
         m_target = target;
         return *this;
