@@ -17,6 +17,7 @@
 #include "KyFile.h"
 #include "KyHash.h"
 #include "KyJsonReader.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KySys.h"
 #include "KyTypeRegistry.h"
@@ -30,10 +31,7 @@ namespace {
 // Init failures end start-up, so their reason is logged once.
 bool initFailed(const char* reason, std::string what) {
     while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
-    if (KySys* sys = KySys::instance())
-        sys->printf("KyAssetFactory: %s %s\n", reason, what.c_str());
-    else
-        std::fprintf(stderr, "KyAssetFactory: %s %s\n", reason, what.c_str());
+    kyLog("KyAssetFactory: %s %s\n", reason, what.c_str());
     return false;
 }
 
@@ -127,7 +125,6 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     for (const KyTypeRegistry::BakeRank& entry : typeRegistry().getBakeRanks())
         m_bakeOrder[entry.typeName] = entry.rank;
     installService();
-    KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
 }
 
@@ -162,7 +159,6 @@ void KyAssetFactory::preRelease() {
 }
 
 void KyAssetFactory::release() {
-    KyConfigManager::setDataSource(nullptr);
     removeService();
     flush();
     // Every component that could still hold an asset has been released by

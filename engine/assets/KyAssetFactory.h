@@ -18,6 +18,7 @@
 #include "KyAssetTypeInfo.h"
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
+#include "KyHook.h"
 #include "KyJsonContainer.h"
 #include "KyPlatformName.h"
 #include "KyStartupParams.h"
@@ -64,7 +65,8 @@ public:
     // Deletes the database and the registry; assets still loaded are destroyed.
     void release() override;
 
-    // Installed by the render-command queue; null means nothing to wait for.
+    // Installed by the wiring step for the render-command queue; an empty
+    // hook waits for nothing (and logs once).
     static void setRenderFlush(RenderFlush flush) { s_renderFlush = flush; }
 
     // FNV-1a-32 over the type name continued over the asset name.
@@ -171,8 +173,12 @@ public:
     // there is no factory or no such asset.
     static bool readDatabase(const char* name, KyJsonContainer& out);
 
-private:
+    // The configuration's "ConfigDB" read through the running factory's asset
+    // database; false without a factory or without that asset. The wiring step
+    // installs it as the configuration manager's data source.
     static bool loadConfigDB(KyJsonContainer& out);
+
+private:
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
     // The factory's language code when the asset has a variant for it, else empty.
     std::string languageSuffix(const KyAssetInfo& record) const;
@@ -188,11 +194,9 @@ private:
     void installService();
     void removeService();
     const KyTypeRegistry& typeRegistry() const;
-    static void flush() {
-        if (s_renderFlush) s_renderFlush();
-    }
+    static void flush() { s_renderFlush(); }
 
-    inline static RenderFlush s_renderFlush = nullptr;
+    inline static KyHook<void()> s_renderFlush{"KyAssetFactory.renderFlush"};
 
     const KyTypeRegistry* m_types = nullptr;
     std::string m_sku;
