@@ -49,7 +49,7 @@
 #include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
 #include "KyWiring.h"
-#include "KyWaterStubs.h"
+#include "KyWater.h"
 
 
 namespace {
