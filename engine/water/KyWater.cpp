@@ -37,13 +37,17 @@ void KyWater::readSettings() {
     KyConfigManager* config = KyConfigManager::instance();
     if (!config) return;
     // A key missing from the configuration data keeps its default.
-    if (const float* v = config->findFloat(kDetailKey)) detail = *v;
-    config->addFloatHandler(kDetailKey, this, [this](float v) { detail = v; });
+    if (const float* v = config->findFloat(kDetailKey)) {
+        detail = *v;
+        config->addFloatHandler(kDetailKey, this, [this](float value) { detail = value; });
+    }
     bool* members[] = {&reflection, &refraction, &wakes, &normalMap};
     for (int i = 0; i < 4; ++i) {
-        if (const bool* v = config->findBool(kBoolKeys[i])) *members[i] = *v;
+        const bool* v = config->findBool(kBoolKeys[i]);
+        if (!v) continue;
         bool* member = members[i];
-        config->addBoolHandler(kBoolKeys[i], this, [member](bool v) { *member = v; });
+        *member = *v;
+        config->addBoolHandler(kBoolKeys[i], this, [member](bool value) { *member = value; });
     }
 }
 
