@@ -3,6 +3,7 @@
 #include "KyAssetSourceDB.h"
 #include "KyBakedAssetCache.h"
 #include "KyBakedAssetFormat.h"
+#include "KyLeCursor.h"
 
 #include <cstring>
 
@@ -22,42 +23,17 @@ void putText(KyArray<uint8_t>& out, const std::string& s) {
     std::memcpy(out.data() + at, s.c_str(), s.size() + 1);
 }
 
-// Bounds-checked cursor over an info block; `swapped` reads u32s in the
-// other byte order.
-struct BlockReader {
-    const uint8_t* p;
-    uint32_t left;
-    bool swapped = false;
-
-    bool u32(uint32_t& v) {
-        if (left < 4) return false;
-        v = kyReadLe32(p);
-        if (swapped) v = kySwap32(v);
-        p += 4;
-        left -= 4;
-        return true;
+// A list count; one above the limit is taken as written in the other byte
+// order, and the list's fields with it.
+bool readCount(KyLeCursor& r, uint32_t& n) {
+    r.swapped = false;
+    if (!r.u32(n)) return false;
+    if (n > kMaxListCount) {
+        n = kySwap32(n);
+        r.swapped = true;
     }
-    bool text(std::string& s) {
-        const void* zero = std::memchr(p, 0, left);
-        if (!zero) return false;
-        const uint32_t n = uint32_t(static_cast<const uint8_t*>(zero) - p);
-        s.assign(reinterpret_cast<const char*>(p), n);
-        p += n + 1;
-        left -= n + 1;
-        return true;
-    }
-    // A list count; one above the limit is taken as written in the other byte
-    // order, and the list's fields with it.
-    bool count(uint32_t& n) {
-        swapped = false;
-        if (!u32(n)) return false;
-        if (n > kMaxListCount) {
-            n = kySwap32(n);
-            swapped = true;
-        }
-        return n <= kMaxListCount;
-    }
-};
+    return n <= kMaxListCount;
+}
 
 }  // namespace
 
@@ -95,15 +71,15 @@ void KyAssetDependencies::write(KyArray<uint8_t>& out) const {
 
 bool KyAssetDependencies::read(const uint8_t* data, uint32_t size) {
     clear();
-    BlockReader r{data, size};
+    KyLeCursor r{data, size};
     uint32_t n = 0;
-    bool ok = r.count(n);
+    bool ok = readCount(r, n);
     for (uint32_t i = 0; ok && i < n; ++i) {
         AssetDependency d;
         ok = r.text(d.type) && r.text(d.name) && r.u32(d.sourceHash) && r.u32(d.dataHash);
         if (ok) m_assets.push_back(std::move(d));
     }
-    ok = ok && r.count(n);
+    ok = ok && readCount(r, n);
     for (uint32_t i = 0; ok && i < n; ++i) {
         FileDependency d;
         ok = r.text(d.path) && r.u32(d.fileHash);
