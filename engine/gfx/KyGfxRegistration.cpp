@@ -1,0 +1,8 @@
+#include "KyGfxRegistration.h"
+
+#include "KyShaderAsset.h"
+#include "KyTypeRegistry.h"
+
+void registerGfxTypes(KyTypeRegistry& registry) {
+    registry.addAssetType<KyShaderAsset>(&KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+}
