@@ -4,6 +4,7 @@
 #include "KyGfxUtil.h"
 #include "KyJsonReader.h"
 #include "KyNullGfx.h"
+#include "KyTexture.h"
 #include "KyViewportManager.h"
 
 #include <gtest/gtest.h>
