@@ -20,6 +20,8 @@
 #include "KyGameStubs.h"
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"
+#include "KyGfxUtil.h"
+#include "KyViewportManager.h"
 #include "KyGlGfx.h"
 #include "KyInputManager.h"
 #include "KyJsonWriter.h"

@@ -14,6 +14,8 @@
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
 #include "KySysCapsEntity.h"
+#include "KyTouch.h"
+#include "KyViewportManager.h"
 #include "KyWindowEvents.h"
 #include "KySys.h"
 
@@ -85,6 +87,21 @@ public:
 };
 KyAudioEventNames g_audioEventNames;
 
+int32_t viewportCount() {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    return vm ? vm->getViewportCount() : 0;
+}
+bool viewportEye(KyVector3& eye) {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    if (!vm || vm->getViewportCount() < 1) return false;
+    eye = vm->getViewport(0).camera.getEye();
+    return true;
+}
+float safeZone() {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    return vm ? vm->getSafeZone() : 1.0f;
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -104,6 +121,8 @@ void wireSubsystems(KyStartupParams& params) {
     sink.keyUp = &keyUp;
     sink.mouse = &mouse;
     sink.appActive = &appActive;
+    KyAudio::setListenerSource({&viewportCount, &viewportEye});
+    KyTouch::setSafeZoneSource(&safeZone);
 }
 
 void unwireSubsystems() {
@@ -111,6 +130,8 @@ void unwireSubsystems() {
     KyLocalSteam::setDefinitionSource(nullptr);
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();
+    KyAudio::setListenerSource({});
+    KyTouch::setSafeZoneSource(nullptr);
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
