@@ -3,6 +3,7 @@
 #include "KyAssetsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
+#include "KyModelsRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 constexpr KyRegistrationEntry kEntries[] = {
     &registerEntitiesTypes,
     &registerAssetsTypes,
+    &registerModelsTypes,
 };
 }  // namespace
 
