@@ -4,8 +4,9 @@
 // asset already loaded is shared (one more reference), otherwise the asset
 // database is asked whether it exists, the type's create function makes it
 // and its baked bytes are loaded from the main package (then the expansion
-// package) or, without a package, baked from the unbaked sources under the
-// file root. Every reference a caller receives goes back through
+// package) or, without a package, from the baked-asset cache ("BakedAssets"
+// under the file root), and on a cache miss baked from the unbaked sources
+// and written to the cache. Every reference a caller receives goes back through
 // releaseAsset. The factory also holds the type registry, the game
 // description ("GameInfo.json"), its metadata container, the evaluated asset
 // rules and the preloaded (held) and permanent assets. Main thread only;
@@ -32,6 +33,7 @@
 #include <vector>
 
 class KyAssetSourceDB;
+class KyBakedAssetCache;
 class KyTypeRegistry;
 
 class KyAssetFactory final : public KySystemComponentT<KyAssetFactory>, public KyAssetServiceIF {
@@ -139,6 +141,18 @@ public:
     // without sources or for an unregistered type.
     void rebakeAsset(KyAsset* asset);
 
+    // Where the assets loaded so far came from, for tests and benchmarks.
+    struct LoadCounts {
+        int package = 0;  // read from a package entry
+        int cache = 0;    // read from a valid baked-asset cache file
+        int baked = 0;    // baked from the sources on a cache miss
+    };
+    const LoadCounts& getLoadCounts() const { return m_loadCounts; }
+    // The cache of a run without a package; null with a package open or when
+    // the file service offers no folder for it.
+    const KyBakedAssetCache* getBakedAssetCache() const { return m_cache.get(); }
+    KyAssetSourceDB* getSourceDB() { return m_sourceDB.get(); }
+
     // The rule's result for the running platform, SKU and language, stored at
     // init; false for a name without a result.
     bool testAssetRule(const char* ruleName) const;
@@ -180,6 +194,9 @@ public:
 
 private:
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
+    bool loadFromCache(const KyAssetInfo& record, KyAsset* asset, const std::string& suffix);
+    bool bakeLocally(const KyAssetTypeInfo& info, const KyAssetInfo& record, KyAsset* asset,
+                     const std::string& suffix);
     // The factory's language code when the asset has a variant for it, else empty.
     std::string languageSuffix(const KyAssetInfo& record) const;
     bool openPackage();
@@ -205,6 +222,8 @@ private:
     std::map<std::string, KyAssetTypeInfo> m_registry;
     std::unique_ptr<KyAssetDB> m_db;
     std::unique_ptr<KyAssetSourceDB> m_sourceDB;
+    std::unique_ptr<KyBakedAssetCache> m_cache;
+    LoadCounts m_loadCounts;
     std::unordered_map<uint32_t, KyAsset*> m_loaded;
     KyJsonContainer m_gameInfo;
     std::map<std::string, int> m_bakeOrder;
