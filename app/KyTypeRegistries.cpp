@@ -4,6 +4,7 @@
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
 #include "KyGfxRegistration.h"
+#include "KyModelsRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerEntitiesTypes,
     &registerAssetsTypes,
     &registerGfxTypes,
+    &registerModelsTypes,
 };
 }  // namespace
 
