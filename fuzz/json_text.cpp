@@ -1,6 +1,7 @@
 // libs: ky_core
 // JSON text from the web service and downloaded projects: any bytes must load
-// or fail cleanly, and whatever loads must write and load back equal.
+// or fail cleanly, and whatever loads must write and load back equal to the
+// first document.
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyJsonWriter.h"
@@ -35,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string out;
     writer.saveToString(doc, out);
     KyJsonContainer again;
-    if (!reader.loadFromString(again, out)) std::abort();
+    if (!reader.loadFromString(again, out) || !(again == doc)) std::abort();
     return 0;
 }

@@ -8,24 +8,17 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-void logLine(const char* format, const char* a, const char* b) {
-    if (KySys* sys = KySys::instance()) sys->printf(format, a, b);
-    else std::fprintf(stderr, format, a, b);
-}
-}  // namespace
-
 bool KyConfigManager::loadConfigData(KyJsonContainer& out) {
     if (s_dataSource && s_dataSource(out)) return true;
     const KyFile* file = KyFile::instance();
     if (!file) {
-        logLine("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");
+        KySys::log("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");
         return false;
     }
     const std::string path = file->getRootPath() + kConfigDataPath;
     KyJsonReader reader;
     if (!reader.loadFromFile(out, path)) {
-        logLine("KyConfigManager: unable to read %s: %s", path.c_str(),
+        KySys::log("KyConfigManager: unable to read %s: %s", path.c_str(),
                 reader.getErrorText().empty() ? "cannot open\n" : reader.getErrorText().c_str());
         out.clear();
         return false;
@@ -110,7 +103,7 @@ const KyConfigManager::Setting<T>* KyConfigManager::find(const SettingMap<T>& ma
 }
 
 void KyConfigManager::logUnknown(const char* type, const char* key) {
-    logLine("KyConfigManager: no %s setting \"%s\"\n", type, key);
+    KySys::log("KyConfigManager: no %s setting \"%s\"\n", type, key);
 }
 
 bool* KyConfigManager::findBool(const char* key) {

@@ -49,6 +49,14 @@ void KySys::printf(const char* format, ...) {
     va_end(args);
 }
 
+void KySys::log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (s_instance) s_instance->vprintf(format, args);
+    else std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
 void KySys::vprintf(const char* format, va_list args) {
     char text[kMaxText + 1];
     vsnprintf(text, sizeof(text), format, args);

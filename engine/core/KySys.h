@@ -51,6 +51,9 @@ public:
     // to every callback and listener in registration order; any thread.
     void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void vprintf(const char* format, va_list args);
+    // printf on the instance when there is one, else straight to stderr: for
+    // code that may run before the system object exists or after it is gone.
+    static void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
     int addLogListener(LogListener listener);
     void removeLogListener(int id);
     // The callback is not owned and must be removed before it is destroyed.

@@ -25,14 +25,6 @@
 
 namespace {
 
-void logLine(const char* text) {
-    if (KySys* sys = KySys::instance()) {
-        sys->printf("%s\n", text);
-    } else {
-        fprintf(stderr, "%s\n", text);
-    }
-}
-
 GLenum primitiveMode(KyGfxPrimitiveType type) {
     switch (type) {
     case KyGfxPrimitiveType::PointList: return GL_POINTS;
@@ -104,9 +96,7 @@ void KyGlGfx::setWindowAttributes() {
 }
 
 void KyGlGfx::reportFatal(const char* reason) const {
-    char line[512];
-    snprintf(line, sizeof(line), "Gfx: no usable OpenGL 4.5 core context: %s", reason ? reason : "");
-    logLine(line);
+    KySys::log("Gfx: no usable OpenGL 4.5 core context: %s\n", reason ? reason : "");
     if (KySys* sys = KySys::instance()) {
         sys->showMessageBox(kFatalCaption, kFatalText);
     } else {
@@ -204,10 +194,8 @@ bool KyGlGfx::createDynamicBuffers() {
         long level = strtol(text, &end, 16);
         if (end != text && level > 0 && level <= 0xffff) setFeatureLevel(int(level));
     }
-    char line[512];
-    snprintf(line, sizeof(line), "Gfx: OpenGL %s on %s, feature level %x",
+    KySys::log("Gfx: OpenGL %s on %s, feature level %x\n",
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_renderer.c_str(), getFeatureLevel());
-    logLine(line);
     return m_dynamicVertexBuffer != 0 && m_dynamicIndexBuffer != 0;
 }
 
@@ -282,7 +270,7 @@ bool KyGlGfx::setFullscreenState(bool fullscreen) {
 bool KyGlGfx::deviceResizeMain(int width, int height) {
     if (!m_context || m_ownsWindow) return false;
     if (!createBackBuffer(width, height)) {
-        logLine("Gfx: the back buffer could not be resized");
+        KySys::log("Gfx: the back buffer could not be resized\n");
         return false;
     }
     deviceBindBackBuffer();
@@ -294,9 +282,7 @@ void KyGlGfx::devicePresent() {
     int interval = getFlipInterval();
     if (interval != m_appliedSwapInterval) {
         if (SDL_GL_SetSwapInterval(interval) != 0) {
-            char line[256];
-            snprintf(line, sizeof(line), "Gfx: flip interval %d refused: %s", interval, SDL_GetError());
-            logLine(line);
+            KySys::log("Gfx: flip interval %d refused: %s\n", interval, SDL_GetError());
         }
         m_appliedSwapInterval = interval;
     }

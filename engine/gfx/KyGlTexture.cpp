@@ -12,18 +12,6 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
-
-void logLine(const char* text) {
-    if (KySys* sys = KySys::instance()) {
-        sys->printf("%s\n", text);
-    } else {
-        fprintf(stderr, "%s\n", text);
-    }
-}
-
-}  // namespace
-
 unsigned KyGlTexture::createSampler(const KyTextureParams& params, bool cube) {
     GLuint sampler = 0;
     glCreateSamplers(1, &sampler);
@@ -94,13 +82,11 @@ bool KyGlTexture::setData(int32_t level, const void* pixels, uint32_t bytes) {
 KyGlTexture* KyGlTexture::load(KyBinaryDataReader& reader, int32_t skipLevels) {
     KyTextureRecord record;
     if (!record.read2d(reader, skipLevels)) {
-        logLine("Gfx: texture record refused: damaged or inconsistent header");
+        KySys::log("Gfx: texture record refused: damaged or inconsistent header\n");
         return nullptr;
     }
     if (!KyGlTextureFormat::find(record.format)) {
-        char line[128];
-        snprintf(line, sizeof(line), "Gfx: texture format %d has no OpenGL format here", record.format);
-        logLine(line);
+        KySys::log("Gfx: texture format %d has no OpenGL format here\n", record.format);
         return nullptr;
     }
     auto* texture = new KyGlTexture(record.width, record.height, record.levelCount, record.format, record.params);
