@@ -26,6 +26,24 @@ void writeLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
+// Bytes the zlib stream inflates to, when it is whole and at most `limit`.
+bool inflatedSize(const uint8_t* data, size_t size, uint32_t limit, uint32_t& out) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = uInt(size);
+    uint8_t chunk[4096];
+    int rc = Z_OK;
+    while (rc == Z_OK && stream.total_out <= limit) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof(chunk);
+        rc = inflate(&stream, Z_NO_FLUSH);
+    }
+    out = uint32_t(stream.total_out);
+    inflateEnd(&stream);
+    return rc == Z_STREAM_END && out <= limit;
+}
+
 void readAndResave(const uint8_t* data, size_t size) {
     KyJsonContainer doc;
     std::string errors;
@@ -54,7 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t packed = uint32_t(size) - header;
         const uint8_t magic[4] = {'0', 'H', 'M', 'S'};
         std::copy(magic, magic + 4, fixed.begin());
-        writeLe32(&fixed[4], readLe32(&fixed[4]) % (KyStorageManager::kMaxRawSize + 1));
+        // The stream's own size when it inflates whole, so the body reader is
+        // reached; else a small claimed size (a large one only costs the
+        // reader a zeroed buffer per run).
+        uint32_t raw = 0;
+        if (!inflatedSize(fixed.data() + header, packed, 1u << 20, raw)) raw = readLe32(&fixed[4]) % 65536;
+        writeLe32(&fixed[4], raw);
         writeLe32(&fixed[8], packed);
         writeLe32(&fixed[12], hashFnv32(fixed.data() + header, int32_t(packed), kFnv32Basis));
         readAndResave(fixed.data(), fixed.size());
