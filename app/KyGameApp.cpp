@@ -1,7 +1,9 @@
 #include "KyGameApp.h"
 
+#include "KyAppAudio.h"
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
+#include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
 #include "KyConfigManager.h"
@@ -135,7 +137,10 @@ bool buildEngineList(const KyStartupParams& p) {
     if (!createAndInit<KyDevStat>(L)) return false;
     if (!createAndInit<KyDevProfile>(L)) return false;
     if (!createAndInit<KyDevTimer>(L)) return false;
-    if (!createAndInit<KyAssetFactory>(L, [&](auto* c) { return c->init(p.assetInitCallback, p.sku); }))
+    if (!createAndInit<KyAssetFactory>(L, [&](auto* c) {
+            c->setTypeRegistry(&getTypeRegistry());
+            return c->init(p.assetInitCallback, p.sku);
+        }))
         return false;
     if (!createAndInit<KyConfigManager>(L, [&](auto* c) { return c->init(std::string(p.deviceName)); }))
         return false;
@@ -238,10 +243,12 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
     traceStorage();
+    startAppAudio();
     return true;
 }
 
 void releaseSystemComponents() {
+    stopAppAudio();
     KyAssetFactory::setRenderFlush(nullptr);
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);

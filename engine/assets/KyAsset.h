@@ -7,6 +7,7 @@
 // while the asset is empty, because a failed load still leaves the asset in
 // use. Main thread only.
 #include "KyArray.h"
+#include "KyShareCount.h"
 #include "KyTypeRecord.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     const std::string& getName() const { return m_name; }
     // FNV-1a-32 over the type name continued over the asset name; 0 until set.
     uint32_t getKey() const { return m_key; }
-    int32_t getRefCount() const { return m_refCount; }
+    int32_t getRefCount() const { return m_refCount.get(); }
     // Keys of the assets created or shared while this asset was the innermost
     // one loading, in call order; emptied at the start of each load.
     const KyArray<uint32_t>& getDependencyKeys() const { return m_dependencyKeys; }
@@ -64,6 +65,6 @@ private:
 
     std::string m_name;
     uint32_t m_key = 0;
-    int32_t m_refCount = 1;
+    KyShareCount m_refCount;  // changed by the factory only
     KyArray<uint32_t> m_dependencyKeys;
 };

@@ -1,10 +1,14 @@
 #include "KyAssetFactory.h"
 
+#include "KyAudioBankAsset.h"
+#include "KyAudioStreamAsset.h"
+
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
 
 #include "KyAssetBakeParams.h"
 #include "KyAssetFilterExpression.h"
+#include "KyAssetsRegistration.h"
 #include "KyAssetSourceDB.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
@@ -14,8 +18,8 @@
 #include "KyHash.h"
 #include "KyJsonReader.h"
 #include "KyParams.h"
-#include "KyStringAsset.h"
 #include "KySys.h"
+#include "KyTypeRegistry.h"
 
 #include <algorithm>
 
@@ -119,7 +123,9 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     if (assetInitCallback) assetInitCallback();
     if (!openPackage()) return false;
     m_sku = m_db->getSku();
-    m_bakeOrder = {{"KyAnimatedModelAsset", 1}, {"KyStaticModelAsset", 1}, {"KyPfxAsset", 2}};
+    m_bakeOrder.clear();
+    for (const KyTypeRegistry::BakeRank& entry : typeRegistry().getBakeRanks())
+        m_bakeOrder[entry.typeName] = entry.rank;
     installService();
     KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
@@ -182,11 +188,28 @@ KyAssetTypeInfo* KyAssetFactory::registerType(const char* typeName, KyAssetTypeI
     return &info;
 }
 
+const KyTypeRegistry& KyAssetFactory::typeRegistry() const {
+    if (m_types) return *m_types;
+    static const KyTypeRegistry own = [] {
+        KyTypeRegistry r;
+        registerAssetsTypes(r);
+        return r;
+    }();
+    return own;
+}
+
 void KyAssetFactory::registerAssetTypes() {
-    registerType(KyDBAsset::kTypeRecord.className, &KyDBAsset::create, &KyDBAsset::schema,
-                 &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
-    registerType(KyStringAsset::kTypeRecord.className, &KyStringAsset::create, &KyStringAsset::schema,
-                 &KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
+    for (const KyTypeRegistry::AssetType& type : typeRegistry().getAssetTypes())
+        registerType(type.name.c_str(), type.info.create, type.info.schema, type.info.bake, type.info.version,
+                     type.info.compressible);
+}
+
+bool KyAssetFactory::getAssetBytes(const KyAsset* asset, const uint8_t*& data, uint32_t& size) {
+    if (!asset || !asset->isA<KyGenericAsset>()) return false;
+    const auto* generic = static_cast<const KyGenericAsset*>(asset);
+    data = generic->getBytes();
+    size = generic->getByteCount();
+    return true;
 }
 
 KyAssetTypeInfo* KyAssetFactory::findTypeInfo(const char* typeName) {
@@ -217,7 +240,7 @@ KyAsset* KyAssetFactory::createAsset(const char* typeName, const char* name, uin
         KyAsset* asset = loaded->second;
         // A different pair with the same key is not this asset.
         if (asset->m_name != name || std::string(asset->getTypeName()) != typeName) return nullptr;
-        ++asset->m_refCount;
+        asset->m_refCount.add();
         recordDependency(key);
         return asset;
     }
@@ -268,7 +291,7 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
 void KyAssetFactory::releaseAsset(KyAsset* asset) {
     if (!asset) return;
     flush();
-    if (--asset->m_refCount > 0) return;
+    if (!asset->m_refCount.drop()) return;
     auto it = m_loaded.find(asset->m_key);
     if (it != m_loaded.end() && it->second == asset) m_loaded.erase(it);
     delete asset;
@@ -313,7 +336,7 @@ bool KyAssetFactory::wasAssetUsed(const char* typeName, const char* name) {
 
 void KyAssetFactory::holdAsset(KyAsset* asset) {
     if (!asset) return;
-    ++asset->m_refCount;
+    asset->m_refCount.add();
     m_held.push_back(asset);
 }
 

@@ -113,11 +113,8 @@ KyPackage::FindResult KyPackage::findEntry(const char* type, const char* name, c
     return m_file->seek(entry.offset) ? kFound : kSeekFailed;
 }
 
-bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
-    if (!m_file || entry.rawSize > kPackageMaxEntrySize) return false;
-    if (!m_file->seek(entry.offset)) return false;
-    uint8_t empty = 0;  // zlib refuses a null destination, even for no bytes
-    uint8_t* out = &empty;
+bool KyPackage::beginRead(const KyPackageEntry& entry, KyArray<uint8_t>& data, uint8_t*& out) {
+    if (!m_file || entry.rawSize > kPackageMaxEntrySize || !m_file->seek(entry.offset)) return false;
     try {
         data.resize(int32_t(entry.rawSize));
         if (entry.rawSize > 0) out = data.data();
@@ -125,6 +122,13 @@ bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
         data.clear();
         return false;
     }
+    return true;
+}
+
+bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
+    uint8_t empty = 0;  // zlib refuses a null destination, even for no bytes
+    uint8_t* out = &empty;
+    if (!beginRead(entry, data, out)) return false;
     bool ok = false;
     uint32_t produced = entry.rawSize;
     switch (KyPackageCompression(entry.compression)) {
@@ -147,16 +151,9 @@ bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
 }
 
 bool KyPackage::readZlibEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
-    if (!m_file || entry.rawSize > kPackageMaxEntrySize || !m_file->seek(entry.offset)) return false;
     uint8_t empty = 0;
     uint8_t* out = &empty;
-    try {
-        data.resize(int32_t(entry.rawSize));
-        if (entry.rawSize > 0) out = data.data();
-    } catch (const std::bad_alloc&) {
-        data.clear();
-        return false;
-    }
+    if (!beginRead(entry, data, out)) return false;
     uint32_t produced = entry.rawSize;
     bool ok = KyZlib::uncompressFromFile(*m_file, entry.storedSize, out, produced) && produced == entry.rawSize;
     if (!ok) data.clear();

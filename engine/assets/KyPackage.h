@@ -45,6 +45,12 @@ public:
 
 private:
     bool fail(const char* name, const char* reason);
+    // Shared start of both entry reads: checks the entry's raw size against
+    // the limit, seeks to its data and sizes `data` to the raw size; `out`
+    // is pointed at the bytes when there are any (it keeps the caller's
+    // one-byte stand-in otherwise). False, with `data` empty after a failed
+    // allocation, when the read cannot start.
+    bool beginRead(const KyPackageEntry& entry, KyArray<uint8_t>& data, uint8_t*& out);
     bool parseDirectory(const uint8_t* dir, uint32_t dirSize, uint32_t entryCount, uint32_t fileSize,
                         const char* name);
 

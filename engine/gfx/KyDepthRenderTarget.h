@@ -2,13 +2,13 @@
 // A target that keeps depth in a 32-bit float colour texture written by the
 // depth-pass shaders (with a depth-stencil buffer for the test itself).
 // Binding it clears colour to 1, 1, 1, 1 and depth to 1.
-#include "KyGfxResource.h"
+#include "KyRefObj.h"
 
 #include <cstdint>
 
 class KyTexture;
 
-class KyDepthRenderTarget : public KyGfxResource {
+class KyDepthRenderTarget : public KyRefObj {
 public:
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

@@ -2,11 +2,11 @@
 // A colour-only target of a KyGfxFormat for effect passes; binding it does
 // not clear. A format without a device format leaves it unbindable.
 #include "KyGfx.h"
-#include "KyGfxResource.h"
+#include "KyRefObj.h"
 
 class KyTexture;
 
-class KyFxRenderTarget : public KyGfxResource {
+class KyFxRenderTarget : public KyRefObj {
 public:
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

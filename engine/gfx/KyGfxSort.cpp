@@ -279,7 +279,7 @@ KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const Ky
         const int mid = (low + high) / 2;
         const int order = compareMaterial(m_materials[mid], pipeline, constants, textures);
         if (order == 0) {
-            ++m_materials[mid]->m_refCount;
+            m_materials[mid]->m_refCount.add();
             return m_materials[mid];
         }
         if (order < 0)
@@ -300,7 +300,7 @@ bool KyGfxSort::isQueued(const void* object) const {
 }
 
 void KyGfxSort::releaseMaterial(KyGfxSortMaterial* material) {
-    if (!material || --material->m_refCount > 0) return;
+    if (!material || !material->m_refCount.drop()) return;
     flush();
     removeFrom(m_materials, material);
     if (isQueued(material))
@@ -315,7 +315,7 @@ KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
         const int mid = (low + high) / 2;
         const KyGfxSortMeshDesc& probe = m_meshes[mid]->getDesc();
         if (probe == desc) {
-            ++m_meshes[mid]->m_refCount;
+            m_meshes[mid]->m_refCount.add();
             return m_meshes[mid];
         }
         if (probe < desc)
@@ -330,7 +330,7 @@ KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
 }
 
 void KyGfxSort::releaseMesh(KyGfxSortMesh* mesh) {
-    if (!mesh || --mesh->m_refCount > 0) return;
+    if (!mesh || !mesh->m_refCount.drop()) return;
     flush();
     removeFrom(m_meshes, mesh);
     if (isQueued(mesh))

@@ -8,6 +8,7 @@
 // Threads: built and destroyed on the main thread; the bind operations run on
 // the drawing thread and only read the material.
 #include "KyGfxSortMaterialDesc.h"
+#include "KyShareCount.h"
 
 #include <cstdint>
 
@@ -39,7 +40,7 @@ public:
     uint32_t getConstantsHash() const { return m_constantsHash; }
     uint32_t getTexturesHash() const { return m_texturesHash; }
     int getSortIndex() const { return m_sortIndex; }
-    int getRefCount() const { return m_refCount; }
+    int getRefCount() const { return m_refCount.get(); }
     // Null where the program has no such constant.
     const KyShaderConstant* getGlobalConstant(GlobalConstant which) const { return m_globals[which]; }
     int getResolvedConstantCount() const { return m_constantCount; }
@@ -77,7 +78,7 @@ private:
     uint32_t m_constantsHash;
     uint32_t m_texturesHash;
     int m_sortIndex = 0;
-    int m_refCount = 1;
+    KyShareCount m_refCount;  // changed by KyGfxSort only
     const KyShaderConstant* m_globals[GlobalConstantCount] = {};
     Constant m_constants[KyGfxSortMaterialDesc::kMaxConstants] = {};
     int m_constantCount = 0;

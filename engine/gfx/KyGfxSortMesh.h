@@ -6,6 +6,8 @@
 // The buffers are owned by their creator (they are not reference counted):
 // they must outlive every mesh made from them, and their owner flushes the
 // queue before freeing them.
+#include "KyShareCount.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -36,12 +38,12 @@ public:
     KyIndexBuffer* getIndexBuffer() const { return m_desc.indexBuffer; }
     const KyGfxSortMeshDesc& getDesc() const { return m_desc; }
     int getSortIndex() const { return m_sortIndex; }
-    int getRefCount() const { return m_refCount; }
+    int getRefCount() const { return m_refCount.get(); }
 
 private:
     friend class KyGfxSort;
 
     KyGfxSortMeshDesc m_desc;
     int m_sortIndex = 0;
-    int m_refCount = 1;
+    KyShareCount m_refCount;  // changed by KyGfxSort only
 };

@@ -3,13 +3,13 @@
 // and bound with setRenderTarget. Its textures can be sampled once another
 // target is bound.
 #include "KyArray.h"
-#include "KyGfxResource.h"
+#include "KyRefObj.h"
 
 #include <cstdint>
 
 class KyTexture;
 
-class KyRenderTarget : public KyGfxResource {
+class KyRenderTarget : public KyRefObj {
 public:
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

@@ -2,11 +2,11 @@
 // A depth-only array target, one layer per shadow cascade: bound one layer at
 // a time with setShadowRenderTarget and sampled, all layers at once with a
 // less-or-equal comparison, through setShadowTexture.
-#include "KyGfxResource.h"
+#include "KyRefObj.h"
 
 #include <cstdint>
 
-class KyShadowRenderTarget : public KyGfxResource {
+class KyShadowRenderTarget : public KyRefObj {
 public:
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

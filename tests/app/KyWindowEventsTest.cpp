@@ -4,6 +4,7 @@
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFakeSys.h"
+#include "KyScopedComponent.h"
 #include "KyWindowEvents.h"
 
 #include <SDL.h>
@@ -28,7 +29,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("Game", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
-        em = KyEventManager::create();
+        em.create();
         events.registerHandler("OnPauseActionGame", [](const KyParams&) { g_records.push_back({"pause"}); });
         g_records.clear();
         KyInputSink& sink = KyInputSink::current();
@@ -40,10 +41,7 @@ protected:
     void TearDown() override {
         KyInputSink::current() = KyInputSink();
         events.unregisterAll();
-        if (em) {
-            em->resetInstance();
-            delete em;
-        }
+        em.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -86,7 +84,7 @@ protected:
 
     KyFakeSys sys;
     SDL_Window* window = nullptr;
-    KyEventManager* em = nullptr;
+    KyScopedComponent<KyEventManager> em;
     KyEventMap events;
 };
 }  // namespace

@@ -5,6 +5,7 @@
 #include "KyMemoryReadStream.h"
 #include "KyPackageWriter.h"
 #include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,13 @@ class KyAssetDBTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!KyFile::instance()) {
-            m_file = KyPosixFile::create();
+            m_file.create();
             m_file->init("", "");
         }
         ASSERT_TRUE(KyJsonReader().loadFromFile(m_gameInfo, kSources + "GameInfo.json"));
     }
     void TearDown() override {
-        if (m_file) {
-            m_file->resetInstance();
-            delete m_file;
-        }
+        m_file.reset();
     }
     KyJsonContainer parse(const char* text) {
         KyJsonContainer c;
@@ -38,7 +36,7 @@ protected:
         return c;
     }
 
-    KyPosixFile* m_file = nullptr;
+    KyScopedComponent<KyPosixFile> m_file;
     KyJsonContainer m_gameInfo;
 };
 

@@ -1,4 +1,5 @@
 #include "KyCamera.h"
+#include "KyExpectVecNear.h"
 #include "KyFrustum.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSettings.h"
@@ -11,12 +12,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-
-void expectVecNear(const KyVector3& a, const KyVector3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 KyCamera makeCamera() {
     KyCamera cam;

@@ -2,6 +2,7 @@
 #include "KyHash.h"
 #include "KyJsonReader.h"
 #include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,11 @@ protected:
         KyJsonContainer data;
         KyJsonReader reader;
         ASSERT_TRUE(reader.loadFromString(data, kData)) << reader.getErrorText();
-        cm = KyConfigManager::create();
+        cm.create();
         ASSERT_TRUE(cm->initFromData(data, device));
     }
-    void drop() {
-        if (!cm) return;
-        cm->release();
-        cm->resetInstance();
-        delete cm;
-        cm = nullptr;
-    }
-    KyConfigManager* cm = nullptr;
+    void drop() { cm.reset(); }
+    KyScopedComponent<KyConfigManager> cm;
 };
 }  // namespace
 
@@ -184,9 +179,9 @@ TEST_F(ConfigTest, OverridesMatchTheValueKind) {
 // The shipped declarations hold every key the code reads, with the value
 // kinds the code expects.
 TEST(ConfigData, ShippedDataDeclaresEveryKey) {
-    KyPosixFile* file = KyPosixFile::create();
+    KyScopedComponent<KyPosixFile> file{std::in_place};
     ASSERT_TRUE(file->init(std::string(KY_SOURCE_DIR) + "/data", ""));
-    KyConfigManager* cm = KyConfigManager::create();
+    KyScopedComponent<KyConfigManager> cm{std::in_place};
     ASSERT_TRUE(cm->init(""));
     const char* bools[] = {"Composer/HalfScaleHBAO", "Effects/AntiAlias", "Effects/ColorCorrection",
                            "Effects/HBAO", "Effects/HeatHaze", "Effects/LensWater", "Effects/RadialBlur",
@@ -206,9 +201,4 @@ TEST(ConfigData, ShippedDataDeclaresEveryKey) {
     EXPECT_EQ(cm->getInt("Gfx/FlipInterval"), 1);
     cm->setDevice("Low");
     EXPECT_FLOAT_EQ(cm->getFloat("Water/Detail"), 0.5f);
-    cm->release();
-    cm->resetInstance();
-    delete cm;
-    file->resetInstance();
-    delete file;
 }

@@ -1,16 +1,9 @@
 #include "KyCubicPosSpline.h"
+#include "KyExpectVecNear.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-
-namespace {
-void expectVecNear(const KyVector3& a, const KyVector3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
-}  // namespace
 
 TEST(KyCubicPosSpline, NeedsTwoKeys) {
     KyCubicPosSpline s;

@@ -2,6 +2,7 @@
 #include "KyEventMap.h"
 #include "KyFakeSys.h"
 #include "KyHash.h"
+#include "KyScopedComponent.h"
 #include "KyTickManager.h"
 
 #include <gtest/gtest.h>
@@ -16,18 +17,11 @@ namespace {
 class EventTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
-        em = KyEventManager::create();
+        em.create();
         em->init();
-    }
-    void TearDown() override {
-        em->release();
-        em->resetInstance();
-        delete em;
-        tm->resetInstance();
-        delete tm;
     }
     void frame(double dt) {
         sys.advance(dt);
@@ -35,8 +29,8 @@ protected:
     }
 
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
-    KyEventManager* em = nullptr;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyEventManager> em;
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "KyAabb.h"
+#include "KyExpectVecNear.h"
 #include "KyMathUtil.h"
 #include "KyMatrix.h"
 
@@ -8,12 +9,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-
-void expectVecNear(const KyVector3& a, const KyVector3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 const KyAabb kUnitBox(KyVector3(0, 0, 0), KyVector3(1, 1, 1));
 }  // namespace

@@ -1,4 +1,5 @@
 #include "KyColor.h"
+#include "KyExpectVecNear.h"
 #include "KyFastTrig.h"
 #include "KyMathUtil.h"
 #include "KyMatrix.h"
@@ -11,12 +12,6 @@
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-
-void expectVecNear(const KyVector3& a, const KyVector3& b, float tol) {
-    EXPECT_NEAR(a.x, b.x, tol);
-    EXPECT_NEAR(a.y, b.y, tol);
-    EXPECT_NEAR(a.z, b.z, tol);
-}
 
 void expectMatNear(const KyMatrix& a, const KyMatrix& b, float tol) {
     for (int r = 0; r < 4; ++r)

@@ -5,6 +5,7 @@
 #include "KyGameStorageManager.h"
 #include "KyHash.h"
 #include "KyJsonBinaryWriter.h"
+#include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
 
@@ -42,12 +43,12 @@ struct TestBackEnd final : KySystemComponentT<TestBackEnd, KyGameStorageManager>
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
-        em = KyEventManager::create();
+        em.create();
         em->init();
-        sm = KyStorageManager::create();
+        sm.create();
         ASSERT_TRUE(sm->init());
         events.registerHandler("OnStorageManagerSave", [this](const KyParams&) { log.push_back("save"); });
         events.registerHandler("OnStorageManagerSharedDataChanged",
@@ -56,13 +57,9 @@ protected:
     }
     void TearDown() override {
         events.unregisterAll();
-        sm->resetInstance();
-        delete sm;
-        em->release();
-        em->resetInstance();
-        delete em;
-        tm->resetInstance();
-        delete tm;
+        sm.reset();
+        em.reset();
+        tm.reset();
     }
     // Runs frames of 1/15 s until `seconds` of real time have passed.
     void run(double seconds) {
@@ -77,9 +74,9 @@ protected:
     }
 
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
-    KyEventManager* em = nullptr;
-    KyStorageManager* sm = nullptr;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyEventManager> em;
+    KyScopedComponent<KyStorageManager> sm;
     KyEventMap events;
     std::vector<std::string> log;
     RecordingBackEnd backEnd;

@@ -1,4 +1,5 @@
 #include "KyFakeSys.h"
+#include "KyScopedComponent.h"
 #include "KyTickManager.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,10 @@ namespace {
 class TickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
         sys.setTime(0.0);
-    }
-    void TearDown() override {
-        tm->resetInstance();
-        delete tm;
     }
     // Advances the clock and ticks once; returns the step every phase saw.
     std::map<std::string, float> tickAfter(double seconds) {
@@ -34,7 +31,7 @@ protected:
     }
 
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
+    KyScopedComponent<KyTickManager> tm;
     int seenOwner = 0;
 };
 }  // namespace

@@ -2,6 +2,7 @@
 // and the database read from a file when no asset service supplies it.
 #include "KyFactoryTestSupport.h"
 #include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -181,15 +182,14 @@ TEST(KyEntityFactory, InstalledAsTheEntityModelsCreator) {
 class KyEntityFactoryFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        file = KyPosixFile::create();
+        file.create();
         ASSERT_TRUE(file->init(root(), ""));
     }
     void TearDown() override {
-        file->resetInstance();
-        delete file;
+        file.reset();
     }
     virtual std::string root() = 0;
-    KyPosixFile* file = nullptr;
+    KyScopedComponent<KyPosixFile> file;
 };
 
 class KyShippedDatabase : public KyEntityFactoryFile {
@@ -201,7 +201,7 @@ class KyShippedDatabase : public KyEntityFactoryFile {
 TEST_F(KyShippedDatabase, ListsEveryProgramType) {
     KyFactoryWorld w;
     KyAssetServiceIF::setInstance(nullptr);
-    w.factory = KyEntityFactory::create();
+    w.factory.create();
     ASSERT_TRUE(w.factory->init());
     const auto& types = w.factory->getTypes();
     ASSERT_EQ(types.size(), 352u);
@@ -231,7 +231,7 @@ protected:
 
 TEST_F(KyBadDatabaseFile, IsRefusedWithoutTypes) {
     KyFactoryWorld w;
-    w.factory = KyEntityFactory::create();
+    w.factory.create();
     EXPECT_TRUE(w.factory->init());
     EXPECT_TRUE(w.factory->getTypes().empty());
 }

@@ -5,6 +5,7 @@
 #include "KyEntityRepository.h"
 
 #include "KyEntityTestSupport.h"
+#include "KyScopedComponent.h"
 #include "KyScriptTestSupport.h"
 
 #include <string>
@@ -26,9 +27,9 @@ public:
 
     void start() {
         KyAssetServiceIF::setInstance(&assets);
-        factory = KyEntityFactory::create();
+        factory.create();
         EXPECT_TRUE(factory->init());
-        repository = KyEntityRepository::create();
+        repository.create();
         EXPECT_TRUE(repository->init());
     }
     void registerTestTypes() {
@@ -39,19 +40,13 @@ public:
     }
 
     ~KyFactoryWorld() {
-        for (KySystemComponent* c : {static_cast<KySystemComponent*>(repository),
-                                     static_cast<KySystemComponent*>(factory)}) {
-            if (!c) continue;
-            c->preRelease();
-            c->release();
-            c->resetInstance();
-            delete c;
-        }
+        repository.reset();
+        factory.reset();
         KyAssetServiceIF::setInstance(nullptr);
         KyEntity::hooks() = {};
     }
 
     KyFakeAssetService assets;
-    KyEntityFactory* factory = nullptr;
-    KyEntityRepository* repository = nullptr;
+    KyScopedComponent<KyEntityFactory> factory;
+    KyScopedComponent<KyEntityRepository> repository;
 };

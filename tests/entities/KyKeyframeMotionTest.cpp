@@ -1,5 +1,6 @@
 #include "KySceneTestSupport.h"
 
+#include "KyExpectVecNear.h"
 #include "KyHash.h"
 
 #include <cmath>
@@ -47,11 +48,7 @@ protected:
         return m;
     }
     KyVector3 position() const { return target->getTransform()->getWorldPosition(); }
-    static void expectNear(const KyVector3& a, const KyVector3& b, float eps = 1e-3f) {
-        EXPECT_NEAR(a.x, b.x, eps);
-        EXPECT_NEAR(a.y, b.y, eps);
-        EXPECT_NEAR(a.z, b.z, eps);
-    }
+    static void expectNear(const KyVector3& a, const KyVector3& b, float eps = 1e-3f) { expectVecNear(a, b, eps); }
 
     KyTransformEntity* target = nullptr;
     KyTestProbe* probe = nullptr;

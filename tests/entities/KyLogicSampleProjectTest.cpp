@@ -14,6 +14,7 @@
 #include "KyJsonReader.h"
 #include "KyLogicTestSupport.h"
 #include "KyRand.h"
+#include "KyScopedComponent.h"
 #include "KyScriptLogicTypes.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -40,26 +41,22 @@ protected:
     // The factory as start-up builds it: the sample type database, then the
     // create functions of the registry of entity types.
     void SetUp() override {
-        factory = KyEntityFactory::create();
+        factory.create();
         factory->init();
         database = bakeData("Data/DBs/EntityFactoryDB.json");
         factory->addDatabaseLines(database->getRoot());
         int32_t count = 0;
         const KyScriptLogicType* types = getScriptLogicTypes(count);
         for (int32_t i = 0; i < count; ++i) factory->registerCreateFunction(types[i].name, types[i].create);
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
-        storage = KyStorageManager::create();
+        storage.create();
     }
     void TearDown() override {
-        storage->resetInstance();
-        delete storage;
-        tm->resetInstance();
-        delete tm;
-        factory->release();
-        factory->resetInstance();
-        delete factory;
+        storage.reset();
+        tm.reset();
+        factory.reset();
         KyEntity::hooks() = {};
     }
 
@@ -93,9 +90,9 @@ protected:
     }
 
     KyFakeSys sys;
-    KyEntityFactory* factory = nullptr;
-    KyTickManager* tm = nullptr;
-    KyStorageManager* storage = nullptr;
+    KyScopedComponent<KyEntityFactory> factory;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyStorageManager> storage;
     std::unique_ptr<KyFastContainerData> database;
     std::unique_ptr<KyFastContainerData> data;
 };

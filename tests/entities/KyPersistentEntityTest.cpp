@@ -4,6 +4,7 @@
 #include "KyPersistentIntegerEntity.h"
 #include "KyPersistentOneShotFilterEntity.h"
 #include "KyPersistentStringEntity.h"
+#include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,10 @@ struct Choice {
 
 class PersistentTest : public ::testing::Test {
 protected:
-    void SetUp() override { sm = KyStorageManager::create(); }
+    void SetUp() override { sm.create(); }
     void TearDown() override {
         for (KyEntity* e : entities) e->removeRef();
-        sm->resetInstance();
-        delete sm;
+        sm.reset();
     }
     // An entity of type T loaded from its "Properties".
     template <typename T>
@@ -53,7 +53,7 @@ protected:
         return doc["PersistentData"][name];
     }
 
-    KyStorageManager* sm = nullptr;
+    KyScopedComponent<KyStorageManager> sm;
     std::vector<KyEntity*> entities;
     KyParams none;
 };

@@ -20,6 +20,7 @@
 #include "KyOnProjectReleaseEntity.h"
 #include "KyParams.h"
 #include "KyRotateMotionEntity.h"
+#include "KyScopedComponent.h"
 #include "KyScriptComponent.h"
 #include "KyTransformEntity.h"
 #include "KyTransformSceneEntity.h"
@@ -140,9 +141,9 @@ protected:
         for (const char* n : {"<none>", "Any Boat", "Nuisance Boat", "Local Racer", "Any Racer", "Local Competitor",
                               "Any Competitor"})
             KyTriggerInstigatorTypes::add(n);
-        triggers = KyTriggerManager::create();
+        triggers.create();
         triggers->init();
-        events = KyEventManager::create();
+        events.create();
         events->init();
         KyEntity::hooks().createEntity = &kyCreateSceneTestEntity;
         KyParams::resolvers().entityHash = [](const KyEntity* e) { return e->hashLongName(); };
@@ -155,12 +156,8 @@ protected:
         m_roots.clear();
         KyParams::resolvers() = {};
         KyEntity::hooks() = {};
-        events->release();
-        events->resetInstance();
-        delete events;
-        triggers->release();
-        triggers->resetInstance();
-        delete triggers;
+        events.reset();
+        triggers.reset();
         KyTriggerInstigatorTypes::clear();
     }
 
@@ -199,8 +196,8 @@ protected:
 
     static void moveTo(KyEntity* e, const KyVector3& p) { e->getTransform()->setWorldPosition(p, false); }
 
-    KyTriggerManager* triggers = nullptr;
-    KyEventManager* events = nullptr;
+    KyScopedComponent<KyTriggerManager> triggers;
+    KyScopedComponent<KyEventManager> events;
 
 private:
     std::vector<KyEntity*> m_roots;

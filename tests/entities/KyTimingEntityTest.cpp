@@ -10,6 +10,7 @@
 #include "KyLogicTestSupport.h"
 #include "KyMultiDelayEntity.h"
 #include "KyRand.h"
+#include "KyScopedComponent.h"
 #include "KySequencerEntity.h"
 #include "KyTickManager.h"
 
@@ -31,13 +32,9 @@ int32_t firstInt(const KyParams& p) {
 class KyTimingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
         tm->setMaxStep(1.0f / 15.0f);
-    }
-    void TearDown() override {
-        tm->resetInstance();
-        delete tm;
     }
     void frame(double seconds) {
         sys.advance(seconds);
@@ -45,7 +42,7 @@ protected:
     }
 
     KyFakeSys sys;
-    KyTickManager* tm = nullptr;
+    KyScopedComponent<KyTickManager> tm;
 };
 }  // namespace
 

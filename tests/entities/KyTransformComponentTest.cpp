@@ -1,6 +1,7 @@
 // Transform composition, setters and callbacks; the layout, motion and
 // instigator components.
 #include "Ky3dLayoutComponent.h"
+#include "KyExpectVecNear.h"
 #include "KyHash.h"
 #include "KyInstigatorComponent.h"
 #include "KyMathUtil.h"
@@ -19,11 +20,7 @@
 namespace {
 constexpr float kHalfPi = 1.5707964f;
 
-void expectNear(const KyVector3& a, const KyVector3& b, float tolerance = 1e-5f) {
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
+void expectNear(const KyVector3& a, const KyVector3& b, float tolerance = 1e-5f) { expectVecNear(a, b, tolerance); }
 
 KyEntity* named(KyEntity* e, const char* name) {
     e->setName(name);

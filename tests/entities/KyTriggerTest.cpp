@@ -1,6 +1,11 @@
 #include "KySceneTestSupport.h"
 
+#include "Ky3dLayoutComponent.h"
+#include "Ky3dLayoutDrawParams.h"
 #include "KyCamera.h"
+#include "KyColor.h"
+#include "KyExpectVecNear.h"
+#include "KyLayoutDraw.h"
 
 namespace {
 
@@ -337,6 +342,59 @@ TEST_F(KyTriggerTest, CameraBoxCounterFollowsTheViewportCameras) {
     counter->tick(0.0f);
     EXPECT_EQ(p->names(), (std::vector<std::string>{"A", "B"}));
     KyCameraBoxCounterEntity::viewports() = {};
+}
+
+// The trigger box and the camera box counter preview the same box: the
+// layout bounds in the owner's world frame with the world scale applied, in
+// light green; nothing without a camera, the draw flag or an installed hook.
+TEST_F(KyTriggerTest, BoxShapedVolumesDrawTheScaledLayoutBox) {
+    struct Drawn {
+        int calls = 0;
+        uint32_t color = 0;
+        KyVector3 boxMin, boxMax, corner;
+    };
+    static Drawn drawn;
+    KyLayoutDraw::hooks().drawAabbSolid = [](uint32_t color, const KyVector3& boxMin, const KyVector3& boxMax,
+                                             const KyMatrix& model, const KyMatrix&, const KyVector3&) {
+        ++drawn.calls;
+        drawn.color = color;
+        drawn.boxMin = boxMin;
+        drawn.boxMax = boxMax;
+        drawn.corner = model.transformPoint(boxMax);
+    };
+    KyEntity* volumes[] = {trigger<KyTriggerBoxEntity>("KyTriggerBoxEntity", "Box", {2, 3, 4}),
+                           make<KyCameraBoxCounterEntity>("KyCameraBoxCounterEntity", "Cams")};
+    volumes[1]->getTransform()->setLocalScale({2, 3, 4}, false);
+    KyCamera camera;
+    struct Case {
+        const KyCamera* camera;
+        bool draw;
+        bool hook;
+        int calls;
+    } cases[] = {{&camera, true, true, 1}, {nullptr, true, true, 0}, {&camera, false, true, 0}, {&camera, true, false, 0}};
+    for (KyEntity* volume : volumes) {
+        volume->getTransform()->setWorldPosition({10, 0, 0}, false);
+        Ky3dLayoutComponent* layout = volume->getComponent<Ky3dLayoutComponent>();
+        ASSERT_NE(layout, nullptr);
+        layout->setLocalBounds({{-1, -1, -1}, {1, 0.5f, 1}});
+        for (const Case& c : cases) {
+            drawn = {};
+            auto hook = KyLayoutDraw::hooks().drawAabbSolid;
+            if (!c.hook) KyLayoutDraw::hooks().drawAabbSolid = nullptr;
+            Ky3dLayoutDrawParams params;
+            params.camera = c.camera;
+            params.draw = c.draw;
+            layout->drawFunction(params);
+            KyLayoutDraw::hooks().drawAabbSolid = hook;
+            ASSERT_EQ(drawn.calls, c.calls) << volume->getTypeName();
+            if (!c.calls) continue;
+            EXPECT_EQ(drawn.color, KyColor(128, 255, 128, 128).toWord());
+            EXPECT_EQ(drawn.boxMin, KyVector3(-1, -1, -1));
+            EXPECT_EQ(drawn.boxMax, KyVector3(1, 0.5f, 1));
+            expectVecNear(drawn.corner, {12, 1.5f, 4}, 1e-5f);
+        }
+    }
+    KyLayoutDraw::hooks().drawAabbSolid = nullptr;
 }
 
 }  // namespace

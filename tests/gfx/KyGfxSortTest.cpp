@@ -7,6 +7,7 @@
 #include "KyGfxSort.h"
 #include "KyIndexBuffer.h"
 #include "KyNullGfx.h"
+#include "KyScopedComponent.h"
 #include "KyTestPrograms.h"
 #include "KyVector2.h"
 #include "KyVertexBuffer.h"
@@ -39,9 +40,9 @@ void drawIdCallback(void* data) {
 class GfxSortTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        gfx = KyNullGfx::create();
+        gfx.create();
         ASSERT_TRUE(gfx->init(nullptr));
-        sort = KyGfxSort::create();
+        sort.create();
         ASSERT_TRUE(sort->init(GetParam()));
         sort->postInit();
         ASSERT_EQ(sort->hasRenderThread(), GetParam());
@@ -52,19 +53,10 @@ protected:
     }
 
     void TearDown() override {
-        if (sort) {
-            sort->preRelease();
-            sort->release();
-            sort->resetInstance();
-            delete sort;
-        }
+        sort.reset();
         if (pipelineA) pipelineA->removeRef();
         if (pipelineB) pipelineB->removeRef();
-        if (gfx) {
-            gfx->release();
-            gfx->resetInstance();
-            delete gfx;
-        }
+        gfx.reset();
     }
 
     void withId(uint32_t id) { std::memcpy(sort->allocateCommandData(4, 4), &id, 4); }
@@ -97,8 +89,8 @@ protected:
         return sort->createMaterial(pipeline, desc);
     }
 
-    KyNullGfx* gfx = nullptr;
-    KyGfxSort* sort = nullptr;
+    KyScopedComponent<KyNullGfx> gfx;
+    KyScopedComponent<KyGfxSort> sort;
     KyPipelineState* pipelineA = nullptr;
     KyPipelineState* pipelineB = nullptr;
 };

@@ -376,7 +376,7 @@ TEST_F(GlTextureTest, DepthShadowAndEffectTargets) {
         EXPECT_EQ(h, 4);
         bad->removeRef();
     }
-    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{depth, shadow, fx}) r->removeRef();
+    for (KyRefObj* r : std::initializer_list<KyRefObj*>{depth, shadow, fx}) r->removeRef();
 }
 
 }  // namespace

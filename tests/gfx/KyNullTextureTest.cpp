@@ -223,7 +223,7 @@ TEST_F(NullTextureTest, RenderTargetsBindAtTheirSize) {
 
     // The target holds the only reference to its textures.
     EXPECT_EQ(rt->getColorTexture()->refCount, 1);
-    for (KyGfxResource* r : std::initializer_list<KyGfxResource*>{rt, depth, shadow, none, fx}) r->removeRef();
+    for (KyRefObj* r : std::initializer_list<KyRefObj*>{rt, depth, shadow, none, fx}) r->removeRef();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "KyEventManager.h"
 #include "KyLocalSteamStorage.h"
 #include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 #include "KySteamGameStorageManager.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -57,42 +58,34 @@ protected:
     }
     bool start() {
         stop();
-        file = KyPosixFile::create();
+        file.create();
         file->init("", "");
-        tm = KyTickManager::create();
+        tm.create();
         tm->init();
-        em = KyEventManager::create();
+        em.create();
         em->init();
-        sm = KyStorageManager::create();
+        sm.create();
         sm->init();
-        backEnd = KySteamGameStorageManager::create();
+        backEnd.create();
         return backEnd->init(base, kUser);
     }
     void stop() {
-        if (!sm) return;
-        backEnd->resetInstance();
-        delete backEnd;
-        sm->resetInstance();
-        delete sm;
-        em->release();
-        em->resetInstance();
-        delete em;
-        tm->resetInstance();
-        delete tm;
-        file->resetInstance();
-        delete file;
-        sm = nullptr;
+        backEnd.reset();
+        sm.reset();
+        em.reset();
+        tm.reset();
+        file.reset();
     }
     fs::path userFolder() const { return fs::path(base) / "Steam" / std::to_string(kUser); }
     fs::path settingsPath() const { return userFolder() / "UserData" / "settings.dat"; }
     fs::path remotePath(const char* name) const { return userFolder() / "RemoteStorage" / name; }
 
     std::string base;
-    KyPosixFile* file = nullptr;
-    KyTickManager* tm = nullptr;
-    KyEventManager* em = nullptr;
-    KyStorageManager* sm = nullptr;
-    KySteamGameStorageManager* backEnd = nullptr;
+    KyScopedComponent<KyPosixFile> file;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyEventManager> em;
+    KyScopedComponent<KyStorageManager> sm;
+    KyScopedComponent<KySteamGameStorageManager> backEnd;
 };
 }  // namespace
 

@@ -14,16 +14,12 @@ bool KyFSM::KyConditionExpression::evaluate(const KyFSM& fsm) const {
     return c.value || c.pulse;
 }
 
-KyFSM::~KyFSM() {
-    for (KyState* s : m_states) delete s;
-    for (KyExpression* e : m_expressions) delete e;
-}
+KyFSM::~KyFSM() = default;
 
 KyFSM::KyState* KyFSM::addState(const char* name) {
-    KyState* state = new KyState;
+    KyState* state = m_states.emplace_back(std::make_unique<KyState>()).get();
     state->name = name;
     state->hash = hashFnv32(name);
-    m_states.push_back(state);
     if (!m_current) m_current = state;
     return state;
 }
@@ -91,7 +87,8 @@ bool sameOperands(const KyFSM::KyExpression* e, const KyFSM::KyExpression* left,
 
 KyFSM::KyExpression* KyFSM::node(KyExpression::Kind kind, int32_t condition, KyExpression* left,
                                  KyExpression* right) {
-    for (KyExpression* e : m_expressions) {
+    for (const auto& owned : m_expressions) {
+        KyExpression* e = owned.get();
         if (e->kind != kind) continue;
         switch (kind) {
         case KyExpression::kTrue: return e;
@@ -107,16 +104,15 @@ KyFSM::KyExpression* KyFSM::node(KyExpression::Kind kind, int32_t condition, KyE
             break;
         }
     }
-    KyExpression* e = nullptr;
+    std::unique_ptr<KyExpression> e;
     switch (kind) {
-    case KyExpression::kTrue: e = new KyTrueExpression(); break;
-    case KyExpression::kNot: e = new KyNotExpression(left); break;
-    case KyExpression::kCondition: e = new KyConditionExpression(condition); break;
-    case KyExpression::kAnd: e = new KyAndExpression(left, right); break;
-    case KyExpression::kOr: e = new KyOrExpression(left, right); break;
+    case KyExpression::kTrue: e = std::make_unique<KyTrueExpression>(); break;
+    case KyExpression::kNot: e = std::make_unique<KyNotExpression>(left); break;
+    case KyExpression::kCondition: e = std::make_unique<KyConditionExpression>(condition); break;
+    case KyExpression::kAnd: e = std::make_unique<KyAndExpression>(left, right); break;
+    case KyExpression::kOr: e = std::make_unique<KyOrExpression>(left, right); break;
     }
-    m_expressions.push_back(e);
-    return e;
+    return m_expressions.emplace_back(std::move(e)).get();
 }
 
 // Texts the grammar does not cover (an operator without a left operand, a
@@ -170,7 +166,7 @@ void KyFSM::addTransition(const char* from, const char* to, const char* conditio
     if (!expression) return;
     const KyTransition transition{expression, target};
     if (everyState) {
-        for (KyState* s : m_states) s->transitions.push_back(transition);
+        for (const auto& s : m_states) s->transitions.push_back(transition);
     } else {
         m_states[size_t(fromIndex)]->transitions.push_back(transition);
     }
@@ -178,7 +174,7 @@ void KyFSM::addTransition(const char* from, const char* to, const char* conditio
 
 void KyFSM::begin() {
     if (m_states.empty()) return;
-    m_current = m_states.front();
+    m_current = m_states.front().get();
     m_timeInState = 0.0f;
     if (m_current->onEnter) m_current->onEnter();
 }
@@ -210,7 +206,7 @@ void KyFSM::evaluate() {
     // stop after as many pass-through steps as there are states.
     size_t steps = 0;
     while (t) {
-        KyState* candidate = m_states[size_t(t->target)];
+        KyState* candidate = m_states[size_t(t->target)].get();
         if (!candidate->passThrough) {
             target = candidate;
             break;

@@ -8,6 +8,7 @@
 // Main thread only.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,8 @@ public:
     KyState* getPreviousState() const { return m_previous; }
     KyState* getNextState() const { return m_next; }
     float getTimeInState() const { return m_timeInState; }
-    const std::vector<KyState*>& getStates() const { return m_states; }
+    // Owned by the machine, in the order they were added.
+    const std::vector<std::unique_ptr<KyState>>& getStates() const { return m_states; }
     size_t getExpressionCount() const { return m_expressions.size(); }
     bool isInState(const char* name) const;
 
@@ -133,8 +135,8 @@ private:
     KyState* m_current = nullptr;
     KyState* m_previous = nullptr;
     KyState* m_next = nullptr;
-    std::vector<KyState*> m_states;
+    std::vector<std::unique_ptr<KyState>> m_states;
     std::vector<KyCondition> m_conditions;
-    std::vector<KyExpression*> m_expressions;
+    std::vector<std::unique_ptr<KyExpression>> m_expressions;
     float m_timeInState = 0.0f;
 };

@@ -3,10 +3,9 @@
 #include "Ky3dLayoutComponent.h"
 #include "Ky3dLayoutDrawParams.h"
 #include "KyCamera.h"
-#include "KyColor.h"
-#include "KyLayoutDraw.h"
 #include "KyScriptComponent.h"
 #include "KyTickManager.h"
+#include "KyTriggerLayoutBox.h"
 
 #include <cmath>
 #include <new>
@@ -66,16 +65,5 @@ void KyCameraBoxCounterEntity::tick(float /*step*/) {
 }
 
 void KyCameraBoxCounterEntity::drawLayout(const Ky3dLayoutDrawParams& params) {
-    auto draw = KyLayoutDraw::hooks().drawAabbSolid;
-    if (!params.draw || !params.camera || !draw) return;
-    KyMatrix model = getTransform()->getWorldTransform();
-    const KyVector3& s = getTransform()->getWorldScale();
-    for (int c = 0; c < 3; ++c) {
-        model[0][c] *= s.x;
-        model[1][c] *= s.y;
-        model[2][c] *= s.z;
-    }
-    const KyAabb& b = m_layout->getLocalBounds();
-    draw(KyColor(128, 255, 128, 128).toWord(), b.min, b.max, model, params.camera->getViewProjection(),
-         KyVector3(0.0f, 0.0f, -1.0f));
+    KyTriggerLayoutBox::draw(params, *getTransform(), *m_layout);
 }

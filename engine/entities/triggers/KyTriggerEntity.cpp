@@ -3,13 +3,11 @@
 #include "Ky3dLayoutComponent.h"
 #include "Ky3dLayoutDrawParams.h"
 #include "KyBasicProperty.h"
-#include "KyCamera.h"
-#include "KyColor.h"
 #include "KyInstigatorComponent.h"
-#include "KyLayoutDraw.h"
 #include "KyScriptComponent.h"
 #include "KyStaticStringEnumProperty.h"
 #include "KyTriggerInstigatorTypes.h"
+#include "KyTriggerLayoutBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,17 +114,5 @@ float KyTriggerEntity::boxDistance(const Frame& f, const KyVector3& p, float rad
 }
 
 void KyTriggerEntity::drawLayoutBox(const Ky3dLayoutDrawParams& params) {
-    auto draw = KyLayoutDraw::hooks().drawAabbSolid;
-    if (!params.draw || !params.camera || !draw) return;
-    const KyTransformComponent* t = getTransform();
-    KyMatrix model = t->getWorldTransform();
-    const KyVector3& s = t->getWorldScale();
-    for (int c = 0; c < 3; ++c) {
-        model[0][c] *= s.x;
-        model[1][c] *= s.y;
-        model[2][c] *= s.z;
-    }
-    const KyAabb& b = m_layout->getLocalBounds();
-    draw(KyColor(128, 255, 128, 128).toWord(), b.min, b.max, model, params.camera->getViewProjection(),
-         KyVector3(0.0f, 0.0f, -1.0f));
+    KyTriggerLayoutBox::draw(params, *getTransform(), *m_layout);
 }
