@@ -1,3 +1,49 @@
+# Unity builds (KY_UNITY, on by default): each library is compiled as a few large translation units of KY_UNITY_BATCH sources each,
+# which cuts the time spent re-reading the same headers. Sources in one batch
+# share one translation unit, so file-local names (anonymous namespaces,
+# statics, macros) must not clash between files of a library: give such
+# helpers a name that says whose they are, or move them into the class.
+#
+# A file that must be compiled on its own (it defines macros that leak, relies
+# on being first, or includes a C header set that clashes) is kept apart by
+# either
+#   - naming it in ky_unity_exclude.txt in the library's folder (engine/core/):
+#     one path per line, relative to that folder, '#' starts a comment; or
+#   - set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#     in the CMakeLists.txt that declares the target.
+# -DKY_UNITY=OFF builds every file on its own, which is the quickest way to
+# find a file that breaks only when batched.
+option(KY_UNITY "Build each library as a few unity translation units" ON)
+set(KY_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
+
+# Applies the unity settings to <target>; <dir> holds its optional
+# ky_unity_exclude.txt.
+function(ky_unity target dir)
+  if(NOT KY_UNITY)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                        UNITY_BUILD_BATCH_SIZE ${KY_UNITY_BATCH}
+                        UNITY_BUILD_MODE BATCH)
+  set(list_file "${dir}/ky_unity_exclude.txt")
+  if(EXISTS "${list_file}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
+    file(STRINGS "${list_file}" lines)
+    foreach(line ${lines})
+      string(REGEX REPLACE "#.*$" "" line "${line}")
+      string(STRIP "${line}" line)
+      if(line STREQUAL "")
+        continue()
+      endif()
+      if(NOT EXISTS "${dir}/${line}")
+        message(FATAL_ERROR "${list_file}: no file ${line}")
+      endif()
+      set_source_files_properties("${dir}/${line}" TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
+endfunction()
+
 # ky_library(<name> DIR <dir> [DEPS <libs...>])
 # One static library per subsystem folder; its sources are every .cpp/.c in the
 # folder and its subfolders (new files need no edit here). Every folder holding
@@ -20,6 +66,7 @@ function(ky_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${incdirs})
     target_link_libraries(${name} PUBLIC ${KY_DEPS})
+    ky_unity(${name} "${KY_DIR}")
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${incdirs})
@@ -40,6 +87,10 @@ function(ky_test subsystem)
   add_executable(${target} ${srcs} ${support_srcs})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
   target_link_libraries(${target} PRIVATE ${KY_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test files are compiled one by one (their file-local fixtures and helpers
+  # are many and freely named), but the test frameworks' headers are parsed
+  # once per executable through a precompiled header.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   target_compile_definitions(${target} PRIVATE
     KY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,7 +1,9 @@
 // Parses the same JSON documents with our reader and with nlohmann::json (the
 // baseline, header-only, used only here) in one run, and times member lookup
 // in the JSON container against the baked fast container. After the run the
-// ratios baseline / ours are printed.
+// ratios baseline / ours are printed, for warm parses (many iterations, the
+// allocator and node pool primed) and for cold ones (the first parse of a
+// fresh process, which is what loading a file once at start-up costs).
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
 #include "KyJsonContainer.h"
@@ -14,8 +16,11 @@
 #define KY_HAVE_BASELINE 1
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -146,6 +151,53 @@ public:
     std::map<std::string, double> times;
 };
 
+// The first parse of `text` in a new process, in seconds: each sample runs in
+// a forked child, so nothing is pooled or cached from earlier parses. The
+// fastest of `samples` children is kept; negative when a child failed.
+template <typename Parse>
+double coldParseSeconds(const std::string& text, Parse parse, int samples = 7) {
+    double best = -1.0;
+    for (int i = 0; i < samples; ++i) {
+        int fds[2];
+        if (pipe(fds) != 0) return -1.0;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = parse(text);
+            const double seconds =
+                ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() : -1.0;
+            ssize_t written = write(fds[1], &seconds, sizeof(seconds));
+            _exit(written == sizeof(seconds) ? 0 : 1);
+        }
+        close(fds[1]);
+        double seconds = -1.0;
+        const bool got = child > 0 && read(fds[0], &seconds, sizeof(seconds)) == ssize_t(sizeof(seconds));
+        close(fds[0]);
+        if (child > 0) waitpid(child, nullptr, 0);
+        if (!got || seconds < 0) return -1.0;
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
+
+void printColdParse(const char* what, const std::string& text) {
+    const double ours = coldParseSeconds(text, [](const std::string& t) {
+        KyJsonReader reader;
+        KyJsonContainer doc;
+        return reader.loadFromString(doc, t);
+    });
+    std::printf("cold parse %-29s ours %8.3f ms", what, ours * 1e3);
+#ifdef KY_HAVE_BASELINE
+    const double baseline = coldParseSeconds(text, [](const std::string& t) {
+        nlohmann::json doc = nlohmann::json::parse(t, nullptr, false);
+        return !doc.is_discarded();
+    });
+    std::printf("   nlohmann %8.3f ms   %6.2fx", baseline * 1e3, ours > 0 ? baseline / ours : 0.0);
+#endif
+    std::printf("\n");
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(parseOurs, Project1MB, projectText())->Unit(benchmark::kMillisecond)->Repetitions(5);
@@ -166,6 +218,9 @@ int main(int argc, char** argv) {
     reporter.printRatio("parse 1 MB project, nlohmann / ours", "parseBaseline/Project1MB", "parseOurs/Project1MB");
     reporter.printRatio("parse settings, nlohmann / ours", "parseBaseline/Settings", "parseOurs/Settings");
     reporter.printRatio("lookup, JSON container / baked", "BM_LookupJsonContainer", "BM_LookupFastContainer");
+    std::printf("\nFirst parse of a fresh process (fastest of 7; nlohmann / ours):\n");
+    printColdParse("1 MB project", projectText());
+    printColdParse("settings", settingsText());
     benchmark::Shutdown();
     return 0;
 }

@@ -1,13 +1,13 @@
 #include "KyCamera.h"
 
+#include "KyMathUtil.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;  // 2^-23
-
-bool longEnough(const KyVector3& v) { return v.lengthSquared() >= kEpsilon; }  // NaN fails
+bool longEnough(const KyVector3& v) { return v.lengthSquared() >= kFloatEpsilon; }  // NaN fails
 }  // namespace
 
 KyCamera::KyCamera() = default;

@@ -10,23 +10,17 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
-void logLine(const char* format, const char* a, const char* b) {
-    kyLog(format, a, b);
-}
-}  // namespace
-
 bool KyConfigManager::loadConfigData(KyJsonContainer& out) {
     if (s_dataSource(out)) return true;
     const KyFile* file = KyFile::instance();
     if (!file) {
-        logLine("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");
+        kyLog("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");
         return false;
     }
     const std::string path = file->getRootPath() + kConfigDataPath;
     KyJsonReader reader;
     if (!reader.loadFromFile(out, path)) {
-        logLine("KyConfigManager: unable to read %s: %s", path.c_str(),
+        kyLog("KyConfigManager: unable to read %s: %s", path.c_str(),
                 reader.getErrorText().empty() ? "cannot open\n" : reader.getErrorText().c_str());
         out.clear();
         return false;
@@ -111,7 +105,7 @@ const KyConfigManager::Setting<T>* KyConfigManager::find(const SettingMap<T>& ma
 }
 
 void KyConfigManager::logUnknown(const char* type, const char* key) {
-    logLine("KyConfigManager: no %s setting \"%s\"\n", type, key);
+    kyLog("KyConfigManager: no %s setting \"%s\"\n", type, key);
 }
 
 bool* KyConfigManager::findBool(const char* key) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace {
-constexpr const char* kWhat = "KyEventManager";
+constexpr const char* kEventManagerWhat = "KyEventManager";
 }
 
 bool KyEventManager::init() {
@@ -20,13 +20,13 @@ void KyEventManager::release() {
 }
 
 void KyEventManager::registerHandler(uint32_t hash, const Handler* handler) {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kEventManagerWhat);
     HandlerList& list = m_handlers[hash];
     if (!list.contains(handler)) list.insertOrAssign(handler, NoValue{});
 }
 
 void KyEventManager::unregisterHandler(uint32_t hash, const Handler* handler) {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kEventManagerWhat);
     auto it = m_handlers.find(hash);
     if (it == m_handlers.end()) return;
     // Dispatch walks a snapshot, so the list may be compacted at any time.
@@ -48,7 +48,7 @@ void KyEventManager::broadcast(const char* name, const KyParams& params) {
 }
 
 void KyEventManager::dispatch(uint32_t hash, const KyParams& params) {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kEventManagerWhat);
     auto it = m_handlers.find(hash);
     if (it == m_handlers.end() || it->second.empty()) return;
     // Handlers may unregister themselves or others (an object dying in

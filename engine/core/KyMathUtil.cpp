@@ -151,7 +151,6 @@ bool intersectLinePlane(const KyVector3& planePoint, const KyVector3& planeNorma
 
 bool intersectSegmentTriangle(const KyVector3& v0, const KyVector3& v1, const KyVector3& v2, const KyVector3& p,
                               const KyVector3& q, KyVector3& point) {
-    constexpr float kEpsilon = 1.1920929e-7f;
     KyVector3 e1 = v2 - v0, e2 = v1 - v0;
     KyVector3 n = cross(e2, e1);
     KyVector3 mid = (p + q) * 0.5f;
@@ -160,9 +159,9 @@ bool intersectSegmentTriangle(const KyVector3& v0, const KyVector3& v1, const Ky
 
     float dn = dot(dir, n);
     float sign;
-    if (dn > kEpsilon) {
+    if (dn > kFloatEpsilon) {
         sign = 1.0f;
-    } else if (dn < -kEpsilon) {
+    } else if (dn < -kFloatEpsilon) {
         sign = -1.0f;
         dn = -dn;
     } else {

@@ -7,6 +7,10 @@
 #include "KyMatrix.h"
 #include "KyVector3.h"
 
+// The gap between 1 and the next float (2^-23): the smallest length, angle or
+// denominator the math code treats as non-zero.
+inline constexpr float kFloatEpsilon = 1.1920929e-7f;
+
 // Critically damped smoothing of `current` towards `target` over roughly
 // `smoothTime` seconds; updates `velocity` and returns the new value. No speed
 // limit and no overshoot clamp. smoothTime must be positive.

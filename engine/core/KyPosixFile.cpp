@@ -26,10 +26,6 @@ struct KyFileHandle {
 
 namespace {
 
-void logLine(const char* format, const char* a, const char* b) {
-    kyLog(format, a, b);
-}
-
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path,
 // otherwise the home folder's ".local/share". Empty when neither is known.
 std::string userDataFolder() {
@@ -60,12 +56,12 @@ bool KyPosixFile::init(const std::string& rootPath, const std::string& gameName)
     if (gameName.empty()) return true;
     std::string base = userDataFolder();
     if (base.empty()) {
-        logLine("KyPosixFile: no user data folder for %s%s\n", gameName.c_str(), "");
+        kyLog("KyPosixFile: no user data folder for %s%s\n", gameName.c_str(), "");
         return false;
     }
     std::string folder = KyFileUtil::fixPath(base + "/Tallowin/" + gameName);
     if (!createDirectory(folder)) {
-        logLine("KyPosixFile: unable to create the save folder %s (%s)\n", folder.c_str(), std::strerror(errno));
+        kyLog("KyPosixFile: unable to create the save folder %s (%s)\n", folder.c_str(), std::strerror(errno));
         return false;
     }
     m_savePath = folder;

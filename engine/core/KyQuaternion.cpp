@@ -6,7 +6,6 @@
 #include <cmath>
 
 namespace {
-constexpr float kEpsilon = 1.1920929e-7f;  // 2^-23
 
 KyQuaternion blend(const KyQuaternion& q0, const KyQuaternion& q1, float theta, float t) {
     float s = fastSin(theta);
@@ -24,14 +23,14 @@ KyQuaternion KyQuaternion::slerp(const KyQuaternion& q0, const KyQuaternion& q1,
         start = -q0;
     }
     float theta = std::acos(d < 1.0f ? d : 1.0f);
-    if (theta > kEpsilon) return blend(start, q1, theta, t);
+    if (theta > kFloatEpsilon) return blend(start, q1, theta, t);
     return q0;
 }
 
 KyQuaternion KyQuaternion::slerpNoFlip(const KyQuaternion& q0, const KyQuaternion& q1, float t) {
     float d = q0.dot(q1);
     float theta = std::acos(d < 1.0f ? d : 1.0f);
-    if (!(theta > kEpsilon) || theta >= 3.1415925f) return q0;
+    if (!(theta > kFloatEpsilon) || theta >= 3.1415925f) return q0;
     return blend(q0, q1, theta, t);
 }
 
@@ -82,7 +81,7 @@ KyMatrix KyQuaternion::toRotationMatrix() const {
 
 void KyQuaternion::toAxisAngle(KyVector3& axis, float& angle) const {
     KyVector3 v(x, y, z);
-    if (v.lengthSquared() > kEpsilon) {
+    if (v.lengthSquared() > kFloatEpsilon) {
         axis = v / v.length();
         if (w < 0.0f) axis = -axis;
         float aw = std::fabs(w);

@@ -3,11 +3,11 @@
 #include <pthread.h>
 
 namespace {
-constexpr const char* kWhat = "KyWorker";
+constexpr const char* kWorkerWhat = "KyWorker";
 }
 
 bool KyWorker::start(const char* name, Job onExit) {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWorkerWhat);
     if (m_thread.joinable()) return false;
     m_name = std::string(name ? name : "").substr(0, 15);  // the kernel's limit, with its NUL
     m_onExit = std::move(onExit);
@@ -18,7 +18,7 @@ bool KyWorker::start(const char* name, Job onExit) {
 }
 
 void KyWorker::kick() {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWorkerWhat);
     waitDone();
     if (!m_thread.joinable()) {
         if (m_job) m_job();
@@ -35,7 +35,7 @@ void KyWorker::kick() {
 }
 
 void KyWorker::waitDone() {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWorkerWhat);
     if (!m_kicked) return;
     std::unique_lock<std::mutex> lock(m_mutex);
     m_condition.wait(lock, [this] { return !m_work; });
@@ -43,7 +43,7 @@ void KyWorker::waitDone() {
 }
 
 void KyWorker::quit() {
-    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWorkerWhat);
     if (!m_thread.joinable()) return;
     waitDone();
     {

@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr KyDxgiFormat::Info kFormats[] = {
+constexpr KyDxgiFormat::Info kDxgiFormats[] = {
     {KyDxgiFormat::R32G32B32A32Float, 16, 0}, {KyDxgiFormat::R16G16B16A16Float, 8, 0},
     {KyDxgiFormat::R16G16B16A16Unorm, 8, 0},  {KyDxgiFormat::R16G16B16A16Snorm, 8, 0},
     {KyDxgiFormat::R32G32Float, 8, 0},        {KyDxgiFormat::R10G10B10A2Unorm, 4, 0},
@@ -42,7 +42,7 @@ static_assert(sizeof(kFromGfxFormat) / sizeof(*kFromGfxFormat) == size_t(KyGfxFo
 }  // namespace
 
 const KyDxgiFormat::Info* KyDxgiFormat::find(int32_t code) {
-    for (const Info& info : kFormats)
+    for (const Info& info : kDxgiFormats)
         if (info.code == code) return &info;
     return nullptr;
 }

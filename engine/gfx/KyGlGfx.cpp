@@ -27,10 +27,6 @@
 
 namespace {
 
-void logLine(const char* text) {
-    kyLog("%s\n", text);
-}
-
 GLenum primitiveMode(KyGfxPrimitiveType type) {
     switch (type) {
     case KyGfxPrimitiveType::PointList: return GL_POINTS;
@@ -102,9 +98,7 @@ void KyGlGfx::setWindowAttributes() {
 }
 
 void KyGlGfx::reportFatal(const char* reason) const {
-    char line[512];
-    snprintf(line, sizeof(line), "Gfx: no usable OpenGL 4.5 core context: %s", reason ? reason : "");
-    logLine(line);
+    kyLog("Gfx: no usable OpenGL 4.5 core context: %s\n", reason ? reason : "");
     if (KySys* sys = KySys::instance()) {
         sys->showMessageBox(kFatalCaption, kFatalText);
     } else {
@@ -202,10 +196,8 @@ bool KyGlGfx::createDynamicBuffers() {
         long level = strtol(text, &end, 16);
         if (end != text && level > 0 && level <= 0xffff) setFeatureLevel(int(level));
     }
-    char line[512];
-    snprintf(line, sizeof(line), "Gfx: OpenGL %s on %s, feature level %x",
+    kyLog("Gfx: OpenGL %s on %s, feature level %x\n",
              reinterpret_cast<const char*>(glGetString(GL_VERSION)), m_renderer.c_str(), getFeatureLevel());
-    logLine(line);
     return m_dynamicVertexBuffer != 0 && m_dynamicIndexBuffer != 0;
 }
 
@@ -280,7 +272,7 @@ bool KyGlGfx::setFullscreenState(bool fullscreen) {
 bool KyGlGfx::deviceResizeMain(int width, int height) {
     if (!m_context || m_ownsWindow) return false;
     if (!createBackBuffer(width, height)) {
-        logLine("Gfx: the back buffer could not be resized");
+        kyLog("Gfx: the back buffer could not be resized\n");
         return false;
     }
     deviceBindBackBuffer();
@@ -292,9 +284,7 @@ void KyGlGfx::devicePresent() {
     int interval = getFlipInterval();
     if (interval != m_appliedSwapInterval) {
         if (SDL_GL_SetSwapInterval(interval) != 0) {
-            char line[256];
-            snprintf(line, sizeof(line), "Gfx: flip interval %d refused: %s", interval, SDL_GetError());
-            logLine(line);
+            kyLog("Gfx: flip interval %d refused: %s\n", interval, SDL_GetError());
         }
         m_appliedSwapInterval = interval;
     }

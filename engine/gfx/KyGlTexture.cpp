@@ -14,14 +14,6 @@
 #include <cstdio>
 #include <utility>
 
-namespace {
-
-void logLine(const char* text) {
-    kyLog("%s\n", text);
-}
-
-}  // namespace
-
 unsigned KyGlTexture::createSampler(const KyTextureParams& params, bool cube) {
     GLuint sampler = 0;
     glCreateSamplers(1, &sampler);
@@ -92,13 +84,11 @@ bool KyGlTexture::setData(int32_t level, const void* pixels, uint32_t bytes) {
 KyGlTexture* KyGlTexture::load(KyBinaryDataReader& reader, int32_t skipLevels) {
     KyTextureRecord record;
     if (!record.read2d(reader, skipLevels)) {
-        logLine("Gfx: texture record refused: damaged or inconsistent header");
+        kyLog("Gfx: texture record refused: damaged or inconsistent header\n");
         return nullptr;
     }
     if (!KyGlTextureFormat::find(record.format)) {
-        char line[128];
-        snprintf(line, sizeof(line), "Gfx: texture format %d has no OpenGL format here", record.format);
-        logLine(line);
+        kyLog("Gfx: texture format %d has no OpenGL format here\n", record.format);
         return nullptr;
     }
     auto* texture = new KyGlTexture(record.width, record.height, record.levelCount, record.format, record.params);

@@ -9,7 +9,7 @@ namespace {
 using N = KyGlTextureFormat::Needs;
 using D = KyDxgiFormat;
 
-const KyGlTextureFormat kFormats[] = {
+const KyGlTextureFormat kGlFormats[] = {
     {D::R32G32B32A32Float, GL_RGBA32F, GL_RGBA, GL_FLOAT, N::Core},
     {D::R16G16B16A16Float, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, N::Core},
     {D::R16G16B16A16Unorm, GL_RGBA16, GL_RGBA, GL_UNSIGNED_SHORT, N::Core},
@@ -73,7 +73,7 @@ bool available(KyGlTextureFormat::Needs needs) {
 bool KyGlTextureFormat::isDepth() const { return format == GL_DEPTH_COMPONENT || format == GL_DEPTH_STENCIL; }
 
 const KyGlTextureFormat* KyGlTextureFormat::find(int32_t dxgi) {
-    for (const KyGlTextureFormat& f : kFormats)
+    for (const KyGlTextureFormat& f : kGlFormats)
         if (f.dxgi == dxgi) return available(f.needs) ? &f : nullptr;
     return nullptr;
 }

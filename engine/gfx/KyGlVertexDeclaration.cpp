@@ -13,7 +13,7 @@ struct AttributeFormat {
     bool integer;
 };
 
-constexpr AttributeFormat kFormats[] = {
+constexpr AttributeFormat kAttributeFormats[] = {
     {1, GL_FLOAT, GL_FALSE, false},          {2, GL_FLOAT, GL_FALSE, false},
     {3, GL_FLOAT, GL_FALSE, false},          {4, GL_FLOAT, GL_FALSE, false},
     {4, GL_BYTE, GL_FALSE, true},            {4, GL_BYTE, GL_TRUE, false},
@@ -21,7 +21,7 @@ constexpr AttributeFormat kFormats[] = {
     {2, GL_SHORT, GL_TRUE, false},           {4, GL_SHORT, GL_TRUE, false},
     {2, GL_HALF_FLOAT, GL_FALSE, false},     {4, GL_HALF_FLOAT, GL_FALSE, false},
 };
-static_assert(sizeof(kFormats) / sizeof(kFormats[0]) == size_t(KyGfxVertexElementType::Count));
+static_assert(sizeof(kAttributeFormats) / sizeof(kAttributeFormats[0]) == size_t(KyGfxVertexElementType::Count));
 
 }  // namespace
 
@@ -32,7 +32,7 @@ KyGlVertexDeclaration::KyGlVertexDeclaration(const KyVertexDeclarationParams& pa
         const int location = KyGlShaderProgram::attributeLocation(e.usage, e.usageIndex);
         const int type = int(e.type);
         if (location < 0 || type < 0 || type >= int(KyGfxVertexElementType::Count)) continue;
-        const AttributeFormat& f = kFormats[type];
+        const AttributeFormat& f = kAttributeFormats[type];
         glEnableVertexArrayAttrib(m_vertexArray, GLuint(location));
         if (f.integer) {
             glVertexArrayAttribIFormat(m_vertexArray, GLuint(location), f.components, f.type, e.offset);

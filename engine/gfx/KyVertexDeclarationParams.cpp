@@ -126,6 +126,15 @@ bool KyVertexDeclarationParams::read(KyBinaryDataReader& reader) {
         memset(e.pad, 0, sizeof(e.pad));
     }
     updateStrides();
+    // The stride is the sum of the stream's element sizes, so an element that
+    // ends past it would make the device read beyond each vertex.
+    for (const KyVertexElement& e : elements) {
+        if (int(e.offset) + elementSize(e.type) > strides[e.stream]) {
+            elements.clear();
+            strides.clear();
+            return false;
+        }
+    }
     return true;
 }
 

@@ -70,8 +70,9 @@ struct KyVertexDeclarationParams {
     // A u32 count, then each element field by field.
     void write(KyBinaryDataWriter& writer) const;
     // A u32 count, then 16 bytes per element; the strides are recomputed.
-    // False, leaving the list empty, for truncated data or an element of
-    // unknown type or usage.
+    // False, leaving the list empty, for truncated data, an element of
+    // unknown type or usage, or one whose offset plus size runs past its
+    // stream's stride.
     bool read(KyBinaryDataReader& reader);
 
     bool operator==(const KyVertexDeclarationParams& other) const;

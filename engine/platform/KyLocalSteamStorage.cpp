@@ -12,10 +12,6 @@
 #include <unistd.h>
 
 namespace {
-void logLine(const char* format, const char* a, const char* b) {
-    kyLog(format, a, b);
-}
-
 // Creates every missing folder of a path ending in "/".
 bool makeFolders(const std::string& folder) {
     for (size_t i = 1; i < folder.size(); ++i) {
@@ -47,7 +43,7 @@ bool KyLocalSteamStorage::init(const std::string& baseFolder, uint64_t userId) {
     const std::string userData = folder + "UserData/";
     const std::string remote = folder + "RemoteStorage/";
     if (!makeFolders(userData) || !makeFolders(remote)) {
-        logLine("KyLocalSteamStorage: unable to create %s (%s)\n", folder.c_str(), std::strerror(errno));
+        kyLog("KyLocalSteamStorage: unable to create %s (%s)\n", folder.c_str(), std::strerror(errno));
         return false;
     }
     m_userDataFolder = userData;
@@ -90,13 +86,13 @@ bool KyLocalSteamStorage::fileRead(const std::string& name, KyArray<uint8_t>& da
         }
     }
     std::fclose(f);
-    if (!ok) logLine("KyLocalSteamStorage: unable to read %s%s\n", path.c_str(), "");
+    if (!ok) kyLog("KyLocalSteamStorage: unable to read %s%s\n", path.c_str(), "");
     return ok;
 }
 
 bool KyLocalSteamStorage::fileWrite(const std::string& name, const void* data, int32_t size) {
     if (!isReady() || !isPlainName(name)) {
-        logLine("KyLocalSteamStorage: no remote storage for \"%s\"%s\n", name.c_str(), "");
+        kyLog("KyLocalSteamStorage: no remote storage for \"%s\"%s\n", name.c_str(), "");
         return false;
     }
     return writeFileAtomic(m_remoteFolder + name, data, size);
@@ -107,7 +103,7 @@ bool KyLocalSteamStorage::writeFileAtomic(const std::string& path, const void* d
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logLine("KyLocalSteamStorage: unable to write %s (%s)\n", temp.c_str(), std::strerror(errno));
+        kyLog("KyLocalSteamStorage: unable to write %s (%s)\n", temp.c_str(), std::strerror(errno));
         return false;
     }
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
@@ -126,7 +122,7 @@ bool KyLocalSteamStorage::writeFileAtomic(const std::string& path, const void* d
         syncFolderOf(path);
         return true;
     }
-    logLine("KyLocalSteamStorage: unable to write %s (%s)\n", path.c_str(),
+    kyLog("KyLocalSteamStorage: unable to write %s (%s)\n", path.c_str(),
             std::strerror(ok ? errno : savedErrno));
     ::unlink(temp.c_str());
     return false;

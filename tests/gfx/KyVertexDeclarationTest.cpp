@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -102,6 +103,41 @@ TEST(VertexDeclarationParams, WritesAndReadsSixteenBytesPerElement) {
     EXPECT_TRUE(back.elements.empty());
     KyBinaryDataReader truncated(bytes.data(), bytes.size() - 1);
     EXPECT_FALSE(back.read(truncated));
+}
+
+TEST(VertexDeclarationParams, ReadRefusesElementsEndingPastTheirStride) {
+    struct Element {
+        uint16_t stream, offset;
+        KyGfxVertexElementType type;
+    };
+    using T = KyGfxVertexElementType;
+    const struct {
+        std::vector<Element> elements;
+        bool accepted;
+    } cases[] = {
+        {{{0, 0, T::Float3}, {0, 12, T::Float2}}, true},   // stride 20, packed
+        {{{0, 8, T::Float3}, {0, 0, T::Float2}}, true},    // listed out of order
+        {{{0, 0, T::Float3}, {0, 13, T::Float2}}, false},  // ends at 21
+        {{{0, 0, T::Float3}, {1, 4, T::UByte4N}}, false},  // stream 1's stride is 4
+        {{{0, 65535, T::Float1}}, false},
+    };
+    for (const auto& c : cases) {
+        KyVertexDeclarationParams params;
+        for (const Element& e : c.elements) {
+            KyVertexElement element;
+            element.stream = e.stream;
+            element.offset = e.offset;
+            element.type = e.type;
+            params.elements.push_back(element);
+        }
+        KyArray<uint8_t> bytes;
+        KyBinaryDataWriter writer(&bytes);
+        params.write(writer);
+        KyBinaryDataReader reader(bytes.data(), bytes.size());
+        KyVertexDeclarationParams back;
+        EXPECT_EQ(back.read(reader), c.accepted) << "case " << (&c - cases);
+        EXPECT_EQ(back.elements.empty(), !c.accepted);
+    }
 }
 
 class SharedStateTest : public ::testing::Test {

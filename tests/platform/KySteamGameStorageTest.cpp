@@ -137,6 +137,20 @@ TEST_F(SteamStorageTest, NoSavingWhenTheRejectedFileCannotBeKept) {
     EXPECT_EQ(readAll(remotePath("user.dat")), foreign);
 }
 
+TEST_F(SteamStorageTest, EmptyUserFileEndsStartUpWithSavingDisabled) {
+    ASSERT_TRUE(start());
+    sm->getSharedData()["Settings"]["A"].putValue(1);
+    ASSERT_TRUE(sm->save(false));
+    const std::vector<uint8_t> settings = readAll(settingsPath());
+    writeAll(remotePath("user.dat"), {});
+
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(sm->isSavingEnabled());
+    sm->save(false);
+    EXPECT_TRUE(readAll(remotePath("user.dat")).empty());
+    EXPECT_EQ(readAll(settingsPath()), settings);
+}
+
 TEST_F(SteamStorageTest, FailedWriteIsReportedAndLeavesTheOldFile) {
     ASSERT_TRUE(start());
     sm->getSharedData()["Settings"]["A"].putValue(1);
