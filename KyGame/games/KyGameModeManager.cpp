@@ -6,7 +6,7 @@
 bool KyGameModeManager::init() {
     m_currentMode = "ExpansionFile";
     if (KyTickManager* tm = KyTickManager::instance())
-        tm->registerHandler(this, &KyGameModeManager::tick, "GameMode");
+        tm->registerHandler(this, &KyGameModeManager::tick, KyTickPhase::GameMode);
     if (KyDrawManager* dm = KyDrawManager::instance()) dm->registerHandler(this, &KyGameModeManager::draw);
     return true;
 }

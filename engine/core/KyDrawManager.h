@@ -1,10 +1,12 @@
 #pragma once
 // Holds one draw handler per owner and calls them all once per frame, before
-// the render-command queue submits the frame. Main thread only.
+// the render-command queue submits the frame, in the order the owners first
+// registered. Main thread only (checked in debug and sanitizer builds).
+#include "KyRegistrationList.h"
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
 
 #include <functional>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@ public:
 
     bool init() { return true; }
 
+    // Registering again replaces the owner's handler and keeps its place.
     void registerHandler(const void* owner, Handler handler);
     template <typename T>
     void registerHandler(T* owner, void (T::*fn)()) {
@@ -23,8 +26,8 @@ public:
     }
     void unregisterHandler(const void* owner);
 
-    // Calls every handler in ascending owner order. Handlers removed during
-    // the walk are not called; changes made during it apply after it.
+    // Calls every handler in registration order. Handlers removed during the
+    // walk are not called; changes made during it apply after it.
     void draw();
 
     size_t getHandlerCount() const { return m_handlers.size(); }
@@ -39,7 +42,8 @@ private:
         Handler handler;
         bool removed = false;
     };
-    std::map<const void*, Entry> m_handlers;
+    KyRegistrationList<const void*, Entry> m_handlers;
     bool m_drawing = false;
     std::vector<std::pair<const void*, Handler>> m_pending;  // empty handler = removal
+    KyThreadCheck m_threadCheck;
 };

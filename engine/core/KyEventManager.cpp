@@ -5,9 +5,13 @@
 
 #include <vector>
 
+namespace {
+constexpr const char* kWhat = "KyEventManager";
+}
+
 bool KyEventManager::init() {
     if (KyTickManager* tm = KyTickManager::instance())
-        tm->registerHandler(this, &KyEventManager::tickDelayedEvents, "EventManager");
+        tm->registerHandler(this, &KyEventManager::tickDelayedEvents, KyTickPhase::EventManager);
     return true;
 }
 
@@ -16,17 +20,22 @@ void KyEventManager::release() {
 }
 
 void KyEventManager::registerHandler(uint32_t hash, const Handler* handler) {
-    m_handlers[hash].insert(handler);
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    HandlerList& list = m_handlers[hash];
+    if (!list.contains(handler)) list.insertOrAssign(handler, NoValue{});
 }
 
 void KyEventManager::unregisterHandler(uint32_t hash, const Handler* handler) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     auto it = m_handlers.find(hash);
-    if (it != m_handlers.end()) it->second.erase(handler);
+    if (it == m_handlers.end()) return;
+    // Dispatch walks a snapshot, so the list may be compacted at any time.
+    if (it->second.erase(handler)) it->second.compactIfSparse();
 }
 
 bool KyEventManager::isRegistered(uint32_t hash, const Handler* handler) const {
     auto it = m_handlers.find(hash);
-    return it != m_handlers.end() && it->second.count(handler) != 0;
+    return it != m_handlers.end() && it->second.contains(handler);
 }
 
 size_t KyEventManager::getHandlerCount(uint32_t hash) const {
@@ -39,6 +48,7 @@ void KyEventManager::broadcast(const char* name, const KyParams& params) {
 }
 
 void KyEventManager::dispatch(uint32_t hash, const KyParams& params) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     auto it = m_handlers.find(hash);
     if (it == m_handlers.end() || it->second.empty()) return;
     // Handlers may unregister themselves or others (an object dying in
@@ -49,11 +59,12 @@ void KyEventManager::dispatch(uint32_t hash, const KyParams& params) {
     const Handler** snapshot = inlineBuf;
     const size_t count = it->second.size();
     if (count > std::size(inlineBuf)) {
-        heapBuf.assign(it->second.begin(), it->second.end());
+        heapBuf.reserve(count);
+        it->second.forEach([&](const Handler* h, NoValue) { heapBuf.push_back(h); });
         snapshot = heapBuf.data();
     } else {
         size_t i = 0;
-        for (const Handler* h : it->second) inlineBuf[i++] = h;
+        it->second.forEach([&](const Handler* h, NoValue) { inlineBuf[i++] = h; });
     }
     for (size_t i = 0; i < count; ++i) {
         const Handler* h = snapshot[i];

@@ -1,15 +1,18 @@
 #pragma once
 // Named events: broadcast at once to every registered handler, or queued with
 // a delay in game or real time and fired from the tick phase "EventManager".
-// Registration and dispatch are main-thread only; any thread may queue.
+// The handlers of one event run in the order they were registered.
+// Registration and dispatch are main-thread only (checked in debug and
+// sanitizer builds); any thread may queue.
 #include "KyArray.h"
 #include "KyParams.h"
+#include "KyRegistrationList.h"
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <unordered_map>
 
 class KyEventManager final : public KySystemComponentT<KyEventManager> {
@@ -24,6 +27,7 @@ public:
 
     // The manager holds addresses only; the caller (a KyEventMap) owns the
     // function objects and unregisters them before they move or die.
+    // Registering an address already listed changes nothing (nor its place).
     void registerHandler(uint32_t hash, const Handler* handler);
     void unregisterHandler(uint32_t hash, const Handler* handler);
 
@@ -49,8 +53,12 @@ private:
 
     bool isRegistered(uint32_t hash, const Handler* handler) const;
 
-    std::unordered_map<uint32_t, std::set<const Handler*>> m_handlers;
+    struct NoValue {};
+    using HandlerList = KyRegistrationList<const Handler*, NoValue>;
+
+    std::unordered_map<uint32_t, HandlerList> m_handlers;
     KyArray<DelayedEvent> m_queued;
     KyArray<DelayedEvent> m_firing;
     std::mutex m_queueMutex;
+    KyThreadCheck m_threadCheck;
 };

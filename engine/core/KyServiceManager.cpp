@@ -4,8 +4,8 @@
 
 bool KyServiceManager::init() {
     if (KyTickManager* tm = KyTickManager::instance()) {
-        tm->registerHandler(this, &KyServiceManager::tickServices, "Services");
-        tm->registerHandler(this, &KyServiceManager::tickParticleServices, "PostBuild");
+        tm->registerHandler(this, &KyServiceManager::tickServices, KyTickPhase::Services);
+        tm->registerHandler(this, &KyServiceManager::tickParticleServices, KyTickPhase::PostBuild);
     }
     return true;
 }

@@ -1,14 +1,21 @@
 #pragma once
 // Runs all per-frame work: measures the frame step once per frame and calls
-// the registered handlers phase by phase in a fixed order. Main thread only.
+// the registered handlers phase by phase in a fixed order. Within a phase,
+// handlers run in the order their owners first registered there, the same on
+// every run. Main thread only (checked in debug and sanitizer builds).
+#include "KyRegistrationList.h"
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
+#include "KyTickPhase.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
+
+class KyPauseRequest;
 
 class KyTickManager final : public KySystemComponentT<KyTickManager> {
 public:
@@ -19,7 +26,7 @@ public:
 
     struct KyPhase {
         std::string name;
-        std::unordered_map<const void*, Handler> handlers{8};
+        KyRegistrationList<const void*, Handler> handlers;
         std::vector<std::pair<const void*, Handler>> pendingAdditions;
         bool usesPreviousStep = false;
         bool enabled = true;
@@ -27,19 +34,29 @@ public:
         const void* runningOwner = nullptr;
     };
 
-    // Adds the 21 phases.
+    KyTickManager();
+
+    // Adds the 21 phases of KyTickPhase, in its order.
     bool init();
     void preRelease() override {}
 
     void addPhase(const char* name, bool usesPreviousStep);
-    // An unknown phase name is ignored. At most one handler per owner and phase;
-    // registering again replaces it. While the phase runs, additions to it wait
-    // until the end of that run.
+    // At most one handler per owner and phase; registering again replaces it
+    // and keeps its place in the phase's order. While the phase runs,
+    // additions to it wait until the end of that run.
+    void registerHandler(const void* owner, Handler handler, KyTickPhase phase);
+    template <typename T>
+    void registerHandler(T* owner, void (T::*fn)(float), KyTickPhase phase) {
+        registerHandler(owner, [owner, fn](float s) { (owner->*fn)(s); }, phase);
+    }
+    // By name, for data and development tools: a name that matches no phase
+    // is ignored, and logged once per name.
     void registerHandler(const void* owner, Handler handler, const char* phaseName);
     template <typename T>
     void registerHandler(T* owner, void (T::*fn)(float), const char* phaseName) {
         registerHandler(owner, [owner, fn](float s) { (owner->*fn)(s); }, phaseName);
     }
+    void unregisterHandler(const void* owner, KyTickPhase phase);
     void unregisterHandler(const void* owner, const char* phaseName);
     void unregisterHandlers(const void* owner);
 
@@ -62,17 +79,23 @@ public:
     void setSlowMotion(bool on) { m_slowMotion = on; }
     void requestSingleStep() { m_singleStepRequest = true; }
 
-    // Incremented by code that pauses the game, decremented when it resumes.
-    int32_t pauseRequestCount = 0;
+    // Held by code that pauses the game (KyPauseRequest), one per request.
+    int32_t getPauseRequestCount() const { return m_pauseRequestCount; }
     // Set by the online race mode so pause requests do not stop time.
     bool ignorePauseRequests = false;
 
     KyPhase* findPhase(const char* name);
+    // Null before init.
+    KyPhase* findPhase(KyTickPhase phase);
     const std::vector<KyPhase>& getPhases() const { return m_phases; }
 
 private:
+    friend class KyPauseRequest;
+
     void runPhase(KyPhase& phase, float step, float previous);
+    static void addToPhase(KyPhase& phase, const void* owner, Handler handler);
     static void removeFromPhase(KyPhase& phase, const void* owner);
+    KyPhase* findPhaseOrLog(const char* name);
 
     float m_maxStep = 3.40282347e+38f;
     std::vector<KyPhase> m_phases;
@@ -85,4 +108,11 @@ private:
     double m_gameTime = 0.0;
     double m_timeRing[kRingSize] = {};
     int32_t m_ringIndex = 0;
+    int32_t m_pauseRequestCount = 0;
+    // Tells managers apart for pause guards, even one reusing a freed address.
+    uint64_t m_serial;
+    inline static uint64_t s_nextSerial = 1;
+    int32_t m_enumPhases[size_t(KyTickPhase::Count)];  // index into m_phases, or -1
+    std::unordered_set<std::string> m_loggedUnknownPhases;
+    KyThreadCheck m_threadCheck;
 };

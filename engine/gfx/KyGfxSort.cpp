@@ -10,7 +10,6 @@
 #include "KyVertexBuffer.h"
 
 #include <SDL.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,6 +84,7 @@ void appendAll(KyArray<T*>& to, KyArray<T*>& from) {
     for (T* object : from) to.push_back(object);
     from.clear();
 }
+constexpr const char* kWhat = "KyGfxSort";
 }  // namespace
 
 KyDepthStencilStateParams KyGfxSort::depthStencilParamsFor(int translucencyType) {
@@ -95,10 +95,10 @@ KyDepthStencilStateParams KyGfxSort::depthStencilParamsFor(int translucencyType)
     return params;
 }
 
-KyGfxSort::KyGfxSort() = default;
+KyGfxSort::KyGfxSort() : m_worker([this] { renderFrame(); }) {}
 
 KyGfxSort::~KyGfxSort() {
-    if (m_thread.joinable()) release();
+    if (m_worker.hasThread()) release();
     freeRetiredDrawn();
     freeRetiredQueued();
     for (KyDepthStencilState*& state : m_depthStates) {
@@ -110,6 +110,7 @@ KyGfxSort::~KyGfxSort() {
 // --- component ----------------------------------------------------------------------
 
 bool KyGfxSort::init(bool renderThread) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     m_materials.reserve(kReservedMaterials);
     m_meshes.reserve(kReservedMeshes);
     for (FrameBuffer& buffer : m_buffers) {
@@ -119,13 +120,18 @@ bool KyGfxSort::init(bool renderThread) {
     m_sortKeys.reserve(kReservedEntries);
     m_sortOrder.reserve(kReservedEntries);
     m_radixTemp.reserve(kReservedRadixBytes);
-    if (renderThread && !m_thread.joinable()) m_thread = std::thread(&KyGfxSort::renderThreadProc, this);
+    if (renderThread && !m_worker.hasThread()) {
+        // SDL keeps per-thread state (the current GL context among it) that a
+        // thread it did not create must free itself.
+        m_worker.start("KyGfxSort", [] { SDL_TLSCleanup(); });
+    }
     return true;
 }
 
 void KyGfxSort::postInit() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     if (KyTickManager* tick = KyTickManager::instance()) {
-        tick->registerHandler(this, &KyGfxSort::tickDecision, "Decision");
+        tick->registerHandler(this, &KyGfxSort::tickDecision, KyTickPhase::Decision);
         m_tickRegistered = true;
     }
     if (KyGfx* gfx = KyGfx::instance()) {
@@ -137,6 +143,7 @@ void KyGfxSort::postInit() {
 }
 
 void KyGfxSort::preRelease() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     flush();
     // Commands queued after the last frame are never drawn.
     FrameBuffer& submit = m_buffers[m_submitIndex];
@@ -155,36 +162,33 @@ void KyGfxSort::preRelease() {
 }
 
 void KyGfxSort::release() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     flush();
-    if (!m_thread.joinable()) return;
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_done; });
-        m_quit = true;
-    }
-    m_condition.notify_all();
-    m_thread.join();
-    m_quit = false;
+    m_worker.quit();
 }
 
 // --- key state ------------------------------------------------------------------------
 
 void KyGfxSort::setFullScreenLayer(KyGfxSortFullScreenLayer layer) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     m_keyState = (m_keyState & ~KyGfxSortKey::kFullScreenLayerMask) |
                  ((uint64_t(layer) << KyGfxSortKey::kFullScreenLayerShift) & KyGfxSortKey::kFullScreenLayerMask);
 }
 
 void KyGfxSort::setViewport(int viewport) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     m_keyState = (m_keyState & ~KyGfxSortKey::kViewportMask) |
                  ((uint64_t(uint32_t(viewport)) << KyGfxSortKey::kViewportShift) & KyGfxSortKey::kViewportMask);
 }
 
 void KyGfxSort::setReflectionLayer(int layer) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     m_keyState = (m_keyState & ~KyGfxSortKey::kReflectionMask) |
                  ((uint64_t(uint32_t(layer)) << KyGfxSortKey::kReflectionShift) & KyGfxSortKey::kReflectionMask);
 }
 
 void KyGfxSort::setViewportLayer(KyGfxSortViewportLayer layer) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     m_keyState = (m_keyState & ~KyGfxSortKey::kViewportLayerMask) |
                  ((uint64_t(layer) << KyGfxSortKey::kViewportLayerShift) & KyGfxSortKey::kViewportLayerMask);
 }
@@ -192,6 +196,7 @@ void KyGfxSort::setViewportLayer(KyGfxSortViewportLayer layer) {
 // --- queuing --------------------------------------------------------------------------
 
 void* KyGfxSort::allocateCommandData(uint32_t size, uint32_t alignment) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     KyArray<uint8_t>& memory = m_buffers[m_submitIndex].memory;
     if (alignment == 0) alignment = 1;
     const uint64_t offset = (uint64_t(memory.size()) + alignment - 1) / alignment * alignment;
@@ -204,6 +209,7 @@ void* KyGfxSort::allocateBuiltIn(uint32_t size) { return allocateCommandData(siz
 
 void KyGfxSort::submitEntry(uint64_t key, uint32_t translucencyType, KyGfxSortMaterial* material,
                             KyGfxSortMesh* mesh, KyGfxSortCallback callback) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     KyArray<Entry>& entries = m_buffers[m_submitIndex].entries;
     entries.resize(entries.size() + 1);
     Entry& entry = entries[entries.size() - 1];
@@ -216,6 +222,7 @@ void KyGfxSort::submitEntry(uint64_t key, uint32_t translucencyType, KyGfxSortMa
 }
 
 void KyGfxSort::submitCommand(uint32_t translucencyType, uint32_t sequence, KyGfxSortCallback callback) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     submitEntry(KyGfxSortKey::plain(translucencyType, m_keyState, sequence), translucencyType, nullptr, nullptr,
                 callback);
 }
@@ -235,6 +242,7 @@ void KyGfxSort::submitTranslucentDrawCommand(uint32_t translucencyType, KyGfxSor
 }
 
 void KyGfxSort::submitCamera(const KyCamera& camera, int sequence) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     std::memcpy(allocateBuiltIn(sizeof(KyCamera)), static_cast<const void*>(&camera), sizeof(KyCamera));
     const uint64_t saved = m_keyState;
     setViewportLayer(KyGfxSortViewportLayer::Begin);
@@ -243,6 +251,7 @@ void KyGfxSort::submitCamera(const KyCamera& camera, int sequence) {
 }
 
 void KyGfxSort::submitFogColor(const KyColor& color) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     std::memcpy(allocateBuiltIn(sizeof(KyColor)), &color, sizeof(KyColor));
     const uint64_t saved = m_keyState;
     setViewportLayer(KyGfxSortViewportLayer::Begin);
@@ -251,6 +260,7 @@ void KyGfxSort::submitFogColor(const KyColor& color) {
 }
 
 void KyGfxSort::submitLightState(const void* ambient8, const void* light48) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     uint8_t* block = static_cast<uint8_t*>(allocateBuiltIn(sizeof(KyGfxSortLightState)));
     std::memcpy(block, ambient8, 8);
     std::memcpy(block + 8, light48, 48);
@@ -272,6 +282,7 @@ void KyGfxSort::lightStateCallback(void* data) {
 // --- shared resources --------------------------------------------------------------------
 
 KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const KyGfxSortMaterialDesc& desc) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     const uint32_t constants = desc.getConstantsHash();
     const uint32_t textures = desc.getTexturesHash();
     int low = 0, high = m_materials.size();
@@ -300,6 +311,7 @@ bool KyGfxSort::isQueued(const void* object) const {
 }
 
 void KyGfxSort::releaseMaterial(KyGfxSortMaterial* material) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     if (!material || !material->m_refCount.drop()) return;
     flush();
     removeFrom(m_materials, material);
@@ -310,6 +322,7 @@ void KyGfxSort::releaseMaterial(KyGfxSortMaterial* material) {
 }
 
 KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     int low = 0, high = m_meshes.size();
     while (low < high) {
         const int mid = (low + high) / 2;
@@ -330,6 +343,7 @@ KyGfxSortMesh* KyGfxSort::createMesh(const KyGfxSortMeshDesc& desc) {
 }
 
 void KyGfxSort::releaseMesh(KyGfxSortMesh* mesh) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     if (!mesh || !mesh->m_refCount.drop()) return;
     flush();
     removeFrom(m_meshes, mesh);
@@ -352,6 +366,7 @@ void KyGfxSort::freeRetiredQueued() {
 // --- frame -----------------------------------------------------------------------------------
 
 void KyGfxSort::submitFrame() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     flush();
     KyGfx* gfx = KyGfx::instance();
     if (gfx) {
@@ -365,16 +380,10 @@ void KyGfxSort::submitFrame() {
     m_drawTime = m_time;
     if (gfx) gfx->preSubmitFrame();
 
-    if (m_thread.joinable()) {
+    if (m_worker.hasThread()) {
+        // The device goes with the frame and comes back in flush.
         if (gfx) gfx->releaseThreadOwnership();
-        m_framePending = true;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_condition.wait(lock, [this] { return m_done; });
-            m_work = true;
-            m_done = false;
-        }
-        m_condition.notify_all();
+        m_worker.kick();
     } else {
         sortCommands();
         drawCommands();
@@ -389,12 +398,9 @@ void KyGfxSort::submitFrame() {
 }
 
 void KyGfxSort::flush() {
-    if (!m_framePending) return;
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_done; });
-    }
-    m_framePending = false;
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    if (!m_worker.isKicked()) return;
+    m_worker.waitDone();
     if (KyGfx* gfx = KyGfx::instance()) {
         gfx->acquireThreadOwnership();
         gfx->present();
@@ -402,25 +408,12 @@ void KyGfxSort::flush() {
     freeRetiredDrawn();
 }
 
-void KyGfxSort::renderThreadProc() {
-    pthread_setname_np(pthread_self(), "KyGfxSort");  // for debuggers and profilers
-    for (;;) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_condition.wait(lock, [this] { return m_work || m_quit; });
-        if (m_quit) break;
-        KyGfx* gfx = KyGfx::instance();
-        if (gfx) gfx->acquireThreadOwnership();
-        sortCommands();
-        drawCommands();
-        if (gfx) gfx->releaseThreadOwnership();
-        m_work = false;
-        m_done = true;
-        lock.unlock();
-        m_condition.notify_all();
-    }
-    // SDL keeps per-thread state (the current GL context among it) that a
-    // thread it did not create must free itself.
-    SDL_TLSCleanup();
+void KyGfxSort::renderFrame() {
+    KyGfx* gfx = KyGfx::instance();
+    if (gfx) gfx->acquireThreadOwnership();
+    sortCommands();
+    drawCommands();
+    if (gfx) gfx->releaseThreadOwnership();
 }
 
 // --- drawing side ------------------------------------------------------------------------------

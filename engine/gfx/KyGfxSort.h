@@ -12,7 +12,9 @@
 // Threads: everything here is main-thread API except what the callbacks call
 // (getRenderCamera, getRenderKey and the other getRender* queries), which runs
 // on the drawing thread: the queue's render thread when init asked for one,
-// otherwise the main thread inside submitFrame. At most one frame is in
+// otherwise the main thread inside submitFrame. The main-thread API checks its
+// caller in debug and sanitizer builds; the hand-over of a frame to the
+// render thread is KyWorker's. At most one frame is in
 // flight; the device moves with it (released before the kick, taken back by
 // flush). Main-thread code calls flush before it creates, changes or frees a
 // device object, or data outside its command blocks, that a queued frame may
@@ -30,12 +32,11 @@
 #include "KyGfxSortMaterial.h"
 #include "KyGfxSortMesh.h"
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
+#include "KyWorker.h"
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 class KyDepthStencilState;
 class KyPipelineState;
@@ -165,8 +166,8 @@ public:
     void flush();
 
     // --- queries ------------------------------------------------------------------
-    bool hasRenderThread() const { return m_thread.joinable(); }
-    bool isFramePending() const { return m_framePending; }
+    bool hasRenderThread() const { return m_worker.hasThread(); }
+    bool isFramePending() const { return m_worker.isKicked(); }
     int getMaterialCount() const { return m_materials.size(); }
     KyGfxSortMaterial* getMaterial(int index) const { return m_materials[index]; }
     int getMeshCount() const { return m_meshes.size(); }
@@ -218,7 +219,8 @@ private:
     void drawCommands();
     void bindMaterial(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next);
     void setGlobalConstants(const KyGfxSortMaterial* material);
-    void renderThreadProc();
+    // The render thread's job: sort and draw the handed-over frame.
+    void renderFrame();
     // Frees the materials and meshes kept for the frame that was just drawn.
     void freeRetiredDrawn();
     void freeRetiredQueued();
@@ -229,7 +231,6 @@ private:
     static void lightStateCallback(void* data);
 
     // Main thread.
-    bool m_framePending = false;
     KyArray<KyGfxSortMaterial*> m_materials;  // descending (pipeline, constants hash, textures hash)
     KyArray<KyGfxSortMesh*> m_meshes;         // ascending (vertex buffer, index buffer)
     // Freed objects that commands queued since the last submitFrame still
@@ -259,11 +260,9 @@ private:
     DrawStats m_stats;
     DrawStats m_lastStats;
 
-    // Hand-off between the main and the render thread; the flags only under the mutex.
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::condition_variable m_condition;
-    bool m_work = false;
-    bool m_done = true;
-    bool m_quit = false;
+    // Hands the drawing side's state (the draw buffer, the sort scratch and
+    // the device) to the render thread for one frame per kick. Only kicked
+    // once its thread runs; without one submitFrame draws inline.
+    KyWorker m_worker;
+    KyThreadCheck m_threadCheck;  // the main thread's calls
 };

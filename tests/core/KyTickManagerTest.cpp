@@ -1,4 +1,5 @@
 #include "KyFakeSys.h"
+#include "KyPauseRequest.h"
 #include "KyScopedComponent.h"
 #include "KyTickManager.h"
 
@@ -84,7 +85,7 @@ TEST_F(TickTest, StepRules) {
         tm->setPaused(c.paused);
         tm->setSlowMotion(c.slow);
         if (c.singleStep) tm->requestSingleStep();
-        tm->pauseRequestCount = c.pauseRequests;
+        std::vector<KyPauseRequest> requests(size_t(c.pauseRequests));
         tm->ignorePauseRequests = c.ignoreRequests;
         const double before = tm->getGameTime();
         auto seen = tickAfter(c.dt);
@@ -98,7 +99,7 @@ TEST_F(TickTest, StepRules) {
         }
         tm->setPaused(false);
         tm->setSlowMotion(false);
-        tm->pauseRequestCount = 0;
+        requests.clear();
         tm->ignorePauseRequests = false;
     }
 }
@@ -172,4 +173,39 @@ TEST_F(TickTest, FpsOverTheRing) {
         tm->tick();
     }
     EXPECT_EQ(tm->getFps(), 50);
+}
+
+TEST_F(TickTest, EnumerationNamesTheSamePhasesAsTheirNames) {
+    ASSERT_EQ(tm->getPhases().size(), size_t(KyTickPhase::Count));
+    for (size_t i = 0; i < size_t(KyTickPhase::Count); ++i) {
+        const KyTickPhase phase = KyTickPhase(i);
+        EXPECT_EQ(tm->findPhase(phase), &tm->getPhases()[i]) << i;
+        EXPECT_EQ(tm->findPhase(getTickPhaseName(phase)), tm->findPhase(phase)) << i;
+    }
+    // One owner registered by name and removed by enumeration, and back.
+    int owner = 0, calls = 0;
+    tm->registerHandler(&owner, [&](float) { ++calls; }, "Corona");
+    tm->unregisterHandler(&owner, KyTickPhase::Corona);
+    tm->tick();
+    EXPECT_EQ(calls, 0);
+    tm->registerHandler(&owner, [&](float) { ++calls; }, KyTickPhase::Corona);
+    tm->unregisterHandler(&owner, "Corona");
+    tm->tick();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TickTest, UnknownPhaseNameIsLoggedOncePerName) {
+    std::vector<std::string> lines;
+    const int listener = sys.addLogListener([&](const char* text) { lines.push_back(text); });
+    int owner = 0;
+    tm->registerHandler(&owner, [](float) {}, "Decisoin");
+    tm->registerHandler(&owner, [](float) {}, "Decisoin");
+    tm->unregisterHandler(&owner, "Decisoin");
+    tm->registerHandler(&owner, [](float) {}, "decision");  // names are case-sensitive
+    tm->registerHandler(&owner, [](float) {}, "Decision");
+    sys.removeLogListener(listener);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"Decisoin\""), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("\"decision\""), std::string::npos) << lines[1];
+    tm->unregisterHandlers(&owner);
 }

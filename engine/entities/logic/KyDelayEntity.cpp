@@ -28,7 +28,7 @@ KyDelayEntity::~KyDelayEntity() {
 
 void KyDelayEntity::onPostLoad() {
     if (KyTickManager* ticks = KyTickManager::instance())
-        ticks->registerHandler(this, &KyDelayEntity::tick, "Decision");
+        ticks->registerHandler(this, &KyDelayEntity::tick, KyTickPhase::Decision);
 }
 
 void KyDelayEntity::onPreRelease() {

@@ -28,7 +28,7 @@ KyMultiDelayEntity::~KyMultiDelayEntity() {
 
 void KyMultiDelayEntity::onPostLoad() {
     if (KyTickManager* ticks = KyTickManager::instance())
-        ticks->registerHandler(this, &KyMultiDelayEntity::tick, "Decision");
+        ticks->registerHandler(this, &KyMultiDelayEntity::tick, KyTickPhase::Decision);
 }
 
 void KyMultiDelayEntity::onPreRelease() {

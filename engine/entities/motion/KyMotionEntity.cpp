@@ -43,7 +43,7 @@ KyMotionComponent* KyMotionEntity::liveTarget() {
 }
 
 void KyMotionEntity::onPostLoad() {
-    if (KyTickManager* t = KyTickManager::instance()) t->registerHandler(this, &KyMotionEntity::tick, "Motion");
+    if (KyTickManager* t = KyTickManager::instance()) t->registerHandler(this, &KyMotionEntity::tick, KyTickPhase::Motion);
     if (KyEntity* e = m_entityRef->getRefEntity()) {
         m_target = e->getComponent<KyMotionComponent>();
         m_targetOwner.set(m_target ? e : nullptr);

@@ -27,8 +27,9 @@ void uninstallHooks() {
 KyEntityRepository::~KyEntityRepository() { uninstallHooks(); }
 
 bool KyEntityRepository::init() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (KyTickManager* tm = KyTickManager::instance())
-        tm->registerHandler(this, &KyEntityRepository::tick, "PostDecision");
+        tm->registerHandler(this, &KyEntityRepository::tick, KyTickPhase::PostDecision);
     KyEntity::hooks().addToRepository = &addToRepository;
     KyEntity::hooks().removeFromRepository = &removeFromRepository;
     KyParams::resolvers().findEntity = &findByHash;
@@ -36,15 +37,18 @@ bool KyEntityRepository::init() {
 }
 
 void KyEntityRepository::release() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
     uninstallHooks();
 }
 
 void KyEntityRepository::addEntity(KyEntity* entity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (entity) m_entities[entity->getLongNameHash()] = entity;
 }
 
 void KyEntityRepository::removeEntity(KyEntity* entity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (entity) m_entities.erase(entity->getLongNameHash());
 }
 
@@ -54,16 +58,19 @@ KyEntity* KyEntityRepository::findEntity(uint32_t longNameHash) const {
 }
 
 void KyEntityRepository::addProject(const KyEntity* projectRoot) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (projectRoot) m_liveProjects.insert(projectRoot->getName());
 }
 
 void KyEntityRepository::removeProject(const KyEntity* projectRoot) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (projectRoot) m_liveProjects.erase(projectRoot->getName());
 }
 
 bool KyEntityRepository::hasProject(const std::string& rootName) const { return m_liveProjects.count(rootName) != 0; }
 
 void KyEntityRepository::deferRelease(KyEntity* entity, bool ready) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     if (!entity) return;
     m_queue.push_back({entity, ready});
     ++m_queueCount;
@@ -77,6 +84,7 @@ void KyEntityRepository::releaseEntry(QueueEntry& entry) {
 }
 
 void KyEntityRepository::releaseDeferredEntities() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     // Released entities may queue further ones; take the list first.
     while (!m_queue.empty()) {
         std::list<QueueEntry> queue;
@@ -88,6 +96,7 @@ void KyEntityRepository::releaseDeferredEntities() {
 }
 
 void KyEntityRepository::tick(float /*step*/) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyEntityRepository");
     for (auto it = m_queue.begin(); it != m_queue.end();) {
         if (!it->ready) {
             ++it;

@@ -7,8 +7,10 @@
 // reference is held on registered entities: they must be pre-released
 // before they are destroyed. Entities handed to the release queue are
 // pre-released and released in phase "PostDecision" once ready, or all at
-// once by releaseDeferredEntities. Main thread only.
+// once by releaseDeferredEntities. Main thread only (checked in debug and
+// sanitizer builds).
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
 
 #include <cstdint>
 #include <list>
@@ -65,4 +67,5 @@ private:
     std::unordered_map<uint32_t, KyEntity*> m_entities;
     std::list<QueueEntry> m_queue;
     int32_t m_queueCount = 0;
+    KyThreadCheck m_threadCheck;
 };

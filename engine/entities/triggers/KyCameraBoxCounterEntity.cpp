@@ -33,7 +33,7 @@ KyCameraBoxCounterEntity::~KyCameraBoxCounterEntity() {
 
 void KyCameraBoxCounterEntity::onPostLoad() {
     if (KyTickManager* t = KyTickManager::instance())
-        t->registerHandler(this, &KyCameraBoxCounterEntity::tick, "Triggers");
+        t->registerHandler(this, &KyCameraBoxCounterEntity::tick, KyTickPhase::Triggers);
 }
 
 void KyCameraBoxCounterEntity::onPreRelease() {

@@ -35,7 +35,8 @@ KyTriggerManager::~KyTriggerManager() {
 }
 
 bool KyTriggerManager::init() {
-    if (KyTickManager* t = KyTickManager::instance()) t->registerHandler(this, &KyTriggerManager::tick, "Triggers");
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
+    if (KyTickManager* t = KyTickManager::instance()) t->registerHandler(this, &KyTriggerManager::tick, KyTickPhase::Triggers);
     KyInstigatorComponent::Registry& r = KyInstigatorComponent::registry();
     r.addInstigator = &registryAdd;
     r.removeInstigator = &registryRemove;
@@ -44,6 +45,7 @@ bool KyTriggerManager::init() {
 }
 
 void KyTriggerManager::release() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (KyTickManager* t = KyTickManager::instance()) t->unregisterHandlers(this);
 }
 
@@ -61,6 +63,7 @@ KyTriggerManager::Instigator KyTriggerManager::makeRecord(KyInstigatorComponent*
 }
 
 void KyTriggerManager::addInstigator(KyInstigatorComponent* component) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (!component) return;
     Instigator r = makeRecord(component);
     if (m_inPass)
@@ -70,6 +73,7 @@ void KyTriggerManager::addInstigator(KyInstigatorComponent* component) {
 }
 
 void KyTriggerManager::removeInstigator(KyInstigatorComponent* component) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (!m_inPass) {
         removeInstigatorNow(component);
         return;
@@ -96,6 +100,7 @@ void KyTriggerManager::removeInstigatorNow(KyInstigatorComponent* component) {
 }
 
 void KyTriggerManager::snapInstigator(KyInstigatorComponent* component) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     for (Instigator& r : m_instigators) {
         if (r.component != component) continue;
         KyVector3 p = r.transform ? r.transform->getWorldTransform().transformPoint(component->offset)
@@ -105,6 +110,7 @@ void KyTriggerManager::snapInstigator(KyInstigatorComponent* component) {
 }
 
 void KyTriggerManager::addTriggerEntity(KyTriggerEntity* entity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (!entity) return;
     if (m_inPass)
         m_pendingTriggerAdditions.push_back(entity);
@@ -113,6 +119,7 @@ void KyTriggerManager::addTriggerEntity(KyTriggerEntity* entity) {
 }
 
 void KyTriggerManager::removeTriggerEntity(KyTriggerEntity* entity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (!m_inPass) {
         removeTriggerNow(entity);
         return;
@@ -142,6 +149,7 @@ void KyTriggerManager::removeTriggerNow(KyTriggerEntity* entity) {
 }
 
 void KyTriggerManager::forgetTriggerEntity(KyTriggerEntity* entity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     if (m_inPass) {
         for (KyTriggerEntity*& t : m_triggers) {
             if (t == entity) {
@@ -176,6 +184,7 @@ void KyTriggerManager::compactTriggers() {
 }
 
 void KyTriggerManager::tick(float /*step*/) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, "KyTriggerManager");
     for (Instigator& r : m_instigators) {
         r.previousPosition = r.currentPosition;
         r.previousRadius = r.currentRadius;

@@ -8,9 +8,11 @@
 // handlers) wait until the end of the pass. An instigator or trigger entity
 // removed during the pass is no longer tested or reported in it: its record
 // is masked off / its slot emptied at once, and a trigger destroyed inside
-// its own test stops testing. Main thread only.
+// its own test stops testing. Main thread only (checked in debug and sanitizer
+// builds).
 #include "KyArray.h"
 #include "KySystemComponent.h"
+#include "KyThreadCheck.h"
 #include "KyVector3.h"
 
 #include <cstdint>
@@ -82,4 +84,5 @@ private:
     KyTriggerEntity* m_current = nullptr;
     bool m_currentGone = false;
     bool m_triggerSlotsEmptied = false;
+    KyThreadCheck m_threadCheck;
 };
