@@ -135,7 +135,10 @@ bool buildEngineList(const KyStartupParams& p) {
     if (!createAndInit<KyDevStat>(L)) return false;
     if (!createAndInit<KyDevProfile>(L)) return false;
     if (!createAndInit<KyDevTimer>(L)) return false;
-    if (!createAndInit<KyAssetFactory>(L, [&](auto* c) { return c->init(p.assetInitCallback, p.sku); }))
+    if (!createAndInit<KyAssetFactory>(L, [&](auto* c) {
+            c->setTypeRegistry(&getTypeRegistry());
+            return c->init(p.assetInitCallback, p.sku);
+        }))
         return false;
     if (!createAndInit<KyConfigManager>(L, [&](auto* c) { return c->init(std::string(p.deviceName)); }))
         return false;

@@ -1,62 +1,50 @@
 #include "KyTypeRegistries.h"
 
-#include "KyCameraBoxCounterEntity.h"
+#include "KyAssetsRegistration.h"
+#include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
-#include "KyScriptLogicTypes.h"
-#include "KyGenericEventEntity.h"
-#include "KyKeyframeEntity.h"
-#include "KyKeyframeMotionEntity.h"
-#include "KyLocatorEntity.h"
-#include "KyOnKeyboardEventEntity.h"
-#include "KyOnProjectInitializedEntity.h"
-#include "KyOnProjectReleaseEntity.h"
-#include "KyRotateMotionEntity.h"
-#include "KyTransformEntity.h"
-#include "KyTransformSceneEntity.h"
-#include "KyTriggerBoxCounterEntity.h"
-#include "KyTriggerBoxEntity.h"
-#include "KyTriggerPlaneEntity.h"
-#include "KyTriggerSphereEntity.h"
 #include "KyTriggerInstigatorTypes.h"
+
+namespace {
+// One line per library that registers types, in the order of building.
+constexpr KyRegistrationEntry kEntries[] = {
+    &registerEntitiesTypes,
+    &registerAssetsTypes,
+};
+}  // namespace
+
+void fillTypeRegistry(KyTypeRegistry& registry) {
+    for (KyRegistrationEntry entry : kEntries) entry(registry);
+}
+
+const KyTypeRegistry& getTypeRegistry() {
+    static const KyTypeRegistry table = [] {
+        KyTypeRegistry r;
+        fillTypeRegistry(r);
+        return r;
+    }();
+    return table;
+}
 
 void registerEntityTypes() {
     KyEntityFactory* factory = KyEntityFactory::instance();
     if (!factory) return;
-    // Engine types first, then the game's, each in its fixed order:
-    // factory->registerType<KyClassName>();
-    int32_t logicCount = 0;
-    const KyScriptLogicType* logic = getScriptLogicTypes(logicCount);
-    for (int32_t i = 0; i < logicCount; ++i) factory->registerCreateFunction(logic[i].name, logic[i].create);
-    factory->registerType<KyTransformSceneEntity>();
-    factory->registerType<KyOnProjectInitializedEntity>();
-    factory->registerType<KyOnProjectReleaseEntity>();
-    factory->registerType<KyOnKeyboardEventEntity>();
-    factory->registerType<KyGenericEventEntity>();
-    factory->registerType<KyLocatorEntity>();
-    factory->registerType<KyTriggerPlaneEntity>();
-    factory->registerType<KyTriggerSphereEntity>();
-    factory->registerType<KyTriggerBoxEntity>();
-    factory->registerType<KyTriggerBoxCounterEntity>();
-    factory->registerType<KyCameraBoxCounterEntity>();
-    factory->registerType<KyRotateMotionEntity>();
-    factory->registerType<KyKeyframeMotionEntity>();
-    factory->registerType<KyKeyframeEntity>();
-    factory->registerType<KyTransformEntity>();
+    for (const KyTypeRegistry::EntityType& type : getTypeRegistry().getEntityTypes())
+        factory->registerCreateFunction(type.name.c_str(), type.create);
 }
 
 void registerPfxTypes() {
-    // The particle system registers its patterns and processes here once it
-    // exists.
+    // The particle system applies the table's patterns and processes here
+    // once it exists.
 }
 
 void registerTriggerTypes() {
     KyTriggerInstigatorTypes::clear();
-    for (const char* name : {"<none>", "Any Boat", "Nuisance Boat", "Local Racer", "Any Racer", "Local Competitor",
-                             "Any Competitor"})
-        KyTriggerInstigatorTypes::add(name);
+    for (const std::string& name : getTypeRegistry().getTriggerInstigatorTypes())
+        KyTriggerInstigatorTypes::add(name.c_str());
 }
 
 void registerTimelineTypes() {
-    // The timeline factory registers its layers, tracks and keys here once it
-    // exists.
+    // The timeline factory applies the table's layers, tracks and keys here
+    // once it exists.
 }

@@ -1,7 +1,16 @@
 #pragma once
-// The program's type registries, filled once between the engine and game
-// component lists, in this order. Data names types by these strings.
+// The program's type registries. The table is filled once, from every
+// subsystem's registration entry in the fixed order of the libraries
+// (engine first, then the game); the game and the content tools read the
+// same table. Data names types by its strings.
+#include "KyTypeRegistry.h"
 
+// The filled table; built on first use, lives until exit.
+const KyTypeRegistry& getTypeRegistry();
+// Fills `registry` from every subsystem's entry, in order.
+void fillTypeRegistry(KyTypeRegistry& registry);
+
+// Applied once between the engine and game component lists, in this order:
 // Entity create functions (the factory keeps only names its database lists).
 void registerEntityTypes();
 // Particle patterns and processes; nothing without the particle system.

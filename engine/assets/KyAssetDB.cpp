@@ -5,6 +5,7 @@
 #include "KyHash.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyPlatformName.h"
 
 #include <algorithm>
 
@@ -181,7 +182,7 @@ bool KyAssetDB::readPackagedAsset(const char* type, const char* name, const char
 uint32_t KyAssetDB::sourceHash(const KyJsonContainer& data) { return data.hash(kFnv32Basis); }
 
 bool KyAssetDB::addSourceAssets(const char* type, const KyJsonContainer& typeFile, const KyJsonContainer& gameInfo) {
-    static const std::string kPlatform = "Steam";
+    static const std::string kPlatform = kKyPlatformName;
     const KyJsonContainer& languages = gameInfo["Languages"];
     const KyJsonContainer& assetRules = gameInfo["AssetRules"];
     m_languages.clear();

@@ -5,6 +5,7 @@
 
 #include "KyAssetBakeParams.h"
 #include "KyAssetFilterExpression.h"
+#include "KyAssetsRegistration.h"
 #include "KyAssetSourceDB.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
@@ -14,8 +15,8 @@
 #include "KyHash.h"
 #include "KyJsonReader.h"
 #include "KyParams.h"
-#include "KyStringAsset.h"
 #include "KySys.h"
+#include "KyTypeRegistry.h"
 
 #include <algorithm>
 
@@ -119,7 +120,9 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     if (assetInitCallback) assetInitCallback();
     if (!openPackage()) return false;
     m_sku = m_db->getSku();
-    m_bakeOrder = {{"KyAnimatedModelAsset", 1}, {"KyStaticModelAsset", 1}, {"KyPfxAsset", 2}};
+    m_bakeOrder.clear();
+    for (const KyTypeRegistry::BakeRank& entry : typeRegistry().getBakeRanks())
+        m_bakeOrder[entry.typeName] = entry.rank;
     installService();
     KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
@@ -182,11 +185,20 @@ KyAssetTypeInfo* KyAssetFactory::registerType(const char* typeName, KyAssetTypeI
     return &info;
 }
 
+const KyTypeRegistry& KyAssetFactory::typeRegistry() const {
+    if (m_types) return *m_types;
+    static const KyTypeRegistry own = [] {
+        KyTypeRegistry r;
+        registerAssetsTypes(r);
+        return r;
+    }();
+    return own;
+}
+
 void KyAssetFactory::registerAssetTypes() {
-    registerType(KyDBAsset::kTypeRecord.className, &KyDBAsset::create, &KyDBAsset::schema,
-                 &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
-    registerType(KyStringAsset::kTypeRecord.className, &KyStringAsset::create, &KyStringAsset::schema,
-                 &KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
+    for (const KyTypeRegistry::AssetType& type : typeRegistry().getAssetTypes())
+        registerType(type.name.c_str(), type.info.create, type.info.schema, type.info.bake, type.info.version,
+                     type.info.compressible);
 }
 
 KyAssetTypeInfo* KyAssetFactory::findTypeInfo(const char* typeName) {

@@ -19,6 +19,7 @@
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
 #include "KyJsonContainer.h"
+#include "KyPlatformName.h"
 #include "KyStartupParams.h"
 #include "KySystemComponent.h"
 
@@ -30,12 +31,13 @@
 #include <vector>
 
 class KyAssetSourceDB;
+class KyTypeRegistry;
 
 class KyAssetFactory final : public KySystemComponentT<KyAssetFactory>, public KyAssetServiceIF {
 public:
     static constexpr const char* kComponentName = "KyAssetFactory";
     // The platform name of this build in asset rules, packages and bakes.
-    static constexpr const char* kPlatform = "Steam";
+    static constexpr const char* kPlatform = kKyPlatformName;
 
     // Waits until the render thread has finished the frame it was given.
     using RenderFlush = void (*)();
@@ -45,6 +47,11 @@ public:
 
     // The component's instance (KyAssetServiceIF::instance is the installed service).
     using KySystemComponentT<KyAssetFactory>::instance;
+
+    // The program's type table, read by init (its asset types and bake
+    // ranks); it must outlive the factory's init. Null, the default, means
+    // the asset library's own entry alone.
+    void setTypeRegistry(const KyTypeRegistry* registry) { m_types = registry; }
 
     // Reads "GameInfo.json" from the file root when it exists (a read or parse
     // failure fails init), registers the asset types, calls the hook, builds
@@ -67,11 +74,13 @@ public:
     KyAssetTypeInfo* registerType(const char* typeName, KyAssetTypeInfo::CreateFn create,
                                   KyAssetTypeInfo::SchemaFn schema, KyAssetTypeInfo::BakeFn bake, int version,
                                   bool compressible);
+    // Every asset type of the type table, in its order.
     void registerAssetTypes();
     KyAssetTypeInfo* findTypeInfo(const char* typeName);
     // Every registered type name, sorted ascending.
     const std::vector<std::string>& getTypeNames() const { return m_typeNames; }
-    // 1 for the model types, 2 for particle assets, 0 otherwise.
+    // The type table's bake rank (1 for the model types, 2 for particle
+    // assets), 0 otherwise.
     int getTypeBakeOrder(const char* typeName) const;
 
     // The asset with one reference for the caller; null when the database
@@ -173,12 +182,14 @@ private:
     bool fileExists(const std::string& path) const;
     void installService();
     void removeService();
+    const KyTypeRegistry& typeRegistry() const;
     static void flush() {
         if (s_renderFlush) s_renderFlush();
     }
 
     inline static RenderFlush s_renderFlush = nullptr;
 
+    const KyTypeRegistry* m_types = nullptr;
     std::string m_sku;
     std::string m_language;
     std::vector<std::string> m_typeNames;

@@ -1,5 +1,6 @@
 #include "KyAssetFactory.h"
 #include "KyAssetBakeParams.h"
+#include "KyAssetsRegistration.h"
 #include "KyBinaryDataReader.h"
 #include "KyDBAsset.h"
 #include "KyDBEntryProperty.h"
@@ -10,6 +11,7 @@
 #include "KyScopedComponent.h"
 #include "KyStringAsset.h"
 #include "KySys.h"
+#include "KyTypeRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +399,35 @@ TEST_F(KyAssetFactoryTest, RulesMetadataAndRegistry) {
     EXPECT_EQ(m_factory->getTypeBakeOrder("KyPfxAsset"), 2);
     EXPECT_EQ(m_factory->getTypeBakeOrder("KyStaticModelAsset"), 1);
     EXPECT_EQ(m_factory->getTypeBakeOrder("KyDBAsset"), 0);
+}
+
+// A program table replaces the asset library's own entry: the factory
+// registers, bakes and ranks what the subsystems' entries put in it.
+TEST_F(KyAssetFactoryTest, TypesAndBakeRanksComeFromTheProgramTable) {
+    writeSources();
+    KyTypeRegistry table;
+    registerAssetsTypes(table);
+    table.addAssetType("KyTestNestAsset", &NestAsset::create, nullptr, &NestAsset::bake, 7, true);
+    table.setBakeRank("KyTestNestAsset", 3);
+    table.setBakeRank("KyPfxAsset", 4);  // a later rank replaces the pipeline's
+    m_factory = KyAssetFactory::create();
+    m_factory->setTypeRegistry(&table);
+    ASSERT_TRUE(m_factory->init(nullptr, "Full"));
+
+    EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyDBAsset", "KyStringAsset", "KyTestNestAsset"}));
+    ASSERT_NE(m_factory->findTypeInfo("KyTestNestAsset"), nullptr);
+    EXPECT_EQ(m_factory->findTypeInfo("KyTestNestAsset")->version, 7);
+    const struct {
+        const char* type;
+        int rank;
+    } ranks[] = {{"KyTestNestAsset", 3}, {"KyPfxAsset", 4}, {"KyStaticModelAsset", 1}, {"KyDBAsset", 0}};
+    for (const auto& c : ranks) EXPECT_EQ(m_factory->getTypeBakeOrder(c.type), c.rank) << c.type;
+
+    // The table's bake function makes the asset from its sources.
+    KyAsset* outer = m_factory->createAsset("KyTestNestAsset", "Outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(static_cast<NestAsset*>(outer)->children.size(), 2u);
+    m_factory->releaseAsset(outer);
 }
 
 TEST_F(KyAssetFactoryTest, ObjectModelServiceAndParamResolvers) {

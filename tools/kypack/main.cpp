@@ -1,111 +1,58 @@
 // kypack: bakes the unbaked sample content under a file root into an asset
 // package. Usage: kypack <root>/ <out.apf> [--sku <name>]
+//        kypack --types   (prints the type table: names, versions, bake ranks)
 //
 // The root holds "GameInfo.json"; its "Package"/"Assets" names the asset list.
-// Each listed asset of a type this tool can bake is written under
-// Type/Name, and each language variant under Type/Name<code>, compressed with
-// the smallest allowed codec ("Platforms"/"Steam"/["Skus"/<sku>]/
-// "CompressionTypes"; zlib and LZMA when none is given). The asset list goes
-// into Assets/AssetData, and "MetaData" with the "AssetRules" (as the
-// factory builds it from "GameInfo.json") into Assets/MetaData as a baked
-// container. Files named by assets must stay inside the root.
+// The types, their bake functions, versions and bake ranks are the game's own
+// table (every subsystem's registration entry), so a package bakes exactly as
+// the game would bake the same sources. Each listed asset of a registered
+// type is written under Type/Name, and each language variant under
+// Type/Name<code>, compressed with the smallest allowed codec
+// ("Platforms"/<platform>/["Skus"/<sku>]/"CompressionTypes"; zlib and LZMA
+// when none is given); types bake in ascending rank. The asset list goes into
+// Assets/AssetData, and "MetaData" with the "AssetRules" (as the factory
+// builds it from "GameInfo.json") into Assets/MetaData as a baked container.
+// Files named by assets must stay inside the root.
+#include "KyAssetBakeParams.h"
 #include "KyAssetDB.h"
-#include "KyAssetRules.h"
+#include "KyAssetSourceDB.h"
 #include "KyBinaryDataWriter.h"
 #include "KyFastContainerWriter.h"
-#include "KyFileUtil.h"
-#include "KyJsonBinaryWriter.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyPackageWriter.h"
+#include "KyPlatformName.h"
 #include "KyPosixFile.h"
+#include "KyTypeRegistries.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char kPlatform[] = "Steam";
+const char* const kPlatform = kKyPlatformName;
 
-struct Baker {
-    uint16_t version;
-    // Appends the baked bytes of one asset's (selected) data.
-    std::function<bool(const std::string& root, const KyJsonContainer& data, KyArray<uint8_t>& out)> bake;
-};
-
-void put32(KyArray<uint8_t>& out, uint32_t v) {
-    int32_t at = out.size();
-    out.resize(at + 4);
-    kyWriteLe32(out.data() + at, v);
+// The registered asset types by name; a name registered twice keeps its
+// later record, as in the factory.
+std::map<std::string, const KyAssetTypeInfo*> assetTypes() {
+    std::map<std::string, const KyAssetTypeInfo*> types;
+    for (const KyTypeRegistry::AssetType& type : getTypeRegistry().getAssetTypes()) types[type.name] = &type.info;
+    return types;
 }
 
-// Relative, without "..": a source path cannot leave the root.
-bool safeRelative(const std::string& path) {
-    if (path.empty() || path[0] == '/' || path.find('\\') != std::string::npos) return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (path.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-bool sourcePath(const std::string& root, const KyJsonContainer& data, std::string& path) {
-    const std::string& file = data["File"].asString();
-    if (!safeRelative(file)) {
-        std::fprintf(stderr, "kypack: refusing source path \"%s\"\n", file.c_str());
-        return false;
-    }
-    path = root + file;
-    return true;
-}
-
-// u32 blob size, then the binary JSON blob of the source document.
-bool bakeJsonDocument(const std::string& root, const KyJsonContainer& data, KyArray<uint8_t>& out) {
-    std::string path;
-    if (!sourcePath(root, data, path)) return false;
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    if (!reader.loadFromFile(doc, path)) {
-        std::fprintf(stderr, "kypack: %s: %s", path.c_str(), reader.getErrorText().c_str());
-        return false;
-    }
-    uint32_t n = KyJsonBinaryWriter::measure(doc);
-    put32(out, n);
-    int32_t at = out.size();
-    out.resize(at + int32_t(n));
-    uint32_t size = n;
-    return KyJsonBinaryWriter().write(doc, out.data() + at, size) && size == n;
-}
-
-// u32 byte count, then the file's bytes.
-bool bakeFileBytes(const std::string& root, const KyJsonContainer& data, KyArray<uint8_t>& out) {
-    std::string path;
-    KyArray<uint8_t> bytes;
-    if (!sourcePath(root, data, path) || !KyFileUtil::loadFile(path, bytes)) {
-        std::fprintf(stderr, "kypack: cannot read %s\n", path.c_str());
-        return false;
-    }
-    put32(out, uint32_t(bytes.size()));
-    int32_t at = out.size();
-    out.resize(at + bytes.size());
-    if (bytes.size() > 0) std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
-    return true;
-}
-
-const std::map<std::string, Baker>& bakers() {
-    static const std::map<std::string, Baker> table = {
-        {"KyDBAsset", {1, bakeJsonDocument}},     {"KyStringAsset", {1, bakeJsonDocument}},
-        {"KyGenericAsset", {1, bakeFileBytes}},   {"KyAudioStreamAsset", {1, bakeFileBytes}},
-        {"KyXmlAsset", {1, bakeFileBytes}},
-    };
-    return table;
+// "asset <name> <version> <rank>" per registered type, by name; then
+// "rank <name> <rank>" per bake rank the table sets, in its order.
+int printTypes() {
+    const KyTypeRegistry& table = getTypeRegistry();
+    for (const auto& [name, info] : assetTypes())
+        std::printf("asset %s %d %d\n", name.c_str(), info->version, table.getBakeRank(name.c_str()));
+    for (const KyTypeRegistry::BakeRank& entry : table.getBakeRanks())
+        std::printf("rank %s %d\n", entry.typeName.c_str(), entry.rank);
+    return 0;
 }
 
 void allowedCompression(const KyJsonContainer& gameInfo, const std::string& sku, bool allowed[4]) {
@@ -144,20 +91,26 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
         std::fprintf(stderr, "kypack: %s", listReader.getErrorText().c_str());
         return 1;
     }
+    const std::map<std::string, const KyAssetTypeInfo*> registered = assetTypes();
     std::vector<std::string> types;
-    for (const auto& [type, baker] : bakers()) types.push_back(type);
+    for (const auto& [type, info] : registered) types.push_back(type);
     for (int m = 0; m < list.numMembers(); ++m)
-        if (!bakers().count(list.getMemberKey(m)))
-            std::fprintf(stderr, "kypack: no baker for %s, its assets are left out\n", list.getMemberKey(m).c_str());
+        if (!registered.count(list.getMemberKey(m)))
+            std::fprintf(stderr, "kypack: %s is not a registered asset type, its assets are left out\n",
+                         list.getMemberKey(m).c_str());
 
     KyAssetDB db;
     if (!db.loadFromSources(gameInfo, fixedRoot, sku, types)) {
         std::fprintf(stderr, "kypack: the asset lists under %s do not build\n", fixedRoot.c_str());
         return 1;
     }
+    KyAssetSourceDB sources;
+    if (!sources.load(gameInfo, fixedRoot, types)) {
+        std::fprintf(stderr, "kypack: cannot read the asset sources under %s\n", fixedRoot.c_str());
+        return 1;
+    }
     bool allowed[4];
     allowedCompression(gameInfo, sku, allowed);
-    const KyJsonContainer& rules = gameInfo["AssetRules"];
     const KyJsonContainer& languages = gameInfo["Languages"];
 
     KyPackageWriter writer;
@@ -165,32 +118,36 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
         std::fprintf(stderr, "kypack: SKU \"%s\" is longer than 31 characters\n", sku.c_str());
         return 1;
     }
-    for (const auto& [type, names] : db.getNamesByType()) {
-        const Baker& baker = bakers().at(type);
-        KyJsonContainer typeFile;
-        KyJsonReader typeReader;
-        if (!typeReader.loadFromFile(typeFile, fixedRoot + list[type].asString())) return 1;
-        for (const std::string& name : names) {
-            const KyJsonContainer& data = typeFile[name];
-            const KyAssetInfo* info = db.findAssetInfo(type.c_str(), name.c_str());
+    std::vector<std::string> bakeOrder;
+    for (const auto& [type, names] : db.getNamesByType()) bakeOrder.push_back(type);
+    const KyTypeRegistry& table = getTypeRegistry();
+    std::stable_sort(bakeOrder.begin(), bakeOrder.end(), [&](const std::string& a, const std::string& b) {
+        return table.getBakeRank(a.c_str()) < table.getBakeRank(b.c_str());
+    });
+    for (const std::string& type : bakeOrder) {
+        const KyAssetTypeInfo& info = *registered.at(type);
+        for (const std::string& name : db.getNamesByType().at(type)) {
+            const KyAssetInfo* record = db.findAssetInfo(type.c_str(), name.c_str());
             std::vector<std::string> suffixes = {""};
             for (int l = 0; l < languages.size(); ++l)
-                if (info && db.hasLanguageVariant(*info, languages[l].asCString())) suffixes.push_back(languages[l].asString());
+                if (record && db.hasLanguageVariant(*record, languages[l].asCString()))
+                    suffixes.push_back(languages[l].asString());
             for (const std::string& suffix : suffixes) {
-                KyArray<uint8_t> baked;
-                if (!baker.bake(fixedRoot, selectAssetRule(rules, kPlatform, sku, suffix, data), baked)) {
+                const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, suffix, type.c_str(), name.c_str());
+                KyAssetBakeParams params(kPlatform, sku, suffix);
+                if (!info.bake || data.getType() != KyJsonContainer::kObject || !info.bake(data, params)) {
                     std::fprintf(stderr, "kypack: %s/%s%s does not bake\n", type.c_str(), name.c_str(), suffix.c_str());
                     return 1;
                 }
-                writer.addEntryBest(type + "/" + name + suffix, baked.data(), uint32_t(baked.size()), baker.version,
-                                    allowed[1], allowed[2], allowed[3]);
+                writer.addEntryBest(type + "/" + name + suffix, params.output.data(), uint32_t(params.output.size()),
+                                    uint16_t(info.version), allowed[1], allowed[2], allowed[3]);
             }
         }
     }
     KyArray<uint8_t> assetList;
     db.writeAssetList(assetList);
     KyJsonContainer metaData = gameInfo["MetaData"];
-    metaData["AssetRules"] = rules;
+    metaData["AssetRules"] = gameInfo["AssetRules"];
     KyArray<uint8_t> metaBytes;
     KyBinaryDataWriter metaWriter(&metaBytes);
     metaWriter.configure(kPlatform);
@@ -214,6 +171,7 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--types") == 0) return printTypes();
     std::string sku = "Full";
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -223,7 +181,7 @@ int main(int argc, char** argv) {
             args.push_back(argv[i]);
     }
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: kypack <root>/ <out.apf> [--sku <name>]\n");
+        std::fprintf(stderr, "usage: kypack <root>/ <out.apf> [--sku <name>] | kypack --types\n");
         return 2;
     }
     return run(args[0], args[1], sku);

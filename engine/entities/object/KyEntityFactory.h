@@ -10,6 +10,7 @@
 // createEntity hook. Main thread only.
 #include "KyEntity.h"
 #include "KySystemComponent.h"
+#include "KyTypeRegistry.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ public:
     static constexpr int32_t kReservedTypes = 1024;
 
     // Returns a new entity holding one reference for the caller, or null.
-    using CreateFunction = KyEntity* (*)(const char* typeName);
+    using CreateFunction = KyTypeRegistry::EntityCreateFn;
 
     struct KyTypeEntry {
         std::string name;

@@ -1,0 +1,17 @@
+#include "KyAssetsRegistration.h"
+
+#include "KyDBAsset.h"
+#include "KyGenericDataAsset.h"
+#include "KyStringAsset.h"
+#include "KyTypeRegistry.h"
+
+void registerAssetsTypes(KyTypeRegistry& registry) {
+    registry.addAssetType<KyDBAsset>(&KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
+    registry.addAssetType<KyStringAsset>(&KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
+    // Particle assets read baked models, so models bake first and particles
+    // after them. The ranks stand here, with the pipeline, so that a tool
+    // orders its bakes alike whichever of those libraries it links.
+    registry.setBakeRank("KyAnimatedModelAsset", 1);
+    registry.setBakeRank("KyStaticModelAsset", 1);
+    registry.setBakeRank("KyPfxAsset", 2);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The program's table of data-named types, filled by each subsystem's
+// registration entry (register<Subsystem>Types(KyTypeRegistry&), one per
+// library, in the library's root folder) and applied by app/ to the owning
+// components: asset types to the asset factory before its init, entity
+// create functions to the entity factory, instigator names to the trigger
+// list. The content tools fill the same table through the same entries, so
+// the game and the tools bake, version and order assets alike.
+//
+// Every list keeps registration order. Pure data: filling it touches no
+// component, so it can be built before any component exists. Main thread.
+#include "KyAssetTypeInfo.h"
+
+#include <string>
+#include <vector>
+
+class KyEntity;
+
+class KyTypeRegistry {
+public:
+    // Returns a new entity holding one reference for the caller, or null.
+    using EntityCreateFn = KyEntity* (*)(const char* typeName);
+
+    struct AssetType {
+        std::string name;
+        KyAssetTypeInfo info;
+    };
+    struct BakeRank {
+        std::string typeName;
+        int rank = 0;
+    };
+    struct EntityType {
+        std::string name;
+        EntityCreateFn create = nullptr;
+    };
+
+    // Asset type `name` with its functions, baked-data version and cache
+    // compressibility. A name registered twice is listed twice; the factory
+    // keeps the later record.
+    void addAssetType(const char* name, KyAssetTypeInfo::CreateFn create, KyAssetTypeInfo::SchemaFn schema,
+                      KyAssetTypeInfo::BakeFn bake, int version, bool compressible);
+    // Typed form: the name is T's type-record name and the functions are
+    // T::create and T::schema.
+    template <typename T>
+    void addAssetType(KyAssetTypeInfo::BakeFn bake, int version, bool compressible) {
+        addAssetType(T::kTypeRecord.className, &T::create, &T::schema, bake, version, compressible);
+    }
+    // The bake-order rank of a type (0 when never set): tools bake lower
+    // ranks first, so a type whose bake reads another's output ranks higher.
+    // A later rank for the same name replaces the earlier one.
+    void setBakeRank(const char* typeName, int rank);
+    int getBakeRank(const char* typeName) const;
+
+    void addEntityType(const char* name, EntityCreateFn create);
+    // Registers T under its class name.
+    template <typename T>
+    void addEntityType() {
+        addEntityType(T::kTypeRecord.className, [](const char*) -> KyEntity* { return new T(); });
+    }
+
+    // Trigger instigator names; a name's mask is 1 << its position.
+    void addTriggerInstigatorType(const char* name);
+
+    const std::vector<AssetType>& getAssetTypes() const { return m_assetTypes; }
+    const std::vector<BakeRank>& getBakeRanks() const { return m_bakeRanks; }
+    const std::vector<EntityType>& getEntityTypes() const { return m_entityTypes; }
+    const std::vector<std::string>& getTriggerInstigatorTypes() const { return m_triggerInstigatorTypes; }
+
+private:
+    std::vector<AssetType> m_assetTypes;
+    std::vector<BakeRank> m_bakeRanks;
+    std::vector<EntityType> m_entityTypes;
+    std::vector<std::string> m_triggerInstigatorTypes;
+};
+
+// A subsystem's registration entry.
+using KyRegistrationEntry = void (*)(KyTypeRegistry& registry);
