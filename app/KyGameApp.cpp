@@ -8,11 +8,12 @@
 #include "KyCoreStubs.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
-#include "KyDynamicsStubs.h"
+#include "KyDynamics.h"
 #include "KyEntityFactory.h"
 #include "KyEntityRepository.h"
 #include "KyEntityStubs.h"
 #include "KyEventManager.h"
+#include "KyExplosionManager.h"
 #include "KyGameModeManager.h"
 #include "KyGameStubs.h"
 #include "KyGfxSort.h"
@@ -21,6 +22,7 @@
 #include "KyJsonWriter.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
+#include "KyOutOfBoundsManager.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
@@ -237,6 +239,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     });
     registerTypes();
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
+    KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);

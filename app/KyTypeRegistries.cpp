@@ -1,6 +1,7 @@
 #include "KyTypeRegistries.h"
 
 #include "KyAssetsRegistration.h"
+#include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
 #include "KyTriggerInstigatorTypes.h"
@@ -10,6 +11,7 @@ namespace {
 constexpr KyRegistrationEntry kEntries[] = {
     &registerEntitiesTypes,
     &registerAssetsTypes,
+    &registerDynamicsTypes,
 };
 }  // namespace
 
