@@ -1,11 +1,14 @@
 #include "KyGameApp.h"
 
+#include "KyAppAudio.h"
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
+#include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
+#include "KyCurlHttpClient.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamics.h"
@@ -19,7 +22,10 @@
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
+#include "KyInputManager.h"
+#include "KyInputWiring.h"
 #include "KyJsonWriter.h"
+#include "KyLocalSteam.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyOutOfBoundsManager.h"
@@ -27,10 +33,18 @@
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
 #include "KyRenderStubs.h"
+#include "KySdlGamePad.h"
+#include "KySdlKeyboard.h"
+#include "KySdlTouch.h"
+#include "KyPosixNet.h"
 #include "KyServiceManager.h"
+#include "KySteamCommunityManager.h"
+#include "KySteamGameServicesManager.h"
 #include "KySteamGameStorageManager.h"
+#include "KySteamSettingsManager.h"
 #include "KySteamSys.h"
 #include "KyStorageManager.h"
+#include "KyStubAccel.h"
 #include "KyTickManager.h"
 #include "KyTimelineStubs.h"
 #include "KyTriggerManager.h"
@@ -178,13 +192,19 @@ bool buildEngineList(const KyStartupParams& p) {
     return true;
 }
 
+int32_t graphicsFeatureLevel() {
+    const KyGlGfx* gfx = KyGlGfx::instance();
+    return gfx ? gfx->getFeatureLevel() : KySteamSettingsManager::kFeatureLevel11_0;
+}
+
 bool buildGameList() {
     auto& L = g_gameList;
     return createAndInit<KyGameUtil>(L) && createAndInit<KyGameGfxUtil>(L) &&
            createAndInit<KySteamGameStorageManager>(L) && createAndInit<KySteamGameServicesManager>(L) &&
            createAndInit<KyPhotonNetGameManager>(L) && createAndInit<KyStubVoiceChatManager>(L) &&
            createAndInit<KyReplicationManager>(L) && createAndInit<KyGameGfxComposer>(L) &&
-           createAndInit<KyCollisionManager>(L) && createAndInit<KySteamSettingsManager>(L) &&
+           createAndInit<KyCollisionManager>(L) &&
+           createAndInit<KySteamSettingsManager>(L, [](auto* c) { return c->init(graphicsFeatureLevel()); }) &&
            createAndInit<KyFadeManager>(L) && createAndInit<KyProjectManager>(L) &&
            createAndInit<KyBoatManager>(L) && createAndInit<KyTrackManager>(L) &&
            createAndInit<KyAiManager>(L) && createAndInit<KyAiBehaviorFactory>(L) &&
@@ -226,6 +246,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyStartupParams::current() = params;
     const KyStartupParams& p = KyStartupParams::current();
 
+    installInputWiring();
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
@@ -238,20 +259,27 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     });
     registerTypes();
+    // The Steam stand-in's achievement and stat definition, from the game's data.
+    KyLocalSteam::setDefinitionSource(
+        [](KyJsonContainer& out) { return KyAssetFactory::readDatabase("SteamUserStatsDB", out); });
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
     KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
     traceStorage();
+    startAppAudio();
     return true;
 }
 
 void releaseSystemComponents() {
+    stopAppAudio();
     KyAssetFactory::setRenderFlush(nullptr);
+    KyLocalSteam::setDefinitionSource(nullptr);
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);
+    removeInputWiring();
 }
 
 void exitGame() { releaseSystemComponents(); }

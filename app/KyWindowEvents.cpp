@@ -115,11 +115,11 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
             if (!event.key.repeat) toggleFullscreen();
             return;
         }
-        if (sink.keyDown) sink.keyDown(event.key.keysym.sym, event.key.repeat != 0);
+        if (sink.keyDown) sink.keyDown(event.key.keysym.scancode, event.key.repeat != 0);
         return;
     case SDL_KEYUP:
         if (!m_ready) return;
-        if (sink.keyUp) sink.keyUp(event.key.keysym.sym);
+        if (sink.keyUp) sink.keyUp(event.key.keysym.scancode);
         return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:

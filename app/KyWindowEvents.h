@@ -8,8 +8,9 @@ union SDL_Event;
 
 // Where key and pointer input goes; the input components install these.
 struct KyInputSink {
-    void (*keyDown)(int sdlKeycode, bool repeat) = nullptr;
-    void (*keyUp)(int sdlKeycode) = nullptr;
+    // Keys by physical position (SDL scancode).
+    void (*keyDown)(int sdlScancode, bool repeat) = nullptr;
+    void (*keyUp)(int sdlScancode) = nullptr;
     // kind: 0 move, 1 left down, 2 left up, 3 right down, 4 right up;
     // x and y as fractions of the client size.
     void (*mouse)(int kind, float x, float y) = nullptr;

@@ -1,5 +1,8 @@
 #include "KyAssetFactory.h"
 
+#include "KyAudioBankAsset.h"
+#include "KyAudioStreamAsset.h"
+
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
 
@@ -129,10 +132,12 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
 }
 
 // The configuration manager's "ConfigDB", read through the asset database.
-bool KyAssetFactory::loadConfigDB(KyJsonContainer& out) {
+bool KyAssetFactory::loadConfigDB(KyJsonContainer& out) { return readDatabase("ConfigDB", out); }
+
+bool KyAssetFactory::readDatabase(const char* name, KyJsonContainer& out) {
     KyAssetFactory* factory = instance();
-    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, "ConfigDB")) return false;
-    KyDBAsset* db = factory->createAsset<KyDBAsset>("ConfigDB");
+    if (!factory || !factory->doesAssetExist(KyDBAsset::kTypeRecord.className, name)) return false;
+    KyDBAsset* db = factory->createAsset<KyDBAsset>(name);
     if (!db) return false;
     out = db->getData();
     factory->releaseAsset(db);
@@ -199,6 +204,14 @@ void KyAssetFactory::registerAssetTypes() {
     for (const KyTypeRegistry::AssetType& type : typeRegistry().getAssetTypes())
         registerType(type.name.c_str(), type.info.create, type.info.schema, type.info.bake, type.info.version,
                      type.info.compressible);
+}
+
+bool KyAssetFactory::getAssetBytes(const KyAsset* asset, const uint8_t*& data, uint32_t& size) {
+    if (!asset || !asset->isA<KyGenericAsset>()) return false;
+    const auto* generic = static_cast<const KyGenericAsset*>(asset);
+    data = generic->getBytes();
+    size = generic->getByteCount();
+    return true;
 }
 
 KyAssetTypeInfo* KyAssetFactory::findTypeInfo(const char* typeName) {

@@ -162,9 +162,14 @@ public:
     int32_t getDBEntryCount(const KyAsset* db) override;
     const char* getDBEntryName(const KyAsset* db, int32_t index) override;
     KyFastContainer getSpreadsheetRows(const KyAsset* sheet) override;
+    bool getAssetBytes(const KyAsset* asset, const uint8_t*& data, uint32_t& size) override;
     KyFastContainer getDBContent(const KyAsset* db) override;
     KyFastContainer getMetaData() override { return std::as_const(*this).getMetaData(); }
     bool testAssetRule(const char* ruleName) override { return std::as_const(*this).testAssetRule(ruleName); }
+
+    // Copies the document of the database asset of that name; false when
+    // there is no factory or no such asset.
+    static bool readDatabase(const char* name, KyJsonContainer& out);
 
 private:
     static bool loadConfigDB(KyJsonContainer& out);

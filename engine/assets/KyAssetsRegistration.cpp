@@ -1,6 +1,9 @@
 #include "KyAssetsRegistration.h"
 
+#include "KyAudioBankAsset.h"
+#include "KyAudioStreamAsset.h"
 #include "KyDBAsset.h"
+#include "KyGenericAsset.h"
 #include "KyGenericDataAsset.h"
 #include "KyStringAsset.h"
 #include "KyTypeRegistry.h"
@@ -8,6 +11,8 @@
 void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyDBAsset>(&KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
     registry.addAssetType<KyStringAsset>(&KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
+    registry.addAssetType<KyAudioBankAsset>(&KyAudioBankAsset::bake, KyAudioBankAsset::kVersion, false);
+    registry.addAssetType<KyAudioStreamAsset>(&KyGenericAsset::bake, KyGenericAsset::kVersion, false);
     // Particle assets read baked models, so models bake first and particles
     // after them. The ranks stand here, with the pipeline, so that a tool
     // orders its bakes alike whichever of those libraries it links.

@@ -41,19 +41,24 @@ void syncFolderOf(const std::string& path) {
 bool KyLocalSteamStorage::init(const std::string& baseFolder, uint64_t userId) {
     m_userDataFolder.clear();
     m_remoteFolder.clear();
-    if (baseFolder.empty()) return false;
-    std::string base = baseFolder;
-    if (base.back() != '/') base.push_back('/');
-    const std::string userFolder = base + "Steam/" + std::to_string(userId) + "/";
-    const std::string userData = userFolder + "UserData/";
-    const std::string remote = userFolder + "RemoteStorage/";
+    const std::string folder = userFolder(baseFolder, userId);
+    if (folder.empty()) return false;
+    const std::string userData = folder + "UserData/";
+    const std::string remote = folder + "RemoteStorage/";
     if (!makeFolders(userData) || !makeFolders(remote)) {
-        logLine("KyLocalSteamStorage: unable to create %s (%s)\n", userFolder.c_str(), std::strerror(errno));
+        logLine("KyLocalSteamStorage: unable to create %s (%s)\n", folder.c_str(), std::strerror(errno));
         return false;
     }
     m_userDataFolder = userData;
     m_remoteFolder = remote;
     return true;
+}
+
+std::string KyLocalSteamStorage::userFolder(const std::string& baseFolder, uint64_t userId) {
+    if (baseFolder.empty()) return std::string();
+    std::string base = baseFolder;
+    if (base.back() != '/') base.push_back('/');
+    return base + "Steam/" + std::to_string(userId) + "/";
 }
 
 bool KyLocalSteamStorage::isPlainName(const std::string& name) {

@@ -31,6 +31,9 @@ public:
     bool fileRead(const std::string& name, KyArray<uint8_t>& data) const;
     bool fileWrite(const std::string& name, const void* data, int32_t size);
 
+    // "<base>Steam/<user id>/", with one "/" after the base; "" for no base.
+    static std::string userFolder(const std::string& baseFolder, uint64_t userId);
+
     // Replaces `path` with the bytes through "<path>.tmp", fsync and rename;
     // false (logged, old file untouched) when any step fails.
     static bool writeFileAtomic(const std::string& path, const void* data, int32_t size);

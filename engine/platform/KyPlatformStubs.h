@@ -3,15 +3,8 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyPosixNet);
 KY_STUB_COMPONENT(KyDevHostComm);
 KY_STUB_COMPONENT(KyDevConfig);
-KY_STUB_COMPONENT(KyAudio);
-KY_STUB_COMPONENT(KySdlKeyboard);
-KY_STUB_COMPONENT(KySdlGamePad);
-KY_STUB_COMPONENT(KyStubAccel);
-KY_STUB_COMPONENT(KySdlTouch);
-KY_STUB_COMPONENT(KyCurlHttpClient);
 KY_STUB_COMPONENT(KyDev);
 KY_STUB_COMPONENT(KyDevConsole);
 KY_STUB_COMPONENT(KyDevMenu);
@@ -19,7 +12,3 @@ KY_STUB_COMPONENT(KyDevStat);
 KY_STUB_COMPONENT(KyDevProfile);
 KY_STUB_COMPONENT(KyDevTimer);
 KY_STUB_COMPONENT(KyTelemetryServer);
-KY_STUB_COMPONENT(KyInputManager);
-KY_STUB_COMPONENT(KySteamGameServicesManager);
-KY_STUB_COMPONENT(KySteamSettingsManager);
-KY_STUB_COMPONENT(KySteamCommunityManager);

@@ -72,6 +72,7 @@ protected:
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = sym;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
         return e;
     }
     // Records other than the focus reports the offscreen window makes itself.
@@ -157,10 +158,10 @@ TEST_F(WindowEventsTest, FocusKeysAndAltEnter) {
     const std::vector<Record> got = inputRecords();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].what, "down");
-    EXPECT_EQ(got[0].code, int(SDLK_F4));
+    EXPECT_EQ(got[0].code, int(SDL_SCANCODE_F4));
     EXPECT_EQ(got[1].what, "up");
     EXPECT_EQ(got[2].what, "down");
-    EXPECT_EQ(got[2].code, int(SDLK_RETURN));
+    EXPECT_EQ(got[2].code, int(SDL_SCANCODE_RETURN));
     EXPECT_FALSE(quit);
 }
 

@@ -1,12 +1,10 @@
 // The frame's handler tables call their handlers in registration order, the
 // same on every run, whatever the owners' addresses: replays, ghosts and the
 // synchronised random generator of online races depend on it.
-#include "KyDrawManager.h"
-#include "KyEventManager.h"
 #include "KyFakeSys.h"
+#include "KyFrameManagers.h"
 #include "KyHash.h"
 #include "KyParams.h"
-#include "KyTickManager.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +30,10 @@ struct Calls {
 // after the churn.
 Calls runOnce() {
     KyFakeSys sys;
-    KyTickManager* tm = KyTickManager::create();
-    tm->init();
-    KyDrawManager* dm = KyDrawManager::create();
-    KyEventManager* em = KyEventManager::create();
+    KyFrameManagers managers;
+    KyTickManager* tm = managers.tm;
+    KyDrawManager* dm = managers.dm;
+    KyEventManager* em = managers.em;
 
     Calls calls;
     int owners[kOwners];
@@ -110,13 +108,6 @@ Calls runOnce() {
     calls.tick.insert(calls.tick.end(), second.tick.begin(), second.tick.end());
     calls.draw.insert(calls.draw.end(), second.draw.begin(), second.draw.end());
     calls.event.insert(calls.event.end(), second.event.begin(), second.event.end());
-
-    em->resetInstance();
-    delete em;
-    dm->resetInstance();
-    delete dm;
-    tm->resetInstance();
-    delete tm;
     return calls;
 }
 }  // namespace
@@ -151,9 +142,9 @@ TEST(KyHandlerOrder, ManyRemovalsKeepTheOrderOfTheRest) {
     // Removals leave gaps that are closed later; the order of the survivors
     // and of later additions must not change when that happens.
     KyFakeSys sys;
-    KyTickManager* tm = KyTickManager::create();
-    tm->init();
-    KyDrawManager* dm = KyDrawManager::create();
+    KyFrameManagers managers;
+    KyTickManager* tm = managers.tm;
+    KyDrawManager* dm = managers.dm;
     constexpr int n = 40;
     int owners[n];
     std::vector<int> tickCalls, drawCalls;
@@ -180,8 +171,4 @@ TEST(KyHandlerOrder, ManyRemovalsKeepTheOrderOfTheRest) {
     EXPECT_EQ(tickCalls, expected);
     EXPECT_EQ(drawCalls, expected);
     EXPECT_EQ(dm->getHandlerCount(), expected.size());
-    dm->resetInstance();
-    delete dm;
-    tm->resetInstance();
-    delete tm;
 }

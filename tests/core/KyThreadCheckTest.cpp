@@ -1,8 +1,6 @@
-#include "KyDrawManager.h"
-#include "KyEventManager.h"
 #include "KyFakeSys.h"
+#include "KyFrameManagers.h"
 #include "KyThreadCheck.h"
-#include "KyTickManager.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +31,10 @@ TEST(KyThreadCheckDeathTest, MainThreadManagersRefuseOtherThreads) {
     if (!KY_THREAD_CHECKS) GTEST_SKIP() << "thread checks are compiled out of this build";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     KyFakeSys sys;
-    KyTickManager* tm = KyTickManager::create();
-    tm->init();
-    KyDrawManager* dm = KyDrawManager::create();
-    KyEventManager* em = KyEventManager::create();
+    KyFrameManagers managers;
+    KyTickManager* tm = managers.tm;
+    KyDrawManager* dm = managers.dm;
+    KyEventManager* em = managers.em;
     int owner = 0;
     auto onOtherThread = [](const std::function<void()>& call) {
         std::thread t(call);
@@ -59,10 +57,4 @@ TEST(KyThreadCheckDeathTest, MainThreadManagersRefuseOtherThreads) {
     // Any thread may queue a delayed event.
     onOtherThread([&] { em->queueDelayedEvent(0.0f, false, "OnAnyThread", KyParams()); });
     EXPECT_EQ(em->getQueuedCount(), 1);
-    em->resetInstance();
-    delete em;
-    dm->resetInstance();
-    delete dm;
-    tm->resetInstance();
-    delete tm;
 }

@@ -17,6 +17,7 @@ public:
     static constexpr const char* kDBAssetType = "KyDBAsset";
     static constexpr const char* kSpreadsheetAssetType = "KySpreadsheetAsset";
     static constexpr const char* kTemplateAssetType = "KyTemplateAsset";
+    static constexpr const char* kAudioStreamAssetType = "KyAudioStreamAsset";
 
     virtual ~KyAssetServiceIF() = default;
 
@@ -43,6 +44,12 @@ public:
     // A spreadsheet asset's rows (an array of rows of cells, row 0 the
     // column names); null when the sheet holds no rows array.
     virtual KyFastContainer getSpreadsheetRows(const KyAsset* sheet) = 0;
+
+    // The bytes of an asset that holds a file as it is (the audio stream
+    // asset); false for other assets. They live as long as the asset.
+    virtual bool getAssetBytes(const KyAsset* /*asset*/, const uint8_t*& /*data*/, uint32_t& /*size*/) {
+        return false;
+    }
 
     // The asset factory's metadata container (the game description's
     // "MetaData", "AssetRules", ...); null when there is none. The block

@@ -21,6 +21,10 @@ public:
         void (*drawSphereSolid)(uint32_t color, float radius, int32_t axisSubdivisions,
                                 int32_t heightSubdivisions, const KyMatrix& model, const KyMatrix& viewProjection,
                                 const KyVector3& lightDirection) = nullptr;
+        void (*drawSphereLines)(uint32_t color, float radius, int32_t axisSubdivisions, int32_t heightSubdivisions,
+                                const KyMatrix& modelViewProjection) = nullptr;
+        void (*drawAabbLines)(uint32_t color, const KyVector3& boxMin, const KyVector3& boxMax,
+                              const KyMatrix& modelViewProjection) = nullptr;
     };
     static Hooks& hooks() {
         static Hooks h;

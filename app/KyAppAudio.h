@@ -1,0 +1,7 @@
+#pragma once
+// The program's own sounds until the game modes that own them exist: after
+// start-up it loads the sample banks "UI" and "Engine" as permanent assets,
+// plays the "UI/Select" one-shot and starts the looping 3D "Engine/Idle"
+// event ahead and to the right of the listener; before shutdown it stops it.
+void startAppAudio();
+void stopAppAudio();

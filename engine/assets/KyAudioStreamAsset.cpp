@@ -1,0 +1,3 @@
+#include "KyAudioStreamAsset.h"
+
+const KyTypeRecord KyAudioStreamAsset::kTypeRecord{"KyAudioStreamAsset", &KyGenericAsset::kTypeRecord};
