@@ -24,6 +24,7 @@
 #include "KyGlGfx.h"
 #include "KyInputManager.h"
 #include "KyInputWiring.h"
+#include "KyPhysicsWiring.h"
 #include "KyJsonWriter.h"
 #include "KyLocalSteam.h"
 #include "KyModelStubs.h"
@@ -247,6 +248,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     const KyStartupParams& p = KyStartupParams::current();
 
     installInputWiring();
+    installPhysicsWiring();
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
@@ -280,6 +282,7 @@ void releaseSystemComponents() {
     releaseList(g_gameList);
     releaseList(g_engineList);
     removeInputWiring();
+    removePhysicsWiring();
 }
 
 void exitGame() { releaseSystemComponents(); }

@@ -14,6 +14,7 @@
 //
 // "OnExplosion" parameters: vector3 centre, float distance from the centre to
 // the body's box, pointer to the type (a KyJsonContainer), entity source.
+#include "KyAudioOneShot.h"
 #include "KyMatrix.h"
 #include "KySystemComponent.h"
 #include "KyVector3.h"
@@ -27,13 +28,14 @@ class KyExplosionManager final : public KySystemComponentT<KyExplosionManager> {
 public:
     static constexpr const char* kComponentName = "KyExplosionManager";
 
-    // What a blast needs of the layers above, installed by the application.
-    // An empty slot skips that part of the blast.
+    // Where a blast's sound and effect go. An empty slot skips that part of
+    // the blast. The sound is the audio layer's 3D one-shot; the effect comes
+    // from the particle manager, which the application installs once it exists.
     struct Hooks {
-        // A 3D one-shot sound: volume in dB (only below 0 applies), distances
-        // negative to keep the event's own.
+        // Volume in dB (only below 0 applies), distances negative to keep the
+        // event's own. Unknown events play nothing.
         void (*playSound3d)(const char* name, const KyVector3& position, float volumeDb, float minDistance,
-                            float maxDistance) = nullptr;
+                            float maxDistance) = &playOneShotEvent3d;
         // Starts the named particle effect at the transform; false when no
         // such effect exists.
         bool (*startEffect)(const char* name, const KyMatrix& transform) = nullptr;

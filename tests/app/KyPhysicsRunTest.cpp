@@ -6,8 +6,10 @@
 #include "KyDynamicsWorld.h"
 #include "KyExplosionManager.h"
 #include "KyGameApp.h"
+#include "KyJsonContainer.h"
 #include "KyRigidBody.h"
 #include "KyTickManager.h"
+#include "KyWaterStepWait.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -62,7 +64,7 @@ TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
     EXPECT_FLOAT_EQ(dynamics->getSurfaceFriction(dynamics->getSurfaceTypeIndex("Rock")), 0.8f);
     EXPECT_EQ(dynamics->getSurfaceTypeIndex("Boat"), 1);
     ASSERT_NE(KyExplosionManager::instance(), nullptr);
-    EXPECT_FALSE(KyExplosionManager::instance()->findType("Barrel").isNull());
+    EXPECT_EQ(KyExplosionManager::instance()->findType("Barrel").getType(), KyJsonContainer::kObject);
 
     btBoxShape groundShape(btVector3(10, 10, 0.5f)), crateShape(btVector3(0.5f, 0.5f, 0.5f));
     KyRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(
@@ -105,6 +107,13 @@ TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
     }
     KyTickManager::instance()->unregisterHandlers(&owner);
     EXPECT_GE(lastGameTime, 1.6);
+
+    // After the pass the step kicked in "DynamicsKick" may still run; the
+    // water manager's wait joins it.
+    dynamics->onKick(1.0f / 60.0f);
+    EXPECT_TRUE(dynamics->isStepPending());
+    KyWaterStepWait::current().wait();
+    EXPECT_FALSE(dynamics->isStepPending());
 
     // Free fall from 2.5 m at 19.612 m/s² reaches 9.9 m/s (7.0 at 9.81).
     EXPECT_GT(fastestFall, 8.5f);

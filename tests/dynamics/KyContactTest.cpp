@@ -4,8 +4,6 @@
 #include "KyContactManager.h"
 #include "KyDynamicsTestWorld.h"
 #include "KyGlobalContactCallback.h"
-#include "KyJsonContainer.h"
-#include "KyJsonReader.h"
 #include "KyRigidBodyContactCallback.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +12,6 @@
 #include <string>
 
 namespace {
-
-KyJsonContainer parse(const char* text) {
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << text;
-    return doc;
-}
 
 const char* kSurfaces = R"([
   ["Name", "Friction", "R", "G", "B"],
@@ -55,8 +46,18 @@ public:
     KyRigidBody* other = reinterpret_cast<KyRigidBody*>(1);
 };
 
+// A crate of the given surface resting on "Rock" ground.
 struct ContactFixture : KyDynamicsFixture {
-    ContactFixture() { dynamics->getContactManager()->readSurfaces(parse(kSurfaces)); }
+    explicit ContactFixture(const char* crateSurface = "Default") : bodies(*dynamics) {
+        dynamics->getContactManager()->readSurfaces(parseJson(kSurfaces));
+        ground = bodies.box(btVector3(50, 50, 0.5f), btVector3(0, 0, -0.5f), 0.0f, 1);
+        ground->setSurfaceType("Rock");
+        crate = bodies.box(btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0.49f), 1.0f);
+        crate->setSurfaceType(crateSurface);
+    }
+    KyTestBodies bodies;
+    KyRigidBody* ground;
+    KyRigidBody* crate;
 };
 
 float combinedFrictionBetween(KyDynamics& dynamics, const btCollisionObject* a, const btCollisionObject* b) {
@@ -73,7 +74,7 @@ float combinedFrictionBetween(KyDynamics& dynamics, const btCollisionObject* a, 
 
 TEST(Surfaces, CellsAreReadByTypeAndColumnsByName) {
     KyContactManager manager;
-    manager.readSurfaces(parse(R"([
+    manager.readSurfaces(parseJson(R"([
       ["B", "Friction", "Name", "G", "R", "ImpactSfx"],
       [3, 0.25, "Ice", 2.9, 1, ""],
       [300, 2, "Int", "x", -1],
@@ -113,7 +114,7 @@ TEST(Surfaces, NoSheetOrAHeaderAloneGivesOneWhiteFrictionlessRecord) {
     for (const char* text : {"null", "[]", R"([["Name", "Friction"]])", R"({"Default": 1})", "7"}) {
         SCOPED_TRACE(text);
         KyContactManager manager;
-        manager.readSurfaces(parse(text));
+        manager.readSurfaces(parseJson(text));
         ASSERT_EQ(manager.getSurfaceCount(), 1);
         EXPECT_EQ(manager.getSurface(0).friction, 0.0f);
         EXPECT_EQ(manager.getSurface(0).name, "");
@@ -124,17 +125,14 @@ TEST(Surfaces, NoSheetOrAHeaderAloneGivesOneWhiteFrictionlessRecord) {
 
 TEST(Surfaces, AnIndexBeyondTheTableReadsTheFirstRecord) {
     KyContactManager manager;
-    manager.readSurfaces(parse(kSurfaces));
+    manager.readSurfaces(parseJson(kSurfaces));
     EXPECT_EQ(manager.getSurface(200).name, "Default");
 }
 
 TEST(Contacts, CombinedFrictionIsTheProductOfBothSurfaces) {
     ContactFixture f;
-    KyTestBodies bodies(*f.dynamics);
-    KyRigidBody* ground = bodies.box(btVector3(10, 10, 0.5f), btVector3(0, 0, -0.5f), 0.0f, 1);
-    ground->setSurfaceType("Rock");
-    KyRigidBody* crate = bodies.box(btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0.49f), 1.0f);
-    crate->setSurfaceType("Default");
+    KyRigidBody* ground = f.ground;
+    KyRigidBody* crate = f.crate;
     GlobalRecorder global;
     f.dynamics->addGlobalContactCallback(&global);
     runFrames(*f.dynamics, 3, 1.0f / 60.0f);
@@ -150,12 +148,9 @@ TEST(Contacts, CombinedFrictionIsTheProductOfBothSurfaces) {
 }
 
 TEST(Contacts, EachBodySeesTheNormalPointingTowardsItself) {
-    ContactFixture f;
-    KyTestBodies bodies(*f.dynamics);
-    KyRigidBody* wall = bodies.box(btVector3(10, 10, 0.5f), btVector3(0, 0, -0.5f), 0.0f, 1);
-    KyRigidBody* crate = bodies.box(btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0.49f), 1.0f);
-    wall->setSurfaceType("Rock");
-    crate->setSurfaceType("Boat");
+    ContactFixture f("Boat");
+    KyRigidBody* wall = f.ground;
+    KyRigidBody* crate = f.crate;
     RecordingCallback onWall, onCrate;
     wall->contactCallback = &onWall;
     crate->contactCallback = &onCrate;
@@ -185,11 +180,8 @@ TEST(Contacts, FrictionSetToZeroByACallbackMakesTheContactFrictionless) {
     // within a second, with 0 it keeps its speed.
     auto slideSpeedAfter = [](float setFriction) {
         ContactFixture f;
-        KyTestBodies bodies(*f.dynamics);
-        KyRigidBody* ground = bodies.box(btVector3(50, 50, 0.5f), btVector3(0, 0, -0.5f), 0.0f, 1);
-        ground->setSurfaceType("Rock");
-        KyRigidBody* crate = bodies.box(btVector3(0.5f, 0.5f, 0.5f), btVector3(0, 0, 0.5f), 1.0f);
-        crate->setSurfaceType("Default");
+        KyRigidBody* ground = f.ground;
+        KyRigidBody* crate = f.crate;
         RecordingCallback callback;
         callback.setFriction = setFriction;
         crate->contactCallback = &callback;

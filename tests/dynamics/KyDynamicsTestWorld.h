@@ -3,8 +3,12 @@
 // "DynamicsKick" and "DynamicsSync" do, plus bodies that release themselves.
 #include "KyDynamics.h"
 #include "KyDynamicsWorld.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
 #include "KyRigidBody.h"
 #include "KyScopedComponent.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <utility>
@@ -56,3 +60,10 @@ struct KyDynamicsFixture {
     }
     KyScopedComponent<KyDynamics> dynamics;
 };
+
+inline KyJsonContainer parseJson(const char* text) {
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    EXPECT_TRUE(reader.loadFromString(doc, text)) << text;
+    return doc;
+}

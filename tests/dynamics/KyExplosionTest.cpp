@@ -2,8 +2,6 @@
 #include "KyDynamicsTestWorld.h"
 #include "KyEntity.h"
 #include "KyExplosionManager.h"
-#include "KyJsonContainer.h"
-#include "KyJsonReader.h"
 #include "KyParams.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +10,6 @@
 #include <string>
 
 namespace {
-
-KyJsonContainer parse(const char* text) {
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << text;
-    return doc;
-}
 
 const char* kBarrel = R"({
   "OuterRadius": 15,
@@ -74,7 +65,7 @@ struct ExplosionFixture : KyDynamicsFixture {
 }  // namespace
 
 TEST(Explosion, ThrowSpeedFollowsMassAndDistance) {
-    const KyJsonContainer impulse = parse(kBarrel)["Impulse"];
+    const KyJsonContainer impulse = parseJson(kBarrel)["Impulse"];
     struct Case {
         float mass, distance, speed;
     };
@@ -91,7 +82,7 @@ TEST(Explosion, ThrowSpeedFollowsMassAndDistance) {
         EXPECT_NEAR(KyExplosionManager::throwSpeed(impulse, c.mass, c.distance), c.speed, 1e-4f)
             << c.mass << " kg at " << c.distance << " m";
     EXPECT_EQ(KyExplosionManager::throwSpeed(KyJsonContainer::null, 600, 0), 0.0f);
-    EXPECT_EQ(KyExplosionManager::throwSpeed(parse("[1]"), 600, 0), 0.0f);
+    EXPECT_EQ(KyExplosionManager::throwSpeed(parseJson("[1]"), 600, 0), 0.0f);
 }
 
 TEST(Explosion, ThrowDirectionPointsAwayAndAtLeast45DegreesUp) {
@@ -117,7 +108,7 @@ TEST(Explosion, ThrowDirectionPointsAwayAndAtLeast45DegreesUp) {
 
 TEST(Explosion, FlagsChooseBetweenTheEventAndThePush) {
     ExplosionFixture f;
-    const KyJsonContainer type = parse(kBarrel);
+    const KyJsonContainer type = parseJson(kBarrel);
     struct Case {
         const char* what;
         uint32_t flags;
@@ -163,7 +154,7 @@ TEST(Explosion, FlagsChooseBetweenTheEventAndThePush) {
 
 TEST(Explosion, ReachDecidesWhoIsHitAndTheCentreInsideABoxIsDistanceZero) {
     ExplosionFixture f;
-    const KyJsonContainer type = parse(kBarrel);
+    const KyJsonContainer type = parseJson(kBarrel);
     Owner inside, near, far;
     KyRigidBody* a = f.bodies.box(btVector3(2, 2, 2), btVector3(0, 0, 1), 600);
     KyRigidBody* b = f.bodies.box(btVector3(1, 1, 1), btVector3(0, 13, 0), 600);
@@ -186,10 +177,12 @@ TEST(Explosion, ReachDecidesWhoIsHitAndTheCentreInsideABoxIsDistanceZero) {
     for (KyRigidBody* body : {a, b, c}) body->owner = nullptr;
 }
 
-TEST(Explosion, SoundAndEffectGoThroughTheHooksAndAreSkippedWithoutThem) {
+TEST(Explosion, SoundAndEffectGoThroughTheirSlotsAndAreSkippedWithoutThem) {
     ExplosionFixture f;
-    const KyJsonContainer type = parse(kBarrel);
-    f.manager->createExplosion(f.at(1, 2, 3), type, nullptr);  // no hooks: nothing to call
+    const KyJsonContainer type = parseJson(kBarrel);
+    // The audio layer's own one-shot, without an audio system: nothing plays.
+    EXPECT_NE(KyExplosionManager::hooks().playSound3d, nullptr);
+    f.manager->createExplosion(f.at(1, 2, 3), type, nullptr);
 
     KyExplosionManager::hooks().playSound3d = [](const char* name, const KyVector3& p, float v, float lo, float hi) {
         g_sounds.push_back({name, p, v, lo, hi});
@@ -207,7 +200,13 @@ TEST(Explosion, SoundAndEffectGoThroughTheHooksAndAreSkippedWithoutThem) {
     EXPECT_EQ(g_sounds[0].maxDistance, -1.0f);
     EXPECT_EQ(g_effects, std::vector<std::string>{"Blast"});
 
-    f.manager->createExplosion(f.at(0, 0, 0), parse(R"({"OuterRadius": 5, "Sfx": "", "Pfx": ""})"), nullptr);
+    f.manager->createExplosion(f.at(0, 0, 0), parseJson(R"({"OuterRadius": 5, "Sfx": "", "Pfx": ""})"), nullptr);
     EXPECT_EQ(g_sounds.size(), 1u);
+    EXPECT_EQ(g_effects.size(), 1u);
+
+    // Without a particle manager the effect is skipped; the sound still plays.
+    KyExplosionManager::hooks().startEffect = nullptr;
+    f.manager->createExplosion(f.at(0, 0, 0), type, nullptr);
+    EXPECT_EQ(g_sounds.size(), 2u);
     EXPECT_EQ(g_effects.size(), 1u);
 }
