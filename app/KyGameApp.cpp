@@ -23,10 +23,9 @@
 #include "KyGfxStubs.h"
 #include "KyGlGfx.h"
 #include "KyInputManager.h"
-#include "KyInputWiring.h"
-#include "KyPhysicsWiring.h"
 #include "KyJsonWriter.h"
 #include "KyLocalSteam.h"
+#include "KyLog.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
 #include "KyOutOfBoundsManager.h"
@@ -51,9 +50,9 @@
 #include "KyTriggerManager.h"
 #include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
+#include "KyWiring.h"
 #include "KyWaterStubs.h"
 
-#include <cstdio>
 
 namespace {
 std::vector<KySystemComponent*> g_engineList;
@@ -61,10 +60,7 @@ std::vector<KySystemComponent*> g_gameList;
 
 void trace(const char* step, const KySystemComponent* c) {
     if (!KyAppDiagnostics::current().traceComponents) return;
-    if (KySys* sys = KySys::instance())
-        sys->printf("component: %s %s\n", step, c->getComponentName());
-    else
-        std::fprintf(stderr, "component: %s %s\n", step, c->getComponentName());
+    kyLog("component: %s %s\n", step, c->getComponentName());
 }
 
 // Creates T, appends it to the list and runs its init. False stops start-up.
@@ -245,10 +241,9 @@ bool initGame(const KyStartupParams& params, const KyLaunchOptions& options) {
 bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& options) {
     if (&options != &KyLaunchOptions::current()) KyLaunchOptions::current() = options;
     KyStartupParams::current() = params;
+    wireSubsystems(KyStartupParams::current());
     const KyStartupParams& p = KyStartupParams::current();
 
-    installInputWiring();
-    installPhysicsWiring();
     if (!buildEngineList(p)) return false;
     postInitAll(g_engineList);
 
@@ -256,14 +251,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     // registered type can draw from them.
     KyRand::global().reseed(0);
     KyRand::netGame().reseed(0);
-    // Assets that swap textures wait for the render thread's frame first.
-    KyAssetFactory::setRenderFlush([] {
-        if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
-    });
     registerTypes();
-    // The Steam stand-in's achievement and stat definition, from the game's data.
-    KyLocalSteam::setDefinitionSource(
-        [](KyJsonContainer& out) { return KyAssetFactory::readDatabase("SteamUserStatsDB", out); });
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
     KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 
@@ -276,13 +264,10 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 
 void releaseSystemComponents() {
     stopAppAudio();
-    KyAssetFactory::setRenderFlush(nullptr);
-    KyLocalSteam::setDefinitionSource(nullptr);
+    unwireSubsystems();
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());
     releaseList(g_gameList);
     releaseList(g_engineList);
-    removeInputWiring();
-    removePhysicsWiring();
 }
 
 void exitGame() { releaseSystemComponents(); }

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -73,26 +72,15 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
     return cl;
 }
 
-bool hasDisplay() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
 void fatalBox(const char* text) {
     std::fputs(text, stderr);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", text, nullptr);
-}
-
-void showSysMessageBox(const char* caption, const char* text) {
-    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }
 
 void crashHandler(int sig) {
     KyLocalSteam::get().writeMiniDump(uint32_t(sig));
     std::_Exit(-1);
 }
-
-void doNothing() {}
 
 int runGame(int argc, char** argv) {
     KyLaunchOptions options;
@@ -128,7 +116,6 @@ int runGame(int argc, char** argv) {
         SDL_Quit();
         return 1;
     }
-    KySys::setMessageBoxHandler(&showSysMessageBox);
 
     KyStartupParams params;
     params.gameMode = true;
@@ -137,7 +124,6 @@ int runGame(int argc, char** argv) {
     if (options.lookup("RootPath", params.rootPath)) params.gameName = getGameName();
     params.window = window;
     options.lookup("Host", params.host);
-    params.assetInitCallback = &doNothing;
     params.asyncWater = true;
     params.asyncPhysics = true;
     params.physicsMaxSubSteps = 6;

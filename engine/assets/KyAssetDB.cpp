@@ -5,38 +5,12 @@
 #include "KyHash.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyLeCursor.h"
 #include "KyPlatformName.h"
 
 #include <algorithm>
 
 #include <cstring>
-
-namespace {
-
-// Bounds-checked cursor over the asset list.
-struct ListReader {
-    const uint8_t* p;
-    uint32_t left;
-
-    bool u32(uint32_t& v) {
-        if (left < 4) return false;
-        v = kyReadLe32(p);
-        p += 4;
-        left -= 4;
-        return true;
-    }
-    bool text(std::string& s) {
-        const void* zero = std::memchr(p, 0, left);
-        if (!zero) return false;
-        uint32_t n = uint32_t(static_cast<const uint8_t*>(zero) - p);
-        s.assign(reinterpret_cast<const char*>(p), n);
-        p += n + 1;
-        left -= n + 1;
-        return true;
-    }
-};
-
-}  // namespace
 
 uint32_t KyAssetDB::assetKey(const char* type, const char* name) {
     return hashFnv32(name, hashFnv32(type));
@@ -72,7 +46,7 @@ void KyAssetDB::clearCatalogue() {
 }
 
 bool KyAssetDB::readAssetList(const uint8_t* data, uint32_t size) {
-    ListReader r{data, size};
+    KyLeCursor r{data, size};
     uint32_t languageCount = 0;
     if (!r.u32(languageCount) || languageCount > r.left / 4) {
         clearCatalogue();

@@ -10,6 +10,7 @@
 #include "KyAssetFilterExpression.h"
 #include "KyAssetsRegistration.h"
 #include "KyAssetSourceDB.h"
+#include "KyBakedAssetCache.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyDBAsset.h"
@@ -17,6 +18,7 @@
 #include "KyFile.h"
 #include "KyHash.h"
 #include "KyJsonReader.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KySys.h"
 #include "KyTypeRegistry.h"
@@ -30,10 +32,7 @@ namespace {
 // Init failures end start-up, so their reason is logged once.
 bool initFailed(const char* reason, std::string what) {
     while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
-    if (KySys* sys = KySys::instance())
-        sys->printf("KyAssetFactory: %s %s\n", reason, what.c_str());
-    else
-        std::fprintf(stderr, "KyAssetFactory: %s %s\n", reason, what.c_str());
+    kyLog("KyAssetFactory: %s %s\n", reason, what.c_str());
     return false;
 }
 
@@ -127,7 +126,6 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     for (const KyTypeRegistry::BakeRank& entry : typeRegistry().getBakeRanks())
         m_bakeOrder[entry.typeName] = entry.rank;
     installService();
-    KyConfigManager::setDataSource(&loadConfigDB);
     return loadAssetRules();
 }
 
@@ -162,7 +160,6 @@ void KyAssetFactory::preRelease() {
 }
 
 void KyAssetFactory::release() {
-    KyConfigManager::setDataSource(nullptr);
     removeService();
     flush();
     // Every component that could still hold an asset has been released by
@@ -170,6 +167,8 @@ void KyAssetFactory::release() {
     destroyLoadedAssets();
     m_db.reset();
     m_sourceDB.reset();
+    m_cache.reset();
+    m_loadCounts = LoadCounts();
     m_typeNames.clear();
     m_registry.clear();
 }
@@ -276,18 +275,59 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
         if (!m_db->readPackagedAsset(typeName, asset->m_name.c_str(), suffix.c_str(), uint16_t(info.version), bytes))
             return false;
         KyBinaryDataReader reader(bytes.data(), bytes.size());
-        return asset->load(reader);
+        if (!asset->load(reader)) return false;
+        ++m_loadCounts.package;
+        return true;
     }
-    // Unpackaged: bake the asset from its unbaked data for this target and
-    // load the fresh bytes. The baked-asset cache, when it exists, is read
-    // before this and written after it.
+    if (loadFromCache(record, asset, suffix)) {
+        ++m_loadCounts.cache;
+        return true;
+    }
+    if (!bakeLocally(info, record, asset, suffix)) return false;
+    ++m_loadCounts.baked;
+    return true;
+}
+
+bool KyAssetFactory::loadFromCache(const KyAssetInfo& record, KyAsset* asset, const std::string& suffix) {
+    if (!m_cache) return false;
+    KyBakedAssetHeader header;
+    KyAssetDependencies dependencies;
+    KyArray<uint8_t> data;
+    if (!m_cache->loadBakedAsset(kPlatform, m_sku, asset->getTypeName(), asset->m_name.c_str(), suffix,
+                                 record.sourceHash, header, dependencies, data, KyBakedAssetCache::kDecodedData))
+        return false;
+    KyAssetDependencies::Current current;
+    current.sourceHash = [this](const std::string& type, const std::string& name) {
+        return getAssetHash(type.c_str(), name.c_str());
+    };
+    current.variant = [this](const std::string& type, const std::string& name, const std::string& language) {
+        const KyAssetInfo* other = m_db->findAssetInfo(type.c_str(), name.c_str());
+        return other && m_db->hasLanguageVariant(*other, language.c_str()) ? language : std::string();
+    };
+    if (!dependencies.isUpToDate(*m_cache, kPlatform, m_sku, suffix, current)) return false;
+    KyBinaryDataReader reader(data.data(), data.size());
+    if (asset->load(reader)) return true;
+    // What a failed load kept goes before the bake loads it afresh.
+    asset->unload();
+    return false;
+}
+
+bool KyAssetFactory::bakeLocally(const KyAssetTypeInfo& info, const KyAssetInfo& record, KyAsset* asset,
+                                 const std::string& suffix) {
     if (!m_sourceDB || !info.bake) return false;
+    const char* typeName = asset->getTypeName();
     const KyJsonContainer& data = m_sourceDB->getAssetData(kPlatform, m_sku, suffix, typeName, asset->m_name.c_str());
     if (data.getType() != KyJsonContainer::kObject) return false;
     KyAssetBakeParams params(kPlatform, m_sku, suffix);
     if (!info.bake(data, params)) return false;
     KyBinaryDataReader reader(params.output.data(), params.output.size());
-    return asset->load(reader);
+    if (!asset->load(reader)) return false;
+    const std::string& file = data["File"].asString();
+    if (!file.empty()) params.dependencies.addFile(file);
+    if (!params.dependencies.resolve(kPlatform, m_sku, suffix, *m_sourceDB)) return false;
+    // Without a cache folder the fresh bytes still serve this run.
+    return !m_cache || m_cache->bakeAndCacheAsset(kPlatform, m_sku, typeName, asset->m_name.c_str(), suffix,
+                                                  record.sourceHash, params);
 }
 
 void KyAssetFactory::releaseAsset(KyAsset* asset) {
@@ -436,6 +476,12 @@ bool KyAssetFactory::loadUnpackagedDatabase() {
     auto sources = std::make_unique<KyAssetSourceDB>();
     if (!sources->load(m_gameInfo, root, m_typeNames))
         return initFailed("cannot read the asset sources under", root.empty() ? std::string(".") : root);
+    std::string base;
+    if (KyBakedAssetCache::baseFor(KyFile::instance(), base)) {
+        m_cache = std::make_unique<KyBakedAssetCache>(
+            base, m_gameInfo, [this](const char* type) -> const KyAssetTypeInfo* { return findTypeInfo(type); });
+        sources->setCache(m_cache.get());
+    }
     m_db = std::move(db);
     m_sourceDB = std::move(sources);
     return true;

@@ -4,8 +4,9 @@
 // asset already loaded is shared (one more reference), otherwise the asset
 // database is asked whether it exists, the type's create function makes it
 // and its baked bytes are loaded from the main package (then the expansion
-// package) or, without a package, baked from the unbaked sources under the
-// file root. Every reference a caller receives goes back through
+// package) or, without a package, from the baked-asset cache ("BakedAssets"
+// under the file root), and on a cache miss baked from the unbaked sources
+// and written to the cache. Every reference a caller receives goes back through
 // releaseAsset. The factory also holds the type registry, the game
 // description ("GameInfo.json"), its metadata container, the evaluated asset
 // rules and the preloaded (held) and permanent assets. Main thread only;
@@ -18,6 +19,7 @@
 #include "KyAssetTypeInfo.h"
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
+#include "KyHook.h"
 #include "KyJsonContainer.h"
 #include "KyPlatformName.h"
 #include "KyStartupParams.h"
@@ -31,6 +33,7 @@
 #include <vector>
 
 class KyAssetSourceDB;
+class KyBakedAssetCache;
 class KyTypeRegistry;
 
 class KyAssetFactory final : public KySystemComponentT<KyAssetFactory>, public KyAssetServiceIF {
@@ -64,7 +67,8 @@ public:
     // Deletes the database and the registry; assets still loaded are destroyed.
     void release() override;
 
-    // Installed by the render-command queue; null means nothing to wait for.
+    // Installed by the wiring step for the render-command queue; an empty
+    // hook waits for nothing (and logs once).
     static void setRenderFlush(RenderFlush flush) { s_renderFlush = flush; }
 
     // FNV-1a-32 over the type name continued over the asset name.
@@ -137,6 +141,18 @@ public:
     // without sources or for an unregistered type.
     void rebakeAsset(KyAsset* asset);
 
+    // Where the assets loaded so far came from, for tests and benchmarks.
+    struct LoadCounts {
+        int package = 0;  // read from a package entry
+        int cache = 0;    // read from a valid baked-asset cache file
+        int baked = 0;    // baked from the sources on a cache miss
+    };
+    const LoadCounts& getLoadCounts() const { return m_loadCounts; }
+    // The cache of a run without a package; null with a package open or when
+    // the file service offers no folder for it.
+    const KyBakedAssetCache* getBakedAssetCache() const { return m_cache.get(); }
+    KyAssetSourceDB* getSourceDB() { return m_sourceDB.get(); }
+
     // The rule's result for the running platform, SKU and language, stored at
     // init; false for a name without a result.
     bool testAssetRule(const char* ruleName) const;
@@ -171,9 +187,16 @@ public:
     // there is no factory or no such asset.
     static bool readDatabase(const char* name, KyJsonContainer& out);
 
-private:
+    // The configuration's "ConfigDB" read through the running factory's asset
+    // database; false without a factory or without that asset. The wiring step
+    // installs it as the configuration manager's data source.
     static bool loadConfigDB(KyJsonContainer& out);
+
+private:
     bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
+    bool loadFromCache(const KyAssetInfo& record, KyAsset* asset, const std::string& suffix);
+    bool bakeLocally(const KyAssetTypeInfo& info, const KyAssetInfo& record, KyAsset* asset,
+                     const std::string& suffix);
     // The factory's language code when the asset has a variant for it, else empty.
     std::string languageSuffix(const KyAssetInfo& record) const;
     bool openPackage();
@@ -188,11 +211,9 @@ private:
     void installService();
     void removeService();
     const KyTypeRegistry& typeRegistry() const;
-    static void flush() {
-        if (s_renderFlush) s_renderFlush();
-    }
+    static void flush() { s_renderFlush(); }
 
-    inline static RenderFlush s_renderFlush = nullptr;
+    inline static KyHook<void()> s_renderFlush{"KyAssetFactory.renderFlush"};
 
     const KyTypeRegistry* m_types = nullptr;
     std::string m_sku;
@@ -201,6 +222,8 @@ private:
     std::map<std::string, KyAssetTypeInfo> m_registry;
     std::unique_ptr<KyAssetDB> m_db;
     std::unique_ptr<KyAssetSourceDB> m_sourceDB;
+    std::unique_ptr<KyBakedAssetCache> m_cache;
+    LoadCounts m_loadCounts;
     std::unordered_map<uint32_t, KyAsset*> m_loaded;
     KyJsonContainer m_gameInfo;
     std::map<std::string, int> m_bakeOrder;

@@ -1,5 +1,7 @@
 #include "KyDBAsset.h"
 
+#include "KyAssetSchema.h"
+
 const KyTypeRecord KyDBAsset::kTypeRecord{"KyDBAsset", &KyGenericDataAsset::kTypeRecord};
 
 bool KyDBAsset::load(KyBinaryDataReader& reader) {
@@ -22,10 +24,6 @@ void KyDBAsset::unload() {
 }
 
 void KyDBAsset::schema(const KyJsonContainer&, KyJsonContainer& schema) {
-    KyJsonContainer& file = schema["Properties"].append();
-    file["Type"].putValue("File");
-    file["Name"].putValue("File");
-    file["Extension"].putValue("json");
-    file["DefaultPath"].putValue("Data/DBs");
-    file["ToolTip"].putValue("");
+    setSchemaDefaultPath(schema, "DBs");
+    addSchemaFileProperty(schema, "File", "json", "Data/DBs", "");
 }

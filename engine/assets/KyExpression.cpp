@@ -103,6 +103,12 @@ bool KyExpression::parse(const char* text) {
     return m_errorText.empty();
 }
 
+bool KyExpression::callRunsToEnd(size_t first) const {
+    size_t i = first;
+    while (at(i).type == kName || at(i).type == kComma) ++i;
+    return at(i).type == kEnd;
+}
+
 bool KyExpression::evaluateNext() {
     bool v = false;
     const Token& t = at(m_cursor);
@@ -145,6 +151,9 @@ bool KyExpression::evaluateNext() {
             }
             v = (*fn)(a.text, at(m_cursor + 4).text);
             m_cursor += 6;
+        } else if (callRunsToEnd(m_cursor + 2)) {
+            m_errorText += "Expression missing closing parenthesis.\n";
+            return false;
         }
     }
     const TokenType next = at(m_cursor).type;

@@ -46,6 +46,9 @@ private:
 
     bool tokenise(const char* text);
     bool evaluateNext();
+    // True when a call's argument tokens from `first` on meet the end of the
+    // text before any ")": the call was never closed.
+    bool callRunsToEnd(size_t first) const;
     const Token& at(size_t i) const { return i < m_tokens.size() ? m_tokens[i] : m_tokens.back(); }
 
     std::unordered_map<uint32_t, std::string> m_variables;

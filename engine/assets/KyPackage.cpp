@@ -1,5 +1,7 @@
 #include "KyPackage.h"
 
+#include "KyLog.h"
+
 #include "KyFileReadStream.h"
 #include "KyHash.h"
 #include "KyLzma.h"
@@ -12,10 +14,7 @@
 #include <vector>
 
 bool KyPackage::fail(const char* name, const char* reason) {
-    if (KySys* sys = KySys::instance())
-        sys->printf("Package %s refused: %s\n", name, reason);
-    else
-        std::fprintf(stderr, "Package %s refused: %s\n", name, reason);
+    kyLog("Package %s refused: %s\n", name, reason);
     close();
     return false;
 }

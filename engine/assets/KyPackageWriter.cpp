@@ -1,9 +1,7 @@
 #include "KyPackageWriter.h"
 
+#include "KyAssetCompression.h"
 #include "KyHash.h"
-#include "KyLzma.h"
-#include "KySnappy.h"
-#include "KyZlib.h"
 
 #include <cstdio>
 
@@ -13,43 +11,12 @@ bool KyPackageWriter::setSku(const std::string& sku) {
     return true;
 }
 
-namespace {
-
-bool compressWith(uint16_t code, const void* raw, uint32_t rawSize, std::vector<uint8_t>& out) {
-    uint32_t len = 0;
-    bool ok = false;
-    switch (KyPackageCompression(code)) {
-    case KyPackageCompression::Zlib:
-        out.resize(KyZlib::compressBound(rawSize));
-        len = uint32_t(out.size());
-        ok = KyZlib::compress(out.data(), len, raw, rawSize);
-        break;
-    case KyPackageCompression::Lzma:
-        out.resize(KyLzma::compressBound(rawSize));
-        len = uint32_t(out.size());
-        ok = KyLzma::compress(out.data(), len, raw, rawSize);
-        break;
-    case KyPackageCompression::Snappy:
-        out.resize(KySnappy::compressBound(rawSize));
-        ok = KySnappy::compress(out.data(), len, raw, rawSize);
-        break;
-    default:
-        out.assign(static_cast<const uint8_t*>(raw), static_cast<const uint8_t*>(raw) + rawSize);
-        len = rawSize;
-        ok = true;
-        break;
-    }
-    if (ok) out.resize(len);
-    return ok;
-}
-
-}  // namespace
 
 bool KyPackageWriter::addEntry(const std::string& key, const void* raw, uint32_t rawSize, uint16_t version,
                                uint16_t compression) {
     Pending p;
     p.key = key;
-    if (!compressWith(compression, raw, rawSize, p.stored)) return false;
+    if (!KyAssetCompression::compress(compression, raw, rawSize, p.stored)) return false;
     bool known = compression >= 1 && compression <= 3;
     p.record.rawSize = rawSize;
     p.record.storedSize = uint32_t(p.stored.size());
@@ -62,17 +29,12 @@ bool KyPackageWriter::addEntry(const std::string& key, const void* raw, uint32_t
 
 bool KyPackageWriter::addEntryBest(const std::string& key, const void* raw, uint32_t rawSize, uint16_t version,
                                    bool allowZlib, bool allowLzma, bool allowSnappy) {
-    const bool allowed[4] = {false, allowZlib, allowLzma, allowSnappy};
-    uint16_t best = 0;
-    std::vector<uint8_t> bestData(static_cast<const uint8_t*>(raw), static_cast<const uint8_t*>(raw) + rawSize);
-    for (uint16_t code = 1; code <= 3; ++code) {
-        if (!allowed[code]) continue;
-        std::vector<uint8_t> out;
-        if (compressWith(code, raw, rawSize, out) && out.size() < bestData.size()) {
-            best = code;
-            bestData.swap(out);
-        }
-    }
+    KyAssetCompression::Allowed allowed;
+    allowed.code[KyAssetCompression::kZlib] = allowZlib;
+    allowed.code[KyAssetCompression::kLzma] = allowLzma;
+    allowed.code[KyAssetCompression::kSnappy] = allowSnappy;
+    std::vector<uint8_t> bestData;
+    const uint16_t best = KyAssetCompression::compressBest(raw, rawSize, allowed, bestData);
     KyPackageEntry record;
     record.rawSize = rawSize;
     record.storedSize = uint32_t(bestData.size());

@@ -12,9 +12,6 @@
 
 class KyPackageWriter {
 public:
-    // Names accepted in a platform's "CompressionTypes" list.
-    static constexpr const char* kCompressionNames[] = {"", "zlib", "lzma", "snappy"};
-
     // At most 31 characters; false when longer.
     bool setSku(const std::string& sku);
 

@@ -113,10 +113,8 @@ void KyCamera::setProjectionTile(int column, int row, int columns, int rows) {
 }
 
 void KyCamera::updateGfxSettings() {
-    if (s_gfxSettingsBlend)
-        s_gfxSettingsBlend(*this, m_gfxSettings);
-    else
-        m_gfxSettings = KyGfxSettings();
+    if (!s_gfxSettingsBlend) m_gfxSettings = KyGfxSettings();
+    s_gfxSettingsBlend(*this, m_gfxSettings);  // empty: logs once, the defaults stay
 }
 
 bool KyCamera::isSphereVisible(const KyVector3& c, float r) const {

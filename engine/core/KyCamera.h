@@ -11,14 +11,15 @@
 #include "KyAabb.h"
 #include "KyFrustum.h"
 #include "KyGfxSettings.h"
+#include "KyHook.h"
 #include "KyMatrix.h"
 #include "KyVector3.h"
 #include "KyVector4.h"
 
 class KyCamera {
 public:
-    // Fills the settings blended at a camera; installed by the render-pass
-    // layer. Without one, updateGfxSettings gives the default settings.
+    // Fills the settings blended at a camera; the wiring step installs the
+    // render-pass layer's. Without one, updateGfxSettings gives the default settings.
     using GfxSettingsBlend = void (*)(const KyCamera& camera, KyGfxSettings& out);
 
     KyCamera();
@@ -103,5 +104,6 @@ private:
     float m_tileRows = 1.0f;
     KyGfxSettings m_gfxSettings;
 
-    inline static GfxSettingsBlend s_gfxSettingsBlend = nullptr;
+    inline static KyHook<void(const KyCamera& camera, KyGfxSettings& out)> s_gfxSettingsBlend{
+        "KyCamera.gfxSettingsBlend"};
 };

@@ -1,5 +1,7 @@
 #include "KyConfigManager.h"
 
+#include "KyLog.h"
+
 #include "KyFile.h"
 #include "KyHash.h"
 #include "KyJsonReader.h"
@@ -10,13 +12,12 @@
 
 namespace {
 void logLine(const char* format, const char* a, const char* b) {
-    if (KySys* sys = KySys::instance()) sys->printf(format, a, b);
-    else std::fprintf(stderr, format, a, b);
+    kyLog(format, a, b);
 }
 }  // namespace
 
 bool KyConfigManager::loadConfigData(KyJsonContainer& out) {
-    if (s_dataSource && s_dataSource(out)) return true;
+    if (s_dataSource(out)) return true;
     const KyFile* file = KyFile::instance();
     if (!file) {
         logLine("KyConfigManager: no file service to read %s%s\n", kConfigDataPath, "");

@@ -5,6 +5,7 @@
 // hear about a change once, in the next notification pass (the frame loop runs
 // it before the tick), and only when the value differs from the one they last
 // heard. Main thread only.
+#include "KyHook.h"
 #include "KyJsonContainer.h"
 #include "KySystemComponent.h"
 
@@ -33,8 +34,9 @@ public:
     // Reads the "ConfigDB" declarations. The one place that knows where they
     // come from; false (logged) when they cannot be read.
     static bool loadConfigData(KyJsonContainer& out);
-    // Where "ConfigDB" comes from when the asset system is up (it installs this
-    // source); false from the source falls back to the file under the root.
+    // Where "ConfigDB" comes from when the asset system is up (the wiring step
+    // installs this source); false from the source, or no source, falls back
+    // to the file under the root.
     using DataSource = bool (*)(KyJsonContainer& out);
     static void setDataSource(DataSource source) { s_dataSource = source; }
 
@@ -75,7 +77,7 @@ public:
     bool getFloatRange(const char* key, float& min, float& max, float& step) const;
 
 private:
-    inline static DataSource s_dataSource = nullptr;
+    inline static KyHook<bool(KyJsonContainer& out)> s_dataSource{"KyConfigManager.dataSource"};
     template <typename T>
     struct Setting {
         T value{};

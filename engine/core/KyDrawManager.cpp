@@ -44,5 +44,5 @@ void KyDrawManager::draw() {
     }
     m_pending.clear();
     m_handlers.compactIfSparse();
-    if (showSafeZone && safeZoneDrawer) safeZoneDrawer();
+    if (showSafeZone) safeZoneDrawer();
 }

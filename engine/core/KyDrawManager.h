@@ -3,6 +3,7 @@
 // the render-command queue submits the frame, in the order the owners first
 // registered. Main thread only (checked in debug and sanitizer builds).
 #include "KyRegistrationList.h"
+#include "KyHook.h"
 #include "KySystemComponent.h"
 #include "KyThreadCheck.h"
 
@@ -34,8 +35,8 @@ public:
 
     // Draws the safe-zone frame after the handlers (development menu only).
     bool showSafeZone = false;
-    // Hook that draws the safe-zone frame; installed by the drawing utilities.
-    std::function<void()> safeZoneDrawer;
+    // Draws the safe-zone frame; the wiring step installs the drawing utilities'.
+    KyHook<void()> safeZoneDrawer{"KyDrawManager.safeZoneDrawer"};
 
 private:
     struct Entry {

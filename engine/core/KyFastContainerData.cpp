@@ -1,5 +1,7 @@
 #include "KyFastContainerData.h"
 
+#include "KyLog.h"
+
 #include "KyBinaryDataWriter.h"
 #include "KyFastContainerWriter.h"
 #include "KyJsonContainer.h"
@@ -100,8 +102,7 @@ private:
 };
 
 void logFailure(const char* why) {
-    if (KySys* sys = KySys::instance()) sys->printf("KyFastContainerData: damaged block: %s\n", why);
-    else std::fprintf(stderr, "KyFastContainerData: damaged block: %s\n", why);
+    kyLog("KyFastContainerData: damaged block: %s\n", why);
 }
 
 }  // namespace

@@ -7,6 +7,11 @@ KyParams::Resolvers& KyParams::resolvers() {
     return r;
 }
 
+namespace {
+// Built at start-up, so the hook list shows these before their first use.
+[[maybe_unused]] const KyParams::Resolvers& g_resolversListed = KyParams::resolvers();
+}  // namespace
+
 void KyParams::addValue(int32_t tag, const void* payload, int32_t n) {
     if (n < 0 || m_size + 4 + n > kCapacity) return;
     std::memcpy(m_data + m_size, &tag, 4);
@@ -27,12 +32,12 @@ void KyParams::addString(const char* text) {
 }
 
 void KyParams::addAsset(const KyAsset* asset) {
-    const uint32_t key = (asset && resolvers().assetKey) ? resolvers().assetKey(asset) : 0u;
+    const uint32_t key = asset ? resolvers().assetKey(asset) : 0u;
     addValue(kAsset, &key, 4);
 }
 
 void KyParams::addEntity(const KyEntity* entity) {
-    const uint32_t hash = (entity && resolvers().entityHash) ? resolvers().entityHash(entity) : 0u;
+    const uint32_t hash = entity ? resolvers().entityHash(entity) : 0u;
     addValue(kEntity, &hash, 4);
 }
 
@@ -114,11 +119,11 @@ void* KyParams::KyAccessor::getPointer() {
 KyAsset* KyParams::KyAccessor::getAsset() {
     uint32_t key = 0;
     take(kAsset, &key, 4);
-    return (key && resolvers().findAsset) ? resolvers().findAsset(key) : nullptr;
+    return key ? resolvers().findAsset(key) : nullptr;
 }
 
 KyEntity* KyParams::KyAccessor::getEntity() {
     uint32_t hash = 0;
     take(kEntity, &hash, 4);
-    return (hash && resolvers().findEntity) ? resolvers().findEntity(hash) : nullptr;
+    return hash ? resolvers().findEntity(hash) : nullptr;
 }

@@ -3,6 +3,7 @@
 // type-tagged records, written in order by the sender and read back in the
 // same order through a KyParams::KyAccessor. Copyable by value, no allocation.
 #include "KyColor.h"
+#include "KyHook.h"
 #include "KyVector2.h"
 #include "KyVector3.h"
 
@@ -28,13 +29,15 @@ public:
     };
     static constexpr int32_t kCapacity = 256;
 
-    // How asset and entity records map to keys and back. The asset factory and
-    // the entity repository install these; until then keys read as 0 / null.
+    // How asset and entity records map to keys and back. The asset factory
+    // installs the asset pair and the entity repository `findEntity` while they
+    // run; `entityHash` comes from the wiring step, else from the entity model
+    // with its first entity. Until then keys read as 0 / null.
     struct Resolvers {
-        uint32_t (*assetKey)(const KyAsset*) = nullptr;
-        KyAsset* (*findAsset)(uint32_t key) = nullptr;
-        uint32_t (*entityHash)(const KyEntity*) = nullptr;
-        KyEntity* (*findEntity)(uint32_t hash) = nullptr;
+        KyHook<uint32_t(const KyAsset*)> assetKey{"KyParams.assetKey"};
+        KyHook<KyAsset*(uint32_t key)> findAsset{"KyParams.findAsset"};
+        KyHook<uint32_t(const KyEntity*)> entityHash{"KyParams.entityHash"};
+        KyHook<KyEntity*(uint32_t hash)> findEntity{"KyParams.findEntity"};
     };
     static Resolvers& resolvers();
 

@@ -1,5 +1,7 @@
 #include "KyPosixFile.h"
 
+#include "KyLog.h"
+
 #include "KyArray.h"
 #include "KyFileUtil.h"
 #include "KyHash.h"
@@ -25,8 +27,7 @@ struct KyFileHandle {
 namespace {
 
 void logLine(const char* format, const char* a, const char* b) {
-    if (KySys* sys = KySys::instance()) sys->printf(format, a, b);
-    else std::fprintf(stderr, format, a, b);
+    kyLog(format, a, b);
 }
 
 // The per-user data folder: $XDG_DATA_HOME when it is an absolute path,

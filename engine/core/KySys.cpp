@@ -118,7 +118,7 @@ void KySys::exitWithError(const char* format, ...) {
 }
 
 void KySys::messageBox(const char* caption, const char* text) {
-    if (s_messageBox) s_messageBox(caption, text);
+    s_messageBox(caption, text);
 }
 
 void KySys::release() {

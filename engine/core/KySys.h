@@ -3,6 +3,7 @@
 // language and the user's country. The platform's concrete service
 // (KySteamSys) is the first engine component and the last one released; its
 // release ends the process with -1 after an error.
+#include "KyHook.h"
 #include "KySystemComponent.h"
 
 #include <cstdarg>
@@ -64,8 +65,8 @@ public:
     [[noreturn]] void exitWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool hasError() const { return m_errorFlag; }
 
-    // Modal box with an OK button through the installed handler; nothing
-    // without one (headless: the text has already gone to the log).
+    // Modal box with an OK button through the handler the wiring step installs;
+    // nothing but one logged notice without one (the text is already logged).
     virtual void messageBox(const char* caption, const char* text);
     void showMessageBox(const char* caption, const char* text) { messageBox(caption, text); }
     static void setMessageBoxHandler(MessageBoxHandler handler) { s_messageBox = handler; }
@@ -106,7 +107,7 @@ private:
     void emit(const char* text);
 
     inline static KySys* s_instance = nullptr;
-    inline static MessageBoxHandler s_messageBox = nullptr;
+    inline static KyHook<void(const char* caption, const char* text)> s_messageBox{"KySys.messageBox"};
     uint64_t m_clockBase = 0;
     bool m_clockValid = false;
     std::mutex m_logMutex;

@@ -1,5 +1,7 @@
 #include "KyGfxDevice.h"
 
+#include "KyLog.h"
+
 #include "KyPipelineState.h"
 #include "KySys.h"
 
@@ -284,13 +286,8 @@ bool KyGfxDevice::reserveDynamic(uint64_t vertexBytes, uint64_t indexBytes) {
         m_skipLoggedThisFrame = true;
         const char* format =
             "Gfx: immediate draw skipped: %llu vertex bytes at %u, %llu index bytes at %u do not fit\n";
-        if (KySys* sys = KySys::instance()) {
-            sys->printf(format, (unsigned long long)vertexBytes, m_vertexWriteOffset,
-                        (unsigned long long)indexBytes, m_indexWriteOffset);
-        } else {
-            fprintf(stderr, format, (unsigned long long)vertexBytes, m_vertexWriteOffset,
-                    (unsigned long long)indexBytes, m_indexWriteOffset);
-        }
+        kyLog(format, (unsigned long long)vertexBytes, m_vertexWriteOffset, (unsigned long long)indexBytes,
+              m_indexWriteOffset);
     }
     return false;
 }

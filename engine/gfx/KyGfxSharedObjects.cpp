@@ -1,5 +1,7 @@
 #include "KyGfxSharedObjects.h"
 
+#include "KyLog.h"
+
 #include "KyBinaryDataReader.h"
 #include "KyDepthStencilState.h"
 #include "KyPipelineState.h"
@@ -17,11 +19,7 @@ namespace {
 
 void logRefused(const char* reason, uint32_t at) {
     const char* format = "Gfx: shader program at byte %u refused: %s\n";
-    if (KySys* sys = KySys::instance()) {
-        sys->printf(format, at, reason);
-    } else {
-        fprintf(stderr, format, at, reason);
-    }
+    kyLog(format, at, reason);
 }
 
 template <typename Map, typename T>

@@ -1,5 +1,7 @@
 #include "KyGlCubeTexture.h"
 
+#include "KyLog.h"
+
 #include "KyDxgiFormat.h"
 #include "KyGlTexture.h"
 #include "KyGlTextureFormat.h"
@@ -21,8 +23,7 @@ KyGlCubeTexture* KyGlCubeTexture::load(KyBinaryDataReader& reader, int32_t skipL
     const KyGlTextureFormat* format = nullptr;
     if (!record.readCube(reader, skipLevels) || !(format = KyGlTextureFormat::find(record.format))) {
         const char* line = "Gfx: cube texture record refused: damaged, or a format without an OpenGL format";
-        if (KySys* sys = KySys::instance()) sys->printf("%s\n", line);
-        else fprintf(stderr, "%s\n", line);
+        kyLog("%s\n", line);
         return nullptr;
     }
     int32_t levels = oneLevel ? 1 : record.levelCount;

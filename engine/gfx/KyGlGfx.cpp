@@ -1,5 +1,7 @@
 #include "KyGlGfx.h"
 
+#include "KyLog.h"
+
 #include "KyDepthStencilState.h"
 #include "KyDxgiFormat.h"
 #include "KyGlCubeTexture.h"
@@ -26,11 +28,7 @@
 namespace {
 
 void logLine(const char* text) {
-    if (KySys* sys = KySys::instance()) {
-        sys->printf("%s\n", text);
-    } else {
-        fprintf(stderr, "%s\n", text);
-    }
+    kyLog("%s\n", text);
 }
 
 GLenum primitiveMode(KyGfxPrimitiveType type) {

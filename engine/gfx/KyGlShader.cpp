@@ -1,5 +1,7 @@
 #include "KyGlShader.h"
 
+#include "KyLog.h"
+
 #include "KySys.h"
 
 #include <epoxy/gl.h>
@@ -8,11 +10,7 @@
 
 namespace {
 void logLine(const char* format, uint32_t hash, const char* text) {
-    if (KySys* sys = KySys::instance()) {
-        sys->printf(format, hash, text);
-    } else {
-        fprintf(stderr, format, hash, text);
-    }
+    kyLog(format, hash, text);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "KyGlShaderProgram.h"
 
+#include "KyLog.h"
+
 #include "KyGlShader.h"
 #include "KySys.h"
 
@@ -48,11 +50,7 @@ KyGlShaderProgram::KyGlShaderProgram(KyGlShader* vertexShader, KyGlShader* pixel
     }
     if (!m_program) {
         const char* format = "Gfx: program of shaders %08x and %08x does not link: %s\n";
-        if (KySys* sys = KySys::instance()) {
-            sys->printf(format, vertexShader->getHash(), pixelShader->getHash(), log);
-        } else {
-            fprintf(stderr, format, vertexShader->getHash(), pixelShader->getHash(), log);
-        }
+        kyLog(format, vertexShader->getHash(), pixelShader->getHash(), log);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "KyGlTexture.h"
 
+#include "KyLog.h"
+
 #include "KyBinaryDataReader.h"
 #include "KyDxgiFormat.h"
 #include "KyGlTextureFormat.h"
@@ -15,11 +17,7 @@
 namespace {
 
 void logLine(const char* text) {
-    if (KySys* sys = KySys::instance()) {
-        sys->printf("%s\n", text);
-    } else {
-        fprintf(stderr, "%s\n", text);
-    }
+    kyLog("%s\n", text);
 }
 
 }  // namespace

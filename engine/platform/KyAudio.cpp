@@ -63,7 +63,6 @@ bool KyAudio::init(const KyAlAudioSystem::Output& output, int32_t channels) {
     }
     m_reverb = m_system.createReverb3D();
     if (m_reverb) m_reverb->set3DAttributes(KyVector3(0, 0, 0), 1000000.0f, 1000000.0f);
-    KyAudioEventNameProperty::setEventNames(this);
     return true;
 }
 
@@ -118,7 +117,6 @@ void KyAudio::release() {
 KyAudio::KyAudio() = default;
 
 KyAudio::~KyAudio() {
-    KyAudioEventNameProperty::setEventNames(nullptr);
     release();
 }
 

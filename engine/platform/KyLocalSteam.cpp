@@ -3,6 +3,8 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLocalSteamStorage.h"
+#include "KyLog.h"
+
 #include "KySys.h"
 
 #include <cstdio>
@@ -43,10 +45,7 @@ std::string KyLocalSteam::getIPCountry() const {
 void KyLocalSteam::shutdown() { m_running = false; }
 
 void KyLocalSteam::writeMiniDump(uint32_t code) {
-    if (KySys* sys = KySys::instance())
-        sys->printf("Crash: signal %u\n", code);
-    else
-        std::fprintf(stderr, "Crash: signal %u\n", code);
+    kyLog("Crash: signal %u\n", code);
 }
 
 bool KyLocalSteam::loadUserStats(const std::string& rootPath, const std::string& saveFolder) {

@@ -1,5 +1,7 @@
 #include "KyLocalSteamStorage.h"
 
+#include "KyLog.h"
+
 #include "KySys.h"
 
 #include <cerrno>
@@ -11,8 +13,7 @@
 
 namespace {
 void logLine(const char* format, const char* a, const char* b) {
-    if (KySys* sys = KySys::instance()) sys->printf(format, a, b);
-    else std::fprintf(stderr, format, a, b);
+    kyLog(format, a, b);
 }
 
 // Creates every missing folder of a path ending in "/".

@@ -26,6 +26,9 @@ bool KyLzma::compress(void* dest, uint32_t& destLen, const void* src, uint32_t s
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
     props.level = 9;
+    // The dictionary need not be larger than the input: the same stream,
+    // without allocating and clearing 64 MiB for every small asset.
+    props.reduceSize = srcLen;
     Byte* out = static_cast<Byte*>(dest);
     SizeT outLen = destLen - kPropsSize;
     SizeT propsLen = kPropsSize;

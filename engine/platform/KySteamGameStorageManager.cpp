@@ -1,5 +1,7 @@
 #include "KySteamGameStorageManager.h"
 
+#include "KyLog.h"
+
 #include "KyFile.h"
 #include "KyFileUtil.h"
 #include "KyLocalSteam.h"
@@ -12,8 +14,7 @@ namespace {
 __attribute__((format(printf, 1, 2))) void logLine(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    if (KySys* sys = KySys::instance()) sys->vprintf(format, args);
-    else std::vfprintf(stderr, format, args);
+    kyLogV(format, args);
     va_end(args);
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "KyAssetFactory.h"
 #include "KyAssetBakeParams.h"
+#include "KyAssetSchema.h"
 #include "KyAssetsRegistration.h"
 #include "KyBinaryDataReader.h"
 #include "KyDBAsset.h"
@@ -61,6 +62,9 @@ public:
     }
     static KyAsset* create() { return new NestAsset(); }
     static bool bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
+        const KyJsonContainer& uses = data["Uses"];
+        for (int i = 0; i < uses.size(); ++i)
+            params.dependencies.addAsset(uses[i][0].asString(), uses[i][1].asString());
         const KyJsonContainer& list = data["Children"];
         params.writer.writeValue(uint32_t(list.size()));
         for (int i = 0; i < list.size(); ++i) {
@@ -682,4 +686,77 @@ TEST_F(KyAssetFactoryTest, RebakingChoosesTheSameVariantAsTheFirstLoad) {
         m_factory->releaseAsset(greet);
         shutDown();
     }
+}
+
+TEST_F(KyAssetFactoryTest, UnpackagedRunsBakeIntoTheCacheOnceThenLoadFromIt) {
+    writeSources();
+    const std::string configFile = m_root + "BakedAssets/Steam/Full/KyDBAsset/cc4547299932d61";
+    const struct {
+        const char* step;
+        int baked;
+        int cached;
+        int configValue;
+    } steps[] = {
+        {"first run bakes both", 2, 0, 2},
+        {"second run reads both from the cache", 0, 2, 2},
+        {"a changed source bakes that asset alone", 1, 1, 5},
+        {"a damaged cache file is a miss and bakes again", 1, 1, 5},
+    };
+    for (const auto& s : steps) {
+        if (std::string(s.step).find("changed") != std::string::npos)
+            write("Data/DBs/ConfigDB.json", R"js({"b": 1, "a": 5, "C": 3})js");
+        if (std::string(s.step).find("damaged") != std::string::npos) {
+            std::filesystem::resize_file(configFile, std::filesystem::file_size(configFile) - 3);
+        }
+        ASSERT_TRUE(start()) << s.step;
+        KyDBAsset* config = m_factory->createAsset<KyDBAsset>("ConfigDB");
+        KyDBAsset* other = m_factory->createAsset<KyDBAsset>("Other");
+        ASSERT_NE(config, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(config->getData()["a"].asInt(), s.configValue) << s.step;
+        EXPECT_EQ(other->getData().size(), 3) << s.step;
+        EXPECT_EQ(m_factory->getLoadCounts().baked, s.baked) << s.step;
+        EXPECT_EQ(m_factory->getLoadCounts().cache, s.cached) << s.step;
+        EXPECT_EQ(m_factory->getLoadCounts().package, 0) << s.step;
+        EXPECT_TRUE(std::filesystem::exists(configFile)) << s.step;
+        m_factory->releaseAsset(config);
+        m_factory->releaseAsset(other);
+        shutDown();
+    }
+}
+
+TEST_F(KyAssetFactoryTest, CachedAssetsWithStaleDependenciesBakeAgain) {
+    writeSources();
+    // Outer's bake names Inner, whose bake names Other.
+    write("Data/AssetLists/Nests.json", R"js({
+      "Outer": {"Children": [["KyTestNestAsset", "Inner"]], "Uses": [["KyTestNestAsset", "Inner"]]},
+      "Inner": {"Children": [["KyDBAsset", "Other"]], "Uses": [["KyDBAsset", "Other"]]}})js");
+    for (int run = 0; run < 3; ++run) {
+        if (run == 2) write("Data/DBs/Other.json", R"js([1, 2, 3, 4])js");
+        ASSERT_TRUE(start()) << run;
+        KyAsset* outer = m_factory->createAsset("KyTestNestAsset", "Outer");
+        ASSERT_NE(outer, nullptr);
+        const KyAssetFactory::LoadCounts counts = m_factory->getLoadCounts();
+        // First run: all three bake. Second: all three come from the cache.
+        // Third: Other changed, so Outer (through Inner) and Inner bake again
+        // and Other too.
+        EXPECT_EQ(counts.baked, run == 1 ? 0 : 3) << run;
+        EXPECT_EQ(counts.cache, run == 1 ? 3 : 0) << run;
+        m_factory->releaseAsset(outer);
+        shutDown();
+    }
+}
+
+TEST_F(KyAssetFactoryTest, AssetSchemaChoicesListTheDatabasesAssets) {
+    writeSources();
+    ASSERT_TRUE(start());
+    KyJsonContainer schema;
+    addSchemaAssetProperty(schema, "Config", "KyDBAsset", "ConfigDB", "pick one");
+    addSchemaAssetProperty(schema, "Nothing", "KyStringAsset", "", "");
+    const KyJsonContainer& choices = schema["Properties"][0]["Choices"];
+    ASSERT_EQ(choices.size(), int(m_factory->getAssetNames("KyDBAsset").size()));
+    for (int i = 0; i < choices.size(); ++i)
+        EXPECT_EQ(choices[i].asString(), m_factory->getAssetNames("KyDBAsset")[size_t(i)]);
+    EXPECT_EQ(schema["Properties"][0]["Default"].asString(), "ConfigDB");
+    EXPECT_FALSE(schema["Properties"][1].hasMember("Choices"));
 }

@@ -27,6 +27,8 @@ TEST(KyAssetFilterExpressionTest, ParsesAndEvaluatesRules) {
         {"Full", "en", "Equals(language,es-la) || (Equals(sku,Full) && Equals(language,en))", true, true, nullptr},
         {"Full", "en", "", true, false, nullptr},
         {"Editor", "en", "Equals(sku,Editor", false, false, "Expression parsing error, missing parenthesis?\n"},
+        {"Editor", "en", "Equals(sku,Editor", false, false, "Expression missing closing parenthesis.\n"},
+        {"Editor", "en", "Equals(sku,", false, false, "Expression missing closing parenthesis.\n"},
         {"Editor", "en", "(Equals(sku,Editor)", false, false, "Expression missing closing parenthesis.\n"},
         {"Editor", "en", "Equals(sku,Editor))", false, true, "Expression parsing error, missing parenthesis?\n"},
         {"Editor", "en", "Nope(sku,Editor)", false, false, "Function Nope not found in expression.\n"},

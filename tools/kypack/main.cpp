@@ -14,6 +14,7 @@
 // builds it from "GameInfo.json") into Assets/MetaData as a baked container.
 // Files named by assets must stay inside the root.
 #include "KyAssetBakeParams.h"
+#include "KyAssetCompression.h"
 #include "KyAssetDB.h"
 #include "KyAssetSourceDB.h"
 #include "KyBinaryDataWriter.h"
@@ -55,25 +56,6 @@ int printTypes() {
     return 0;
 }
 
-void allowedCompression(const KyJsonContainer& gameInfo, const std::string& sku, bool allowed[4]) {
-    const KyJsonContainer& platform = gameInfo["Platforms"][kPlatform];
-    const KyJsonContainer* types = nullptr;
-    if (platform["Skus"][sku].hasMember("CompressionTypes"))
-        types = &platform["Skus"][sku]["CompressionTypes"];
-    else if (platform.hasMember("CompressionTypes"))
-        types = &platform["CompressionTypes"];
-    allowed[0] = false;
-    if (!types) {
-        allowed[1] = allowed[2] = true;
-        allowed[3] = false;
-        return;
-    }
-    allowed[1] = allowed[2] = allowed[3] = false;
-    for (int i = 0; i < types->size(); ++i)
-        for (int code = 1; code <= 3; ++code)
-            if ((*types)[i].asString() == KyPackageWriter::kCompressionNames[code]) allowed[code] = true;
-}
-
 int run(const std::string& root, const std::string& outPath, const std::string& sku) {
     KyPosixFile* files = KyPosixFile::create();
     files->init(root, "");
@@ -109,8 +91,7 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
         std::fprintf(stderr, "kypack: cannot read the asset sources under %s\n", fixedRoot.c_str());
         return 1;
     }
-    bool allowed[4];
-    allowedCompression(gameInfo, sku, allowed);
+    const KyAssetCompression::Allowed allowed = KyAssetCompression::allowedFor(gameInfo, kPlatform, sku);
     const KyJsonContainer& languages = gameInfo["Languages"];
 
     KyPackageWriter writer;
@@ -140,7 +121,9 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
                     return 1;
                 }
                 writer.addEntryBest(type + "/" + name + suffix, params.output.data(), uint32_t(params.output.size()),
-                                    uint16_t(info.version), allowed[1], allowed[2], allowed[3]);
+                                    uint16_t(info.version), allowed.code[KyAssetCompression::kZlib],
+                                    allowed.code[KyAssetCompression::kLzma],
+                                    allowed.code[KyAssetCompression::kSnappy]);
             }
         }
     }

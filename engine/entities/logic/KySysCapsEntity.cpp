@@ -9,9 +9,14 @@ const KyTypeRecord KySysCapsEntity::kTypeRecord{"KySysCapsEntity", &KyEntity::kT
 KyEntity* KySysCapsEntity::create(const char*) { return new (std::nothrow) KySysCapsEntity(); }
 
 KySysCapsEntity::GamePadQuery& KySysCapsEntity::gamePadQuery() {
-    static GamePadQuery query = nullptr;
+    static GamePadQuery query{"KySysCapsEntity.gamePadQuery"};
     return query;
 }
+
+namespace {
+// Built at start-up, so the hook list shows it before its first use.
+[[maybe_unused]] const KySysCapsEntity::GamePadQuery& g_queryListed = KySysCapsEntity::gamePadQuery();
+}  // namespace
 
 KySysCapsEntity::KySysCapsEntity() : KyScriptEntity(100) {
     addInput("HasTouch", KyRetVal::kBool, KyParamDecl(), &KySysCapsEntity::onHasTouch);
@@ -42,9 +47,9 @@ KyRetVal KySysCapsEntity::onHasMouse(const KyParams&) {
 }
 
 KyRetVal KySysCapsEntity::onHasGamePad(const KyParams&) {
-    const GamePadQuery query = gamePadQuery();
+    const GamePadQuery& query = gamePadQuery();
     bool any = false;
-    for (int32_t slot = 0; query && slot < kGamePadSlots; ++slot)
+    for (int32_t slot = 0; slot < kGamePadSlots; ++slot)
         if (query(slot)) any = true;
     return KyRetVal::fromBool(any);
 }

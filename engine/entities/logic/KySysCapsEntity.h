@@ -3,6 +3,7 @@
 // capability flags for touch, accelerometer, keyboard and mouse (false
 // without a system service), and whether any of the 8 game-pad slots holds
 // a connected pad. Read on every call; nothing is cached.
+#include "KyHook.h"
 #include "KyScriptEntity.h"
 
 class KySysCapsEntity : public KyScriptEntity {
@@ -14,9 +15,10 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
     static constexpr int32_t kGamePadSlots = 8;
-    // Installed by the game-pad service, which sits above this layer: true
-    // while a pad answers in the slot (0 to 7). Without it no pad is connected.
-    using GamePadQuery = bool (*)(int32_t slot);
+    // Installed for the game-pad service, which sits above this layer, by the
+    // wiring step: true while a pad answers in the slot (0 to 7). Without it
+    // no pad is connected.
+    using GamePadQuery = KyHook<bool(int32_t slot)>;
     static GamePadQuery& gamePadQuery();
 
 private:

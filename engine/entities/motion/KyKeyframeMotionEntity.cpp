@@ -290,8 +290,8 @@ void KyKeyframeMotionEntity::onUpdate(float dt) {
 }
 
 void KyKeyframeMotionEntity::drawPath(const Ky3dLayoutDrawParams& params) {
-    auto line = KyLayoutDraw::hooks().drawLine3d;
-    if (!params.draw || !params.camera || !line) return;
+    const auto& line = KyLayoutDraw::hooks().drawLine3d;
+    if (!params.draw || !params.camera) return;
     gatherKeyframes();
     const int32_t type = getEffectiveCurveType();
     if (type == kCubic || type == kCubicEuler)

@@ -5,6 +5,7 @@
 // template data reads as null. Assets are KyRefObj-derived objects of the
 // asset system; this layer only passes their pointers back.
 #include "KyFastContainer.h"
+#include "KyHook.h"
 
 #include <cstdint>
 #include <string>
@@ -59,9 +60,11 @@ public:
     // false for an unknown or empty name.
     virtual bool testAssetRule(const char* /*ruleName*/) { return false; }
 
-    static KyAssetServiceIF* instance() { return s_instance; }
+    // The installed service (the asset factory installs itself while it runs);
+    // null without one, which callers take as "no assets", so this stays silent.
+    static KyAssetServiceIF* instance() { return s_instance.peek(); }
     static void setInstance(KyAssetServiceIF* service) { s_instance = service; }
 
 private:
-    inline static KyAssetServiceIF* s_instance = nullptr;
+    inline static KyHook<KyAssetServiceIF*> s_instance{"KyAssetServiceIF.instance"};
 };

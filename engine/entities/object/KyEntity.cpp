@@ -19,11 +19,6 @@ constexpr size_t kMaxComponentPathLength = 256;
 
 uint32_t entityHash(const KyEntity* entity) { return entity->hashLongName(); }
 
-// Entity records in argument packs carry the long-name hash.
-const bool g_entityHashInstalled = [] {
-    KyParams::resolvers().entityHash = &entityHash;
-    return true;
-}();
 
 bool childBefore(const KyEntity* a, const KyEntity* b) {
     const bool ca = a->hasFlag(KyEntity::kFlagContainer), cb = b->hasFlag(KyEntity::kFlagContainer);
@@ -41,8 +36,16 @@ KyEntity::Hooks& KyEntity::hooks() {
     return h;
 }
 
+namespace {
+// Built at start-up, so the hook list shows these before their first use.
+[[maybe_unused]] const KyEntity::Hooks& g_hooksListed = KyEntity::hooks();
+}  // namespace
+
 KyEntity::KyEntity(uint32_t flags) : m_flags(flags), m_longNameHash(kFnv32Basis) {
-    (void)g_entityHashInstalled;
+    // Entity records in argument packs carry the long-name hash. Only an
+    // existing entity can be written into a pack, so the entity model installs
+    // its own resolver with the first one built (and again after a reset).
+    if (!KyParams::resolvers().entityHash) KyParams::resolvers().entityHash = &entityHash;
     m_transform = new KyTransformComponent(this);
     m_components.push_back(m_transform);
 }
@@ -184,7 +187,7 @@ void KyEntity::loadChildEntities(const KyFastContainer& children) {
         std::string childName = name.asCString();
         dataByName[childName] = element["data"];
         if (present.count(childName)) continue;
-        KyEntity* child = hooks().createEntity ? hooks().createEntity(type.asCString()) : nullptr;
+        KyEntity* child = hooks().createEntity(type.asCString());
         if (!child) continue;
         child->setName(childName);
         child->m_parent = this;
@@ -278,7 +281,7 @@ void KyEntity::captureDefaults() {
 
 void KyEntity::postLoad() {
     if (hasFlag(kFlagPostLoaded)) return;
-    if (!hasFlag(kFlagNotRegistered) && hooks().addToRepository) hooks().addToRepository(this);
+    if (!hasFlag(kFlagNotRegistered)) hooks().addToRepository(this);
     for (KyComponent* c : m_components) c->onPostLoad();
     for (KyEntity* child : m_children) child->postLoad();
     onPostLoad();
@@ -290,7 +293,7 @@ void KyEntity::preRelease() {
     for (KyComponent* c : m_components) c->onPreRelease();
     for (KyEntity* child : m_children) child->preRelease();
     onPreRelease();
-    if (!hasFlag(kFlagNotRegistered) && hooks().removeFromRepository) hooks().removeFromRepository(this);
+    if (!hasFlag(kFlagNotRegistered)) hooks().removeFromRepository(this);
     m_flags &= ~uint32_t(kFlagPostLoaded);
 }
 

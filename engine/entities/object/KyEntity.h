@@ -9,6 +9,7 @@
 // thread at a time.
 #include "KyComponent.h"
 #include "KyEventMap.h"
+#include "KyHook.h"
 #include "KyProperties.h"
 #include "KyRefObj.h"
 #include "KyTransformComponent.h"
@@ -43,9 +44,9 @@ public:
     // names; null for an unknown type, one reference for the caller), the
     // entity repository tracks post-loaded entities.
     struct Hooks {
-        KyEntity* (*createEntity)(const char* typeName) = nullptr;
-        void (*addToRepository)(KyEntity* entity) = nullptr;
-        void (*removeFromRepository)(KyEntity* entity) = nullptr;
+        KyHook<KyEntity*(const char* typeName)> createEntity{"KyEntity.createEntity"};
+        KyHook<void(KyEntity* entity)> addToRepository{"KyEntity.addToRepository"};
+        KyHook<void(KyEntity* entity)> removeFromRepository{"KyEntity.removeFromRepository"};
     };
     static Hooks& hooks();
 

@@ -1,5 +1,7 @@
 #include "KyEntityFactory.h"
 
+#include "KyLog.h"
+
 #include "KyAssetServiceIF.h"
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
@@ -19,8 +21,7 @@ constexpr int kMaxTemplateNesting = 32;
 int g_templateNesting = 0;
 
 void logLine(const char* text, const std::string& detail) {
-    if (KySys* sys = KySys::instance()) sys->printf("%s%s\n", text, detail.c_str());
-    else std::fprintf(stderr, "%s%s\n", text, detail.c_str());
+    kyLog("%s%s\n", text, detail.c_str());
 }
 
 KyEntity* createThroughFactory(const char* typeName) {

@@ -9,8 +9,8 @@
 
 void KyTriggerLayoutBox::draw(const Ky3dLayoutDrawParams& params, const KyTransformComponent& transform,
                               const Ky3dLayoutComponent& layout) {
-    auto drawAabb = KyLayoutDraw::hooks().drawAabbSolid;
-    if (!params.draw || !params.camera || !drawAabb) return;
+    const auto& drawAabb = KyLayoutDraw::hooks().drawAabbSolid;
+    if (!params.draw || !params.camera) return;
     KyMatrix model = transform.getWorldTransform();
     const KyVector3& s = transform.getWorldScale();
     for (int c = 0; c < 3; ++c) {

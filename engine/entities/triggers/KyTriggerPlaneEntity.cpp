@@ -37,8 +37,8 @@ void KyTriggerPlaneEntity::testInstigators(const KyArray<Instigator>& records) {
 }
 
 void KyTriggerPlaneEntity::drawLayout(const Ky3dLayoutDrawParams& params) {
-    auto arrow = KyLayoutDraw::hooks().drawArrowLines;
-    if (params.draw && params.camera && arrow)
+    const auto& arrow = KyLayoutDraw::hooks().drawArrowLines;
+    if (params.draw && params.camera)
         arrow(KyColor(128, 255, 128, 255).toWord(), 2.0f, 1.0f, 1.0f,
               getTransform()->getWorldTransform() * params.camera->getViewProjection());
     drawLayoutBox(params);

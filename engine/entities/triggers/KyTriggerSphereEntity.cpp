@@ -32,8 +32,8 @@ void KyTriggerSphereEntity::testInstigators(const KyArray<Instigator>& records) 
 }
 
 void KyTriggerSphereEntity::drawLayout(const Ky3dLayoutDrawParams& params) {
-    auto draw = KyLayoutDraw::hooks().drawSphereSolid;
-    if (!params.draw || !params.camera || !draw) return;
+    const auto& draw = KyLayoutDraw::hooks().drawSphereSolid;
+    if (!params.draw || !params.camera) return;
     draw(KyColor(128, 255, 128, 128).toWord(), getTransform()->getWorldScale().x, 16, 16,
          getTransform()->getWorldTransform(), params.camera->getViewProjection(), KyVector3(0.0f, 0.0f, -1.0f));
 }

@@ -1,0 +1,146 @@
+#include "KyWiring.h"
+
+#include "KyAssetFactory.h"
+#include "KyAudio.h"
+#include "KyAudioEventNameProperty.h"
+#include "KyCamera.h"
+#include "KyConfigManager.h"
+#include "KyDynamics.h"
+#include "KyEntity.h"
+#include "KyGamePad.h"
+#include "KyGfxSort.h"
+#include "KyInputManager.h"
+#include "KyLocalSteam.h"
+#include "KySdlGamePad.h"
+#include "KySdlKeyboard.h"
+#include "KySdlTouch.h"
+#include "KySysCapsEntity.h"
+#include "KyWaterStepWait.h"
+#include "KyWindowEvents.h"
+#include "KySys.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+// Hooks filled by their own component while it runs, and so absent here:
+// KyAssetServiceIF.instance, KyParams.assetKey and KyParams.findAsset (the
+// asset factory), KyEntity.createEntity (the entity factory),
+// KyEntity.addToRepository, KyEntity.removeFromRepository and
+// KyParams.findEntity (the entity repository). Each uninstalls its own on
+// release. The entity model installs the same KyParams.entityHash as here
+// with its first entity when nothing else has (tools and tests).
+
+namespace {
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+void showSysMessageBox(const char* caption, const char* text) {
+    if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
+}
+
+// Assets that swap textures wait for the render thread's frame first.
+void flushRenderQueue() {
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+}
+
+// The render queue stops in its pre-release: from shut-down on, assets have
+// no frame to wait for.
+void waitForNothing() {}
+
+bool readInputDB(KyJsonContainer& out) { return KyAssetFactory::readDatabase("InputDB", out); }
+
+void keyDown(int scancode, bool repeat) {
+    if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyDown(scancode, repeat);
+}
+void keyUp(int scancode) {
+    if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyUp(scancode);
+}
+void mouse(int kind, float x, float y) {
+    if (KySdlTouch* t = KySdlTouch::instance()) t->onMouseMessage(kind, x, y);
+}
+void appActive(bool active) {
+    if (KyGamePad* pad = KyGamePad::instance()) pad->enabled = active;
+}
+
+bool readSteamUserStatsDB(KyJsonContainer& out) { return KyAssetFactory::readDatabase("SteamUserStatsDB", out); }
+
+bool isGamePadConnected(int32_t slot) {
+    KyGamePad* pads = KyGamePad::instance();
+    KyGamePad::KyController* pad = pads ? pads->getController(slot) : nullptr;
+    return pad && pad->connected;
+}
+
+// The sound banks' event names, from whichever audio service runs now.
+class KyAudioEventNames : public KyNameSourceIF {
+public:
+    int32_t getNameCount() const override {
+        const KyAudio* audio = KyAudio::instance();
+        return audio ? audio->getNameCount() : 0;
+    }
+    const char* getName(int32_t index) const override {
+        const KyAudio* audio = KyAudio::instance();
+        return audio ? audio->getName(index) : nullptr;
+    }
+};
+KyAudioEventNames g_audioEventNames;
+
+// The water manager waits for the physics step before it changes its waves.
+bool isPhysicsStepPending() {
+    KyDynamics* dynamics = KyDynamics::instance();
+    return dynamics && dynamics->isStepPending();
+}
+void syncPhysicsStep() {
+    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->sync();
+}
+
+// The game's asset types beyond the engine's own; none yet.
+void registerGameAssetTypes() {}
+}  // namespace
+
+void wireSubsystems(KyStartupParams& params) {
+    KySys::setMessageBoxHandler(&showSysMessageBox);
+    KyConfigManager::setDataSource(&KyAssetFactory::loadConfigDB);
+    KyParams::resolvers().entityHash = [](const KyEntity* entity) { return entity->hashLongName(); };
+    KyAssetFactory::setRenderFlush(&flushRenderQueue);
+    if (!params.assetInitCallback) params.assetInitCallback = &registerGameAssetTypes;
+    KyAudioEventNameProperty::setEventNames(&g_audioEventNames);
+    KySysCapsEntity::gamePadQuery() = &isGamePadConnected;
+    KyLocalSteam::setDefinitionSource(&readSteamUserStatsDB);
+    KyInputManager::setDataSource(&readInputDB);
+    KyInputSink& sink = KyInputSink::current();
+    sink.keyDown = &keyDown;
+    sink.keyUp = &keyUp;
+    sink.mouse = &mouse;
+    sink.appActive = &appActive;
+    // Explosions play the audio layer's one-shot by default; their effects
+    // stay off until a particle manager exists to start them.
+    KyWaterStepWait& stepWait = KyWaterStepWait::current();
+    stepWait.isStepPending = &isPhysicsStepPending;
+    stepWait.sync = &syncPhysicsStep;
+}
+
+void unwireSubsystems() {
+    KyAssetFactory::setRenderFlush(&waitForNothing);
+    KyLocalSteam::setDefinitionSource(nullptr);
+    KyInputManager::setDataSource(nullptr);
+    KyInputSink::current() = KyInputSink();
+    KyWaterStepWait::current() = KyWaterStepWait();
+}
+
+const std::vector<std::string>& unbuiltHookInstallers() {
+    static const std::vector<std::string> names = {
+        "KyCamera.gfxSettingsBlend",            // the render-pass layer
+        "KyDrawManager.safeZoneDrawer",         // the drawing utilities
+        "KyFontEnumProperty.fontNames",         // the font database
+        "KyLayoutDraw.drawAabbSolid",           // the drawing utilities
+        "KyLayoutDraw.drawArrowLines",
+        "KyLayoutDraw.drawLine3d",
+        "KyLayoutDraw.drawSphereSolid",
+        "KyLayoutDraw.drawAabbLines",
+        "KyLayoutDraw.drawSphereLines",
+    };
+    return names;
+}
