@@ -1,6 +1,7 @@
 // The physics service in the real frame loop: start-up as the program does
 // it, then passes of tickGame and drawGame while a box falls onto a static
 // box under the program's gravity and comes to rest.
+#include "KyAudio.h"
 #include "KyDynamics.h"
 #include "KyDynamicsRayTest.h"
 #include "KyDynamicsWorld.h"
@@ -56,6 +57,9 @@ TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
+    // Mixing is no part of this test: the loopback mixer has crashed inside
+    // the audio library over the thousands of tiny frames this loop runs.
+    KyTickManager::instance()->unregisterHandlers(KyAudio::instance());
     KyDynamics* dynamics = KyDynamics::instance();
     ASSERT_NE(dynamics, nullptr);
     EXPECT_FLOAT_EQ(dynamics->getGravity().z, -19.612f);
