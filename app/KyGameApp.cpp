@@ -21,6 +21,8 @@
 #include "KyGameStubs.h"
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"
+#include "KyGfxUtil.h"
+#include "KyViewportManager.h"
 #include "KyGlGfx.h"
 #include "KyInputManager.h"
 #include "KyJsonWriter.h"
@@ -51,7 +53,7 @@
 #include "KyTypeRegistries.h"
 #include "KyUIStubs.h"
 #include "KyWiring.h"
-#include "KyWaterStubs.h"
+#include "KyWater.h"
 
 
 namespace {

@@ -4,6 +4,8 @@
 #include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
+#include "KyGfxRegistration.h"
+#include "KyModelsRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 constexpr KyRegistrationEntry kEntries[] = {
     &registerEntitiesTypes,
     &registerAssetsTypes,
+    &registerGfxTypes,
+    &registerModelsTypes,
     &registerDynamicsTypes,
 };
 }  // namespace

@@ -15,6 +15,8 @@
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
 #include "KySysCapsEntity.h"
+#include "KyTouch.h"
+#include "KyViewportManager.h"
 #include "KyWaterStepWait.h"
 #include "KyWindowEvents.h"
 #include "KySys.h"
@@ -96,6 +98,21 @@ void syncPhysicsStep() {
     if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->sync();
 }
 
+int32_t viewportCount() {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    return vm ? vm->getViewportCount() : 0;
+}
+bool viewportEye(KyVector3& eye) {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    if (!vm || vm->getViewportCount() < 1) return false;
+    eye = vm->getViewport(0).camera.getEye();
+    return true;
+}
+float safeZone() {
+    const KyViewportManager* vm = KyViewportManager::instance();
+    return vm ? vm->getSafeZone() : 1.0f;
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -120,6 +137,8 @@ void wireSubsystems(KyStartupParams& params) {
     KyWaterStepWait& stepWait = KyWaterStepWait::current();
     stepWait.isStepPending = &isPhysicsStepPending;
     stepWait.sync = &syncPhysicsStep;
+    KyAudio::setListenerSource({&viewportCount, &viewportEye});
+    KyTouch::setSafeZoneSource(&safeZone);
 }
 
 void unwireSubsystems() {
@@ -128,6 +147,8 @@ void unwireSubsystems() {
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();
     KyWaterStepWait::current() = KyWaterStepWait();
+    KyAudio::setListenerSource({});
+    KyTouch::setSafeZoneSource(nullptr);
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

@@ -1,0 +1,177 @@
+#include "KyGfxUtil.h"
+
+#include "KyConfigManager.h"
+#include "KyDepthStencilState.h"
+#include "KyGfxSort.h"
+#include "KyTexture.h"
+#include "KyVertexBuffer.h"
+
+#include <cstring>
+
+namespace {
+constexpr const char* kLowTextureLOD = "Gfx/LowTextureLOD";
+constexpr const char* kShaderLOD = "Gfx/ShaderLOD";
+constexpr const char* kSceneComplexity = "Gfx/SceneComplexity";
+constexpr const char* kModelComplexity = "Gfx/ModelComplexity";
+
+alignas(16) uint8_t g_scratchPads[KyGfxUtil::kScratchPadSlots][KyGfxUtil::kScratchPadBytes];
+
+struct ClearData {
+    uint32_t flags;
+    KyColor color;
+    float depth;
+};
+static_assert(sizeof(ClearData) == 12);
+
+void clearCallback(void* data) {
+    ClearData d;
+    std::memcpy(&d, data, sizeof(d));
+    if (KyGfx* gfx = KyGfx::instance()) gfx->clear(d.flags, &d.color, d.depth);
+}
+
+void setRenderTargetCallback(void* data) {
+    KyGfxSetRenderTargetParams p;
+    std::memcpy(&p, data, sizeof(p));
+    if (KyGfx* gfx = KyGfx::instance()) gfx->setRenderTarget(p);
+}
+
+void setViewportCallback(void* data) {
+    KyRect r;
+    std::memcpy(&r, data, sizeof(r));
+    if (KyGfx* gfx = KyGfx::instance()) gfx->setViewport(r);
+}
+
+template <typename T>
+void submitWithData(const T& value, uint32_t sequence, KyGfxSortCallback callback) {
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (!sort) return;
+    std::memcpy(sort->allocateCommandData(sizeof(T), 16), &value, sizeof(T));
+    sort->submitCommand(KyGfxSortTranslucencyType::Begin, sequence, callback);
+}
+}  // namespace
+
+KyGfxUtil::KyGfxUtil() {
+    m_matrices.push_back(KyMatrix::kIdentity);
+    m_textScales.push_back(1.0f);
+    ensureQuadIndices(kInitialQuads);
+    readSettings();
+    if (KyConfigManager* config = KyConfigManager::instance()) {
+        config->addBoolHandler(kLowTextureLOD, this, [this](bool v) { onLowTextureLODChanged(v); });
+        config->addIntHandler(kShaderLOD, this, [this](int32_t v) { onShaderLODChanged(v); });
+        config->addIntHandler(kSceneComplexity, this, [this](int32_t v) { onSceneComplexityChanged(v); });
+        config->addIntHandler(kModelComplexity, this, [this](int32_t v) { onModelComplexityChanged(v); });
+    }
+}
+
+KyGfxUtil::~KyGfxUtil() {
+    if (KyConfigManager* config = KyConfigManager::instance()) {
+        config->removeBoolHandler(kLowTextureLOD, this);
+        config->removeIntHandler(kShaderLOD, this);
+        config->removeIntHandler(kSceneComplexity, this);
+        config->removeIntHandler(kModelComplexity, this);
+    }
+    release();
+}
+
+// A setting missing from the configuration keeps its default rather than
+// being read through a null pointer. Stored as they stand, without clamping.
+void KyGfxUtil::readSettings() {
+    KyConfigManager* config = KyConfigManager::instance();
+    if (!config) return;
+    if (const bool* b = config->findBool(kLowTextureLOD)) lowTextureLOD = *b;
+    if (const int32_t* i = config->findInt(kShaderLOD)) shaderLOD = *i;
+    if (const int32_t* i = config->findInt(kSceneComplexity)) sceneComplexity = *i;
+    if (const int32_t* i = config->findInt(kModelComplexity)) modelComplexity = *i;
+}
+
+KyTexture* KyGfxUtil::createFilledTexture(KyGfx* gfx, const KyColor& color) {
+    KyTextureParams params;  // wrap, wrap, linear, linear, no mips
+    KyTexture* texture = gfx->createTexture(kDefaultTextureSize, kDefaultTextureSize, 0, KyGfxFormat::Rgba8, params);
+    if (!texture) return nullptr;
+    std::vector<KyColor> texels(size_t(kDefaultTextureSize) * kDefaultTextureSize, color);
+    texture->setData(0, texels.data(), uint32_t(texels.size() * sizeof(KyColor)));
+    return texture;
+}
+
+bool KyGfxUtil::init() {
+    KyGfx* gfx = KyGfx::instance();
+    if (!gfx) return true;  // tools and tests without a device
+    m_whiteTexture = createFilledTexture(gfx, KyColor(255, 255, 255, 255));
+    if (!m_whiteTexture) return false;
+    m_blackTexture = createFilledTexture(gfx, KyColor(0, 0, 0, 255));
+    if (!m_blackTexture) return false;
+    m_vertexColors = gfx->createVertexBuffer(kDefaultVertexColors * 4, 0);
+    if (!m_vertexColors) return false;
+    std::vector<KyColor> colors(kDefaultVertexColors, KyColor(0, 0, 0, 255));
+    m_vertexColors->setData(colors.data(), uint32_t(colors.size() * sizeof(KyColor)));
+    const KyDepthStencilStateParams states[5] = {{KyGfxCompareFunc::Less, 1},
+                                                 {KyGfxCompareFunc::LessEqual, 1},
+                                                 {KyGfxCompareFunc::Always, 0},
+                                                 {KyGfxCompareFunc::Always, 1},
+                                                 {KyGfxCompareFunc::Always, 0}};
+    for (int i = 0; i < 5; ++i) m_depthStates[i] = gfx->createDepthStencilState(states[i]);
+    return true;
+}
+
+void KyGfxUtil::release() {
+    if (m_whiteTexture) m_whiteTexture->removeRef();
+    if (m_blackTexture) m_blackTexture->removeRef();
+    m_whiteTexture = m_blackTexture = nullptr;
+    delete m_vertexColors;
+    m_vertexColors = nullptr;
+    for (KyDepthStencilState*& s : m_depthStates) {
+        if (s) s->removeRef();
+        s = nullptr;
+    }
+}
+
+bool KyGfxUtil::ensureQuadIndices(int32_t quads) {
+    if (quads > kMaxQuads) return false;
+    const int32_t existing = int32_t(m_quadIndices.size() / 6);
+    if (existing >= quads) return true;
+    m_quadIndices.resize(size_t(quads) * 6);
+    for (int32_t q = existing; q < quads; ++q) {
+        uint16_t* i = &m_quadIndices[size_t(q) * 6];
+        const uint16_t b = uint16_t(4 * q);
+        i[0] = b;
+        i[1] = uint16_t(b + 1);
+        i[2] = uint16_t(b + 2);
+        i[3] = b;
+        i[4] = uint16_t(b + 2);
+        i[5] = uint16_t(b + 3);
+    }
+    return true;
+}
+
+const uint16_t* KyGfxUtil::getQuadIndices(int32_t quads) {
+    return ensureQuadIndices(quads) ? m_quadIndices.data() : nullptr;
+}
+
+uint8_t* KyGfxUtil::getScratchPad(int slot) {
+    return slot >= 0 && slot < kScratchPadSlots ? g_scratchPads[slot] : nullptr;
+}
+
+bool KyGfxUtil::setDefaultRenderStates() {
+    KyGfx* gfx = KyGfx::instance();
+    if (!gfx) return true;
+    gfx->setDepthStencilState(m_depthStates[0]);
+    gfx->setCullMode(KyGfxCullMode::Back);
+    for (int s = 0; s < 8; ++s) gfx->setTexture(s, nullptr);
+    return true;
+}
+
+void KyGfxUtil::submitClearCommand(uint32_t flags, const KyColor& color, float depth, uint32_t sequence) {
+    submitWithData(ClearData{flags, color, depth}, sequence, &clearCallback);
+}
+
+void KyGfxUtil::submitSetRenderTargetCommand(const KyGfxSetRenderTargetParams& params, uint32_t sequence) {
+    submitWithData(params, sequence, &setRenderTargetCallback);
+}
+
+void KyGfxUtil::submitSetViewportCommand(const KyRect& rect, uint32_t sequence) {
+    submitWithData(rect, sequence, &setViewportCallback);
+}
+
+KyGfxSortMaterial* KyGfxUtil::get2dXyzMaterial(int) const { return nullptr; }
+
+void KyGfxUtil::set2dXyzConstants(const KyMatrix&, const KyColor&) {}

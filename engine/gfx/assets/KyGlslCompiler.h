@@ -1,0 +1,32 @@
+#pragma once
+// Builds a baked shader program (KyShaderProgramData's layout) from a shader
+// description whose stages are GLSL sources below the file root. Our
+// descriptions name them and give the constant and sampler table the device
+// binds by (KyGlShaderProgram.h states the GLSL conventions):
+//
+//   "Vertex", "Pixel":  source files, e.g. "Data/Shaders/Glsl/Textured.vert"
+//   "VertexBuffers", "PixelBuffers": std140 block sizes in bytes, by binding
+//   "Constants": [{"Name", "Stage" (0 vertex, 1 pixel), "Buffer", "Offset"}]
+//   "Samplers":  [{"Name", "Slot"}]
+//
+// Every macro of the set becomes "#define NAME TEXT" right after the source's
+// "#version" line (which is added when missing). A LOD compiles its own
+// description file ("Shader") with its "Macros" (texts "NAME" or
+// "NAME=TEXT") added to the set. The stage hash is the FNV-1a-32 of the final
+// source, so equal sources share one device shader.
+//
+// Fails on a missing or unreadable file, a macro name that is not an
+// identifier, a macro text holding a line break, and a table the device would
+// refuse.
+#include "KyShaderMacros.h"
+
+class KyBinaryDataWriter;
+class KyJsonContainer;
+
+class KyGlslCompiler {
+public:
+    static bool compile(const KyJsonContainer& description, const KyJsonContainer* lod, const KyShaderMacroSet& macros,
+                        KyBinaryDataWriter& output);
+    // The source with the macro lines inserted; false for a bad macro.
+    static bool applyMacros(const std::string& source, const KyShaderMacroSet& macros, std::string& out);
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The bake settings texture and cube texture assets share. An enum setting is
+// the position of its text in the choice list; a text outside the list, or
+// an absent key, keeps the default. Note that an absent "MipFilter" bakes as
+// LINEAR while the schema offers POINT for new assets.
+#include "KyGfx.h"
+
+#include <string>
+
+class KyJsonContainer;
+
+class KyTextureBakeSettings {
+public:
+    // Position of the data's text under `key` in `choices`, else `fallback`.
+    static int32_t readEnum(const KyJsonContainer& data, const char* key, const char* const* choices, int count,
+                            int32_t fallback);
+    static bool readBool(const KyJsonContainer& data, const char* key, bool fallback);
+    static KyTextureParams readSampler(const KyJsonContainer& data);
+    // The schema entries of both texture types; `cube` picks the cube texts.
+    static void writeSchema(KyJsonContainer& schema, bool cube);
+};

@@ -1,0 +1,236 @@
+#include "KyWater.h"
+
+#include "KyConfigManager.h"
+#include "KyTickManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+constexpr const char* kDetailKey = "Water/Detail";
+constexpr const char* kBoolKeys[] = {"Water/Reflection", "Water/Refraction", "Water/Wakes", "Water/NormalMap"};
+
+KyWaterBox2 waveBox(const KyWaterWave* w) { return {w->boundsMin.x, w->boundsMin.y, w->boundsMax.x, w->boundsMax.y}; }
+float centerX(const KyWaterWave* w) { return (w->boundsMin.x + w->boundsMax.x) * 0.5f; }
+float centerY(const KyWaterWave* w) { return (w->boundsMin.y + w->boundsMax.y) * 0.5f; }
+KyWaterTree::Node* leafOf(const KyWaterPoolNode* n) { return static_cast<KyWaterTree::Node*>(n->value); }
+}  // namespace
+
+KyWater::KyWater() = default;
+
+KyWater::~KyWater() { delete m_surfaceTree; }
+
+bool KyWater::init(bool threadedRenderer) {
+    m_threadedRenderer = threadedRenderer;
+    if (!m_surfaceTree) m_surfaceTree = new KyWaterTree(128, 64);
+    if (KyTickManager* ticks = KyTickManager::instance()) {
+        ticks->registerHandler(this, &KyWater::tick, "Water");
+        ticks->registerHandler(this, &KyWater::drawStats, "Final");
+    }
+    readSettings();
+    return true;
+}
+
+void KyWater::readSettings() {
+    KyConfigManager* config = KyConfigManager::instance();
+    if (!config) return;
+    // A key missing from the configuration data keeps its default.
+    if (const float* v = config->findFloat(kDetailKey)) {
+        detail = *v;
+        config->addFloatHandler(kDetailKey, this, [this](float value) { detail = value; });
+    }
+    bool* members[] = {&reflection, &refraction, &wakes, &normalMap};
+    for (int i = 0; i < 4; ++i) {
+        const bool* v = config->findBool(kBoolKeys[i]);
+        if (!v) continue;
+        bool* member = members[i];
+        *member = *v;
+        config->addBoolHandler(kBoolKeys[i], this, [member](bool value) { *member = value; });
+    }
+}
+
+void KyWater::release() {
+    if (KyConfigManager* config = KyConfigManager::instance()) {
+        config->removeFloatHandler(kDetailKey, this);
+        for (const char* key : kBoolKeys) config->removeBoolHandler(key, this);
+    }
+    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    while (m_waves) removeWave(static_cast<KyWaterWave*>(m_waves->value));
+    m_renderer = nullptr;
+    m_dynamics = nullptr;
+    m_statsPage = nullptr;
+    for (KyWaterSurface* s : m_surfaces) s->treeLeaf = nullptr;
+    delete m_surfaceTree;
+    m_surfaceTree = nullptr;
+}
+
+void KyWater::waitForReaders() {
+    if (m_dynamics && m_dynamics->isStepping()) m_dynamics->sync();
+    if (m_renderer && m_renderer->isBuildPending()) m_renderer->sync();
+}
+
+KyWaterWave* KyWater::addWave(KyWaterWave* wave) {
+    wave->addRef();
+    KyWaterPoolNode* n = m_nodePool.take(wave);
+    n->next = m_waves;
+    m_waves = n;
+    bindWave(wave);
+    return wave;
+}
+
+void KyWater::bindWave(KyWaterWave* wave) {
+    waitForReaders();
+    if (!m_surfaceTree) return;
+    auto bind = [&](const KyWaterTree::Node* leaf) {
+        bindWaveToSurface(wave, static_cast<KyWaterSurface*>(leaf->child0));
+    };
+    if (wave->bindsAtCenter()) m_surfaceTree->walkPoint(centerX(wave), centerY(wave), bind);
+    else m_surfaceTree->walkBox(waveBox(wave), bind);
+}
+
+void KyWater::bindWaveToSurface(KyWaterWave* wave, KyWaterSurface* s) {
+    float zc;
+    if (wave->bindsAtCenter()) {
+        zc = (wave->boundsMin.z + wave->boundsMax.z) * 0.5f;
+        if (!(s->worldBounds.min.z < zc)) return;
+    } else {
+        const float d2 = s->distSquaredXY({wave->center.x, wave->center.y, 0.0f});
+        // An unbounded radius squares to infinity, which every distance is below.
+        const float r2 = wave->radius * wave->radius;
+        if (!(d2 < r2 && wave->boundsMax.z > s->worldBounds.min.z)) return;
+        zc = wave->boundsMin.z;
+    }
+    if (!(s->worldBounds.max.z > zc)) return;
+    KyWaterTree::Node* leaf = s->waveTree->insertLeaf(wave, waveBox(wave), s);
+    KyWaterPoolNode* n = m_nodePool.take(leaf);
+    n->next = wave->bindings;
+    wave->bindings = n;
+}
+
+void KyWater::unbindWave(KyWaterWave* wave) {
+    waitForReaders();
+    while (KyWaterPoolNode* n = wave->bindings) {
+        KyWaterTree::Node* leaf = leafOf(n);
+        static_cast<KyWaterSurface*>(leaf->extra)->waveTree->removeLeaf(leaf);
+        wave->bindings = n->next;
+        m_nodePool.give(n);
+    }
+}
+
+void KyWater::rebindWave(KyWaterWave* wave) {
+    unbindWave(wave);
+    bindWave(wave);
+}
+
+void KyWater::removeWave(KyWaterWave* wave) {
+    for (KyWaterPoolNode** link = &m_waves; *link; link = &(*link)->next) {
+        KyWaterPoolNode* n = *link;
+        if (n->value != wave) continue;
+        *link = n->next;
+        m_nodePool.give(n);
+        unbindWave(wave);
+        wave->removeRef();
+        return;
+    }
+}
+
+void KyWater::tick(float dt) {
+    for (KyWaterPoolNode* n = m_waves; n;) {
+        KyWaterPoolNode* next = n->next;
+        auto* wave = static_cast<KyWaterWave*>(n->value);
+        if (!wave->tick(dt * wave->timeFactor)) removeWave(wave);
+        n = next;
+    }
+    if (m_renderer) m_renderer->kick();
+}
+
+KyWaterSurface* KyWater::createSurface(const KyWaterSurfaceDesc& desc, KyEntity* owner) {
+    waitForReaders();
+    auto* s = new KyWaterSurface(desc, owner);
+    m_surfaces.push_back(s);
+    std::stable_sort(m_surfaces.begin(), m_surfaces.end(),
+                     [](const KyWaterSurface* a, const KyWaterSurface* b) { return a->getZ() < b->getZ(); });
+    addSurfaceToTree(s);
+    return s;
+}
+
+void KyWater::addSurfaceToTree(KyWaterSurface* s) {
+    if (!m_surfaceTree) return;
+    const KyWaterBox2 box = s->getBox2();
+    s->treeLeaf = m_surfaceTree->insertLeaf(s, box);
+    for (KyWaterPoolNode* n = m_waves; n; n = n->next) {
+        auto* wave = static_cast<KyWaterWave*>(n->value);
+        const bool reaches = wave->bindsAtCenter() ? box.containsPoint(centerX(wave), centerY(wave))
+                                                   : box.overlaps(waveBox(wave));
+        if (reaches) bindWaveToSurface(wave, s);
+    }
+}
+
+void KyWater::removeSurface(KyWaterSurface* s) {
+    waitForReaders();
+    auto it = std::find(m_surfaces.begin(), m_surfaces.end(), s);
+    if (it != m_surfaces.end()) m_surfaces.erase(it);
+    removeSurfaceFromTree(s);
+}
+
+void KyWater::removeSurfaceFromTree(KyWaterSurface* s) {
+    if (s->treeLeaf && m_surfaceTree) m_surfaceTree->removeLeaf(s->treeLeaf);
+    s->treeLeaf = nullptr;
+    // Unlink the bindings while their leaves still name the surface.
+    for (KyWaterPoolNode* w = m_waves; w; w = w->next) {
+        auto* wave = static_cast<KyWaterWave*>(w->value);
+        for (KyWaterPoolNode** link = &wave->bindings; *link;) {
+            KyWaterPoolNode* b = *link;
+            if (leafOf(b)->extra == s) {
+                *link = b->next;
+                m_nodePool.give(b);
+            } else {
+                link = &b->next;
+            }
+        }
+    }
+    if (s->waveTree) s->waveTree->clear();
+}
+
+void KyWater::updateSurface(KyWaterSurface* s) {
+    if (!s->treeLeaf) return;
+    waitForReaders();
+    removeSurfaceFromTree(s);
+    addSurfaceToTree(s);
+}
+
+void KyWater::removeShader(KyWaterShader* shader) {
+    auto it = std::find(m_shaders.begin(), m_shaders.end(), shader);
+    if (it != m_shaders.end()) m_shaders.erase(it);
+}
+
+int32_t KyWater::getWaveCount() const {
+    int32_t count = 0;
+    for (KyWaterPoolNode* n = m_waves; n; n = n->next) ++count;
+    return count;
+}
+
+void KyWater::drawStats(float) {
+    if (!m_statsPage || std::string(m_statsPage->getName()) != "Water") return;
+    m_statsPage->clear();
+    char line[160];
+    auto print = [&](auto... args) {
+        std::snprintf(line, sizeof line, args...);
+        m_statsPage->printLine(line);
+    };
+    const int32_t used = m_nodePool.getUsedCount();
+    print("Pointer Free List: count %d, free %d (%.2f%%)\n", used, m_nodePool.getFreeCount(),
+          100.0 * used / m_nodePool.getNodeCount());
+    print("Surface Count: %d\n", int32_t(m_surfaces.size()));
+    print("Shader Count: %d\n", getShaderCount());
+    print("Total Wave Count: %d\n", getWaveCount());
+    // Per-class lines in class-name order.
+    std::map<std::string, int32_t> perClass;
+    for (KyWaterPoolNode* n = m_waves; n; n = n->next)
+        ++perClass[static_cast<KyWaterWave*>(n->value)->getTypeRecord()->className];
+    for (const auto& [name, count] : perClass) print("    %s Count: %d\n", name.c_str(), count);
+    print("Surface Tree Node Count: %d\n", m_surfaceTree ? m_surfaceTree->getUsedCount() : 0);
+    print("Surface Tree Free Count: %d\n", m_surfaceTree ? m_surfaceTree->getFreeCount() : 0);
+}
