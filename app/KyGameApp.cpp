@@ -11,11 +11,12 @@
 #include "KyCurlHttpClient.h"
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
-#include "KyDynamicsStubs.h"
+#include "KyDynamics.h"
 #include "KyEntityFactory.h"
 #include "KyEntityRepository.h"
 #include "KyEntityStubs.h"
 #include "KyEventManager.h"
+#include "KyExplosionManager.h"
 #include "KyGameModeManager.h"
 #include "KyGameStubs.h"
 #include "KyGfxSort.h"
@@ -29,6 +30,7 @@
 #include "KyLog.h"
 #include "KyModelStubs.h"
 #include "KyNetStubs.h"
+#include "KyOutOfBoundsManager.h"
 #include "KyPfxStubs.h"
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
@@ -253,6 +255,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyRand::netGame().reseed(0);
     registerTypes();
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
+    KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 
     if (!buildGameList()) return false;
     postInitAll(g_gameList);

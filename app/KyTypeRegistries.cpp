@@ -1,6 +1,7 @@
 #include "KyTypeRegistries.h"
 
 #include "KyAssetsRegistration.h"
+#include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
 #include "KyGfxRegistration.h"
@@ -14,6 +15,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerAssetsTypes,
     &registerGfxTypes,
     &registerModelsTypes,
+    &registerDynamicsTypes,
 };
 }  // namespace
 

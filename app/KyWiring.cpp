@@ -5,6 +5,7 @@
 #include "KyAudioEventNameProperty.h"
 #include "KyCamera.h"
 #include "KyConfigManager.h"
+#include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyGamePad.h"
 #include "KyGfxSort.h"
@@ -16,6 +17,7 @@
 #include "KySysCapsEntity.h"
 #include "KyTouch.h"
 #include "KyViewportManager.h"
+#include "KyWaterStepWait.h"
 #include "KyWindowEvents.h"
 #include "KySys.h"
 
@@ -87,6 +89,15 @@ public:
 };
 KyAudioEventNames g_audioEventNames;
 
+// The water manager waits for the physics step before it changes its waves.
+bool isPhysicsStepPending() {
+    KyDynamics* dynamics = KyDynamics::instance();
+    return dynamics && dynamics->isStepPending();
+}
+void syncPhysicsStep() {
+    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->sync();
+}
+
 int32_t viewportCount() {
     const KyViewportManager* vm = KyViewportManager::instance();
     return vm ? vm->getViewportCount() : 0;
@@ -121,6 +132,11 @@ void wireSubsystems(KyStartupParams& params) {
     sink.keyUp = &keyUp;
     sink.mouse = &mouse;
     sink.appActive = &appActive;
+    // Explosions play the audio layer's one-shot by default; their effects
+    // stay off until a particle manager exists to start them.
+    KyWaterStepWait& stepWait = KyWaterStepWait::current();
+    stepWait.isStepPending = &isPhysicsStepPending;
+    stepWait.sync = &syncPhysicsStep;
     KyAudio::setListenerSource({&viewportCount, &viewportEye});
     KyTouch::setSafeZoneSource(&safeZone);
 }
@@ -130,6 +146,7 @@ void unwireSubsystems() {
     KyLocalSteam::setDefinitionSource(nullptr);
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();
+    KyWaterStepWait::current() = KyWaterStepWait();
     KyAudio::setListenerSource({});
     KyTouch::setSafeZoneSource(nullptr);
 }

@@ -9,4 +9,3 @@ KY_STUB_COMPONENT(KyCollisionManager);
 KY_STUB_COMPONENT(KyBoatManager);
 KY_STUB_COMPONENT(KyTrackManager);
 KY_STUB_COMPONENT(KyStuntManager);
-KY_STUB_COMPONENT(KyOutOfBoundsManager);

@@ -60,7 +60,8 @@ TEST(AssetStartup, ComponentsOpenTheContentPackageAndShutdownReleasesEveryAsset)
     factory->createPermanentAsset("KyDBAsset", "ConfigDB");
     factory->preloadAsset("KyDBAsset", "ConfigDB");
     EXPECT_EQ(config->getRefCount(), 3);
-    EXPECT_EQ(g_liveDB, 1);
+    // ConfigDB, and "ExplosionDB", which the explosion manager holds for the run.
+    EXPECT_EQ(g_liveDB, 2);
 
     releaseSystemComponents();
     EXPECT_EQ(KyAssetFactory::instance(), nullptr);

@@ -1,0 +1,154 @@
+#include "KyContactManager.h"
+
+#include "KyAssetFactory.h"
+#include "KyContactInfo.h"
+#include "KyDBAsset.h"
+#include "KyGlobalContactCallback.h"
+#include "KyHash.h"
+#include "KyJsonContainer.h"
+#include "KyRigidBody.h"
+#include "KyRigidBodyContactCallback.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace {
+
+int findColumn(const KyJsonContainer& header, const char* name) {
+    for (int i = 0; i < header.size(); ++i)
+        if (header[i].getType() == KyJsonContainer::kString && header[i].asString() == name) return i;
+    return -1;
+}
+
+// A missing column or cell reads as the null value.
+const KyJsonContainer& cell(const KyJsonContainer& row, int column) {
+    return column >= 0 ? row[column] : KyJsonContainer::null;
+}
+
+// Integer, float and unsigned 64-bit cells as a float; anything else 0.
+float cellFloat(const KyJsonContainer& c) {
+    switch (c.getType()) {
+        case KyJsonContainer::kInt: return float(c.asInt());
+        case KyJsonContainer::kFloat: return c.asFloat();
+        case KyJsonContainer::kInt64: return float(uint64_t(c.asInt64()));
+        default: return 0.0f;
+    }
+}
+
+// Integer and unsigned 64-bit cells as they are, floats truncated; the low
+// byte is the colour channel. Anything else 0.
+uint8_t cellByte(const KyJsonContainer& c) {
+    switch (c.getType()) {
+        case KyJsonContainer::kInt: return uint8_t(c.asInt());
+        case KyJsonContainer::kFloat: {
+            const float f = c.asFloat();
+            return f > -2147483648.0f && f < 2147483648.0f ? uint8_t(int32_t(f)) : 0;
+        }
+        case KyJsonContainer::kInt64: return uint8_t(uint64_t(c.asInt64()));
+        default: return 0;
+    }
+}
+
+KyVector3 toKy(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+}  // namespace
+
+KyContactManager::KyContactManager() {
+    s_current = this;
+    gContactAddedCallback = &KyContactManager::onContactAdded;
+    loadSurfaces();
+}
+
+KyContactManager::~KyContactManager() {
+    if (s_current == this) {
+        gContactAddedCallback = nullptr;
+        s_current = nullptr;
+    }
+}
+
+void KyContactManager::loadSurfaces() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    KyDBAsset* sheet = factory ? factory->createAsset<KyDBAsset>("Surfaces") : nullptr;
+    readSurfaces(sheet ? sheet->getData() : KyJsonContainer::null);
+    if (sheet) factory->releaseAsset(sheet);
+}
+
+void KyContactManager::readSurfaces(const KyJsonContainer& rows) {
+    m_surfaces.clear();
+    if (rows.getType() == KyJsonContainer::kArray && rows.size() > 0) {
+        const KyJsonContainer& header = rows[0];
+        const int name = findColumn(header, "Name");
+        const int friction = findColumn(header, "Friction");
+        const int r = findColumn(header, "R");
+        const int g = findColumn(header, "G");
+        const int b = findColumn(header, "B");
+        // The index is a byte: rows past 256 could never be named.
+        const int count = std::min(rows.size(), 257);
+        for (int i = 1; i < count; ++i) {
+            const KyJsonContainer& row = rows[i];
+            KySurface s;
+            s.friction = cellFloat(cell(row, friction));
+            s.color = KyColor{cellByte(cell(row, r)), cellByte(cell(row, g)), cellByte(cell(row, b)), 255};
+            s.name = cell(row, name).asString();
+            s.nameHash = hashFnv32(s.name.c_str());
+            m_surfaces.push_back(std::move(s));
+        }
+    }
+    if (m_surfaces.empty()) m_surfaces.push_back(KySurface());
+    m_surfaceNames.clear();
+    for (const KySurface& s : m_surfaces) m_surfaceNames.push_back(s.name.c_str());
+}
+
+void KyContactManager::addGlobalContactCallback(KyGlobalContactCallback* callback) {
+    m_globalCallbacks.push_back(callback);
+}
+
+void KyContactManager::removeGlobalContactCallback(KyGlobalContactCallback* callback) {
+    std::erase(m_globalCallbacks, callback);
+}
+
+uint8_t KyContactManager::getSurfaceIndex(const char* name) const {
+    const uint32_t hash = hashFnv32(name ? name : "");
+    for (size_t i = 0; i < m_surfaces.size(); ++i)
+        if (m_surfaces[i].nameHash == hash) return uint8_t(i);
+    return 0;
+}
+
+bool KyContactManager::onContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
+                                      const btCollisionObjectWrapper* wrap1, int, int) {
+    return s_current ? s_current->dispatch(point, wrap0, wrap1) : true;
+}
+
+bool KyContactManager::dispatch(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
+                                const btCollisionObjectWrapper* wrap1) {
+    KyRigidBody* body0 = KyRigidBody::upcast(const_cast<btCollisionObject*>(wrap0->getCollisionObject()));
+    KyRigidBody* body1 = KyRigidBody::upcast(const_cast<btCollisionObject*>(wrap1->getCollisionObject()));
+    if (!body0 || !body1) return true;
+
+    KyContactInfo info;
+    info.body0 = body0;
+    info.body1 = body1;
+    info.position = toKy((point.m_positionWorldOnA + point.m_positionWorldOnB) * btScalar(0.5));
+    info.normal = toKy(point.m_normalWorldOnB);
+    info.surface0 = body0->surfaceType;
+    info.surface1 = body1->surfaceType;
+    info.friction = getSurface(info.surface1).friction * getSurface(info.surface0).friction;
+
+    for (KyGlobalContactCallback* callback : m_globalCallbacks) callback->onContact(info);
+
+    bool result = true;
+    if (body0->contactCallback) {
+        info.other = body1;
+        info.myShape = wrap0->getCollisionShape();
+        result = body0->contactCallback->onContact(info);
+    }
+    info.normal = KyVector3(-info.normal.x, -info.normal.y, -info.normal.z);
+    if (body1->contactCallback) {
+        info.other = body0;
+        info.myShape = wrap1->getCollisionShape();
+        result = body1->contactCallback->onContact(info) && result;
+    }
+    point.m_combinedFriction = info.friction;
+    return result;
+}

@@ -1,0 +1,198 @@
+#include "KyDynamics.h"
+
+#include "KyContactManager.h"
+#include "KyDynamicsWorld.h"
+#include "KyRigidBody.h"
+#include "KyRigidBodyListener.h"
+#include "KyTickManager.h"
+
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+
+namespace {
+constexpr const char* kWhat = "KyDynamics";
+}  // namespace
+
+KyDynamics::KyDynamics() : m_worker([this] { step(); }) {}
+
+KyDynamics::~KyDynamics() {
+    m_worker.quit();
+    if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
+}
+
+bool KyDynamics::init(bool asynchronous, int maxSubSteps, float fixedStep) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    m_asynchronous = asynchronous;
+
+    // The library's defaults: pools of 4096 manifolds and algorithms, EPA on.
+    m_configuration = std::make_unique<btDefaultCollisionConfiguration>(btDefaultCollisionConstructionInfo());
+    m_dispatcher = std::make_unique<btCollisionDispatcher>(m_configuration.get());
+    m_broadphase = std::make_unique<btDbvtBroadphase>();
+    m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    m_ghostPairCallback = std::make_unique<btGhostPairCallback>();
+
+    m_world = std::make_unique<KyDynamicsWorld>(m_dispatcher.get(), m_broadphase.get(), m_solver.get(),
+                                                m_configuration.get());
+    m_world->getSolverInfo().m_splitImpulse = true;
+    m_broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_ghostPairCallback.get());
+    m_world->setStepCallback(this);
+
+    m_contactManager = std::make_unique<KyContactManager>();
+
+    if (KyTickManager* tm = KyTickManager::instance()) {
+        tm->registerHandler(this, &KyDynamics::onSync, KyTickPhase::DynamicsSync);
+        tm->registerHandler(this, &KyDynamics::onKick, KyTickPhase::DynamicsKick);
+    }
+
+    m_maxSubSteps = maxSubSteps;
+    m_fixedStep = fixedStep;
+    m_worker.start("Physics");
+    return true;
+}
+
+void KyDynamics::release() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    sync();
+    m_worker.quit();
+    if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
+    m_contactManager.reset();
+    m_world.reset();
+    m_ghostPairCallback.reset();
+    m_solver.reset();
+    m_broadphase.reset();
+    m_dispatcher.reset();
+    m_configuration.reset();
+}
+
+void KyDynamics::setGravity(const KyVector3& gravity) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    if (m_world) m_world->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+}
+
+KyVector3 KyDynamics::getGravity() const {
+    if (!m_world) return KyVector3();
+    const btVector3 g = m_world->getGravity();
+    return {g.x(), g.y(), g.z()};
+}
+
+float KyDynamics::getLocalTime() const { return m_world ? m_world->getLocalTime() : 0.0f; }
+
+void KyDynamics::addRigidBodyListener(KyRigidBodyListener* listener) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    m_listeners.push_back(listener);
+}
+
+void KyDynamics::removeRigidBodyListener(KyRigidBodyListener* listener) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    std::erase(m_listeners, listener);
+}
+
+void KyDynamics::addStepCallback(KyDynamicsStepCallback* callback) {
+    sync();
+    m_stepCallbacks.push_back(callback);
+}
+
+void KyDynamics::removeStepCallback(KyDynamicsStepCallback* callback) {
+    sync();
+    std::erase(m_stepCallbacks, callback);
+}
+
+void KyDynamics::addGlobalContactCallback(KyGlobalContactCallback* callback) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    if (m_contactManager) m_contactManager->addGlobalContactCallback(callback);
+}
+
+void KyDynamics::removeGlobalContactCallback(KyGlobalContactCallback* callback) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    if (m_contactManager) m_contactManager->removeGlobalContactCallback(callback);
+}
+
+void KyDynamics::addRigidBody(KyRigidBody* body) {
+    sync();
+    if (!m_world || !body) return;
+    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    m_world->addRigidBody(body, int(body->getCollisionGroup()), int(body->getCollisionMask()));
+    for (KyRigidBodyListener* listener : m_listeners) listener->onRigidBodyAdded(body);
+}
+
+void KyDynamics::removeRigidBody(KyRigidBody* body) {
+    sync();
+    if (!m_world || !body) return;
+    for (int i = 0, n = m_dispatcher->getNumManifolds(); i < n; ++i) {
+        btPersistentManifold* manifold = m_dispatcher->getManifoldByIndexInternal(i);
+        btCollisionObject* a = const_cast<btCollisionObject*>(manifold->getBody0());
+        btCollisionObject* b = const_cast<btCollisionObject*>(manifold->getBody1());
+        if (a == body)
+            b->activate(true);
+        else if (b == body)
+            a->activate(true);
+    }
+    m_world->removeRigidBody(body);
+    for (KyRigidBodyListener* listener : m_listeners) listener->onRigidBodyRemoved(body);
+}
+
+void KyDynamics::addConstraint(btTypedConstraint* constraint, bool disableCollisionsBetweenLinkedBodies) {
+    sync();
+    if (m_world && constraint) m_world->addConstraint(constraint, disableCollisionsBetweenLinkedBodies);
+}
+
+void KyDynamics::removeConstraint(btTypedConstraint* constraint) {
+    sync();
+    if (m_world && constraint) m_world->removeConstraint(constraint);
+}
+
+const std::vector<const char*>& KyDynamics::getSurfaceTypeNames() const {
+    static const std::vector<const char*> none;
+    return m_contactManager ? m_contactManager->getSurfaceNames() : none;
+}
+
+int KyDynamics::getSurfaceTypeCount() const { return m_contactManager ? m_contactManager->getSurfaceCount() : 0; }
+
+uint8_t KyDynamics::getSurfaceTypeIndex(const char* name) const {
+    return m_contactManager ? m_contactManager->getSurfaceIndex(name) : 0;
+}
+
+float KyDynamics::getSurfaceFriction(uint8_t index) const {
+    return m_contactManager ? m_contactManager->getSurface(index).friction : 0.0f;
+}
+
+KyColor KyDynamics::getSurfaceColor(uint8_t index) const {
+    return m_contactManager ? m_contactManager->getSurface(index).color : KyColor{255, 255, 255, 255};
+}
+
+const char* KyDynamics::getSurfaceName(uint8_t index) const {
+    return m_contactManager ? m_contactManager->getSurface(index).name.c_str() : "";
+}
+
+void KyDynamics::sync() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    m_worker.waitDone();
+}
+
+void KyDynamics::onSync(float step) {
+    sync();
+    if (step > 0.0f && m_world) m_world->synchronizeMotionStates();
+    m_simulating = false;
+}
+
+void KyDynamics::onKick(float step) {
+    m_simulating = true;
+    sync();
+    m_frameStep = step;
+    m_worker.kick();
+    if (!m_asynchronous) sync();
+}
+
+void KyDynamics::step() {
+    if (m_frameStep > 0.0f && m_world) m_world->stepSimulation(m_frameStep, m_maxSubSteps, m_fixedStep);
+}
+
+void KyDynamics::onDynamicsAdvance(float dt, bool subStep) {
+    for (KyDynamicsStepCallback* callback : m_stepCallbacks) callback->onDynamicsAdvance(dt, subStep);
+}
+
+void KyDynamics::onDynamicsStep(float fixedStep) {
+    for (KyDynamicsStepCallback* callback : m_stepCallbacks) callback->onDynamicsStep(fixedStep);
+}

@@ -1,0 +1,6 @@
+#include "KyDynamicsRegistration.h"
+
+#include "KyExplosionEntity.h"
+#include "KyTypeRegistry.h"
+
+void registerDynamicsTypes(KyTypeRegistry& registry) { registry.addEntityType<KyExplosionEntity>(); }
