@@ -14,13 +14,7 @@
 const KyTypeRecord KyCubeTextureAsset::kTypeRecord{"KyCubeTextureAsset", &KyAsset::kTypeRecord};
 
 bool KyCubeTextureAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& params) {
-    const uint8_t reduce = KyTextureBakeSettings::readBool(assetData, "Reduce for Mobile", true) ? 1 : 0;
-    params.writer.writeData(&reduce, 1);
-    const std::string& file = assetData["File"].asString();
-    std::string path;
-    if (!KyAssetSourceDB::getSourcePath(file, path)) return false;
-    params.dependencies.addFile(file);
-    return KyTextureConverter::convertCube(path, KyTextureBakeSettings::readSampler(assetData), params.writer);
+    return KyTextureBakeSettings::bakeSource(assetData, params, true);
 }
 
 void KyCubeTextureAsset::schema(const KyJsonContainer&, KyJsonContainer& schema) {

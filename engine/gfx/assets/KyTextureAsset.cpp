@@ -20,13 +20,7 @@ void flushIfLast(KyTexture* texture) {
 }  // namespace
 
 bool KyTextureAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& params) {
-    const uint8_t reduce = KyTextureBakeSettings::readBool(assetData, "Reduce for Mobile", true) ? 1 : 0;
-    params.writer.writeData(&reduce, 1);
-    const std::string& file = assetData["File"].asString();
-    std::string path;
-    if (!KyAssetSourceDB::getSourcePath(file, path)) return false;
-    params.dependencies.addFile(file);
-    return KyTextureConverter::convert2d(path, KyTextureBakeSettings::readSampler(assetData), params.writer);
+    return KyTextureBakeSettings::bakeSource(assetData, params, false);
 }
 
 void KyTextureAsset::schema(const KyJsonContainer&, KyJsonContainer& schema) {

@@ -1,6 +1,9 @@
 #include "KyTextureBakeSettings.h"
 
+#include "KyAssetBakeParams.h"
+#include "KyAssetSourceDB.h"
 #include "KyJsonContainer.h"
+#include "KyTextureConverter.h"
 
 #include <string>
 
@@ -104,4 +107,16 @@ void KyTextureBakeSettings::writeSchema(KyJsonContainer& schema, bool cube) {
     enumEntry(schema, "MipFilter", kMip, 3, 1,
               "NONE - mipmapping disabled\nPOINT - nearest point mipmap filtering\nLINEAR - linear mipmap "
               "interpolation");
+}
+
+bool KyTextureBakeSettings::bakeSource(const KyJsonContainer& assetData, KyAssetBakeParams& params, bool cube) {
+    const uint8_t reduce = readBool(assetData, "Reduce for Mobile", true) ? 1 : 0;
+    params.writer.writeData(&reduce, 1);
+    const std::string& file = assetData["File"].asString();
+    std::string path;
+    if (!KyAssetSourceDB::getSourcePath(file, path)) return false;
+    params.dependencies.addFile(file);
+    const KyTextureParams sampler = readSampler(assetData);
+    return cube ? KyTextureConverter::convertCube(path, sampler, params.writer)
+                : KyTextureConverter::convert2d(path, sampler, params.writer);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 class KyJsonContainer;
+struct KyAssetBakeParams;
 
 class KyTextureBakeSettings {
 public:
@@ -18,4 +19,8 @@ public:
     static KyTextureParams readSampler(const KyJsonContainer& data);
     // The schema entries of both texture types; `cube` picks the cube texts.
     static void writeSchema(KyJsonContainer& schema, bool cube);
+    // The baked form of a texture or cube-texture asset: the reduce-for-mobile
+    // byte, then the converted source file's record; the file becomes a
+    // dependency. False when the source is refused or does not convert.
+    static bool bakeSource(const KyJsonContainer& assetData, KyAssetBakeParams& params, bool cube);
 };

@@ -50,7 +50,8 @@ bool KyAnimation::loadSource(const KyJsonContainer& source, bool additive) {
     }
     const int32_t* parents = skeleton->getParentIndices();
     KyAnimationTransform local[kMaxBones];
-    for (int32_t f = 0; f < frames; ++f) {
+    // A clip of no bones has no keys (and no key storage) to convert.
+    for (int32_t f = 0; bones > 0 && f < frames; ++f) {
         KyAnimationTransform* key = m_keys.data() + f * bones;
         // The padding lanes of the blob carry no meaning.
         for (int32_t b = 0; b < bones; ++b) key[b].translation.pad = key[b].scale.pad = 0.0f;
