@@ -54,15 +54,15 @@ float waveAt(const std::string& wave, float phase) {
 
 // A generated tone: a waveform (or a sum of sine harmonics) swept from
 // Frequency to EndFrequency with a linear attack and release.
-bool synthesize(const KyJsonContainer& spec, KyAudioSampleData& out, bool decode, std::string& error) {
-    const std::string wave = spec["Wave"].getType() == KyJsonContainer::kString ? spec["Wave"].asString() : "Sine";
-    const float f0 = number(spec["Frequency"], 440.0f);
-    const float f1 = number(spec["EndFrequency"], f0);
-    const float duration = number(spec["Duration"], 0.2f);
-    const float attack = number(spec["Attack"], 0.005f);
-    const float release = number(spec["Release"], 0.02f);
-    const float gain = number(spec["Gain"], 0.5f);
-    const KyJsonContainer& harmonics = spec["Harmonics"];
+bool synthesize(const KyJsonContainer& tone, KyAudioSampleData& out, bool decode, std::string& error) {
+    const std::string wave = tone["Wave"].getType() == KyJsonContainer::kString ? tone["Wave"].asString() : "Sine";
+    const float f0 = number(tone["Frequency"], 440.0f);
+    const float f1 = number(tone["EndFrequency"], f0);
+    const float duration = number(tone["Duration"], 0.2f);
+    const float attack = number(tone["Attack"], 0.005f);
+    const float release = number(tone["Release"], 0.02f);
+    const float gain = number(tone["Gain"], 0.5f);
+    const KyJsonContainer& harmonics = tone["Harmonics"];
     if (!(f0 > 0.0f && f0 < 20000.0f && f1 > 0.0f && f1 < 20000.0f) ||
         !(duration > 0.0f && duration <= KyAudioBankData::kMaxSynthSeconds) || !(attack >= 0.0f) ||
         !(release >= 0.0f) || !(gain >= 0.0f && gain <= 1.0f) || harmonics.size() > 32) {
@@ -150,8 +150,8 @@ bool readEvent(const KyJsonContainer& entry, KyAudioEventData& e, std::string& e
     }
     for (int i = 0; i < params.numMembers(); ++i) {
         KyAudioEventParameter p;
-        const KyJsonContainer& spec = params[params.getMemberKey(i).c_str()];
-        if (!readRange(spec["Pitch"], p.pitch, 0.25f, 4.0f) || !readRange(spec["Volume"], p.volume, 0.0f, 4.0f)) {
+        const KyJsonContainer& param = params[params.getMemberKey(i).c_str()];
+        if (!readRange(param["Pitch"], p.pitch, 0.25f, 4.0f) || !readRange(param["Volume"], p.volume, 0.0f, 4.0f)) {
             error = "parameter range out of bounds";
             return false;
         }
