@@ -247,6 +247,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     const KyStartupParams& p = KyStartupParams::current();
 
     if (!buildEngineList(p)) return false;
+    wireEngineComponents();
     postInitAll(g_engineList);
 
     // Both program-wide generators start from the clock (seed 0), before any

@@ -5,6 +5,7 @@
 #include "KyAudioEventNameProperty.h"
 #include "KyCamera.h"
 #include "KyConfigManager.h"
+#include "KyDrawManager.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyGamePad.h"
@@ -113,6 +114,11 @@ float safeZone() {
     return vm ? vm->getSafeZone() : 1.0f;
 }
 
+// The draw manager's safe-zone frame: the viewport manager draws it.
+void drawSafeZoneFrame() {
+    if (KyViewportManager* vm = KyViewportManager::instance()) vm->draw();
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -141,6 +147,10 @@ void wireSubsystems(KyStartupParams& params) {
     KyTouch::setSafeZoneSource(&safeZone);
 }
 
+void wireEngineComponents() {
+    if (KyDrawManager* draw = KyDrawManager::instance()) draw->safeZoneDrawer = &drawSafeZoneFrame;
+}
+
 void unwireSubsystems() {
     KyAssetFactory::setRenderFlush(&waitForNothing);
     KyLocalSteam::setDefinitionSource(nullptr);
@@ -154,7 +164,6 @@ void unwireSubsystems() {
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
         "KyCamera.gfxSettingsBlend",            // the render-pass layer
-        "KyDrawManager.safeZoneDrawer",         // the drawing utilities
         "KyFontEnumProperty.fontNames",         // the font database
         "KyLayoutDraw.drawAabbSolid",           // the drawing utilities
         "KyLayoutDraw.drawArrowLines",
