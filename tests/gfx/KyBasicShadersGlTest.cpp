@@ -38,21 +38,9 @@ protected:
         m_file->init(std::string(KY_SOURCE_DIR) + "/data/", "");
         openDevice("basic shaders", kBasicWidth, kBasicHeight);
         if (IsSkipped()) return;
-        gfx->beginScene(nullptr);
-        KyGfxSetRenderTargetParams params;
-        params.colorAction = kKyGfxActionClear;
-        params.clearColor = KyColor{0, 0, 0, 255};
-        params.depthAction = kKyGfxActionClear;
-        gfx->setRenderTarget(params);
-        gfx->setCullMode(KyGfxCullMode::None);
-        KyDepthStencilState* always = gfx->createDepthStencilState({KyGfxCompareFunc::Always, 0});
-        gfx->setDepthStencilState(always);
-        held.push_back(always);
+        beginClearedScene(KyColor{0, 0, 0, 255});
     }
-    void TearDown() override {
-        for (KyRefObj* object : held) object->removeRef();
-        closeDevice();
-    }
+    void TearDown() override { closeDevice(); }
 
     KyShaderProgram* bakeAndLoad(KyBasicShaders::Shader shader) {
         const std::string name = KyBasicShaders::assetName(shader);
@@ -83,7 +71,6 @@ protected:
     }
 
     KyScopedComponent<KyPosixFile> m_file;
-    std::vector<KyRefObj*> held;
 };
 
 TEST(KyBasicShaders, LayoutsHaveTheirStrides) {
