@@ -6,6 +6,7 @@
 // render-target and viewport commands. Queueing runs on the main thread; the
 // queued callbacks run on the drawing thread.
 #include "KyAabb.h"
+#include "KyBasicShaders.h"
 #include "KyColor.h"
 #include "KyGfx.h"
 #include "KyMatrix.h"
@@ -89,9 +90,15 @@ public:
     KyDepthStencilState* getNoDepthState() const { return m_depthStates[2]; }
     KyDepthStencilState* getAlwaysWriteDepthState() const { return m_depthStates[3]; }
 
+    // The nine basic shader programs and their materials ("Basic/2dXyz" …
+    // "Basic/3dXyzUvCol"), loaded first by init.
+    KyBasicShaders& getBasicShaders() { return m_basicShaders; }
+    const KyBasicShaders& getBasicShaders() const { return m_basicShaders; }
     // The basic 2D material of a blend variant; null until the basic shaders load.
-    KyGfxSortMaterial* get2dXyzMaterial(int variant) const;
-    void set2dXyzConstants(const KyMatrix& transform, const KyColor& color);
+    KyGfxSortMaterial* get2dXyzMaterial(int variant) const { return m_basicShaders.get2dXyzMaterial(variant); }
+    void set2dXyzConstants(const KyMatrix& transform, const KyColor& color) {
+        m_basicShaders.set2dXyzConstants(transform, color);
+    }
 
     // --- immediate drawing (engine/gfx/draw) -----------------------------------------
     // Main thread: each call copies its arguments (2D calls also the top of
@@ -147,6 +154,7 @@ private:
     KyTexture* createFilledTexture(KyGfx* gfx, const KyColor& color);
     void readSettings();
 
+    KyBasicShaders m_basicShaders;
     std::deque<KyMatrix> m_matrices;
     std::deque<float> m_textScales;
     std::vector<uint16_t> m_quadIndices;
