@@ -272,6 +272,16 @@ Draw3dLit draw3dLit(const KyColor& color, const KyMatrix& model, const KyMatrix&
     return d;
 }
 
+// The block of the side-count solids: cylinder, cone and capsule.
+Draw3dLit draw3dSided(const KyColor& color, const KyMatrix& model, const KyMatrix& viewProj, const KyVector3& light,
+                      float height, float radius, int sides) {
+    Draw3dLit d = draw3dLit(color, model, viewProj, light);
+    d.height = height;
+    d.radius = radius;
+    d.sides = sides;
+    return d;
+}
+
 // Generated geometry must fit scratch block 1: subdivision counts whose
 // vertices and indices would pass it queue nothing.
 bool draw3dFitsScratch(int vertices, int indices, int vertexSize) {
@@ -364,20 +374,14 @@ void KyGfxUtil::drawCylinderLines(const KyColor& color, float height, float radi
 void KyGfxUtil::drawCylinderSolid(const KyColor& color, float height, float radius, int sides, const KyMatrix& model,
                                   const KyMatrix& viewProj, const KyVector3& lightDir) {
     if (sides <= 0 || !draw3dFitsScratch(4 * sides + 2, 12 * sides, 24)) return;
-    Draw3dLit d = draw3dLit(color, model, viewProj, lightDir);
-    d.height = height;
-    d.radius = radius;
-    d.sides = sides;
+    const Draw3dLit d = draw3dSided(color, model, viewProj, lightDir, height, radius, sides);
     draw3dQueueLit(d, &draw3dCylinderSolidCallback);
 }
 
 void KyGfxUtil::drawConeSolid(const KyColor& color, float height, float radius, int sides, const KyMatrix& model,
                               const KyMatrix& viewProj, const KyVector3& lightDir) {
     if (sides <= 0) return;
-    Draw3dLit d = draw3dLit(color, model, viewProj, lightDir);
-    d.height = height;
-    d.radius = radius;
-    d.sides = sides;
+    const Draw3dLit d = draw3dSided(color, model, viewProj, lightDir, height, radius, sides);
     draw3dQueueLit(d, &draw3dConeSolidCallback);
 }
 
@@ -389,9 +393,6 @@ void KyGfxUtil::drawCapsuleSolid(const KyColor& color, float height, float radiu
     if (!draw3dFitsScratch(sides * rings + 1, 3 * sides * (2 * rings - 1), 24) ||
         !draw3dFitsScratch(2 * sides, 6 * sides, 24))
         return;
-    Draw3dLit d = draw3dLit(color, model, viewProj, lightDir);
-    d.height = height;
-    d.radius = radius;
-    d.sides = sides;
+    const Draw3dLit d = draw3dSided(color, model, viewProj, lightDir, height, radius, sides);
     draw3dQueueLit(d, &draw3dCapsuleSolidCallback);
 }
