@@ -9,8 +9,10 @@
 #include "KyEntity.h"
 #include "KyGamePad.h"
 #include "KyGfxSort.h"
+#include "KyGfxUtil.h"
 #include "KyInputManager.h"
 #include "KyLocalSteam.h"
+#include "KyProjectAsset.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
@@ -113,6 +115,12 @@ float safeZone() {
     return vm ? vm->getSafeZone() : 1.0f;
 }
 
+// Projects list their assets per scene-complexity level, held by the graphics utilities.
+int32_t sceneComplexity() {
+    const KyGfxUtil* gfx = KyGfxUtil::instance();
+    return gfx ? gfx->sceneComplexity : 0;
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -139,10 +147,12 @@ void wireSubsystems(KyStartupParams& params) {
     stepWait.sync = &syncPhysicsStep;
     KyAudio::setListenerSource({&viewportCount, &viewportEye});
     KyTouch::setSafeZoneSource(&safeZone);
+    KyProjectAsset::sceneComplexity = &sceneComplexity;
 }
 
 void unwireSubsystems() {
     KyAssetFactory::setRenderFlush(&waitForNothing);
+    KyProjectAsset::sceneComplexity = nullptr;
     KyLocalSteam::setDefinitionSource(nullptr);
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();
