@@ -3,6 +3,7 @@
 #include "KyAppAudio.h"
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
+#include "KyAppSampleProject.h"
 #include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
@@ -262,10 +263,12 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     postInitAll(g_gameList);
     traceStorage();
     startAppAudio();
+    startSampleProject();
     return true;
 }
 
 void releaseSystemComponents() {
+    stopSampleProject();
     stopAppAudio();
     unwireSubsystems();
     if (KyEventManager* em = KyEventManager::instance()) em->broadcast("OnExitApp", KyParams());

@@ -14,6 +14,7 @@
 #include "KyInputManager.h"
 #include "KyLayoutDraw.h"
 #include "KyLocalSteam.h"
+#include "KyProjectAsset.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
@@ -147,6 +148,12 @@ void layoutAabbLines(uint32_t color, const KyVector3& mn, const KyVector3& mx, c
     if (KyGfxUtil* util = KyGfxUtil::instance()) util->drawAabbLines(KyColor::fromWord(color), KyAabb(mn, mx), mvp);
 }
 
+// Projects list their assets per scene-complexity level, held by the graphics utilities.
+int32_t sceneComplexity() {
+    const KyGfxUtil* gfx = KyGfxUtil::instance();
+    return gfx ? gfx->sceneComplexity : 0;
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -180,6 +187,7 @@ void wireSubsystems(KyStartupParams& params) {
     layout.drawSphereSolid = &layoutSphereSolid;
     layout.drawSphereLines = &layoutSphereLines;
     layout.drawAabbLines = &layoutAabbLines;
+    KyProjectAsset::sceneComplexity = &sceneComplexity;
 }
 
 void wireEngineComponents() {
@@ -188,6 +196,7 @@ void wireEngineComponents() {
 
 void unwireSubsystems() {
     KyAssetFactory::setRenderFlush(&waitForNothing);
+    KyProjectAsset::sceneComplexity = nullptr;
     KyLocalSteam::setDefinitionSource(nullptr);
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();

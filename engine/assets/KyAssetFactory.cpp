@@ -14,6 +14,8 @@
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyDBAsset.h"
+#include "KySpreadsheetAsset.h"
+#include "KyTemplateAsset.h"
 #include "KyFastContainerWriter.h"
 #include "KyFile.h"
 #include "KyHash.h"
@@ -527,7 +529,10 @@ bool KyAssetFactory::evaluateAssetRule(const char* ruleName, const std::string& 
 
 std::string KyAssetFactory::getAssetName(const KyAsset* asset) { return asset ? asset->getName() : std::string(); }
 
-KyFastContainer KyAssetFactory::getTemplateRoot(const KyAsset*) { return KyFastContainer::null; }
+KyFastContainer KyAssetFactory::getTemplateRoot(const KyAsset* asset) {
+    if (!asset || !asset->isA<KyTemplateAsset>()) return KyFastContainer::null;
+    return static_cast<const KyTemplateAsset*>(asset)->getRoot()["RootEntity"];
+}
 
 int32_t KyAssetFactory::getDBEntryCount(const KyAsset* db) {
     if (!db || !db->isA<KyDBAsset>()) return 0;
@@ -540,7 +545,11 @@ const char* KyAssetFactory::getDBEntryName(const KyAsset* db, int32_t index) {
     return index >= 0 && index < int32_t(names.size()) ? names[size_t(index)] : nullptr;
 }
 
-KyFastContainer KyAssetFactory::getSpreadsheetRows(const KyAsset*) { return KyFastContainer::null; }
+KyFastContainer KyAssetFactory::getSpreadsheetRows(const KyAsset* sheet) {
+    if (!sheet || !sheet->isA<KySpreadsheetAsset>()) return KyFastContainer::null;
+    const KyFastContainer rows = static_cast<const KySpreadsheetAsset*>(sheet)->getRoot();
+    return rows.getType() == KyJsonContainer::kArray ? rows : KyFastContainer::null;
+}
 
 KyFastContainer KyAssetFactory::getDBContent(const KyAsset* db) {
     if (!db || !db->isA<KyDBAsset>()) return KyFastContainer::null;

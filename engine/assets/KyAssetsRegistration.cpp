@@ -5,7 +5,10 @@
 #include "KyDBAsset.h"
 #include "KyGenericAsset.h"
 #include "KyGenericDataAsset.h"
+#include "KyProjectAsset.h"
+#include "KySpreadsheetAsset.h"
 #include "KyStringAsset.h"
+#include "KyTemplateAsset.h"
 #include "KyTypeRegistry.h"
 
 void registerAssetsTypes(KyTypeRegistry& registry) {
@@ -13,6 +16,10 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyStringAsset>(&KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
     registry.addAssetType<KyAudioBankAsset>(&KyAudioBankAsset::bake, KyAudioBankAsset::kVersion, false);
     registry.addAssetType<KyAudioStreamAsset>(&KyGenericAsset::bake, KyGenericAsset::kVersion, false);
+    registry.addAssetType<KyGenericAsset>(&KyGenericAsset::bake, KyGenericAsset::kVersion, false);
+    registry.addAssetType<KySpreadsheetAsset>(&KySpreadsheetAsset::bake, KySpreadsheetAsset::kVersion, true);
+    registry.addAssetType<KyProjectAsset>(&KyProjectAsset::bake, KyProjectAsset::kVersion, true);
+    registry.addAssetType<KyTemplateAsset>(&KyTemplateAsset::bake, KyTemplateAsset::kVersion, true);
     // Particle assets read baked models, so models bake first and particles
     // after them. The ranks stand here, with the pipeline, so that a tool
     // orders its bakes alike whichever of those libraries it links.

@@ -1,6 +1,7 @@
 #include "KyEntitiesRegistration.h"
 
 #include "KyCameraBoxCounterEntity.h"
+#include "KyContainerEntity.h"
 #include "KyGenericEventEntity.h"
 #include "KyKeyframeEntity.h"
 #include "KyKeyframeMotionEntity.h"
@@ -22,6 +23,7 @@ void registerEntitiesTypes(KyTypeRegistry& registry) {
     int32_t logicCount = 0;
     const KyScriptLogicType* logic = getScriptLogicTypes(logicCount);
     for (int32_t i = 0; i < logicCount; ++i) registry.addEntityType(logic[i].name, logic[i].create);
+    registry.addEntityType<KyContainerEntity>();
     registry.addEntityType<KyTransformSceneEntity>();
     registry.addEntityType<KyOnProjectInitializedEntity>();
     registry.addEntityType<KyOnProjectReleaseEntity>();

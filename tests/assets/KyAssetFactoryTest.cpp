@@ -397,7 +397,8 @@ TEST_F(KyAssetFactoryTest, RulesMetadataAndRegistry) {
     // Registration appends and sorts; a second registration lists the name twice.
     EXPECT_EQ(m_factory->getTypeNames(),
               (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset", "KyDBAsset",
-                                        "KyStringAsset", "KyTestNestAsset"}));
+                                        "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset", "KyStringAsset",
+                                        "KyTemplateAsset", "KyTestNestAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyStringAsset"), nullptr);
     EXPECT_EQ(m_factory->findTypeInfo("KyStringAsset")->version, 1);
     EXPECT_EQ(m_factory->findTypeInfo("KyTextureAsset"), nullptr);
@@ -419,7 +420,9 @@ TEST_F(KyAssetFactoryTest, TypesAndBakeRanksComeFromTheProgramTable) {
     m_factory->setTypeRegistry(&table);
     ASSERT_TRUE(m_factory->init(nullptr, "Full"));
 
-    EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset", "KyStringAsset", "KyTestNestAsset"}));
+    EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset",
+                                                                "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset",
+                                                                "KyStringAsset", "KyTemplateAsset", "KyTestNestAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyTestNestAsset"), nullptr);
     EXPECT_EQ(m_factory->findTypeInfo("KyTestNestAsset")->version, 7);
     const struct {

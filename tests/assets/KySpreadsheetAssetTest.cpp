@@ -32,7 +32,7 @@ std::string cellText(const KySpreadsheetAsset& a, int row, int col) {
 
 }  // namespace
 
-TEST(KySpreadsheetAsset, DISABLED_TypesCellsByTheirWholeText) {
+TEST(KySpreadsheetAsset, TypesCellsByTheirWholeText) {
     struct Case {
         const char* text;
         uint32_t type;
@@ -63,7 +63,7 @@ TEST(KySpreadsheetAsset, DISABLED_TypesCellsByTheirWholeText) {
     EXPECT_EQ(cellText(*a, 1, 2), "007");
 }
 
-TEST(KySpreadsheetAsset, DISABLED_ExportsOnlyMarkedBlocksAndSkipsBlankLines) {
+TEST(KySpreadsheetAsset, ExportsOnlyMarkedBlocksAndSkipsBlankLines) {
     struct Case {
         const char* text;
         const char* firstCells;  // first cell of every row, joined by ','
@@ -84,7 +84,7 @@ TEST(KySpreadsheetAsset, DISABLED_ExportsOnlyMarkedBlocksAndSkipsBlankLines) {
     EXPECT_EQ(loadText("a\t\tb\n")->getRoot()[0].size(), 3);
 }
 
-TEST(KySpreadsheetAsset, DISABLED_DropsCommentColumnsFromEveryRow) {
+TEST(KySpreadsheetAsset, DropsCommentColumnsFromEveryRow) {
     auto a = loadText("#Note\tName\t#Skip\tSize\tA#B\nn\tBoat\ts\t3\tk\nshort\n");
     EXPECT_EQ(a->getColumnIndex("Name"), 0);
     EXPECT_EQ(a->getColumnIndex("Size"), 1);
@@ -95,7 +95,7 @@ TEST(KySpreadsheetAsset, DISABLED_DropsCommentColumnsFromEveryRow) {
     EXPECT_EQ(a->getRoot()[2].size(), 0);  // shorter than the first comment column: both removals skip it
 }
 
-TEST(KySpreadsheetAsset, DISABLED_FindsRowsAndAnswersTheRowCountOnAMiss) {
+TEST(KySpreadsheetAsset, FindsRowsAndAnswersTheRowCountOnAMiss) {
     auto a = loadText("Name\tLaps\tFlag\nLake\t3\t\nBay\t5.9\tx\n");
     EXPECT_EQ(a->getRowCount(), 2);
     EXPECT_EQ(a->findRow("Name", "Bay"), 1);

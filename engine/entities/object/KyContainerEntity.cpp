@@ -1,0 +1,3 @@
+#include "KyContainerEntity.h"
+
+const KyTypeRecord KyContainerEntity::kTypeRecord{"KyContainerEntity", &KyEntity::kTypeRecord};
