@@ -2,6 +2,7 @@
 
 #include "KyAudioBankAsset.h"
 #include "KyAudioStreamAsset.h"
+#include "KyCollisionMaterialAsset.h"
 #include "KyDBAsset.h"
 #include "KyGenericAsset.h"
 #include "KyGenericDataAsset.h"
@@ -13,6 +14,8 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyStringAsset>(&KyGenericDataAsset::bake, KyStringAsset::kVersion, true);
     registry.addAssetType<KyAudioBankAsset>(&KyAudioBankAsset::bake, KyAudioBankAsset::kVersion, false);
     registry.addAssetType<KyAudioStreamAsset>(&KyGenericAsset::bake, KyGenericAsset::kVersion, false);
+    registry.addAssetType<KyCollisionMaterialAsset>(&KyCollisionMaterialAsset::bake,
+                                                    KyCollisionMaterialAsset::kVersion, true);
     // Particle assets read baked models, so models bake first and particles
     // after them. The ranks stand here, with the pipeline, so that a tool
     // orders its bakes alike whichever of those libraries it links.
