@@ -1,7 +1,12 @@
 // Water-map and light-map assets: mask levels from the alpha channel, the
 // baked layout read back by load, and isWater's bounds, on the recording
 // device.
+#include "KyAssetBakeParams.h"
 #include "KyBinaryDataReader.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyPosixFile.h"
+#include "KyScopedComponent.h"
 #include "KyBinaryDataWriter.h"
 #include "KyLightMapAsset.h"
 #include "KyNullGfx.h"
@@ -130,6 +135,26 @@ TEST_F(KyWaterMapAssetTest, TruncatedDataFailsTheLoad) {
     EXPECT_NE(light.getTexture(), nullptr);
     light.unload();
     EXPECT_EQ(light.getTexture(), nullptr);
+}
+
+TEST_F(KyWaterMapAssetTest, SampleLevelMapBakesAndLoads) {
+    KyScopedComponent<KyPosixFile> file;
+    file.create();
+    file->init(std::string(KY_SOURCE_DIR) + "/data/", "");
+    KyJsonContainer data;
+    KyJsonReader r;
+    ASSERT_TRUE(r.loadFromString(data, R"({"File": "Data/WaterMaps/SampleLevel.tga"})"));
+    KyAssetBakeParams params("Steam", "", "");
+    ASSERT_TRUE(KyWaterMapAsset::bake(data, params));
+    KyWaterMapAsset asset;
+    KyBinaryDataReader reader(params.output.begin(), params.output.size());
+    ASSERT_TRUE(asset.load(reader));
+    EXPECT_EQ(reader.remaining(), 0);
+    EXPECT_NE(asset.getTexture(), nullptr);
+    EXPECT_EQ(asset.getWidth(), 64u);
+    ASSERT_EQ(asset.getLevelCount(), 6);
+    EXPECT_TRUE(asset.isWater(5, 0, 0));
+    EXPECT_FALSE(asset.isWater(5, 16, 16));  // the island
 }
 
 }  // namespace
