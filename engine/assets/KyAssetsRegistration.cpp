@@ -2,6 +2,7 @@
 
 #include "KyAudioBankAsset.h"
 #include "KyAudioStreamAsset.h"
+#include "KyCollisionMaterialAsset.h"
 #include "KyDBAsset.h"
 #include "KyGenericAsset.h"
 #include "KyGenericDataAsset.h"
@@ -20,6 +21,8 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KySpreadsheetAsset>(&KySpreadsheetAsset::bake, KySpreadsheetAsset::kVersion, true);
     registry.addAssetType<KyProjectAsset>(&KyProjectAsset::bake, KyProjectAsset::kVersion, true);
     registry.addAssetType<KyTemplateAsset>(&KyTemplateAsset::bake, KyTemplateAsset::kVersion, true);
+    registry.addAssetType<KyCollisionMaterialAsset>(&KyCollisionMaterialAsset::bake,
+                                                    KyCollisionMaterialAsset::kVersion, true);
     // Particle assets read baked models, so models bake first and particles
     // after them. The ranks stand here, with the pipeline, so that a tool
     // orders its bakes alike whichever of those libraries it links.

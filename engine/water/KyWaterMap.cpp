@@ -1,5 +1,7 @@
 #include "KyWaterMap.h"
 
+#include "KyWaterMapAsset.h"
+
 #include <algorithm>
 
 namespace {
@@ -33,4 +35,11 @@ uint8_t KyWaterMap::texel(int32_t i, int32_t j) const {
     i = std::clamp(i, 0, m_width - 1);
     j = std::clamp(j, 0, m_height - 1);
     return m_texels[size_t(i) + size_t(m_width) * size_t(j)];
+}
+
+bool KyWaterMap::readAsset(const KyWaterMapAsset& asset, KyWaterMap& out) {
+    const KyArray<uint8_t>& values = asset.getValues();
+    const std::vector<uint8_t> blob = writeBlob(int32_t(asset.getWidth()), int32_t(asset.getHeight()),
+                                                std::vector<uint8_t>(values.begin(), values.end()));
+    return readBlob(blob.data(), blob.size(), out);
 }

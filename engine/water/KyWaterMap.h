@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <vector>
 
+class KyWaterMapAsset;
+
 class KyWaterMap {
 public:
+    // The values of a loaded water-map asset; false (map untouched) for an
+    // empty asset or one the blob reader would refuse.
+    static bool readAsset(const KyWaterMapAsset& asset, KyWaterMap& out);
     // Refuses (false, map untouched) a blob that is short, has a zero or
     // oversized side, or carries trailing bytes.
     static bool readBlob(const uint8_t* data, size_t size, KyWaterMap& out);
