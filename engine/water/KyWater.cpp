@@ -4,6 +4,8 @@
 #include "KyTickManager.h"
 #include "KyWaterDirectionalFlowWave.h"
 #include "KyWaterDirectionalWave.h"
+#include "KyWaterRampWave.h"
+#include "KyWaterWhirlpoolWave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,16 +190,28 @@ void KyWater::tick(float dt) {
     if (m_renderer) m_renderer->kick();
 }
 
-KyWaterDirectionalWave* KyWater::createDirectionalWave(const KyWaterDirectionalWaveDesc& desc) {
-    auto* wave = new KyWaterDirectionalWave(desc);
-    addWave(wave);
+namespace {
+template <typename Wave, typename Desc> Wave* createWaterWave(KyWater& water, const Desc& desc) {
+    auto* wave = new Wave(desc);
+    water.addWave(wave);
     return wave;
+}
+}  // namespace
+
+KyWaterDirectionalWave* KyWater::createDirectionalWave(const KyWaterDirectionalWaveDesc& desc) {
+    return createWaterWave<KyWaterDirectionalWave>(*this, desc);
 }
 
 KyWaterDirectionalFlowWave* KyWater::createDirectionalFlowWave(const KyWaterDirectionalFlowWaveDesc& desc) {
-    auto* wave = new KyWaterDirectionalFlowWave(desc);
-    addWave(wave);
-    return wave;
+    return createWaterWave<KyWaterDirectionalFlowWave>(*this, desc);
+}
+
+KyWaterWhirlpoolWave* KyWater::createWhirlpoolWave(const KyWaterWhirlpoolWaveDesc& desc) {
+    return createWaterWave<KyWaterWhirlpoolWave>(*this, desc);
+}
+
+KyWaterRampWave* KyWater::createRampWave(const KyWaterRampWaveDesc& desc) {
+    return createWaterWave<KyWaterRampWave>(*this, desc);
 }
 
 const KyWaterPhysicsVertex& KyWater::getSurfaceDataAtPoint(KyWaterPhysicsVertex& out,

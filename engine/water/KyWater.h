@@ -23,6 +23,10 @@ class KyWaterDirectionalWave;
 class KyWaterDirectionalFlowWave;
 struct KyWaterDirectionalWaveDesc;
 struct KyWaterDirectionalFlowWaveDesc;
+class KyWaterWhirlpoolWave;
+class KyWaterRampWave;
+struct KyWaterWhirlpoolWaveDesc;
+struct KyWaterRampWaveDesc;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -55,6 +59,8 @@ public:
     // (the manager holds its own); it is listed and bound.
     KyWaterDirectionalWave* createDirectionalWave(const KyWaterDirectionalWaveDesc& desc);
     KyWaterDirectionalFlowWave* createDirectionalFlowWave(const KyWaterDirectionalFlowWaveDesc& desc);
+    KyWaterWhirlpoolWave* createWhirlpoolWave(const KyWaterWhirlpoolWaveDesc& desc);
+    KyWaterRampWave* createRampWave(const KyWaterRampWaveDesc& desc);
 
     // Queries. They only read water data and write the caller's records, take
     // no lock and allocate nothing, so the main thread, the physics worker and
