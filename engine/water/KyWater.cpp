@@ -2,6 +2,8 @@
 
 #include "KyConfigManager.h"
 #include "KyTickManager.h"
+#include "KyWaterBankedTurnWave.h"
+#include "KyWaterBumpWave.h"
 #include "KyWaterDirectionalFlowWave.h"
 #include "KyWaterDirectionalWave.h"
 #include "KyWaterRampWave.h"
@@ -212,6 +214,14 @@ KyWaterWhirlpoolWave* KyWater::createWhirlpoolWave(const KyWaterWhirlpoolWaveDes
 
 KyWaterRampWave* KyWater::createRampWave(const KyWaterRampWaveDesc& desc) {
     return createWaterWave<KyWaterRampWave>(*this, desc);
+}
+
+KyWaterBumpWave* KyWater::createBumpWave(const KyWaterBumpWaveDesc& desc) {
+    return createWaterWave<KyWaterBumpWave>(*this, desc);
+}
+
+KyWaterBankedTurnWave* KyWater::createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc) {
+    return createWaterWave<KyWaterBankedTurnWave>(*this, desc);
 }
 
 const KyWaterPhysicsVertex& KyWater::getSurfaceDataAtPoint(KyWaterPhysicsVertex& out,

@@ -27,6 +27,10 @@ class KyWaterWhirlpoolWave;
 class KyWaterRampWave;
 struct KyWaterWhirlpoolWaveDesc;
 struct KyWaterRampWaveDesc;
+class KyWaterBumpWave;
+class KyWaterBankedTurnWave;
+struct KyWaterBumpWaveDesc;
+struct KyWaterBankedTurnWaveDesc;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -61,6 +65,8 @@ public:
     KyWaterDirectionalFlowWave* createDirectionalFlowWave(const KyWaterDirectionalFlowWaveDesc& desc);
     KyWaterWhirlpoolWave* createWhirlpoolWave(const KyWaterWhirlpoolWaveDesc& desc);
     KyWaterRampWave* createRampWave(const KyWaterRampWaveDesc& desc);
+    KyWaterBumpWave* createBumpWave(const KyWaterBumpWaveDesc& desc);
+    KyWaterBankedTurnWave* createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc);
 
     // Queries. They only read water data and write the caller's records, take
     // no lock and allocate nothing, so the main thread, the physics worker and
