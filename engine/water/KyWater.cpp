@@ -6,6 +6,8 @@
 #include "KyWaterBumpWave.h"
 #include "KyWaterDirectionalFlowWave.h"
 #include "KyWaterDirectionalWave.h"
+#include "KyWaterInfinitePointWave.h"
+#include "KyWaterPointWave.h"
 #include "KyWaterRampWave.h"
 #include "KyWaterWhirlpoolWave.h"
 
@@ -222,6 +224,14 @@ KyWaterBumpWave* KyWater::createBumpWave(const KyWaterBumpWaveDesc& desc) {
 
 KyWaterBankedTurnWave* KyWater::createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc) {
     return createWaterWave<KyWaterBankedTurnWave>(*this, desc);
+}
+
+KyWaterPointWave* KyWater::createPointWave(const KyWaterPointWaveDesc& desc) {
+    return createWaterWave<KyWaterPointWave>(*this, desc);
+}
+
+KyWaterInfinitePointWave* KyWater::createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc) {
+    return createWaterWave<KyWaterInfinitePointWave>(*this, desc);
 }
 
 const KyWaterPhysicsVertex& KyWater::getSurfaceDataAtPoint(KyWaterPhysicsVertex& out,

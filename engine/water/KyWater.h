@@ -31,6 +31,10 @@ class KyWaterBumpWave;
 class KyWaterBankedTurnWave;
 struct KyWaterBumpWaveDesc;
 struct KyWaterBankedTurnWaveDesc;
+class KyWaterPointWave;
+class KyWaterInfinitePointWave;
+struct KyWaterPointWaveDesc;
+struct KyWaterInfinitePointWaveDesc;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -67,6 +71,8 @@ public:
     KyWaterRampWave* createRampWave(const KyWaterRampWaveDesc& desc);
     KyWaterBumpWave* createBumpWave(const KyWaterBumpWaveDesc& desc);
     KyWaterBankedTurnWave* createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc);
+    KyWaterPointWave* createPointWave(const KyWaterPointWaveDesc& desc);
+    KyWaterInfinitePointWave* createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc);
 
     // Queries. They only read water data and write the caller's records, take
     // no lock and allocate nothing, so the main thread, the physics worker and
