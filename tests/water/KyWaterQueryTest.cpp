@@ -228,3 +228,70 @@ TEST(KyWaterFlatCourseRun, ThreeThreadsGetTheSameAnswers) {
     EXPECT_EQ(b, expected);
     EXPECT_EQ(c, expected);
 }
+
+#include "KyWaterBankedTurnWave.h"
+#include "KyWaterBumpWave.h"
+#include "KyWaterInfinitePointWave.h"
+#include "KyWaterPointWave.h"
+#include "KyWaterRampWave.h"
+#include "KyWaterWhirlpoolWave.h"
+
+TEST(KyWaterFlatCourseRun, EveryKindStaysFiniteAlongItsPathAndEndsOnceLetGo) {
+    KyWaterFlatCourse course;
+    KyWater& water = *course.water;
+    std::vector<KyWaterWave*> held;
+    KyWaterWhirlpoolWaveDesc pool;
+    pool.position = {-200, 0, 0};
+    pool.outerRadius = 20;
+    pool.innerRadius = 5;
+    pool.depth = 3;
+    pool.angularSpeed = 2;
+    pool.linearSpeed = 1;
+    pool.foaminess = 1;
+    held.push_back(water.createWhirlpoolWave(pool));
+    KyWaterBumpWaveDesc bump;
+    bump.position = {200, 0, 0};
+    bump.sizeX = 20;
+    bump.sizeY = 10;
+    bump.maxHeight = 1;
+    bump.lateralDecayRatio = 0.5f;
+    held.push_back(water.createBumpWave(bump));
+    KyWaterBankedTurnWaveDesc turn;
+    turn.position = {0, 300, 0};
+    turn.innerRadius = 10;
+    turn.outerRadius = 20;
+    turn.height = 2;
+    turn.angularSize = 2.0f;
+    turn.angularDecayRatio = 0.5f;
+    held.push_back(water.createBankedTurnWave(turn));
+    KyWaterPointWaveDesc splash;
+    splash.position = {0, -300, 0};
+    held.push_back(water.createPointWave(splash));
+    KyWaterInfinitePointWaveDesc fountain;
+    fountain.position = {300, 300, 0};
+    held.push_back(water.createInfinitePointWave(fountain));
+    EXPECT_EQ(water.getWaveCount(), 6);
+
+    const KyVector3 centres[] = {{-200, 0, 0}, {200, 0, 0}, {0, 315, 0}, {0, -300, 0}, {300, 300, 0}};
+    bool changed[5] = {};
+    for (int frame = 0; frame < 90; ++frame) {
+        for (int k = 0; k < 5; ++k) {
+            for (float off = -25.0f; off <= 25.0f; off += 2.5f) {
+                KyWaterPhysicsVertex v;
+                water.getSurfaceDataAtPoint(v, {centres[k].x + off, centres[k].y, 0});
+                KyWaterRenderVertex r;
+                water.getHeightAndSlopeAtPoint(r, {centres[k].x + off, centres[k].y, 0});
+                ASSERT_TRUE(std::isfinite(v.height) && std::isfinite(v.velocity.x) && std::isfinite(v.velocity.z));
+                ASSERT_TRUE(std::isfinite(r.height) && std::isfinite(r.dHdx) && std::isfinite(r.foam));
+                if (v.height != 0.0f) changed[k] = true;
+            }
+        }
+        water.tick(1.0f / 30.0f);
+    }
+    for (bool c : changed) EXPECT_TRUE(c);
+    for (KyWaterWave* w : held) w->removeRef();
+    water.tick(1.0f / 30.0f);
+    EXPECT_EQ(water.getWaveCount(), 2);  // the swell, and the splash until its time runs out
+    for (int i = 0; i < 40; ++i) water.tick(0.1f);
+    EXPECT_EQ(water.getWaveCount(), 1);
+}
