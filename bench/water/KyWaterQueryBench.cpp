@@ -32,18 +32,6 @@ std::vector<KyWaterPhysicsVertex> makeHull(float x, float y) {
     return verts;
 }
 
-KyWaterSurfaceDataParams hullParams(std::vector<KyWaterPhysicsVertex>& verts) {
-    KyWaterSurfaceDataParams p;
-    p.vertCount = int32_t(verts.size());
-    p.verts = verts.data();
-    p.stride = sizeof(KyWaterPhysicsVertex);
-    p.bounds = KyAabb(verts[0].position, verts[0].position);
-    for (const auto& v : verts) p.bounds.add(v.position);
-    p.center = (p.bounds.min + p.bounds.max) * 0.5f;
-    const KyVector3 half = (p.bounds.max - p.bounds.min) * 0.5f;
-    p.radius = std::sqrt(half.x * half.x + half.y * half.y);
-    return p;
-}
 
 template <typename Fn> double timed(benchmark::State& state, Fn&& fn) {
     using Clock = std::chrono::steady_clock;
@@ -75,7 +63,7 @@ void BM_BatchQueryOverHull(benchmark::State& state) {
     course.water->tick(1.0f);
     std::vector<KyWaterPhysicsVertex> hull = makeHull(0.0f, 10.0f);
     const double t = timed(state, [&] {
-        KyWaterSurfaceDataParams p = hullParams(hull);
+        KyWaterSurfaceDataParams p = KyWaterFlatCourse::batchParams(hull);
         course.water->getSurfaceData(p);
         benchmark::DoNotOptimize(hull.data());
     });

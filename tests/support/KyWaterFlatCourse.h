@@ -7,6 +7,9 @@
 #include "KyWater.h"
 #include "KyWaterDirectionalWave.h"
 
+#include <cmath>
+#include <vector>
+
 struct KyWaterFlatCourse {
     static KyWaterSurfaceDesc surfaceDesc() {
         KyWaterSurfaceDesc d;
@@ -27,6 +30,20 @@ struct KyWaterFlatCourse {
         d.longitudinalDecayRatio = 0.5f;
         d.lateralDecayRatio = 0.5f;
         return d;
+    }
+
+    // A physics batch over verts whose bounds, centre and radius fit them.
+    static KyWaterSurfaceDataParams batchParams(std::vector<KyWaterPhysicsVertex>& verts) {
+        KyWaterSurfaceDataParams p;
+        p.vertCount = int32_t(verts.size());
+        p.verts = verts.data();
+        p.stride = sizeof(KyWaterPhysicsVertex);
+        p.bounds = KyAabb(verts[0].position, verts[0].position);
+        for (const auto& v : verts) p.bounds.add(v.position);
+        p.center = (p.bounds.min + p.bounds.max) * 0.5f;
+        const KyVector3 half = (p.bounds.max - p.bounds.min) * 0.5f;
+        p.radius = std::sqrt(half.x * half.x + half.y * half.y);
+        return p;
     }
 
     KyWaterFlatCourse() {

@@ -8,27 +8,6 @@
 #include <cmath>
 
 namespace {
-// One physics vertex at (x, y) evaluated by the wave alone over base 0.
-KyWaterPhysicsVertex evalPhysics(const KyWaterWave& w, float x, float y) {
-    KyWaterPhysicsVertex v;
-    v.position = {x, y, 0.0f};
-    KyWaterSurfaceDataParams p;
-    p.vertCount = 1;
-    p.verts = &v;
-    p.stride = sizeof v;
-    w.getSurfaceData(p);
-    return v;
-}
-KyWaterRenderVertex evalRender(const KyWaterWave& w, float x, float y) {
-    KyWaterRenderVertex v{x, y, 0.0f, 0.0f, 0.0f, 0.0f};
-    KyWaterSurfaceDataParams p;
-    p.vertCount = 1;
-    p.verts = &v;
-    p.stride = sizeof v;
-    p.renderLayout = 1;
-    w.getSurfaceData(p);
-    return v;
-}
 // 2 x 2 m square (|l| = coordinate), A 1, one wavelength per half.
 KyWaterDirectionalWaveDesc unitDesc(float ratio) {
     KyWaterDirectionalWaveDesc d;
@@ -55,11 +34,11 @@ TEST(KyWaterDirectionalWave, BorderUntouchedFullAmplitudeUpToTheRatioHardEdgeAtO
         {0.75f, 0.5f, atRatio * 0.5f, 2e-4f},  // half way down the raised cosine
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(evalPhysics(wave, c.x, c.y).height, c.height, c.tol) << c.x << "," << c.y;
-        EXPECT_NEAR(evalRender(wave, c.x, c.y).height, c.height, c.tol) << c.x << "," << c.y;
+        EXPECT_NEAR(evalWavePhysics(wave, c.x, c.y).height, c.height, c.tol) << c.x << "," << c.y;
+        EXPECT_NEAR(evalWaveRender(wave, c.x, c.y).height, c.height, c.tol) << c.x << "," << c.y;
     }
     KyWaterDirectionalWave hard(unitDesc(1.0f));
-    EXPECT_NEAR(evalPhysics(hard, 0.99f, 0.5f).height, atRatio, 2e-4f);
+    EXPECT_NEAR(evalWavePhysics(hard, 0.99f, 0.5f).height, atRatio, 2e-4f);
 }
 
 TEST(KyWaterDirectionalWave, CentreStartsAtZeroFallingAtTwoPiFA) {
@@ -67,7 +46,7 @@ TEST(KyWaterDirectionalWave, CentreStartsAtZeroFallingAtTwoPiFA) {
     d.maxHeight = 0.5f;
     d.frequency = 0.25f;
     KyWaterDirectionalWave wave(d);
-    const KyWaterPhysicsVertex v = evalPhysics(wave, 0.0f, 0.0f);
+    const KyWaterPhysicsVertex v = evalWavePhysics(wave, 0.0f, 0.0f);
     EXPECT_NEAR(v.height, 0.0f, 1e-6f);
     EXPECT_NEAR(v.velocity.z, -2.0f * 3.1415927f * 0.25f * 0.5f, 1e-4f);
     EXPECT_EQ(v.velocity.x, 0.0f);
@@ -83,9 +62,9 @@ TEST(KyWaterDirectionalWave, SlopesMatchFiniteDifferencesInsideTheFlatPart) {
     KyWaterDirectionalWave wave(d);
     const float h = 1e-2f;
     for (auto [x, y] : {std::pair{5.0f, -3.0f}, std::pair{9.0f, 2.0f}}) {
-        const KyWaterRenderVertex v = evalRender(wave, x, y);
-        const float ddx = (evalRender(wave, x + h, y).height - evalRender(wave, x - h, y).height) / (2 * h);
-        const float ddy = (evalRender(wave, x, y + h).height - evalRender(wave, x, y - h).height) / (2 * h);
+        const KyWaterRenderVertex v = evalWaveRender(wave, x, y);
+        const float ddx = (evalWaveRender(wave, x + h, y).height - evalWaveRender(wave, x - h, y).height) / (2 * h);
+        const float ddy = (evalWaveRender(wave, x, y + h).height - evalWaveRender(wave, x, y - h).height) / (2 * h);
         EXPECT_NEAR(v.dHdx, ddx, 5e-3f);
         EXPECT_NEAR(v.dHdy, ddy, 5e-3f);
         EXPECT_EQ(v.foam, 0.0f);
@@ -99,18 +78,18 @@ TEST(KyWaterDirectionalFlowWave, RatiosZeroFadeLinearlyAndRenderLayoutIsLeftAlon
     d.flowVelocity = {1.0f, 5.0f, -2.0f};
     KyWaterDirectionalFlowWave wave(d);
     for (auto [x, y] : {std::pair{0.0f, 0.0f}, std::pair{0.5f, -0.25f}, std::pair{-0.9f, 0.9f}}) {
-        const KyWaterPhysicsVertex v = evalPhysics(wave, x, y);
+        const KyWaterPhysicsVertex v = evalWavePhysics(wave, x, y);
         const float w = (1 - std::fabs(x)) * (1 - std::fabs(y));
         EXPECT_NEAR(v.velocity.x, w * 1.0f, 1e-5f);
         EXPECT_NEAR(v.velocity.y, w * 5.0f, 1e-5f);
         EXPECT_NEAR(v.velocity.z, w * -2.0f, 1e-5f);
         EXPECT_EQ(v.height, 0.0f);
-        const KyWaterRenderVertex r = evalRender(wave, x, y);
+        const KyWaterRenderVertex r = evalWaveRender(wave, x, y);
         EXPECT_EQ(r.height, 0.0f);
         EXPECT_EQ(r.dHdx, 0.0f);
         EXPECT_EQ(r.dHdy, 0.0f);
     }
-    EXPECT_EQ(evalPhysics(wave, 1.0f, 0.0f).velocity.y, 0.0f);
+    EXPECT_EQ(evalWavePhysics(wave, 1.0f, 0.0f).velocity.y, 0.0f);
 }
 
 TEST(KyWaterDirectionalWave, BoundsOfATurnedRectangleAndAnEmptyOneAddsNothing) {
@@ -129,7 +108,7 @@ TEST(KyWaterDirectionalWave, BoundsOfATurnedRectangleAndAnEmptyOneAddsNothing) {
     EXPECT_NEAR(wave.radius, std::sqrt(5.0f), 1e-6f);
     d.sizeX = 0.0f;
     KyWaterDirectionalWave empty(d);
-    const KyWaterPhysicsVertex v = evalPhysics(empty, 10.0f, 0.0f);
+    const KyWaterPhysicsVertex v = evalWavePhysics(empty, 10.0f, 0.0f);
     EXPECT_EQ(v.height, 0.0f);
     EXPECT_TRUE(std::isfinite(v.velocity.z));
 }

@@ -3,31 +3,13 @@
 #include "KyWaterInfinitePointWave.h"
 #include "KyWaterPointWave.h"
 
+#include "KyWaterTestUtil.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-KyWaterPhysicsVertex at(const KyWaterWave& w, float x, float y) {
-    KyWaterPhysicsVertex v;
-    v.position = {x, y, 0};
-    KyWaterSurfaceDataParams p;
-    p.vertCount = 1;
-    p.verts = &v;
-    p.stride = sizeof v;
-    w.getSurfaceData(p);
-    return v;
-}
-KyWaterRenderVertex renderAt(const KyWaterWave& w, float x, float y) {
-    KyWaterRenderVertex v{x, y};
-    KyWaterSurfaceDataParams p;
-    p.vertCount = 1;
-    p.verts = &v;
-    p.stride = sizeof v;
-    p.renderLayout = 1;
-    w.getSurfaceData(p);
-    return v;
-}
 struct Releaser final : KyPointWaveCallbackIF {
     int calls = 0;
     KyWaterPointWave* held = nullptr;
@@ -44,16 +26,16 @@ struct Releaser final : KyPointWaveCallbackIF {
 TEST(KyWaterPointWave, FrontArrivesAfterItsTravelTimeInsideRangeStartAtOnce) {
     KyWaterPointWave w{KyWaterPointWaveDesc{}};
     w.tick(0.05f);
-    EXPECT_NE(at(w, 0.5f, 0).height, 0.0f);  // inside R0
-    EXPECT_EQ(at(w, 11.0f, 0).height, 0.0f);  // front due at 1.0 s
-    EXPECT_EQ(renderAt(w, 11.0f, 0).foam, 0.0f);
+    EXPECT_NE(evalWavePhysics(w, 0.5f, 0).height, 0.0f);  // inside R0
+    EXPECT_EQ(evalWavePhysics(w, 11.0f, 0).height, 0.0f);  // front due at 1.0 s
+    EXPECT_EQ(evalWaveRender(w, 11.0f, 0).foam, 0.0f);
     w.tick(0.95f);                            // age 1.0: not strictly past
-    EXPECT_EQ(at(w, 11.0f, 0).height, 0.0f);
+    EXPECT_EQ(evalWavePhysics(w, 11.0f, 0).height, 0.0f);
     w.tick(0.05f);
-    EXPECT_NE(at(w, 11.0f, 0).height, 0.0f);
-    EXPECT_EQ(at(w, 20.0f, 0).height, 0.0f);
+    EXPECT_NE(evalWavePhysics(w, 11.0f, 0).height, 0.0f);
+    EXPECT_EQ(evalWavePhysics(w, 20.0f, 0).height, 0.0f);
     // The centre: finite, no slope.
-    const KyWaterRenderVertex c = renderAt(w, 0, 0);
+    const KyWaterRenderVertex c = evalWaveRender(w, 0, 0);
     EXPECT_EQ(c.dHdx, 0.0f);
     EXPECT_EQ(c.dHdy, 0.0f);
     EXPECT_TRUE(std::isfinite(c.height));
@@ -92,7 +74,7 @@ TEST(KyWaterPointWave, DegenerateRecordsAddNothingAndExpire) {
     for (const KyWaterPointWaveDesc& d : cases) {
         KyWaterPointWave w(d);
         w.tick(0.5f);
-        const KyWaterRenderVertex v = renderAt(w, 0.5f, 0.0f);
+        const KyWaterRenderVertex v = evalWaveRender(w, 0.5f, 0.0f);
         EXPECT_EQ(v.height, 0.0f);
         EXPECT_EQ(v.foam, 0.0f);
         EXPECT_FALSE(w.tick(0.1f));
@@ -103,9 +85,9 @@ TEST(KyWaterInfinitePointWave, CentreFollowsTheSineAndEndsWhenReleased) {
     KyWaterFlatCourse course;
     KyWaterInfinitePointWave* w = course.water->createInfinitePointWave(KyWaterInfinitePointWaveDesc{});
     course.water->tick(0.1f);
-    EXPECT_NEAR(at(*w, 0, 0).height, 0.4794255f, 1e-6f);
-    EXPECT_EQ(at(*w, 20, 0).height, 0.0f);
-    EXPECT_FLOAT_EQ(renderAt(*w, 0, 0).foam, 1.0f);
+    EXPECT_NEAR(evalWavePhysics(*w, 0, 0).height, 0.4794255f, 1e-6f);
+    EXPECT_EQ(evalWavePhysics(*w, 20, 0).height, 0.0f);
+    EXPECT_FLOAT_EQ(evalWaveRender(*w, 0, 0).foam, 1.0f);
     w->removeRef();
     course.water->tick(0.1f);
     EXPECT_EQ(course.water->getWaveCount(), 1);

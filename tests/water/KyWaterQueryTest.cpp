@@ -63,18 +63,6 @@ protected:
         return water->getSurfaceDataAtPoint(v, {x, y, z}).height;
     }
     // A physics batch over the given points; bounds, centre and radius fit them.
-    static KyWaterSurfaceDataParams batch(std::vector<KyWaterPhysicsVertex>& verts) {
-        KyWaterSurfaceDataParams p;
-        p.vertCount = int32_t(verts.size());
-        p.verts = verts.data();
-        p.stride = sizeof(KyWaterPhysicsVertex);
-        p.bounds = KyAabb(verts[0].position, verts[0].position);
-        for (const auto& v : verts) p.bounds.add(v.position);
-        p.center = (p.bounds.min + p.bounds.max) * 0.5f;
-        const KyVector3 half = (p.bounds.max - p.bounds.min) * 0.5f;
-        p.radius = std::sqrt(half.x * half.x + half.y * half.y);
-        return p;
-    }
 
     KyWater* water = nullptr;
     std::vector<KyWaterSurface*> surfaces;
@@ -126,17 +114,17 @@ TEST_F(KyWaterQueries, BatchInsideOneSurfaceGetsItsZEvenOutsideTheBand) {
     verts[0].position = {0, 0, 1};
     verts[1].position = {2, 1, 30};  // far above the band
     verts[2].position = {-1, 2, -30};
-    KyWaterSurfaceDataParams p = batch(verts);
+    KyWaterSurfaceDataParams p = KyWaterFlatCourse::batchParams(verts);
     water->getSurfaceData(p);
     for (const auto& v : verts) EXPECT_EQ(v.height, 1.25f);
     // Excluded: nothing added.
-    p = batch(verts);
+    p = KyWaterFlatCourse::batchParams(verts);
     p.excludedWaveCount = 1;
     p.excludedWaves[0] = waves[0];
     water->getSurfaceData(p);
     for (const auto& v : verts) EXPECT_EQ(v.height, 1.0f);
     water->disableWaves = true;
-    p = batch(verts);
+    p = KyWaterFlatCourse::batchParams(verts);
     water->getSurfaceData(p);
     for (const auto& v : verts) EXPECT_EQ(v.height, 1.0f);
     EXPECT_EQ(heightAt(0, 0, 1), 1.0f);
@@ -152,7 +140,7 @@ TEST_F(KyWaterQueries, BatchOverTwoSurfacesEachVertexItsOwnSurfaceAndWavesAlsoPa
     // 3,000 vertices from x -60 to 60: past the chunk size of the list.
     std::vector<KyWaterPhysicsVertex> verts(3000);
     for (int i = 0; i < 3000; ++i) verts[i].position = {-60.0f + 120.0f * float(i) / 2999.0f, 0.0f, 0.0f};
-    KyWaterSurfaceDataParams p = batch(verts);
+    KyWaterSurfaceDataParams p = KyWaterFlatCourse::batchParams(verts);
     water->getSurfaceData(p);
     for (const auto& v : verts) {
         const float x = v.position.x;
