@@ -2,8 +2,18 @@
 
 #include "KyConfigManager.h"
 #include "KyTickManager.h"
+#include "KyWaterBankedTurnWave.h"
+#include "KyWaterBumpWave.h"
+#include "KyWaterDirectionalFlowWave.h"
+#include "KyWaterDirectionalWave.h"
+#include "KyWaterInfinitePointWave.h"
+#include "KyWaterPointWave.h"
+#include "KyWaterRampWave.h"
+#include "KyWaterWhirlpoolWave.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -16,6 +26,44 @@ KyWaterBox2 waveBox(const KyWaterWave* w) { return {w->boundsMin.x, w->boundsMin
 float centerX(const KyWaterWave* w) { return (w->boundsMin.x + w->boundsMax.x) * 0.5f; }
 float centerY(const KyWaterWave* w) { return (w->boundsMin.y + w->boundsMax.y) * 0.5f; }
 KyWaterTree::Node* leafOf(const KyWaterPoolNode* n) { return static_cast<KyWaterTree::Node*>(n->value); }
+KyWaterSurface* surfaceOf(const KyWaterTree::Node* leaf) { return static_cast<KyWaterSurface*>(leaf->child0); }
+
+template <typename Vertex> Vertex& vertexAt(const KyWaterSurfaceDataParams& p, int32_t i) {
+    return *reinterpret_cast<Vertex*>(static_cast<uint8_t*>(p.verts) + std::ptrdiff_t(i) * p.stride);
+}
+
+// The starting values every wave adds to: the base height and zeros.
+void resetVertex(KyWaterPhysicsVertex& v, float z) {
+    v.height = z;
+    v.velocity = {0.0f, 0.0f, 0.0f};
+}
+void resetVertex(KyWaterRenderVertex& v, float z) {
+    v.height = z;
+    v.dHdx = v.dHdy = v.foam = 0.0f;
+}
+void resetAll(const KyWaterSurfaceDataParams& p, float z) {
+    for (int32_t i = 0; i < p.vertCount; ++i) {
+        if (p.renderLayout) resetVertex(vertexAt<KyWaterRenderVertex>(p, i), z);
+        else resetVertex(vertexAt<KyWaterPhysicsVertex>(p, i), z);
+    }
+}
+
+// Waves reached by a query whose circle (center, radius) overlaps theirs
+// strictly, and that the caller did not exclude.
+void evaluateWaveLeaf(KyWaterSurfaceDataParams& p, const KyWaterTree::Node* leaf) {
+    auto* wave = static_cast<KyWaterWave*>(leaf->child0);
+    for (int32_t i = 0; i < p.excludedWaveCount && i < 4; ++i)
+        if (p.excludedWaves[i] == wave) return;
+    const float dx = p.center.x - wave->center.x, dy = p.center.y - wave->center.y;
+    const float reach = p.radius + wave->radius;
+    if (!(dx * dx + dy * dy < reach * reach)) return;
+    p.currentSurface = static_cast<KyWaterSurface*>(leaf->extra);
+    wave->getSurfaceData(p);
+}
+
+KyWaterBox2 queryBox(const KyWaterSurfaceDataParams& p) {
+    return {p.bounds.min.x, p.bounds.min.y, p.bounds.max.x, p.bounds.max.y};
+}
 }  // namespace
 
 KyWater::KyWater() = default;
@@ -144,6 +192,203 @@ void KyWater::tick(float dt) {
         n = next;
     }
     if (m_renderer) m_renderer->kick();
+}
+
+namespace {
+template <typename Wave, typename Desc> Wave* createWaterWave(KyWater& water, const Desc& desc) {
+    auto* wave = new Wave(desc);
+    water.addWave(wave);
+    return wave;
+}
+}  // namespace
+
+KyWaterDirectionalWave* KyWater::createDirectionalWave(const KyWaterDirectionalWaveDesc& desc) {
+    return createWaterWave<KyWaterDirectionalWave>(*this, desc);
+}
+
+KyWaterDirectionalFlowWave* KyWater::createDirectionalFlowWave(const KyWaterDirectionalFlowWaveDesc& desc) {
+    return createWaterWave<KyWaterDirectionalFlowWave>(*this, desc);
+}
+
+KyWaterWhirlpoolWave* KyWater::createWhirlpoolWave(const KyWaterWhirlpoolWaveDesc& desc) {
+    return createWaterWave<KyWaterWhirlpoolWave>(*this, desc);
+}
+
+KyWaterRampWave* KyWater::createRampWave(const KyWaterRampWaveDesc& desc) {
+    return createWaterWave<KyWaterRampWave>(*this, desc);
+}
+
+KyWaterBumpWave* KyWater::createBumpWave(const KyWaterBumpWaveDesc& desc) {
+    return createWaterWave<KyWaterBumpWave>(*this, desc);
+}
+
+KyWaterBankedTurnWave* KyWater::createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc) {
+    return createWaterWave<KyWaterBankedTurnWave>(*this, desc);
+}
+
+KyWaterPointWave* KyWater::createPointWave(const KyWaterPointWaveDesc& desc) {
+    return createWaterWave<KyWaterPointWave>(*this, desc);
+}
+
+KyWaterInfinitePointWave* KyWater::createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc) {
+    return createWaterWave<KyWaterInfinitePointWave>(*this, desc);
+}
+
+const KyWaterPhysicsVertex& KyWater::getSurfaceDataAtPoint(KyWaterPhysicsVertex& out,
+                                                           const KyVector3& position) const {
+    out.position = position;
+    out.velocity = {0.0f, 0.0f, 0.0f};
+    out.height = kKyNoWaterHeight;
+    const KyWaterSurface* surface = findSurface(position, false);
+    if (!surface) return out;
+    out.height = surface->getZ();
+    if (disableWaves) return out;
+    KyWaterSurfaceDataParams p;
+    p.vertCount = 1;
+    p.bounds = KyAabb(position, position);
+    p.center = position;
+    p.verts = &out;
+    p.stride = int32_t(sizeof(KyWaterPhysicsVertex));
+    surface->waveTree->walkPoint(position.x, position.y,
+                                 [&](const KyWaterTree::Node* leaf) { evaluateWaveLeaf(p, leaf); });
+    return out;
+}
+
+const KyWaterRenderVertex& KyWater::getHeightAndSlopeAtPoint(KyWaterRenderVertex& out,
+                                                             const KyVector3& position) const {
+    out = {position.x, position.y, kKyNoWaterHeight, 0.0f, 0.0f, 0.0f};
+    const KyWaterSurface* surface = findSurface(position, false);
+    if (!surface) return out;
+    out.height = surface->getZ();
+    if (disableWaves) return out;
+    KyWaterSurfaceDataParams p;
+    p.vertCount = 1;
+    p.bounds = KyAabb(position, position);
+    p.center = position;
+    p.verts = &out;
+    p.stride = int32_t(sizeof(KyWaterRenderVertex));
+    p.renderLayout = 1;
+    surface->waveTree->walkPoint(position.x, position.y,
+                                 [&](const KyWaterTree::Node* leaf) { evaluateWaveLeaf(p, leaf); });
+    return out;
+}
+
+void KyWater::walkWaves(KyWaterSurfaceDataParams& p, const KyWaterSurface* surface) const {
+    surface->waveTree->walkBox(queryBox(p), [&](const KyWaterTree::Node* leaf) { evaluateWaveLeaf(p, leaf); });
+}
+
+void KyWater::getSurfaceData(KyWaterSurfaceDataParams& p) const {
+    p.vertSurfaces = nullptr;
+    p.currentSurface = nullptr;
+    p.filterBySurface = 0;
+    const auto single = [&](const KyWaterSurface* s) {
+        resetAll(p, s->getZ());
+        if (!disableWaves) walkWaves(p, s);
+    };
+    if (p.surface) {
+        single(p.surface);
+        return;
+    }
+    KyWaterSurface* candidates[kMaxBatchSurfaces];
+    int32_t count = 0;
+    if (m_surfaceTree) {
+        m_surfaceTree->walkBox(queryBox(p), [&](const KyWaterTree::Node* leaf) {
+            KyWaterSurface* s = surfaceOf(leaf);
+            if (count < kMaxBatchSurfaces && s->isInside(p.center, p.radius)) candidates[count++] = s;
+        });
+    }
+    if (count == 0) {
+        resetAll(p, kKyNoWaterHeight);
+        return;
+    }
+    if (count == 1 && candidates[0]->containsQuery(p)) {
+        single(candidates[0]);
+        return;
+    }
+    // Chunks of at most kBatchChunk vertices, each with its own surface list,
+    // so that any batch size is answered whole.
+    KyWaterSurfaceDataParams chunk = p;
+    for (int32_t first = 0; first < p.vertCount; first += kBatchChunk) {
+        chunk.verts = static_cast<uint8_t*>(p.verts) + std::ptrdiff_t(first) * p.stride;
+        chunk.vertCount = std::min(kBatchChunk, p.vertCount - first);
+        assignVertexSurfaces(chunk, candidates, count);
+    }
+}
+
+void KyWater::assignVertexSurfaces(KyWaterSurfaceDataParams& p, KyWaterSurface* const* candidates,
+                                   int32_t count) const {
+    KyWaterSurface* vertSurfaces[kBatchChunk];
+    for (int32_t i = 0; i < p.vertCount; ++i) {
+        KyVector3 point;
+        if (p.renderLayout) {
+            const auto& v = vertexAt<KyWaterRenderVertex>(p, i);
+            point = {v.x, v.y, v.height};
+        } else {
+            point = vertexAt<KyWaterPhysicsVertex>(p, i).position;
+        }
+        KyWaterSurface* found = nullptr;
+        for (int32_t c = 0; c < count && !found; ++c)
+            if (candidates[c]->isInside(point, 0.0f)) found = candidates[c];
+        vertSurfaces[i] = found;
+        const float z = found ? found->getZ() : kKyNoWaterHeight;
+        if (p.renderLayout) resetVertex(vertexAt<KyWaterRenderVertex>(p, i), z);
+        else resetVertex(vertexAt<KyWaterPhysicsVertex>(p, i), z);
+    }
+    if (disableWaves) return;
+    p.vertSurfaces = vertSurfaces;
+    p.filterBySurface = 1;
+    for (int32_t c = 0; c < count; ++c) walkWaves(p, candidates[c]);
+    // The list dies with this call; leave no pointer to it behind.
+    p.vertSurfaces = nullptr;
+    p.currentSurface = nullptr;
+}
+
+KyWaterSurface* KyWater::findSurface(const KyVector3& position, bool highest) const {
+    if (!m_surfaceTree) return nullptr;
+    KyWaterSurface* kept = nullptr;
+    float bestZ = kKyNoWaterHeight;
+    m_surfaceTree->walkPoint(position.x, position.y, [&](const KyWaterTree::Node* leaf) {
+        KyWaterSurface* s = surfaceOf(leaf);
+        if (!highest) {
+            if (s->isInside(position, 0.0f)) kept = s;
+        } else if (s->isInsideOrAbove(position, 0.0f) && s->getZ() > bestZ) {
+            bestZ = s->getZ();
+            kept = s;
+        }
+    });
+    return kept;
+}
+
+KyWaterSurface* KyWater::getNearestSurface(const KyVector3& position, float& outZ, float& outDistance) const {
+    outZ = 0.0f;
+    float best = 3.4028235e38f;
+    KyWaterSurface* kept = nullptr;
+    for (KyWaterSurface* s : m_surfaces) {
+        if (!s->desc.proceduralReflection || !(s->worldBounds.min.z < position.z)) continue;
+        const float d = s->reflectionDistSquared(position);
+        if (d < best) {
+            best = d;
+            outZ = s->getZ();
+            kept = s;
+        }
+    }
+    outDistance = std::sqrt(best);
+    return kept;
+}
+
+float KyWater::getSurfaceZ(const KyVector3& position, const KyAabb& box) const {
+    if (!m_surfaceTree) return kKyNoWaterHeight;
+    const KyWaterSurface* kept = nullptr;
+    float best = 3.4028235e38f;
+    m_surfaceTree->walkBox({box.min.x, box.min.y, box.max.x, box.max.y}, [&](const KyWaterTree::Node* leaf) {
+        const KyWaterSurface* s = surfaceOf(leaf);
+        const float d = s->distSquared(position);
+        if (d < best) {
+            best = d;
+            kept = s;
+        }
+    });
+    return kept ? kept->getZ() : kKyNoWaterHeight;
 }
 
 KyWaterSurface* KyWater::createSurface(const KyWaterSurfaceDesc& desc, KyEntity* owner) {

@@ -9,6 +9,7 @@
 // worker, so every change here waits for both first (main thread only).
 #include "KySystemComponent.h"
 #include "KyWaterNodePool.h"
+#include "KyWaterQuery.h"
 #include "KyWaterSurface.h"
 #include "KyWaterSync.h"
 #include "KyWaterTree.h"
@@ -18,6 +19,22 @@
 #include <vector>
 
 class KyWaterShader;
+class KyWaterDirectionalWave;
+class KyWaterDirectionalFlowWave;
+struct KyWaterDirectionalWaveDesc;
+struct KyWaterDirectionalFlowWaveDesc;
+class KyWaterWhirlpoolWave;
+class KyWaterRampWave;
+struct KyWaterWhirlpoolWaveDesc;
+struct KyWaterRampWaveDesc;
+class KyWaterBumpWave;
+class KyWaterBankedTurnWave;
+struct KyWaterBumpWaveDesc;
+struct KyWaterBankedTurnWaveDesc;
+class KyWaterPointWave;
+class KyWaterInfinitePointWave;
+struct KyWaterPointWaveDesc;
+struct KyWaterInfinitePointWaveDesc;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -45,6 +62,37 @@ public:
     void rebindWave(KyWaterWave* wave);
     // Ignores a wave that is not (or no longer) listed.
     void removeWave(KyWaterWave* wave);
+
+    // Wave create functions: the returned wave carries the caller's reference
+    // (the manager holds its own); it is listed and bound.
+    KyWaterDirectionalWave* createDirectionalWave(const KyWaterDirectionalWaveDesc& desc);
+    KyWaterDirectionalFlowWave* createDirectionalFlowWave(const KyWaterDirectionalFlowWaveDesc& desc);
+    KyWaterWhirlpoolWave* createWhirlpoolWave(const KyWaterWhirlpoolWaveDesc& desc);
+    KyWaterRampWave* createRampWave(const KyWaterRampWaveDesc& desc);
+    KyWaterBumpWave* createBumpWave(const KyWaterBumpWaveDesc& desc);
+    KyWaterBankedTurnWave* createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc);
+    KyWaterPointWave* createPointWave(const KyWaterPointWaveDesc& desc);
+    KyWaterInfinitePointWave* createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc);
+
+    // Queries. They only read water data and write the caller's records, take
+    // no lock and allocate nothing, so the main thread, the physics worker and
+    // the renderer's worker may ask at once (between changes, see above).
+    // A point with no surface gets kKyNoWaterHeight and zero outputs.
+    const KyWaterPhysicsVertex& getSurfaceDataAtPoint(KyWaterPhysicsVertex& out, const KyVector3& position) const;
+    const KyWaterRenderVertex& getHeightAndSlopeAtPoint(KyWaterRenderVertex& out, const KyVector3& position) const;
+    // Fills params.vertCount vertices. A batch over several surfaces is
+    // answered in chunks of kBatchChunk vertices, however many there are.
+    void getSurfaceData(KyWaterSurfaceDataParams& params) const;
+    // highest false: the last surface visited whose band holds the point;
+    // highest true: the one with the greatest Z that the point is not below.
+    KyWaterSurface* findSurface(const KyVector3& position, bool highest) const;
+    // The nearest reflecting surface below the point (Z 0 and distance
+    // 1.8446743e19 when none).
+    KyWaterSurface* getNearestSurface(const KyVector3& position, float& outZ, float& outDistance) const;
+    float getSurfaceZ(const KyVector3& position, const KyAabb& box) const;
+
+    static constexpr int32_t kMaxBatchSurfaces = 8;
+    static constexpr int32_t kBatchChunk = 1024;
 
     // A new surface with one reference, owned by the caller.
     KyWaterSurface* createSurface(const KyWaterSurfaceDesc& desc, KyEntity* owner);
@@ -77,6 +125,9 @@ private:
     void addSurfaceToTree(KyWaterSurface* surface);
     void removeSurfaceFromTree(KyWaterSurface* surface);
     void readSettings();
+    void walkWaves(KyWaterSurfaceDataParams& params, const KyWaterSurface* surface) const;
+    void assignVertexSurfaces(KyWaterSurfaceDataParams& params, KyWaterSurface* const* candidates,
+                              int32_t count) const;
 
     KyWaterNodePool m_nodePool{kPoolNodes};
     KyWaterDynamicsIF* m_dynamics = nullptr;

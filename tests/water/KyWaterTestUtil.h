@@ -71,3 +71,25 @@ inline KyWaterSurfaceDesc surfaceDesc(float x, float y, float z, int32_t log2, f
     d.maxWaveHeight = height;
     return d;
 }
+
+// One vertex at (x, y) evaluated by the wave alone over a base of 0.
+inline KyWaterPhysicsVertex evalWavePhysics(const KyWaterWave& w, float x, float y) {
+    KyWaterPhysicsVertex v;
+    v.position = {x, y, 0.0f};
+    KyWaterSurfaceDataParams p;
+    p.vertCount = 1;
+    p.verts = &v;
+    p.stride = sizeof v;
+    w.getSurfaceData(p);
+    return v;
+}
+inline KyWaterRenderVertex evalWaveRender(const KyWaterWave& w, float x, float y) {
+    KyWaterRenderVertex v{x, y, 0.0f, 0.0f, 0.0f, 0.0f};
+    KyWaterSurfaceDataParams p;
+    p.vertCount = 1;
+    p.verts = &v;
+    p.stride = sizeof v;
+    p.renderLayout = 1;
+    w.getSurfaceData(p);
+    return v;
+}
