@@ -12,9 +12,12 @@
 namespace {
 constexpr float kSizeToHeight = 0.0013888889f;  // size 720 fills the target height
 
-// Decodes one code point at `p`; 0 bytes for an invalid sequence.
-int fontTextDecode(const char* p, uint32_t& code) {
-    return KyUtf8::utf8ToUnicode(reinterpret_cast<const uint8_t*>(p), code);
+// Decodes the code point at text[i] and moves i past it, answering its byte
+// count; an invalid byte is stepped over and answers 0.
+int fontTextNext(const std::string& text, size_t& i, uint32_t& code) {
+    const int n = KyUtf8::utf8ToUnicode(reinterpret_cast<const uint8_t*>(text.c_str() + i), code);
+    i += n > 0 ? size_t(n) : 1;
+    return n > 0 ? n : 0;
 }
 }  // namespace
 
@@ -39,13 +42,8 @@ std::string KyFontText::expandMacros(const std::string& input, const std::vector
                 continue;
             }
             uint32_t code = 0;
-            const int n = fontTextDecode(text.c_str() + i, code);
-            if (n <= 0) {
-                ++i;
-                continue;
-            }
-            out.append(text, i, size_t(n));
-            i += size_t(n);
+            const size_t start = i;
+            if (const int n = fontTextNext(text, i, code)) out.append(text, start, size_t(n));
         }
         text.swap(out);
     }
@@ -67,12 +65,7 @@ std::string KyFontText::applyCase(const std::string& text, int32_t caseFlags) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         uint32_t code = 0;
-        const int n = fontTextDecode(text.c_str() + i, code);
-        if (n <= 0) {
-            ++i;
-            continue;
-        }
-        i += size_t(n);
+        if (!fontTextNext(text, i, code)) continue;
         if (caseFlags & KyFontDrawParams::kForceUpperCase) code = toUpper(code);
         if (caseFlags & KyFontDrawParams::kForceLowerCase) code = toLower(code);
         KyUtf8::appendUnicodeToUtf8String(code, out);
@@ -116,12 +109,7 @@ void KyFontText::toGlyphCodes(const KyFont& font, const std::string& text, int32
             continue;
         }
         uint32_t code = 0;
-        const int n = fontTextDecode(text.c_str() + i, code);
-        if (n <= 0) {
-            ++i;
-            continue;
-        }
-        i += size_t(n);
+        if (!fontTextNext(text, i, code)) continue;
         if (code == '\n') {
             codes.push_back(kNewLineCode);
         } else if (code == '\t') {
