@@ -279,9 +279,12 @@ KyVector3 KyCollisionMesh::getTriangleNormal(int t) const {
 }
 
 void KyCollisionMesh::adjustContactNormal(btManifoldPoint& point, const btCollisionObject* meshObject,
-                                          int triangleIndex) const {
+                                          int triangleIndex, bool meshIsA) const {
     if (triangleIndex < 0 || triangleIndex >= getTriangleCount() || !meshObject) return;
-    const KyVector3 p(point.m_localPointB.x(), point.m_localPointB.y(), point.m_localPointB.z());
+    // The stored normal is B's; seen from the mesh it points away from it.
+    const btVector3& localPoint = meshIsA ? point.m_localPointA : point.m_localPointB;
+    const btVector3 current = meshIsA ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+    const KyVector3 p(localPoint.x(), localPoint.y(), localPoint.z());
     const uint8_t info = m_triangleInfo[triangleIndex];
     bool nearHardEdge = false;
     for (int e = 0; e < 3; ++e) {
@@ -295,5 +298,5 @@ void KyCollisionMesh::adjustContactNormal(btManifoldPoint& point, const btCollis
     // Away from hard edges the face normal removes the bumps of flat and
     // concave seams; at a hard edge the computed normal stays unless it
     // points below the face.
-    if (!nearHardEdge || n.dot(point.m_normalWorldOnB) < 0) point.m_normalWorldOnB = n;
+    if (!nearHardEdge || n.dot(current) < 0) point.m_normalWorldOnB = meshIsA ? -n : n;
 }

@@ -103,8 +103,10 @@ public:
     bool load(KyBinaryDataReader& reader);
 
     // For the contact-added callback: may replace the contact's world normal
-    // on B (see the .cpp). `meshObject` is the object whose shape carries the mesh.
-    void adjustContactNormal(btManifoldPoint& point, const btCollisionObject* meshObject, int triangleIndex) const;
+    // (see the .cpp). `meshObject` is the object whose shape carries the
+    // mesh; it is the contact's object B unless `meshIsA`.
+    void adjustContactNormal(btManifoldPoint& point, const btCollisionObject* meshObject, int triangleIndex,
+                             bool meshIsA = false) const;
 
     const KyArray<KyVector3>& getVertices() const { return m_vertices; }
     const KyArray<uint16_t>& getIndices() const { return m_indices; }
