@@ -85,6 +85,10 @@ void KyContactManager::readSurfaces(const KyJsonContainer& rows) {
         const int r = findColumn(header, "R");
         const int g = findColumn(header, "G");
         const int b = findColumn(header, "B");
+        const int impactSfx = findColumn(header, "ImpactSfx");
+        const int scrapeSfx = findColumn(header, "ScrapeSfx");
+        const int impactPfx = findColumn(header, "ImpactPfx");
+        const int scrapePfx = findColumn(header, "ScrapePfx");
         // The index is a byte: rows past 256 could never be named.
         const int count = std::min(rows.size(), 257);
         for (int i = 1; i < count; ++i) {
@@ -93,6 +97,10 @@ void KyContactManager::readSurfaces(const KyJsonContainer& rows) {
             s.friction = cellFloat(cell(row, friction));
             s.color = KyColor{cellByte(cell(row, r)), cellByte(cell(row, g)), cellByte(cell(row, b)), 255};
             s.name = cell(row, name).asString();
+            s.impactSfx = cell(row, impactSfx).asString();
+            s.scrapeSfx = cell(row, scrapeSfx).asString();
+            s.impactPfx = cell(row, impactPfx).asString();
+            s.scrapePfx = cell(row, scrapePfx).asString();
             s.nameHash = hashFnv32(s.name.c_str());
             m_surfaces.push_back(std::move(s));
         }

@@ -24,6 +24,9 @@ public:
         KyColor color{255, 255, 255, 255};  // alpha always 255
         std::string name;
         uint32_t nameHash = 0;  // 32-bit FNV-1a of the name
+        // Effects of collisions on this surface (audio event and particle
+        // effect names; empty = none).
+        std::string impactSfx, scrapeSfx, impactPfx, scrapePfx;
     };
 
     // Installs the contact-added hook and loads "Surfaces" through the asset

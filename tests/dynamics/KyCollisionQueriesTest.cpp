@@ -19,9 +19,9 @@
 namespace {
 
 const char* kQuerySurfaces = R"([
-  ["Name", "Friction", "R", "G", "B"],
+  ["Name", "Friction", "R", "G", "B", "ScrapeSfx", "ImpactSfx"],
   ["Default", 0.5, 10, 20, 30],
-  ["Ice", 0.1, 200, 200, 255],
+  ["Ice", 0.1, 200, 200, 255, "Collision/IceScrape", "Collision/IceImpact"],
   ["Mud", 0.9, 90, 60, 30]
 ])";
 
@@ -76,6 +76,10 @@ public:
 TEST(KyCollisionMeshInWorld, SlidingBodyMeetsEachTriangleSurface) {
     KyDynamicsFixture fixture;
     fixture.dynamics->getContactManager()->readSurfaces(parseJson(kQuerySurfaces));
+    const KyContactManager::KySurface& ice = fixture.dynamics->getContactManager()->getSurface(1);
+    EXPECT_EQ(ice.impactSfx, "Collision/IceImpact");
+    EXPECT_EQ(ice.scrapeSfx, "Collision/IceScrape");
+    EXPECT_EQ(fixture.dynamics->getContactManager()->getSurface(2).impactSfx, "");  // short row
     MeshBody floor(*fixture.dynamics, floorMesh());
     KyTestBodies bodies(*fixture.dynamics);
     KyRigidBody* crate = bodies.box(btVector3(0.5f, 0.5f, 0.5f), btVector3(-8, 0, 0.6f), 1.0f);
