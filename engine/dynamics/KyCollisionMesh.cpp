@@ -107,11 +107,7 @@ bool KyCollisionMesh::build(const KyScene& scene, const KyMaterialLookup& lookup
         for (size_t t = 0; t < triangles; ++t) m_triangleInfo.push_back(info);
         m_materials.push_back(material);
     }
-    resolveSurfaceTypes();
-    finishBuild();
-    if (m_bvh) return true;
-    clear();
-    return false;
+    return finishBuild();
 }
 
 bool KyCollisionMesh::buildFromArrays(const KyArraysDesc& desc) {
@@ -138,18 +134,19 @@ bool KyCollisionMesh::buildFromArrays(const KyArraysDesc& desc) {
     material.firstIndex = 0;
     material.triangleCount = uint16_t(desc.indexCount / 3);
     m_materials.push_back(material);
-    resolveSurfaceTypes();
-    finishBuild();
-    if (m_bvh) return true;
-    clear();
-    return false;
+    return finishBuild();
 }
 
-void KyCollisionMesh::finishBuild() {
+bool KyCollisionMesh::finishBuild() {
+    resolveSurfaceTypes();
     markHardEdges();
     computeAabb();
-    if (hasDegenerateTriangle()) return;
+    if (hasDegenerateTriangle()) {
+        clear();
+        return false;
+    }
     buildBvh();
+    return true;
 }
 
 void KyCollisionMesh::markHardEdges() {

@@ -125,7 +125,9 @@ private:
         void operator()(KyOptimizedBvh* bvh) const;
     };
 
-    void finishBuild();
+    // Surfaces, hard edges, bounds and the BVH; false (mesh cleared) for a
+    // degenerate triangle.
+    bool finishBuild();
     void markHardEdges();
     void computeAabb();
     bool hasDegenerateTriangle() const;
