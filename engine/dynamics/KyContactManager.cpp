@@ -1,6 +1,7 @@
 #include "KyContactManager.h"
 
 #include "KyAssetFactory.h"
+#include "KyCollisionMesh.h"
 #include "KyContactInfo.h"
 #include "KyDBAsset.h"
 #include "KyGlobalContactCallback.h"
@@ -9,6 +10,7 @@
 #include "KyRigidBody.h"
 #include "KyRigidBodyContactCallback.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -83,6 +85,10 @@ void KyContactManager::readSurfaces(const KyJsonContainer& rows) {
         const int r = findColumn(header, "R");
         const int g = findColumn(header, "G");
         const int b = findColumn(header, "B");
+        const int impactSfx = findColumn(header, "ImpactSfx");
+        const int scrapeSfx = findColumn(header, "ScrapeSfx");
+        const int impactPfx = findColumn(header, "ImpactPfx");
+        const int scrapePfx = findColumn(header, "ScrapePfx");
         // The index is a byte: rows past 256 could never be named.
         const int count = std::min(rows.size(), 257);
         for (int i = 1; i < count; ++i) {
@@ -91,6 +97,10 @@ void KyContactManager::readSurfaces(const KyJsonContainer& rows) {
             s.friction = cellFloat(cell(row, friction));
             s.color = KyColor{cellByte(cell(row, r)), cellByte(cell(row, g)), cellByte(cell(row, b)), 255};
             s.name = cell(row, name).asString();
+            s.impactSfx = cell(row, impactSfx).asString();
+            s.scrapeSfx = cell(row, scrapeSfx).asString();
+            s.impactPfx = cell(row, impactPfx).asString();
+            s.scrapePfx = cell(row, scrapePfx).asString();
             s.nameHash = hashFnv32(s.name.c_str());
             m_surfaces.push_back(std::move(s));
         }
@@ -115,24 +125,56 @@ uint8_t KyContactManager::getSurfaceIndex(const char* name) const {
     return 0;
 }
 
-bool KyContactManager::onContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int,
-                                      const btCollisionObjectWrapper* wrap1, int, int) {
-    return s_current ? s_current->dispatch(point, wrap0, wrap1) : true;
+bool KyContactManager::onContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
+                                      const btCollisionObjectWrapper* wrap1, int, int index1) {
+    return s_current ? s_current->dispatch(point, wrap0, index0, wrap1, index1) : true;
 }
 
-bool KyContactManager::dispatch(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
-                                const btCollisionObjectWrapper* wrap1) {
+const KyCollisionMesh* KyContactManager::meshOf(const btCollisionObjectWrapper* wrap) {
+    // The hook sees the touched triangle's own shape; the mesh shape is one
+    // of the wrappers above it (directly, or below a compound).
+    for (; wrap; wrap = wrap->m_parent)
+        if (const KyCollisionMesh* mesh = getCollisionMesh(wrap->getCollisionShape())) return mesh;
+    return nullptr;
+}
+
+const KyCollisionMesh* KyContactManager::getCollisionMesh(const btCollisionShape* shape) {
+    // Only triangle-mesh shapes of the program carry a user pointer, and it
+    // is always their KyCollisionMesh.
+    if (!shape || shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return nullptr;
+    return static_cast<const KyCollisionMesh*>(shape->getUserPointer());
+}
+
+bool KyContactManager::dispatch(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int index0,
+                                const btCollisionObjectWrapper* wrap1, int index1) {
     KyRigidBody* body0 = KyRigidBody::upcast(const_cast<btCollisionObject*>(wrap0->getCollisionObject()));
     KyRigidBody* body1 = KyRigidBody::upcast(const_cast<btCollisionObject*>(wrap1->getCollisionObject()));
     if (!body0 || !body1) return true;
+
+    // A contact on a collision mesh takes the touched triangle's surface and
+    // the mesh's normal correction. The mesh may be either object: the pair
+    // order follows the broadphase, and level meshes usually come first.
+    uint8_t surface0 = body0->surfaceType;
+    uint8_t surface1 = body1->surfaceType;
+    if (const KyCollisionMesh* mesh = meshOf(wrap1)) {
+        if (const KyCollisionMesh::KyMaterial* material = mesh->getTriangleMaterial(index1)) {
+            surface1 = material->surfaceType;
+            mesh->adjustContactNormal(point, wrap1->getCollisionObject(), index1, false);
+        }
+    } else if (const KyCollisionMesh* mesh0 = meshOf(wrap0)) {
+        if (const KyCollisionMesh::KyMaterial* material = mesh0->getTriangleMaterial(index0)) {
+            surface0 = material->surfaceType;
+            mesh0->adjustContactNormal(point, wrap0->getCollisionObject(), index0, true);
+        }
+    }
 
     KyContactInfo info;
     info.body0 = body0;
     info.body1 = body1;
     info.position = toKy((point.m_positionWorldOnA + point.m_positionWorldOnB) * btScalar(0.5));
     info.normal = toKy(point.m_normalWorldOnB);
-    info.surface0 = body0->surfaceType;
-    info.surface1 = body1->surfaceType;
+    info.surface0 = surface0;
+    info.surface1 = surface1;
     info.friction = getSurface(info.surface1).friction * getSurface(info.surface0).friction;
 
     for (KyGlobalContactCallback* callback : m_globalCallbacks) callback->onContact(info);

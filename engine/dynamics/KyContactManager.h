@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+class KyCollisionMesh;
 class KyGlobalContactCallback;
+class btCollisionShape;
 class KyJsonContainer;
 class btCollisionObjectWrapper;
 class btManifoldPoint;
@@ -22,6 +24,9 @@ public:
         KyColor color{255, 255, 255, 255};  // alpha always 255
         std::string name;
         uint32_t nameHash = 0;  // 32-bit FNV-1a of the name
+        // Effects of collisions on this surface (audio event and particle
+        // effect names; empty = none).
+        std::string impactSfx, scrapeSfx, impactPfx, scrapePfx;
     };
 
     // Installs the contact-added hook and loads "Surfaces" through the asset
@@ -52,6 +57,9 @@ public:
     // The names in table order (the choices of every "Surface Type" property).
     const std::vector<const char*>& getSurfaceNames() const { return m_surfaceNames; }
 
+    // The collision mesh a shape carries (its user pointer); null for others.
+    static const KyCollisionMesh* getCollisionMesh(const btCollisionShape* shape);
+
     // The physics library's contact-added hook (physics thread, in the step).
     static bool onContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int part0, int index0,
                                const btCollisionObjectWrapper* wrap1, int part1, int index1);
@@ -59,8 +67,9 @@ public:
 private:
     // The one place that knows how the "Surfaces" sheet is stored.
     void loadSurfaces();
-    bool dispatch(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0,
-                  const btCollisionObjectWrapper* wrap1);
+    static const KyCollisionMesh* meshOf(const btCollisionObjectWrapper* wrap);
+    bool dispatch(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int index0,
+                  const btCollisionObjectWrapper* wrap1, int index1);
 
     std::vector<KyGlobalContactCallback*> m_globalCallbacks;
     std::vector<KySurface> m_surfaces;

@@ -1,6 +1,12 @@
 #include "KyDynamicsRegistration.h"
 
+#include "KyCollisionWallEdgeEntity.h"
+#include "KyCollisionWallEntity.h"
 #include "KyExplosionEntity.h"
 #include "KyTypeRegistry.h"
 
-void registerDynamicsTypes(KyTypeRegistry& registry) { registry.addEntityType<KyExplosionEntity>(); }
+void registerDynamicsTypes(KyTypeRegistry& registry) {
+    registry.addEntityType<KyExplosionEntity>();
+    registry.addEntityType<KyCollisionWallEntity>();
+    registry.addEntityType<KyCollisionWallEdgeEntity>();
+}
