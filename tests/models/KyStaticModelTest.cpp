@@ -239,6 +239,28 @@ TEST_F(KyStaticModelAssetTest, LayoutOfTheBakedDataAndItsFailures) {
         EXPECT_FALSE(asset.load(r)) << cut;
         EXPECT_EQ(asset.getMainScene(), nullptr);
     }
+    // Inconsistent records fail the load: a part naming a material or mesh
+    // past the lists, a range past the indices, an index past the vertices.
+    const int part = 12 + 2 + 32 + 4 + 8 + 4;
+    const struct {
+        int offset;
+        uint32_t value;
+        int bytes;
+    } faults[] = {{part + 4, 1, 4}, {part, 1, 4}, {part + 12, 13, 4}, {params.output.size() - 3, 0xffff, 2}};
+    for (const auto& fault : faults) {
+        KyArray<uint8_t> bad = params.output;
+        std::memcpy(bad.begin() + fault.offset, &fault.value, size_t(fault.bytes));
+        KyStaticModelAsset asset;
+        KyBinaryDataReader r(bad.begin(), bad.size());
+        EXPECT_FALSE(asset.load(r)) << fault.offset;
+        EXPECT_EQ(asset.getMainScene(), nullptr);
+    }
+    {
+        KyStaticModelAsset asset;
+        KyBinaryDataReader r(params.output.begin(), params.output.size());
+        EXPECT_TRUE(asset.load(r)) << "the unchanged data loads";
+    }
+
     KyAssetBakeParams broken("Steam", "", "");
     EXPECT_FALSE(bakeData("Broken", broken));
 }

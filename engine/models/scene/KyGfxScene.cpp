@@ -150,7 +150,8 @@ bool KyGfxScene::load(KyBinaryDataReader& reader) {
     KyGfx* gfx = KyGfx::instance();
     KyAssetFactory* factory = KyAssetFactory::instance();
     uint32_t count = 0;
-    if (!gfx || !factory || !reader.read(m_bounds) || !reader.read(count) || count > uint32_t(reader.remaining()))
+    if (!gfx || !reader.read(m_bounds) || !reader.read(count) || count > uint32_t(reader.remaining()) ||
+        (count > 0 && !factory))
         return false;
     m_materials.resize(count);
     for (uint32_t i = 0; i < count; ++i) {
