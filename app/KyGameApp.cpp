@@ -247,6 +247,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     const KyStartupParams& p = KyStartupParams::current();
 
     if (!buildEngineList(p)) return false;
+    wireEngineComponents();
     postInitAll(g_engineList);
 
     // Both program-wide generators start from the clock (seed 0), before any
@@ -317,10 +318,36 @@ void queueFrameEdge(KyGfxSort& sort, bool last, KyGfxSortCallback callback) {
 }
 }  // namespace
 
+// The development overlay of --debug-shapes: a box, a sphere, an arrow and a
+// capsule in front of a fixed camera, and a rectangle, an ellipse and a line
+// over them.
+void drawDebugShapes() {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    KyMatrix viewProj;  // the scene through a plain orthographic view: x, y in -2..2
+    viewProj.m[0][0] = viewProj.m[1][1] = 0.5f;
+    viewProj.m[2][2] = 0.1f;
+    viewProj.m[3][2] = 0.5f;
+    const KyVector3 light(0.3f, -0.4f, -0.86f);
+    KyMatrix left, right;
+    left.setTranslation(KyVector3(-1.2f, 0, 0));
+    right.setTranslation(KyVector3(1.2f, 0, 0));
+    util->drawAabbLines(KyColor(255, 255, 0, 255), KyAabb({-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}),
+                        left * viewProj);
+    util->drawSphereSolid(KyColor(80, 160, 255, 255), 0.5f, 8, 8, KyMatrix::kIdentity, viewProj, light);
+    util->drawCapsuleSolid(KyColor(255, 120, 60, 255), 0.6f, 0.3f, 8, right, viewProj, light);
+    util->drawArrowLines(KyColor(0, 255, 0, 255), 1.5f, 0.3f, 0.15f, viewProj);
+    util->drawRectangleOutline2d(0.1f, KyColor(255, 255, 255, 255), KyRect(0.05f, 0.05f, 0.9f, 0.9f));
+    util->drawFilledRectangle2d(0.2f, KyColor(0, 0, 0, 160), KyRect(0.05f, 0.85f, 0.3f, 0.1f));
+    util->drawEllipseLines2d(0.1f, KyColor(255, 0, 255, 255), KyRect(0.7f, 0.8f, 0.2f, 0.15f), 24);
+    util->drawLine2d(0.1f, KyColor(255, 255, 255, 255), KyVector2(0.05f, 0.5f), KyVector2(0.95f, 0.5f));
+}
+
 void drawGame() {
     KyGfxSort* sort = KyGfxSort::instance();
     if (sort) queueFrameEdge(*sort, false, &beginFrameCommand);
     KyDrawManager::instance()->draw();
+    if (KyAppDiagnostics::current().debugShapes) drawDebugShapes();
     if (sort) {
         queueFrameEdge(*sort, true, &endFrameCommand);
         sort->submitFrame();

@@ -15,6 +15,9 @@ struct KyAppDiagnostics {
     bool traceComponents = false;
     bool traceStorage = false;
     std::string failInitComponent;
+    // Development switch: every frame draws a few debug shapes and UI
+    // primitives through the immediate drawing (--debug-shapes).
+    bool debugShapes = false;
     static KyAppDiagnostics& current();
 };
 

@@ -33,6 +33,7 @@ void printUsage() {
         "  --frames N          end normally after N frame passes\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
+        "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
@@ -50,6 +51,8 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             if (!end || *end || cl.frames < 0) cl.bad = true;
         } else if (arg == "--trace-components") {
             KyAppDiagnostics::current().traceComponents = true;
+        } else if (arg == "--debug-shapes") {
+            KyAppDiagnostics::current().debugShapes = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fail-init=", 0) == 0) {

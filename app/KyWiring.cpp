@@ -5,11 +5,14 @@
 #include "KyAudioEventNameProperty.h"
 #include "KyCamera.h"
 #include "KyConfigManager.h"
+#include "KyDrawManager.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyGamePad.h"
 #include "KyGfxSort.h"
+#include "KyGfxUtil.h"
 #include "KyInputManager.h"
+#include "KyLayoutDraw.h"
 #include "KyLocalSteam.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
@@ -113,6 +116,37 @@ float safeZone() {
     return vm ? vm->getSafeZone() : 1.0f;
 }
 
+// The draw manager's safe-zone frame: the viewport manager draws it.
+void drawSafeZoneFrame() {
+    if (KyViewportManager* vm = KyViewportManager::instance()) vm->draw();
+}
+
+// Layout previews of entities draw through the immediate 3D drawing.
+void layoutLine3d(uint32_t color, const KyVector3& a, const KyVector3& b, const KyMatrix& viewProj) {
+    if (KyGfxUtil* util = KyGfxUtil::instance()) util->drawLine3d(KyColor::fromWord(color), a, b, viewProj);
+}
+void layoutArrowLines(uint32_t color, float length, float headLength, float headWidth, const KyMatrix& mvp) {
+    if (KyGfxUtil* util = KyGfxUtil::instance())
+        util->drawArrowLines(KyColor::fromWord(color), length, headLength, headWidth, mvp);
+}
+void layoutAabbSolid(uint32_t color, const KyVector3& mn, const KyVector3& mx, const KyMatrix& model,
+                     const KyMatrix& viewProj, const KyVector3& light) {
+    if (KyGfxUtil* util = KyGfxUtil::instance())
+        util->drawAabbSolid(KyColor::fromWord(color), KyAabb(mn, mx), model, viewProj, light);
+}
+void layoutSphereSolid(uint32_t color, float radius, int32_t axis, int32_t height, const KyMatrix& model,
+                       const KyMatrix& viewProj, const KyVector3& light) {
+    if (KyGfxUtil* util = KyGfxUtil::instance())
+        util->drawSphereSolid(KyColor::fromWord(color), radius, axis, height, model, viewProj, light);
+}
+void layoutSphereLines(uint32_t color, float radius, int32_t axis, int32_t height, const KyMatrix& mvp) {
+    if (KyGfxUtil* util = KyGfxUtil::instance())
+        util->drawSphereLines(KyColor::fromWord(color), radius, axis, height, mvp);
+}
+void layoutAabbLines(uint32_t color, const KyVector3& mn, const KyVector3& mx, const KyMatrix& mvp) {
+    if (KyGfxUtil* util = KyGfxUtil::instance()) util->drawAabbLines(KyColor::fromWord(color), KyAabb(mn, mx), mvp);
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -139,6 +173,17 @@ void wireSubsystems(KyStartupParams& params) {
     stepWait.sync = &syncPhysicsStep;
     KyAudio::setListenerSource({&viewportCount, &viewportEye});
     KyTouch::setSafeZoneSource(&safeZone);
+    KyLayoutDraw::Hooks& layout = KyLayoutDraw::hooks();
+    layout.drawLine3d = &layoutLine3d;
+    layout.drawArrowLines = &layoutArrowLines;
+    layout.drawAabbSolid = &layoutAabbSolid;
+    layout.drawSphereSolid = &layoutSphereSolid;
+    layout.drawSphereLines = &layoutSphereLines;
+    layout.drawAabbLines = &layoutAabbLines;
+}
+
+void wireEngineComponents() {
+    if (KyDrawManager* draw = KyDrawManager::instance()) draw->safeZoneDrawer = &drawSafeZoneFrame;
 }
 
 void unwireSubsystems() {
@@ -149,19 +194,19 @@ void unwireSubsystems() {
     KyWaterStepWait::current() = KyWaterStepWait();
     KyAudio::setListenerSource({});
     KyTouch::setSafeZoneSource(nullptr);
+    KyLayoutDraw::Hooks& layout = KyLayoutDraw::hooks();
+    layout.drawLine3d = nullptr;
+    layout.drawArrowLines = nullptr;
+    layout.drawAabbSolid = nullptr;
+    layout.drawSphereSolid = nullptr;
+    layout.drawSphereLines = nullptr;
+    layout.drawAabbLines = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
         "KyCamera.gfxSettingsBlend",            // the render-pass layer
-        "KyDrawManager.safeZoneDrawer",         // the drawing utilities
         "KyFontEnumProperty.fontNames",         // the font database
-        "KyLayoutDraw.drawAabbSolid",           // the drawing utilities
-        "KyLayoutDraw.drawArrowLines",
-        "KyLayoutDraw.drawLine3d",
-        "KyLayoutDraw.drawSphereSolid",
-        "KyLayoutDraw.drawAabbLines",
-        "KyLayoutDraw.drawSphereLines",
     };
     return names;
 }

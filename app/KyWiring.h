@@ -20,4 +20,7 @@ void unwireSubsystems();
 
 // Hooks that stay empty because the subsystem that fills them is not built
 // yet. Start-up reports every other empty hook.
+// Hooks that live in component instances, installed once the engine list
+// exists.
+void wireEngineComponents();
 const std::vector<std::string>& unbuiltHookInstallers();

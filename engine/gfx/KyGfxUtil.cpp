@@ -96,6 +96,7 @@ KyTexture* KyGfxUtil::createFilledTexture(KyGfx* gfx, const KyColor& color) {
 bool KyGfxUtil::init() {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return true;  // tools and tests without a device
+    if (!m_basicShaders.init()) return false;
     m_whiteTexture = createFilledTexture(gfx, KyColor(255, 255, 255, 255));
     if (!m_whiteTexture) return false;
     m_blackTexture = createFilledTexture(gfx, KyColor(0, 0, 0, 255));
@@ -114,6 +115,7 @@ bool KyGfxUtil::init() {
 }
 
 void KyGfxUtil::release() {
+    m_basicShaders.release();
     if (m_whiteTexture) m_whiteTexture->removeRef();
     if (m_blackTexture) m_blackTexture->removeRef();
     m_whiteTexture = m_blackTexture = nullptr;
@@ -171,7 +173,3 @@ void KyGfxUtil::submitSetRenderTargetCommand(const KyGfxSetRenderTargetParams& p
 void KyGfxUtil::submitSetViewportCommand(const KyRect& rect, uint32_t sequence) {
     submitWithData(rect, sequence, &setViewportCallback);
 }
-
-KyGfxSortMaterial* KyGfxUtil::get2dXyzMaterial(int) const { return nullptr; }
-
-void KyGfxUtil::set2dXyzConstants(const KyMatrix&, const KyColor&) {}

@@ -5,11 +5,15 @@
 // shared quad-index list, per-thread scratch blocks and the queueing of clear,
 // render-target and viewport commands. Queueing runs on the main thread; the
 // queued callbacks run on the drawing thread.
+#include "KyAabb.h"
+#include "KyBasicShaders.h"
 #include "KyColor.h"
 #include "KyGfx.h"
 #include "KyMatrix.h"
 #include "KyRect.h"
 #include "KySystemComponent.h"
+#include "KyVector2.h"
+#include "KyVector3.h"
 
 #include <cstdint>
 #include <deque>
@@ -86,14 +90,71 @@ public:
     KyDepthStencilState* getNoDepthState() const { return m_depthStates[2]; }
     KyDepthStencilState* getAlwaysWriteDepthState() const { return m_depthStates[3]; }
 
+    // The nine basic shader programs and their materials ("Basic/2dXyz" …
+    // "Basic/3dXyzUvCol"), loaded first by init.
+    KyBasicShaders& getBasicShaders() { return m_basicShaders; }
+    const KyBasicShaders& getBasicShaders() const { return m_basicShaders; }
     // The basic 2D material of a blend variant; null until the basic shaders load.
-    KyGfxSortMaterial* get2dXyzMaterial(int variant) const;
-    void set2dXyzConstants(const KyMatrix& transform, const KyColor& color);
+    KyGfxSortMaterial* get2dXyzMaterial(int variant) const { return m_basicShaders.get2dXyzMaterial(variant); }
+    void set2dXyzConstants(const KyMatrix& transform, const KyColor& color) {
+        m_basicShaders.set2dXyzConstants(transform, color);
+    }
+
+    // --- immediate drawing (engine/gfx/draw) -----------------------------------------
+    // Main thread: each call copies its arguments (2D calls also the top of
+    // the transform stack) into the render-command queue; the geometry is
+    // built and drawn in the command's callback. Textures are not referenced:
+    // the caller keeps them alive until the frame is drawn.
+    void drawLine2d(float depth, const KyColor& color, const KyVector2& a, const KyVector2& b);
+    void drawRectangleOutline2d(float depth, const KyColor& color, const KyRect& rect);
+    void drawFilledRectangle2d(float depth, const KyColor& color, const KyRect& rect);
+    void drawEllipseLines2d(float depth, const KyColor& color, const KyRect& rect, int segments);
+    void drawFilledEllipse2d(float depth, const KyColor& color, const KyRect& rect, int segments);
+    // At most kMaxPolygonPoints points; larger polygons queue nothing.
+    void drawFilledPolygon2d(float depth, const KyColor& color, const KyVector2* points, int count);
+    void drawPrimitives2d(float depth, KyGfxPrimitiveType type, const KyColor& color, const KyVector2* points,
+                          int count);
+    void drawTexture2d(float depth, KyTexture* texture, const KyColor& color, const KyRect& dest, const KyRect& source,
+                       uint32_t translucencyType);
+    void drawMaskedTexture2d(float depth, KyTexture* texture, KyTexture* mask, const KyColor& color,
+                             const KyRect& dest, const KyRect& source);
+    void drawOutlinedBoxes(float depth, KyTexture* concave, KyTexture* convex, const KyColor& borderColor,
+                           const KyColor& fillColor, const KyVector2& borderSize, const KyRect* rects, int count,
+                           const KyVector2& pixelSize);
+
+    void drawLine3d(const KyColor& color, const KyVector3& a, const KyVector3& b, const KyMatrix& mvp);
+    void drawLine3dColored(const KyVector3& a, const KyColor& colorA, const KyVector3& b, const KyColor& colorB,
+                           const KyMatrix& mvp);
+    void drawPrimitives3d(KyGfxPrimitiveType type, const KyColor& color, const KyVector3* points, int count,
+                          const KyMatrix& mvp);
+    void drawTriangles3d(const KyColor& color, const KyVector3* points, int count, const KyMatrix& mvp);
+    void drawAabbLines(const KyColor& color, const KyAabb& box, const KyMatrix& mvp);
+    void drawAabbSolid(const KyColor& color, const KyAabb& box, const KyMatrix& model, const KyMatrix& viewProj,
+                       const KyVector3& lightDir);
+    void drawArcLines3d(const KyColor& color, const KyVector3& centre, const KyVector3& axis,
+                        const KyVector3& startDir, float startAngle, float endAngle, float radius, int segments,
+                        bool closed, const KyMatrix& mvp);
+    void drawArrowLines(const KyColor& color, float length, float headLength, float halfWidth, const KyMatrix& mvp);
+    void drawSphereLines(const KyColor& color, float radius, int axis, int height, const KyMatrix& mvp);
+    void drawSphereSolid(const KyColor& color, float radius, int axis, int height, const KyMatrix& model,
+                         const KyMatrix& viewProj, const KyVector3& lightDir);
+    void drawCylinderLines(const KyColor& color, float height, float radius, int sides, const KyMatrix& mvp);
+    void drawCylinderSolid(const KyColor& color, float height, float radius, int sides, const KyMatrix& model,
+                           const KyMatrix& viewProj, const KyVector3& lightDir);
+    void drawConeSolid(const KyColor& color, float height, float radius, int sides, const KyMatrix& model,
+                       const KyMatrix& viewProj, const KyVector3& lightDir);
+    void drawCapsuleSolid(const KyColor& color, float height, float radius, int sides, const KyMatrix& model,
+                          const KyMatrix& viewProj, const KyVector3& lightDir);
+    static constexpr int kMaxPolygonPoints = 66;
+    // Point lists of drawPrimitives2d/3d and drawTriangles3d beyond this many
+    // points are cut to it, so a callback's vertices fit scratch block 1.
+    static constexpr int kMaxDrawPoints = 16384;
 
 private:
     KyTexture* createFilledTexture(KyGfx* gfx, const KyColor& color);
     void readSettings();
 
+    KyBasicShaders m_basicShaders;
     std::deque<KyMatrix> m_matrices;
     std::deque<float> m_textScales;
     std::vector<uint16_t> m_quadIndices;

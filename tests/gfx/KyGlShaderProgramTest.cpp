@@ -71,22 +71,10 @@ protected:
     void SetUp() override {
         openDevice("program test", kWidth, kHeight);
         if (IsSkipped()) return;
-        gfx->beginScene(nullptr);
-        KyGfxSetRenderTargetParams params;
-        params.colorAction = kKyGfxActionClear;
-        params.clearColor = KyColor{0, 0, 255, 255};
-        params.depthAction = kKyGfxActionClear;
-        gfx->setRenderTarget(params);
-        gfx->setCullMode(KyGfxCullMode::None);
-        KyDepthStencilState* always = gfx->createDepthStencilState({KyGfxCompareFunc::Always, 0});
-        gfx->setDepthStencilState(always);
-        held.push_back(always);
+        beginClearedScene(KyColor{0, 0, 255, 255});
     }
 
-    void TearDown() override {
-        for (KyRefObj* object : held) object->removeRef();
-        closeDevice();
-    }
+    void TearDown() override { closeDevice(); }
 
     // A pipeline state of `program` over `layout`; the fixture holds it.
     KyPipelineState* pipeline(KyShaderProgram* program, const KyVertexDeclarationParams& layout) {
@@ -110,7 +98,6 @@ protected:
         return Rgb{p[0], p[1], p[2]};
     }
 
-    std::vector<KyRefObj*> held;
 };
 
 #define EXPECT_RGB(actual, R, G, B)                                        \

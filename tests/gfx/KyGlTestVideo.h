@@ -2,6 +2,7 @@
 // What the OpenGL device tests share: SDL video started once per process, a
 // fixture base owning one hidden window with a device on it, an RGB pixel
 // and the position + colour shader pair.
+#include "KyDepthStencilState.h"
 #include "KyGlGfx.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 // Starts SDL video once for the test process and keeps one hidden OpenGL
 // window open: SDL unloads the GL driver with its last GL window, and a driver
@@ -58,7 +60,23 @@ protected:
         gfx.reset(KyGlGfx::create());
         if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context: " << SDL_GetError();
     }
+    // Begins a scene on the back buffer cleared to `clear`, culling nothing
+    // and ignoring depth; the state is kept in `held`.
+    void beginClearedScene(const KyColor& clear) {
+        gfx->beginScene(nullptr);
+        KyGfxSetRenderTargetParams params;
+        params.colorAction = kKyGfxActionClear;
+        params.clearColor = clear;
+        params.depthAction = kKyGfxActionClear;
+        gfx->setRenderTarget(params);
+        gfx->setCullMode(KyGfxCullMode::None);
+        KyDepthStencilState* always = gfx->createDepthStencilState({KyGfxCompareFunc::Always, 0});
+        gfx->setDepthStencilState(always);
+        held.push_back(always);
+    }
     void closeDevice() {
+        for (KyRefObj* object : held) object->removeRef();
+        held.clear();
         gfx.reset();
         if (window) SDL_DestroyWindow(window);
         window = nullptr;
@@ -66,4 +84,5 @@ protected:
 
     SDL_Window* window = nullptr;
     std::unique_ptr<KyGlGfx> gfx;
+    std::vector<KyRefObj*> held;  // references dropped by closeDevice
 };

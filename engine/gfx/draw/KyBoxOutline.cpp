@@ -1,0 +1,141 @@
+#include "KyBoxOutline.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+struct BoxOutlinePixels {
+    int32_t k, l, m, n;  // left, right, top, bottom
+    bool empty() const { return !(k < l && m < n); }
+};
+
+BoxOutlinePixels boxOutlinePixels(const KyRect& r, float w, float h) {
+    return {KyBoxOutline::snap(r.x * w), KyBoxOutline::snap((r.x + r.width) * w), KyBoxOutline::snap(r.y * h),
+            KyBoxOutline::snap((r.y + r.height) * h)};
+}
+
+bool boxOutlineHorizontal(int32_t code) { return code == 0 || code == 1; }
+
+// Clips one segment against the open interior of `p`, appending what passes.
+void boxOutlineClip(const KyBoxOutline::Segment& s, const BoxOutlinePixels& p, KyBoxOutline::Segment* out,
+                    int& count) {
+    auto push = [&](const KyBoxOutline::Segment& seg) {
+        if (count < KyBoxOutline::kMaxSegments) out[count++] = seg;
+    };
+    const int32_t xa = std::min(s.x0, s.x1), xb = std::max(s.x0, s.x1);
+    const int32_t ya = std::min(s.y0, s.y1), yb = std::max(s.y0, s.y1);
+    if (ya == yb) {
+        const int32_t y = ya;
+        if (!(p.m < y && y < p.n) || xb <= p.k || xa >= p.l) return push(s);
+        if (xa < p.k) push({xa, y, p.k, y, s.code});
+        if (xb > p.l) push({p.l, y, xb, y, s.code});
+        return;
+    }
+    const int32_t x = xa;
+    if (!(p.k < x && x < p.l) || yb <= p.m || ya >= p.n) return push(s);
+    if (ya < p.m) push({x, ya, x, p.m, s.code});
+    if (yb > p.n) push({x, p.n, x, yb, s.code});
+}
+}  // namespace
+
+int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixelSize, KyVector2 out[kMaxPoints]) {
+    const float w = pixelSize.x, h = pixelSize.y;
+    if (!rects || count <= 0 || w <= 0.0f || h <= 0.0f) return 0;
+    count = std::min(count, kMaxRects);
+    if (count == 1) {
+        const BoxOutlinePixels p = boxOutlinePixels(rects[0], w, h);
+        out[0] = {float(p.k) / w, float(p.m) / h};
+        out[1] = {float(p.l) / w, float(p.m) / h};
+        out[2] = {float(p.l) / w, float(p.n) / h};
+        out[3] = {float(p.k) / w, float(p.n) / h};
+        return 4;
+    }
+
+    Segment buffers[2][kMaxSegments];
+    Segment* segs = buffers[0];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const BoxOutlinePixels p = boxOutlinePixels(rects[i], w, h);
+        if (p.empty() || n + 4 > kMaxSegments) continue;
+        segs[n++] = {p.k, p.m, p.l, p.m, 1};
+        segs[n++] = {p.l, p.m, p.l, p.n, 3};
+        segs[n++] = {p.l, p.n, p.k, p.n, 0};
+        segs[n++] = {p.k, p.n, p.k, p.m, 2};
+    }
+
+    // Merge collinear segments of one direction whose ranges overlap or touch.
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n;) {
+            Segment& a = segs[i];
+            const Segment& b = segs[j];
+            const bool horizontal = boxOutlineHorizontal(a.code);
+            const bool sameLine = b.code == a.code && (horizontal ? a.y0 == b.y0 : a.x0 == b.x0);
+            const int32_t aLo = horizontal ? std::min(a.x0, a.x1) : std::min(a.y0, a.y1);
+            const int32_t aHi = horizontal ? std::max(a.x0, a.x1) : std::max(a.y0, a.y1);
+            const int32_t bLo = horizontal ? std::min(b.x0, b.x1) : std::min(b.y0, b.y1);
+            const int32_t bHi = horizontal ? std::max(b.x0, b.x1) : std::max(b.y0, b.y1);
+            if (!sameLine || bLo > aHi || bHi < aLo) {
+                ++j;
+                continue;
+            }
+            const int32_t lo = std::min(aLo, bLo), hi = std::max(aHi, bHi);
+            const bool ascending = a.code == 1 || a.code == 3;
+            const int32_t from = ascending ? lo : hi, to = ascending ? hi : lo;
+            if (horizontal) {
+                a.x0 = from;
+                a.x1 = to;
+            } else {
+                a.y0 = from;
+                a.y1 = to;
+            }
+            segs[j] = segs[--n];
+        }
+    }
+
+    int which = 0;
+    for (int i = 0; i < count; ++i) {
+        const BoxOutlinePixels p = boxOutlinePixels(rects[i], w, h);
+        if (p.empty()) continue;
+        Segment* next = buffers[1 - which];
+        int m = 0;
+        for (int s = 0; s < n; ++s) boxOutlineClip(buffers[which][s], p, next, m);
+        which = 1 - which;
+        n = m;
+    }
+    segs = buffers[which];
+    if (n == 0) return 0;
+
+    int points = 0;
+    out[points++] = {float(segs[0].x0) / w, float(segs[0].y0) / h};
+    int32_t cx = segs[0].x1, cy = segs[0].y1;
+    int current = 0;
+    while (points < kMaxPoints) {
+        int found = -1;
+        bool forward = true;
+        for (int s = 0; s < n; ++s) {
+            if (s == current) continue;
+            if (segs[s].x0 == cx && segs[s].y0 == cy) {
+                found = s;
+                break;
+            }
+            if (segs[s].x1 == cx && segs[s].y1 == cy) {
+                found = s;
+                forward = false;
+                break;
+            }
+        }
+        if (found < 0 || found == 0) break;
+        out[points++] = {float(cx) / w, float(cy) / h};
+        cx = forward ? segs[found].x1 : segs[found].x0;
+        cy = forward ? segs[found].y1 : segs[found].y0;
+        current = found;
+    }
+    return points;
+}
+
+float KyBoxOutline::turn(const KyVector2* pts, int n, int i) {
+    const KyVector2& c = pts[i];
+    const KyVector2& p = pts[(i + n - 1) % n];
+    const KyVector2& q = pts[(i + 1) % n];
+    return (q.x - c.x) * (c.y - p.y) - (q.y - c.y) * (c.x - p.x);
+}
