@@ -9,6 +9,7 @@
 #include "KyGfxSort.h"
 #include "KyGlslCompiler.h"
 #include "KyJsonContainer.h"
+#include "KyMeshVertexDeclaration.h"
 #include "KyPipelineState.h"
 #include "KyShaderAsset.h"
 #include "KyShaderMacros.h"
@@ -144,8 +145,13 @@ bool KyMaterialAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& 
     }
     pass.setConstantBool("gAlphaTestEnabled", alphaTested);
 
-    KyVertexDeclarationParams declaration;
-    if (!declaration.load(shader["VertexDeclaration"])) return false;
+    KyVertexDeclarationParams shaderLayout, declaration;
+    if (!shaderLayout.load(shader["VertexDeclaration"])) return false;
+    const bool optimize = assetData.hasMember("OptimizeVerts") ? assetData["OptimizeVerts"].asBool() : true;
+    const int textureMask = (hasDefined(macros, "TexCoord0") ? 1 : 0) | (hasDefined(macros, "TexCoord1") ? 2 : 0) |
+                            (hasDefined(macros, "TexCoord2") ? 4 : 0);
+    KyMeshVertexDeclaration::build(params.platform, optimize, hasDefined(macros, "Skinning"),
+                                   hasDefined(macros, "VertexColors"), textureMask, shaderLayout, declaration);
     declaration.write(params.writer);
     const uint8_t flags[8] = {uint8_t(alphaTested),
                               uint8_t(hasDefined(macros, "Skinning")),
