@@ -42,11 +42,16 @@ KyIndexBuffer* readSceneIndexBuffer(KyBinaryDataReader& reader, KyGfx* gfx, uint
     return buffer;
 }
 
-const KyJsonContainer& sceneMaterialData(const KyAssetBakeParams& params, const std::string& name) {
+// The material's unbaked data. A tool bake without an asset factory (the
+// package tool) reads the sample material list directly; its entries carry
+// no rules.
+KyJsonContainer sceneMaterialData(const KyAssetBakeParams& params, const std::string& name) {
     KyAssetFactory* factory = KyAssetFactory::instance();
     KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
-    if (!db) return KyJsonContainer::null;
-    return db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str());
+    if (db) return db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str());
+    KyJsonContainer list;
+    if (!KyShaderMacros::loadJsonFile("Data/AssetLists/Materials.json", list)) return KyJsonContainer();
+    return list[name];
 }
 }  // namespace
 
@@ -85,7 +90,7 @@ bool KyGfxScene::bake(KyAssetBakeParams& params, const KyGfxBakeScene& scene, Ky
     scene.gatherMaterialNames(names);
     int i = 0;
     for (const std::string& name : names) {
-        const KyJsonContainer& data = sceneMaterialData(params, name);
+        const KyJsonContainer data = sceneMaterialData(params, name);
         std::string file = data["File"].asString();
         if (file.empty()) file = sceneMaterialData(params, "Default")["File"].asString();
         KyJsonContainer shader;
