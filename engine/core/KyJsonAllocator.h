@@ -20,6 +20,8 @@
 class KyJsonAllocator {
 public:
     static constexpr size_t kMaxBlock = 128;
+    // Blocks are aligned to this much; larger alignments go to operator new.
+    static constexpr size_t kAlign = 8;
 
     static void* allocate(size_t size);
     static void release(void* block, size_t size) noexcept;
@@ -34,11 +36,11 @@ struct KyJsonNodeAllocator {
     KyJsonNodeAllocator(const KyJsonNodeAllocator<U>&) {}
 
     T* allocate(size_t n) {
-        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock) return static_cast<T*>(KyJsonAllocator::allocate(sizeof(T)));
+        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock && alignof(T) <= KyJsonAllocator::kAlign) return static_cast<T*>(KyJsonAllocator::allocate(sizeof(T)));
         return static_cast<T*>(::operator new(n * sizeof(T)));
     }
     void deallocate(T* p, size_t n) noexcept {
-        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock) KyJsonAllocator::release(p, sizeof(T));
+        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock && alignof(T) <= KyJsonAllocator::kAlign) KyJsonAllocator::release(p, sizeof(T));
         else ::operator delete(p);
     }
     template <typename U>

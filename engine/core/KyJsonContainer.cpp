@@ -14,6 +14,7 @@ const std::string kEmptyString;
 
 template <typename T, typename... Args>
 T* newBlock(Args&&... args) {
+    static_assert(sizeof(T) <= KyJsonAllocator::kMaxBlock && alignof(T) <= KyJsonAllocator::kAlign);
     return new (KyJsonAllocator::allocate(sizeof(T))) T(std::forward<Args>(args)...);
 }
 

@@ -105,6 +105,7 @@ void KyAlAudioSystem::release() {
     m_context = nullptr;
     m_device = nullptr;
     m_loopback = false;
+    m_renderCarry.clear();
     m_voicesInUse = 0;
     m_masterPaused = false;
     m_masterVolume = 1.0f;
@@ -112,18 +113,28 @@ void KyAlAudioSystem::release() {
     for (auto& l : m_listeners) l = KyAudio3dAttributes();
 }
 
+// The loopback mixer is only ever asked for whole blocks of a fixed size:
+// OpenAL Soft's reverb overruns its buffers now and then when it is fed
+// arbitrary sample counts, and fixed blocks also make the mix independent of
+// how the caller slices time. What a block mixes beyond the request is kept
+// and handed out first next time, so every call still gets exactly `frames`.
 int32_t KyAlAudioSystem::renderFrames(int32_t frames) {
     if (!m_loopback || frames <= 0) return 0;
-    std::vector<int16_t> mix;
-    int32_t done = 0;
+    constexpr int32_t kRenderBlock = 256;
+    std::vector<int16_t> mix(size_t(frames) * 2);
+    int32_t done = std::min(frames, int32_t(m_renderCarry.size() / 2));
+    std::copy_n(m_renderCarry.begin(), size_t(done) * 2, mix.begin());
+    m_renderCarry.erase(m_renderCarry.begin(), m_renderCarry.begin() + ptrdiff_t(done) * 2);
+    int16_t block[kRenderBlock * 2];
     while (done < frames) {
-        const int32_t n = std::min(frames - done, 4096);
-        mix.resize(size_t(n) * 2);
-        alcRenderSamplesSOFT(m_device, mix.data(), n);
-        if (m_wave) sf_writef_short(m_wave, mix.data(), n);
+        alcRenderSamplesSOFT(m_device, block, kRenderBlock);
+        const int32_t n = std::min(frames - done, kRenderBlock);
+        std::copy_n(block, size_t(n) * 2, mix.begin() + ptrdiff_t(done) * 2);
+        m_renderCarry.insert(m_renderCarry.end(), block + n * 2, block + kRenderBlock * 2);
         done += n;
     }
-    return done;
+    if (m_wave) sf_writef_short(m_wave, mix.data(), frames);
+    return frames;
 }
 
 // ---- Banks ----

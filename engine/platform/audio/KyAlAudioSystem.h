@@ -127,6 +127,9 @@ private:
     int32_t m_voicesInUse = 0;
     sf_private_tag* m_wave = nullptr;
     double m_lastUpdate = -1.0;
+    // Frames mixed past what the last renderFrames call asked for, interleaved
+    // stereo: the mixer always runs in whole blocks of kRenderBlock frames.
+    std::vector<int16_t> m_renderCarry;
 
     std::vector<std::unique_ptr<KyAlAudioBank>> m_banks;  // in load order
     std::map<std::string, std::unique_ptr<KyAlBus>> m_buses;
