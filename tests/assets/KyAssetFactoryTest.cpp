@@ -396,7 +396,7 @@ TEST_F(KyAssetFactoryTest, RulesMetadataAndRegistry) {
 
     // Registration appends and sorts; a second registration lists the name twice.
     EXPECT_EQ(m_factory->getTypeNames(),
-              (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset", "KyDBAsset",
+              (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyCollisionMaterialAsset", "KyDBAsset", "KyDBAsset",
                                         "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset", "KyStringAsset",
                                         "KyTemplateAsset", "KyTestNestAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyStringAsset"), nullptr);
@@ -420,7 +420,7 @@ TEST_F(KyAssetFactoryTest, TypesAndBakeRanksComeFromTheProgramTable) {
     m_factory->setTypeRegistry(&table);
     ASSERT_TRUE(m_factory->init(nullptr, "Full"));
 
-    EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyDBAsset",
+    EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyCollisionMaterialAsset", "KyDBAsset",
                                                                 "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset",
                                                                 "KyStringAsset", "KyTemplateAsset", "KyTestNestAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyTestNestAsset"), nullptr);
