@@ -90,9 +90,12 @@ bool KyOptimizedBvh::load(KyBinaryDataReader& reader, int triangleCount) {
     m_bulletVersion = version;
     m_curNodeIndex = current;
     m_useQuantization = quantised == 1;
-    m_traversalMode = btTraversalMode(traversal);
+    // Only the stackless walks are accepted (see validate); any other stored
+    // value is refused before it becomes an enumerator.
+    const bool stackless = traversal == TRAVERSAL_STACKLESS || traversal == TRAVERSAL_STACKLESS_CACHE_FRIENDLY;
+    m_traversalMode = stackless ? btTraversalMode(traversal) : TRAVERSAL_STACKLESS;
     m_subtreeHeaderCount = headerCount;
-    if (!ok || quantised > 1) {
+    if (!ok || quantised > 1 || !stackless) {
         m_curNodeIndex = 0;
         return false;
     }
