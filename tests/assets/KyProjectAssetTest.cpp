@@ -24,6 +24,7 @@
 #include "KyStorageManager.h"
 #include "KyTemplateAsset.h"
 #include "KyTickManager.h"
+#include "KyTickUntil.h"
 #include "KyTypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -225,12 +226,7 @@ TEST_F(KyProjectTest, LogicSampleRunsFromTheContentPackage) {
     EXPECT_EQ(wait->getPendingCount(), 1);
     project->initialize();  // sent once: no second start
     EXPECT_EQ(wait->getPendingCount(), 1);
-    int frames = 0;
-    while (!done->getValue() && frames < 200) {
-        sys.advance(1.0 / 30.0);
-        tm->tick();
-        ++frames;
-    }
+    tickUntil(sys, tm, [&] { return done->getValue(); }, 200);
     EXPECT_TRUE(done->getValue());
     EXPECT_EQ(laps->getCount(), 3);
     project->release();

@@ -18,6 +18,7 @@
 #include "KyScriptLogicTypes.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
+#include "KyTickUntil.h"
 
 #include <fstream>
 #include <iterator>
@@ -115,12 +116,7 @@ TEST_F(KyLogicSampleTest, RunsToItsEnd) {
 
     // 1/30 s frames; three laps of 0.5 s each (the delay ticks in
     // "Decision", which sees the previous frame's step).
-    int frames = 0;
-    while (!done->getValue() && frames < 200) {
-        sys.advance(1.0 / 30.0);
-        tm->tick();
-        ++frames;
-    }
+    const int frames = tickUntil(sys, tm, [&] { return done->getValue(); }, 200);
     EXPECT_TRUE(done->getValue());
     EXPECT_EQ(laps->getCount(), 3);
     EXPECT_LE(bonus->getCount(), 3);
