@@ -6,9 +6,11 @@
 #include "KyWaterBumpWave.h"
 #include "KyWaterDirectionalFlowWave.h"
 #include "KyWaterDirectionalWave.h"
+#include "KyWaterFlatWakeWave.h"
 #include "KyWaterInfinitePointWave.h"
 #include "KyWaterPointWave.h"
 #include "KyWaterRampWave.h"
+#include "KyWaterWakeWave.h"
 #include "KyWaterWhirlpoolWave.h"
 
 #include <algorithm>
@@ -232,6 +234,39 @@ KyWaterPointWave* KyWater::createPointWave(const KyWaterPointWaveDesc& desc) {
 
 KyWaterInfinitePointWave* KyWater::createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc) {
     return createWaterWave<KyWaterInfinitePointWave>(*this, desc);
+}
+
+KyWaterWakeWave* KyWater::createWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first) {
+    auto* wave = new KyWaterWakeWave(desc, first);
+    addWave(wave);
+    return wave;
+}
+
+KyWaterFlatWakeWave* KyWater::createFlatWakeWave(const KyWaterWakeWaveDesc& desc,
+                                                 const KyWaterWakeWaveParams& first) {
+    auto* wave = new KyWaterFlatWakeWave(desc, first);
+    addWave(wave);
+    return wave;
+}
+
+void KyWater::visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback) {
+    const KyTypeRecord* type = wave->getTypeRecord();
+    const bool full = type->isA(&KyWaterWakeWave::kTypeRecord);
+    if (!full && !type->isA(&KyWaterFlatWakeWave::kTypeRecord)) return;
+    const float dx = position.x - wave->center.x, dy = position.y - wave->center.y;
+    const float d = dx * dx + dy * dy;
+    if (!(d < wave->radius * wave->radius)) return;
+    if (full) callback.onWakeWave(static_cast<KyWaterWakeWave*>(wave), d);
+    else callback.onFlatWakeWave(static_cast<KyWaterFlatWakeWave*>(wave), d);
+}
+
+void KyWater::enumWakeWaves(const KyVector3& position, KyWakeWaveEnumCB& callback) const {
+    if (disableWaves) return;
+    const KyWaterSurface* surface = findSurface(position, false);
+    if (!surface) return;
+    surface->waveTree->walkPoint(position.x, position.y, [&](const KyWaterTree::Node* leaf) {
+        visitWakeWave(static_cast<KyWaterWave*>(leaf->child0), position, callback);
+    });
 }
 
 const KyWaterPhysicsVertex& KyWater::getSurfaceDataAtPoint(KyWaterPhysicsVertex& out,

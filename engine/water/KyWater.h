@@ -35,6 +35,10 @@ class KyWaterPointWave;
 class KyWaterInfinitePointWave;
 struct KyWaterPointWaveDesc;
 struct KyWaterInfinitePointWaveDesc;
+class KyWaterWakeWave;
+class KyWaterFlatWakeWave;
+struct KyWaterWakeWaveDesc;
+struct KyWaterWakeWaveParams;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -73,6 +77,16 @@ public:
     KyWaterBankedTurnWave* createBankedTurnWave(const KyWaterBankedTurnWaveDesc& desc);
     KyWaterPointWave* createPointWave(const KyWaterPointWaveDesc& desc);
     KyWaterInfinitePointWave* createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc);
+    KyWaterWakeWave* createWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first);
+    KyWaterFlatWakeWave* createFlatWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first);
+
+    // Told of every wake whose circle holds the point, with the squared
+    // distance from the point to the wake's centre.
+    struct KyWakeWaveEnumCB {
+        virtual ~KyWakeWaveEnumCB() = default;
+        virtual void onWakeWave(KyWaterWakeWave* wave, float distanceSq) = 0;
+        virtual void onFlatWakeWave(KyWaterFlatWakeWave* wave, float distanceSq) = 0;
+    };
 
     // Queries. They only read water data and write the caller's records, take
     // no lock and allocate nothing, so the main thread, the physics worker and
@@ -90,6 +104,8 @@ public:
     // 1.8446743e19 when none).
     KyWaterSurface* getNearestSurface(const KyVector3& position, float& outZ, float& outDistance) const;
     float getSurfaceZ(const KyVector3& position, const KyAabb& box) const;
+    // The wakes bound to the surface at the point (none with disableWaves).
+    void enumWakeWaves(const KyVector3& position, KyWakeWaveEnumCB& callback) const;
 
     static constexpr int32_t kMaxBatchSurfaces = 8;
     static constexpr int32_t kBatchChunk = 1024;
@@ -125,6 +141,7 @@ private:
     void addSurfaceToTree(KyWaterSurface* surface);
     void removeSurfaceFromTree(KyWaterSurface* surface);
     void readSettings();
+    static void visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback);
     void walkWaves(KyWaterSurfaceDataParams& params, const KyWaterSurface* surface) const;
     void assignVertexSurfaces(KyWaterSurfaceDataParams& params, KyWaterSurface* const* candidates,
                               int32_t count) const;
