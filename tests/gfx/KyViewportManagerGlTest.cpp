@@ -6,10 +6,12 @@
 #include "KyAssetFactory.h"
 #include "KyBasicShaders.h"
 #include "KyBinaryDataReader.h"
+#include "KyConfigManager.h"
 #include "KyGlTestVideo.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyJsonReader.h"
 #include "KyMatrix.h"
 #include "KyNullGfx.h"
 #include "KyPipelineState.h"
@@ -220,6 +222,64 @@ TEST_F(ViewportManagerGlTest, SplitLayoutsFillTheirOwnRectangles) {
                 EXPECT_TRUE(writePng(path, frame, kWidth, kHeight));
             }
         }
+    }
+}
+
+void registerShaderType() {
+    KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
+                                             &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+}
+
+// With the safe zone at 0.9 the manager's frame, queued through the drawing
+// utilities' basic 2D material and drawn by the render-command queue, blacks
+// out exactly the pixels outside the snapped safe rectangle.
+TEST_F(ViewportManagerGlTest, SafeZoneFrameBlacksOutTheBorder) {
+    if (IsSkipped()) return;
+    char pattern[] = "/tmp/kysafezoneXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = std::string(pattern) + "/";
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() { std::filesystem::remove_all(path); }
+    } removeAtEnd{root};
+    std::filesystem::create_directories(root + "Data/AssetLists");
+    std::filesystem::copy(KY_SOURCE_DIR "/data/Data/Shaders", root + "Data/Shaders",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json", root + "Data/AssetLists/Shaders.json");
+    std::ofstream(root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
+    std::ofstream(root + "Data/AssetLists/Assets.json") << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+    m_file->init(root, "");
+    {
+        KyJsonContainer settings;
+        KyJsonReader reader;
+        ASSERT_TRUE(reader.loadFromString(settings, R"({"Parameters": [
+            {"Name": "Gfx/SafeZone", "Type": "Float", "Default": 0.9, "Min": 0.9, "Max": 1.0, "Step": 0.01}]})"));
+        KyScopedComponent<KyConfigManager> config(std::in_place);
+        ASSERT_TRUE(config->initFromData(settings, ""));
+        KyScopedComponent<KyGfxSort> sort(std::in_place);
+        ASSERT_TRUE(sort->init(false));
+        KyScopedComponent<KyAssetFactory> factory(std::in_place);
+        ASSERT_TRUE(factory->init(&registerShaderType, "Full"));
+        KyScopedComponent<KyGfxUtil> util(std::in_place);
+        ASSERT_TRUE(util->init());
+        KyViewportManager vm;
+        vm.setViewportCount(1);
+        ASSERT_FLOAT_EQ(vm.getSafeZone(), 0.9f);
+
+        vm.draw();
+        sort->submitFrame();
+        sort->flush();
+        const std::vector<uint8_t> frame = readFrame();
+        const PixelRect r = toPixels(vm.getSafeRect());
+        // 5% of 160 x 90 on each side, edges on whole pixels.
+        EXPECT_EQ(r.x0, 8);
+        EXPECT_EQ(r.x1, 152);
+        EXPECT_EQ(r.y1 - r.y0, 81);  // 4.5 rows each side: the halves round the same way
+        expectRect(frame, r, kClear);
+        const KyColor black{0, 0, 0, 255};
+        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {r.x0 - 1, kHeight / 2},
+                                   {r.x1, kHeight / 2}, {kWidth / 2, r.y0 - 1}, {kWidth / 2, r.y1}})
+            EXPECT_TRUE(sameColor(at(frame, x, y), black)) << x << "," << y;
     }
 }
 
