@@ -71,6 +71,7 @@ bool KyBasicShaders::init() {
     for (int s = 0; s < kCount; ++s) {
         if (!load(Shader(s))) {
             kyLog("Basic shader %s failed to load\n", kBasicShaderInfo[s].asset);
+            release();  // no half-loaded set: every getter answers null again
             return false;
         }
     }

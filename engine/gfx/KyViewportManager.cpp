@@ -210,10 +210,19 @@ void KyViewportManager::drawFrameCallback(void* data) {
     KyGfxUtil* util = KyGfxUtil::instance();
     if (!gfx || !util) return;
     gfx->setViewport(KyRect(0, 0, 1, 1));
-    util->set2dXyzConstants(KyMatrix::kIdentity, KyColor(0, 0, 0, 255));
+    // The strip is in screen fractions (y down); the basic 2D shader takes
+    // clip space, so map 0..1 onto -1..1 with y turned up.
+    KyMatrix screenToClip = KyMatrix::kIdentity;
+    screenToClip[0][0] = 2.0f;
+    screenToClip[1][1] = -2.0f;
+    screenToClip[3][0] = -1.0f;
+    screenToClip[3][1] = 1.0f;
+    util->set2dXyzConstants(screenToClip, KyColor(0, 0, 0, 255));
+    // On the near plane: a depth of 1 lies on the far plane and fails the
+    // depth test against the cleared buffer, leaving the frame unseen.
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    const float strip[10][3] = {{0, 0, 1}, {x0, y0, 1}, {1, 0, 1}, {x1, y0, 1}, {1, 1, 1},
-                                {x1, y1, 1}, {0, 1, 1}, {x0, y1, 1}, {0, 0, 1}, {x0, y0, 1}};
+    const float strip[10][3] = {{0, 0, 0}, {x0, y0, 0}, {1, 0, 0}, {x1, y0, 0}, {1, 1, 0},
+                                {x1, y1, 0}, {0, 1, 0}, {x0, y1, 0}, {0, 0, 0}, {x0, y0, 0}};
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 8, strip);
     gfx->setViewport(r);
 }

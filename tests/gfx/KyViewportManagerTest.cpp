@@ -1,15 +1,25 @@
 // Layouts, safe-zone shrinking and pixel snapping of the viewport manager, and
 // the quad indices, stacks and settings of the drawing utilities.
+#include "KyAssetFactory.h"
+#include "KyBasicShaders.h"
 #include "KyConfigManager.h"
+#include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyJsonReader.h"
 #include "KyNullGfx.h"
+#include "KyPosixFile.h"
+#include "KyScopedComponent.h"
+#include "KyShaderAsset.h"
 #include "KyTexture.h"
 #include "KyViewportManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -187,6 +197,80 @@ TEST(KyGfxUtil, InitCreatesWhiteAndBlackTextures) {
         util.release();
     }
     gfx->release();
+}
+
+void registerShaderType() {
+    KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
+                                             &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+}
+
+// Content holding the basic shaders, less the ones a case leaves out of the
+// list or off the disk, under a temporary root.
+class GfxUtilContent {
+public:
+    GfxUtilContent(const std::string& unlisted, const std::string& unwritten) {
+        char pattern[] = "/tmp/kygfxutilXXXXXX";
+        if (!mkdtemp(pattern)) return;
+        m_root = std::string(pattern) + "/";
+        const std::string source = std::string(KY_SOURCE_DIR) + "/data/";
+        std::string list = "{";
+        for (int s = 0; s < KyBasicShaders::kCount; ++s) {
+            const std::string name = KyBasicShaders::assetName(KyBasicShaders::Shader(s));
+            const std::string file = "Data/Shaders/" + name + ".json";
+            if (name != unwritten) copy(source, file);
+            if (name == unlisted) continue;
+            list += std::string(list.size() > 1 ? "," : "") + "\"" + name + "\": {\"File\": \"" + file + "\"}";
+        }
+        copy(source, "Data/Shaders/Glsl/Basic.vert");
+        copy(source, "Data/Shaders/Glsl/Basic.frag");
+        write("Data/AssetLists/Shaders.json", list + "}");
+        write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
+        write("Data/AssetLists/Assets.json", R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})");
+    }
+    ~GfxUtilContent() {
+        if (!m_root.empty()) std::filesystem::remove_all(m_root);
+    }
+    const std::string& root() const { return m_root; }
+
+private:
+    void copy(const std::string& source, const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::path(m_root + file).parent_path());
+        std::filesystem::copy_file(source + file, m_root + file);
+    }
+    void write(const std::string& file, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(m_root + file).parent_path());
+        std::ofstream(m_root + file, std::ios::binary) << text;
+    }
+    std::string m_root;
+};
+
+// The basic shaders load first: content that lists shaders but lacks one of
+// them, in the list or on disk, fails init instead of leaving a null material
+// for the first draw to trip over.
+TEST(KyGfxUtil, InitFailsAfterAMissingBasicShader) {
+    const struct {
+        const char* unlisted;
+        const char* unwritten;
+        bool succeeds;
+    } cases[] = {{"", "", true}, {"Basic/3dXyzNor", "", false}, {"", "Basic/2dXyzUv", false},
+                 {"Basic/3dXyzUvCol", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.unlisted) + c.unwritten);
+        GfxUtilContent content(c.unlisted, c.unwritten);
+        ASSERT_FALSE(content.root().empty());
+        KyScopedComponent<KyPosixFile> file(std::in_place);
+        file->init(content.root(), "");
+        KyScopedComponent<KyNullGfx> gfx(std::in_place);
+        ASSERT_TRUE(gfx->init(nullptr));
+        KyScopedComponent<KyGfxSort> sort(std::in_place);
+        ASSERT_TRUE(sort->init(false));
+        KyScopedComponent<KyAssetFactory> factory(std::in_place);
+        ASSERT_TRUE(factory->init(&registerShaderType, "Full"));
+        KyScopedComponent<KyGfxUtil> util(std::in_place);
+        EXPECT_EQ(util->init(), c.succeeds);
+        EXPECT_EQ(util->getBasicShaders().isLoaded(), c.succeeds);
+        EXPECT_EQ(util->get2dXyzMaterial(0) != nullptr, c.succeeds);
+    }
 }
 
 }  // namespace
