@@ -340,10 +340,18 @@ void drawDebugShapes() {
     util->drawSphereSolid(KyColor(80, 160, 255, 255), 0.5f, 8, 8, KyMatrix::kIdentity, viewProj, light);
     util->drawCapsuleSolid(KyColor(255, 120, 60, 255), 0.6f, 0.3f, 8, right, viewProj, light);
     util->drawArrowLines(KyColor(0, 255, 0, 255), 1.5f, 0.3f, 0.15f, viewProj);
+    // The 2D shapes in screen fractions, y down: 0..1 across the whole frame.
+    KyMatrix screen;
+    screen.m[0][0] = 2.0f;
+    screen.m[1][1] = -2.0f;
+    screen.m[3][0] = -1.0f;
+    screen.m[3][1] = 1.0f;
+    util->pushMatrix(screen);
     util->drawRectangleOutline2d(0.1f, KyColor(255, 255, 255, 255), KyRect(0.05f, 0.05f, 0.9f, 0.9f));
     util->drawFilledRectangle2d(0.2f, KyColor(0, 0, 0, 160), KyRect(0.05f, 0.85f, 0.3f, 0.1f));
     util->drawEllipseLines2d(0.1f, KyColor(255, 0, 255, 255), KyRect(0.7f, 0.8f, 0.2f, 0.15f), 24);
     util->drawLine2d(0.1f, KyColor(255, 255, 255, 255), KyVector2(0.05f, 0.5f), KyVector2(0.95f, 0.5f));
+    util->popMatrix();
 }
 
 void drawGame() {

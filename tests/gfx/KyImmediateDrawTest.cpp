@@ -115,7 +115,7 @@ TEST(ImmediateDrawGeometry, EllipseOfFourSegmentsIsADiamond) {
     }
 }
 
-TEST_F(ImmediateDrawTest, SolidShapesHaveThePartsCounts) {
+TEST_F(ImmediateDrawTest, SolidShapesHaveTheirVertexAndTriangleCounts) {
     util->drawSphereSolid(kWhite, 1, 8, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
     util->drawCapsuleSolid(kWhite, 2, 1, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
     util->drawCylinderSolid(kWhite, 2, 1, 6, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
