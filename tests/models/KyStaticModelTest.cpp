@@ -233,7 +233,7 @@ TEST_F(KyStaticModelAssetTest, LayoutOfTheBakedDataAndItsFailures) {
     for (int cut = 0; cut < params.output.size(); cut += 7) {
         KyArray<uint8_t> part;
         part.resize(cut);
-        std::memcpy(part.begin(), params.output.begin(), size_t(cut));
+        if (cut > 0) std::memcpy(part.begin(), params.output.begin(), size_t(cut));
         KyStaticModelAsset asset;
         KyBinaryDataReader r(part.begin(), part.size());
         EXPECT_FALSE(asset.load(r)) << cut;
