@@ -10,6 +10,7 @@
 #include "KyGlTestVideo.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
+#include "KyTestPng.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyMatrix.h"
@@ -40,69 +41,6 @@ const KyColor kFills[4] = {{230, 40, 40, 255}, {40, 200, 60, 255}, {50, 90, 230,
 
 bool sameColor(const uint8_t* p, const KyColor& c) {
     return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
-}
-
-// --- a minimal PNG writer (stored deflate blocks) for the docs screenshot ------
-uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBig32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
-}
-
-void putChunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& body) {
-    putBig32(out, uint32_t(body.size()));
-    std::vector<uint8_t> typed(type, type + 4);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBig32(out, crc32(typed.data(), typed.size()));
-}
-
-// Writes RGBA rows (top row first) as an RGB PNG; false when the file fails.
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
-    std::vector<uint8_t> raw;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);  // no filter
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-            raw.insert(raw.end(), p, p + 3);
-        }
-    }
-    std::vector<uint8_t> z = {0x78, 0x01};
-    for (size_t at = 0; at < raw.size() || at == 0;) {
-        const size_t n = std::min<size_t>(65535, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(uint8_t(n));
-        z.push_back(uint8_t(n >> 8));
-        z.push_back(uint8_t(~n));
-        z.push_back(uint8_t(~n >> 8));
-        z.insert(z.end(), raw.begin() + at, raw.begin() + at + n);
-        at += n;
-        if (n == 0) break;
-    }
-    uint32_t a = 1, b = 0;
-    for (uint8_t v : raw) {
-        a = (a + v) % 65521;
-        b = (b + a) % 65521;
-    }
-    putBig32(z, (b << 16) | a);
-    std::vector<uint8_t> header;
-    putBig32(header, uint32_t(width));
-    putBig32(header, uint32_t(height));
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    putChunk(png, "IHDR", header);
-    putChunk(png, "IDAT", z);
-    putChunk(png, "IEND", {});
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    return bool(out);
 }
 
 // Pixel edges of a snapped rectangle: [x0, x1) x [y0, y1), y down.
@@ -219,7 +157,7 @@ TEST_F(ViewportManagerGlTest, SplitLayoutsFillTheirOwnRectangles) {
             EXPECT_EQ(rects[3].x1, kWidth);
             EXPECT_EQ(rects[3].y1, kHeight);
             if (const char* path = std::getenv("KY_VIEWPORT_PNG")) {
-                EXPECT_TRUE(writePng(path, frame, kWidth, kHeight));
+                EXPECT_TRUE(kyWriteTestPng(path, frame.data(), kWidth, kHeight));
             }
         }
     }
