@@ -10,10 +10,8 @@ KyWaterBumpWave::KyWaterBumpWave(const KyWaterBumpWaveDesc& desc) : KyWaterWave(
 void KyWaterBumpWave::setDesc(const KyWaterBumpWaveDesc& d) {
     m_desc = d;
     // The frame's Z scale is the height; the XY inverse does not depend on it.
-    m_empty = !(d.sizeX > 0.0f && d.sizeY > 0.0f);
-    if (!m_empty) m_inverse = KyWaterWaveEval::rectangleInverse(d.position, d.rotationZ, d.sizeX * 0.5f, d.sizeY * 0.5f);
-    KyWaterWaveEval::setRectangleBounds(*this, d.position, d.rotationZ, d.sizeX, d.sizeY, d.position.z - d.maxHeight,
-                                        d.position.z + d.maxHeight);
+    m_empty = KyWaterWaveEval::setRectangleWave(*this, m_inverse, d.position, d.rotationZ, d.sizeX, d.sizeY,
+                                                d.position.z - d.maxHeight, d.position.z + d.maxHeight);
 }
 
 void KyWaterBumpWave::modify(const KyWaterBumpWaveDesc& desc) {

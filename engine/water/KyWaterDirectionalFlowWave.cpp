@@ -11,9 +11,8 @@ KyWaterDirectionalFlowWave::KyWaterDirectionalFlowWave(const KyWaterDirectionalF
 
 void KyWaterDirectionalFlowWave::setDesc(const KyWaterDirectionalFlowWaveDesc& d) {
     m_desc = d;
-    m_empty = !(d.sizeX > 0.0f && d.sizeY > 0.0f);
-    if (!m_empty) m_inverse = KyWaterWaveEval::rectangleInverse(d.position, d.rotationZ, d.sizeX * 0.5f, d.sizeY * 0.5f);
-    KyWaterWaveEval::setRectangleBounds(*this, d.position, d.rotationZ, d.sizeX, d.sizeY, d.position.z, d.position.z);
+    m_empty = KyWaterWaveEval::setRectangleWave(*this, m_inverse, d.position, d.rotationZ, d.sizeX, d.sizeY,
+                                                d.position.z, d.position.z);
 }
 
 void KyWaterDirectionalFlowWave::modify(const KyWaterDirectionalFlowWaveDesc& desc) {

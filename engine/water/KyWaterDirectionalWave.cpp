@@ -11,10 +11,8 @@ KyWaterDirectionalWave::KyWaterDirectionalWave(const KyWaterDirectionalWaveDesc&
 
 void KyWaterDirectionalWave::setDesc(const KyWaterDirectionalWaveDesc& d) {
     m_desc = d;
-    m_empty = !(d.sizeX > 0.0f && d.sizeY > 0.0f);
-    if (!m_empty) m_inverse = KyWaterWaveEval::rectangleInverse(d.position, d.rotationZ, d.sizeX * 0.5f, d.sizeY * 0.5f);
-    KyWaterWaveEval::setRectangleBounds(*this, d.position, d.rotationZ, d.sizeX, d.sizeY, d.position.z - d.maxHeight,
-                                        d.position.z + d.maxHeight);
+    m_empty = KyWaterWaveEval::setRectangleWave(*this, m_inverse, d.position, d.rotationZ, d.sizeX, d.sizeY,
+                                                d.position.z - d.maxHeight, d.position.z + d.maxHeight);
 }
 
 void KyWaterDirectionalWave::modify(const KyWaterDirectionalWaveDesc& desc) {

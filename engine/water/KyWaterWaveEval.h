@@ -73,6 +73,17 @@ struct KyWaterWaveEval {
     static float localX(const KyMatrix& inv, float x, float y) { return x * inv[0][0] + y * inv[1][0] + inv[3][0]; }
     static float localY(const KyMatrix& inv, float x, float y) { return x * inv[0][1] + y * inv[1][1] + inv[3][1]; }
 
+    // The frame and bounds of a rectangle wave of full size (sx, sy) spanning
+    // z0..z1; answers whether the rectangle is empty (then `inverse` is left
+    // as it was and the wave contributes nothing).
+    static bool setRectangleWave(KyWaterWave& w, KyMatrix& inverse, const KyVector3& position, float rotationZ,
+                                 float sx, float sy, float z0, float z1) {
+        const bool empty = !(sx > 0.0f && sy > 0.0f);
+        if (!empty) inverse = rectangleInverse(position, rotationZ, sx * 0.5f, sy * 0.5f);
+        setRectangleBounds(w, position, rotationZ, sx, sy, z0, z1);
+        return empty;
+    }
+
     // Box, centre and radius of a rectangle of full size (sx, sy) turned by
     // rotationZ about position, spanning z0..z1.
     static void setRectangleBounds(KyWaterWave& w, const KyVector3& position, float rotationZ, float sx, float sy,
