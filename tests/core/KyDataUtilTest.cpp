@@ -4,6 +4,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyMatrix.h"
+#include "KyParseJson.h"
 #include "KyRect.h"
 #include "KyVector2.h"
 #include "KyVector3.h"
@@ -12,13 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-KyJsonContainer parse(const char* text) {
-    KyJsonReader reader;
-    KyJsonContainer c;
-    EXPECT_TRUE(reader.loadFromString(c, text)) << reader.getErrorText();
-    return c;
-}
 
 }  // namespace
 

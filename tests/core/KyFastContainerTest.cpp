@@ -9,6 +9,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyMatrix.h"
+#include "KyParseJson.h"
 #include "KyRect.h"
 #include "KyVector2.h"
 #include "KyVector3.h"
@@ -23,13 +24,6 @@ namespace {
 std::vector<uint8_t> bake(const KyJsonContainer& c) {
     KyFastContainerData data(c);
     return std::vector<uint8_t>(data.getBlock().begin(), data.getBlock().end());
-}
-
-KyJsonContainer parse(const char* text) {
-    KyJsonReader reader;
-    KyJsonContainer c;
-    EXPECT_TRUE(reader.loadFromString(c, text)) << reader.getErrorText();
-    return c;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "KyJsonReader.h"
 #include "KyMaterialAsset.h"
 #include "KyNullGfx.h"
+#include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 
@@ -17,13 +18,6 @@
 namespace {
 
 using T = KyGfxSortTranslucencyType;
-
-KyJsonContainer parse(const char* text) {
-    KyJsonContainer c;
-    KyJsonReader r;
-    EXPECT_TRUE(r.loadFromString(c, text)) << r.getErrorText();
-    return c;
-}
 
 TEST(KyMaterialAsset, BlendModeAndSortingPickTheSortType) {
     struct Case {

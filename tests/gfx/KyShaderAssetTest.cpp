@@ -7,6 +7,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyNullGfx.h"
+#include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyShaderAsset.h"
@@ -18,13 +19,6 @@
 #include <memory>
 
 namespace {
-
-KyJsonContainer parse(const char* text) {
-    KyJsonContainer c;
-    KyJsonReader r;
-    EXPECT_TRUE(r.loadFromString(c, text)) << r.getErrorText();
-    return c;
-}
 
 const char* kDescription = R"({"Parameters": [
     {"Type": "EnumParameter", "Name": "Mode", "Default": "Plain", "Choices": {"Plain": "", "Fancy": "2"}},

@@ -7,6 +7,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyNullGfx.h"
+#include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyTexture.h"
@@ -19,13 +20,6 @@
 #include <memory>
 
 namespace {
-
-KyJsonContainer parse(const char* text) {
-    KyJsonContainer c;
-    KyJsonReader r;
-    EXPECT_TRUE(r.loadFromString(c, text)) << r.getErrorText();
-    return c;
-}
 
 class KyTextureAssetTest : public testing::Test {
 protected:
