@@ -49,16 +49,11 @@ protected:
         copy(std::string(KY_SOURCE_DIR) + "/data/Data/Models/TwoBoneWave.json", "Data/Models/TwoBoneWave.json");
         copy(std::string(KY_TEST_DATA_DIR) + "/models/TwoBoneTwoFrames.json", "Data/Models/TwoBoneTwoFrames.json");
         write("Data/Models/NotAClip.json", R"js({"Other": {}})js");
-        m_factory = KyAssetFactory::create();
+        m_factory.create();
         ASSERT_TRUE(m_factory->init(&registerAnimation, "Full"));
     }
     void TearDown() override {
-        if (m_factory) {
-            m_factory->preRelease();
-            m_factory->release();
-            m_factory->resetInstance();
-            delete m_factory;
-        }
+        m_factory.reset();
         m_file.reset();
         std::filesystem::remove_all(m_root);
     }
@@ -73,7 +68,7 @@ protected:
 
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;
-    KyAssetFactory* m_factory = nullptr;
+    KyScopedComponent<KyAssetFactory> m_factory;
 };
 }  // namespace
 

@@ -157,16 +157,11 @@ protected:
         m_file->init(m_root, "");
         m_gfx.reset(KyNullGfx::create());
         ASSERT_TRUE(m_gfx->init(nullptr));
-        m_factory = KyAssetFactory::create();
+        m_factory.create();
         ASSERT_TRUE(m_factory->init(&registerModelTypes, "Full"));
     }
     void TearDown() override {
-        if (m_factory) {
-            m_factory->preRelease();
-            m_factory->release();
-            m_factory->resetInstance();
-            delete m_factory;
-        }
+        m_factory.reset();
         m_gfx.reset();
         m_file.reset();
         std::filesystem::remove_all(m_root);
@@ -183,7 +178,7 @@ protected:
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;
     std::unique_ptr<KyNullGfx> m_gfx;
-    KyAssetFactory* m_factory = nullptr;
+    KyScopedComponent<KyAssetFactory> m_factory;
 };
 
 TEST_F(KyStaticModelAssetTest, TinyHullBakesAndLoadsWithTheMaterialsStride) {
