@@ -51,7 +51,7 @@ protected:
         m_file->init(m_root, "");
         m_sort.reset(KyGfxSort::create());
         ASSERT_TRUE(m_sort->init(false));
-        m_factory = KyAssetFactory::create();
+        m_factory.create();
         ASSERT_TRUE(m_factory->init(&registerShaderType, "Full"));
         m_util.create();
         ASSERT_TRUE(m_util->init());
@@ -59,13 +59,7 @@ protected:
     }
     void TearDown() override {
         m_util.reset();
-        if (m_factory) {
-            m_factory->preRelease();
-            m_factory->release();
-            m_factory->resetInstance();
-            delete m_factory;
-            m_factory = nullptr;
-        }
+        m_factory.reset();
         if (m_sort) {
             m_sort->preRelease();
             m_sort->release();
@@ -93,7 +87,7 @@ protected:
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;
     std::unique_ptr<KyGfxSort> m_sort;
-    KyAssetFactory* m_factory = nullptr;
+    KyScopedComponent<KyAssetFactory> m_factory;
     KyScopedComponent<KyGfxUtil> m_util;
     std::vector<uint8_t> m_frame;
 };
