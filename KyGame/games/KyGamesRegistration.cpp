@@ -1,0 +1,10 @@
+#include "KyGamesRegistration.h"
+
+#include "KyAiWaypointEntity.h"
+#include "KyGridPositionEntity.h"
+#include "KyTypeRegistry.h"
+
+void registerGamesTypes(KyTypeRegistry& registry) {
+    registry.addEntityType<KyAiWaypointEntity>();
+    registry.addEntityType<KyGridPositionEntity>();
+}

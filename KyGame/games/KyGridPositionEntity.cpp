@@ -1,0 +1,39 @@
+#include "KyGridPositionEntity.h"
+
+#include "KyBoatManager.h"
+#include "KyStaticStringEnumProperty.h"
+#include "KyTransformComponent.h"
+
+#include <new>
+
+namespace {
+const char* const kGridPositionTypes[] = {"Standard", "Time Trial", nullptr};
+}
+
+const KyTypeRecord KyGridPositionEntity::kTypeRecord{"KyGridPositionEntity", &KyEntity::kTypeRecord};
+
+KyEntity* KyGridPositionEntity::create(const char*) { return new (std::nothrow) KyGridPositionEntity(); }
+
+KyGridPositionEntity::KyGridPositionEntity() : KyEntity(0) {
+    getProperties().add(new KyStaticStringEnumProperty("Type", m_type, kGridPositionTypes));
+}
+
+void KyGridPositionEntity::onPostLoad() {
+    KyBoatManager* boats = KyBoatManager::instance();
+    if (!boats) return;
+    if (m_type == "Standard") boats->addGridPosition(this);
+    else if (m_type == "Time Trial") boats->setTimeTrialPosition(this);
+}
+
+void KyGridPositionEntity::onPreRelease() {
+    KyBoatManager* boats = KyBoatManager::instance();
+    if (!boats) return;
+    if (m_type == "Standard") boats->removeGridPosition(this);
+    else if (m_type == "Time Trial" && boats->getTimeTrialPosition() == this) boats->setTimeTrialPosition(nullptr);
+}
+
+KyVector3 KyGridPositionEntity::getPosition() const { return getTransform()->getWorldPosition(); }
+
+KyVector3 KyGridPositionEntity::getForward() const {
+    return getTransform()->getWorldTransform().getRow(1).normalized();
+}

@@ -1,0 +1,85 @@
+#include "KyRaceGame.h"
+
+#include "KyGameConfig.h"
+#include "KyStorageManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+KyRaceGame::KyRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
+    getConstants()["Game"]["TimeLimits"]["Race"].getValue(m_timeLimit);
+    addStandardStates();
+    for (const auto& state : m_fsm.getStates()) {
+        KyFSM::KyState* s = state.get();
+        if (s->name == "Game") {
+            s->onEnter = [this] { setCurrentHud("Game"); };
+            s->onTick = [this](float dt) { raceTick(dt); };
+        } else if (s->name == "PostStory") {
+            s->onTick = [this](float dt) { postRaceTick(dt); };
+        } else if (s->name == "PostGame") {
+            s->onEnter = [this] { setCurrentHud("PostGame"); };
+            s->onTick = [this](float dt) { postRaceTick(dt); };
+        }
+    }
+}
+
+void KyRaceGame::registerHuds(const KyJsonContainer&) {
+    loadProject("Intro", "HUDs/RaceIntroHUD");
+    loadProject("PreGame", "HUDs/RacePreGameHUD");
+    loadProject("Game", "HUDs/RaceGameHUD");
+    loadProject("PostGame", "HUDs/RacePostGameHUD");
+}
+
+void KyRaceGame::raceTick(float dt) {
+    updateTimers(dt);
+    updatePlaces();
+    bool all = true;
+    for (int32_t i = 0; i < getRacerCount(); ++i)
+        if (getRacer(i).race.racer && !getRacer(i).race.finished) all = false;
+    m_fsm.setCondition("RacersFinished", all);
+    if (m_timeLimit <= 0) return;
+    const int32_t remaining = int32_t(std::ceil(std::max(double(m_timeLimit) - m_fsm.getTimeInState(), 0.0)));
+    if (remaining > 10) return;
+    for (int32_t i = 0; i < getRacerCount(); ++i) {
+        KyRacer& racer = getRacer(i);
+        if (racer.race.finished) continue;
+        racer.race.countdown = remaining;
+        if (remaining == 0) {
+            racer.race.dnf = true;
+            finishBoat(racer);
+        }
+    }
+}
+
+void KyRaceGame::postRaceTick(float dt) {
+    updateTimers(dt);
+    updatePlaces();
+    buildResults();
+}
+
+void KyRaceGame::onHumanFinished(KyRacer& racer) {
+    // The event's place statistic: kept when finished and not cut off.
+    const std::string& event = getConfig().eventName;
+    KyStorageManager* storage = KyStorageManager::instance();
+    if (event.empty() || !storage || !racer.race.finished || racer.race.dnf) return;
+    storage->getUserData()["Stats"]["Events"][event]["Place"].putValue(racer.race.place);
+}
+
+void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& results) {
+    results.clear();
+    results.makeArray();
+    for (int32_t index : game.getPlaceOrder()) {
+        const KyRacer& racer = game.getRacer(index);
+        KyJsonContainer& e = results.append();
+        e["Name"].putValue(racer.getName());
+        e["TotalTime"].putValue(float(racer.race.raceTime));
+        e["Player"].putValue(racer.isHuman());
+        e["Opponent"].putValue(racer.isAi());
+        e["Place"].putValue(racer.race.place);
+        e["HasFinished"].putValue(racer.race.finished && !racer.race.dnf);
+        e["DecalName"].putValue("");
+        e["DecalNumber"].putValue(0);
+    }
+}
+
+void KyRaceGame::buildResults() { buildRaceResults(*this, gameData()["Results"]); }

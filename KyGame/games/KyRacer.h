@@ -1,0 +1,61 @@
+#pragma once
+// What the game rules need of a racing boat until the boat entity exists:
+// its transform, the driver's current track sector and checkpoint index, the
+// driver kind, and the race record the game types write and the HUD, tables
+// and AI read. The boat entity implements it; tests place stand-ins.
+#include "KyMatrix.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <string>
+
+class KyTrackSector;
+
+struct KyRaceRecord {
+    int32_t disableCount = 0;  // > 0: the boat ignores its driver's controls
+    bool racer = false;        // counts for "RacersFinished"
+    bool solo = false;         // the event's only boat
+    bool finished = false;
+    int32_t lap = 0;           // 0 on the grid, 1 after the first line crossing
+    double lapTime = 0.0;      // s, runs while lap >= 1
+    double raceTime = 0.0;     // s, stops at the finish
+    float bestLapTime = FLT_MAX;
+    float distanceToEnd = 0.0f;
+    float distanceFromStart = 0.0f;
+    int32_t place = 0;  // 1 = leading
+    int32_t previousPlace = 0;
+    const KyTrackSector* nextCheckpoint = nullptr;  // not owned
+    KyMatrix previousTransform;
+    int32_t countdown = -1;  // s left before the cut-off; -1: none shown
+    int32_t stuntScore = 0;
+    bool dnf = false;
+    bool devAssisted = false;
+    int32_t basePoints = 0, points = 0, rank = 0;
+    int32_t wipeoutCount = 0;
+};
+
+class KyRacer {
+public:
+    virtual ~KyRacer() = default;
+
+    virtual const std::string& getName() const = 0;
+    virtual KyMatrix getWorldTransform() const = 0;
+    // Sets the world transform, children included.
+    virtual void setWorldTransform(const KyMatrix& transform) = 0;
+    // The driver's current track sector; null while it has none (an AI
+    // reports one only while racing).
+    virtual KyTrackSector* getCurrentSector() const = 0;
+    virtual int32_t getCheckpointIndex() const = 0;
+    virtual void setCheckpointIndex(int32_t index) = 0;
+    virtual bool isHuman() const = 0;
+    virtual bool isAi() const = 0;
+    // Puts the boat into play / takes it out (post-load and pre-release).
+    virtual void enterPlay() {}
+    virtual void leavePlay() {}
+    // The engine's pre-start mode while the lights run.
+    virtual void setPreStart(bool) {}
+    // The driver's finished notification.
+    virtual void onFinished() {}
+
+    KyRaceRecord race;
+};
