@@ -1,6 +1,7 @@
 // Texture and cube texture assets: settings, our converter's records and the
 // low texture detail rule, on the recording device.
 #include "KyAssetBakeParams.h"
+#include "KyAssetFactory.h"
 #include "KyBinaryDataReader.h"
 #include "KyCubeTexture.h"
 #include "KyCubeTextureAsset.h"
@@ -17,7 +18,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -133,6 +138,63 @@ TEST_F(KyTextureAssetTest, SetTextureAndSubstituteShareTheObject) {
     KyCubeTextureAsset cube;
     EXPECT_FALSE(a.substitute(&cube));
     EXPECT_TRUE(a.substitute(nullptr));
+}
+
+// An uncompressed 24-bit TGA of one colour.
+void writeFlatTga(const std::string& path, int width, int height) {
+    std::ofstream out(path, std::ios::binary);
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      (unsigned char)width, 0, (unsigned char)height, 0, 24, 0};
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+    for (int i = 0; i < width * height; ++i) out.write("\x10\x20\x30", 3);
+}
+
+void registerTextureType() {
+    KyAssetFactory::instance()->registerType("KyTextureAsset", &KyTextureAsset::create, &KyTextureAsset::schema,
+                                             &KyTextureAsset::bake, KyTextureAsset::kVersion, true);
+}
+
+// A reload bakes the changed source into the texture object every holder
+// already has; a source that no longer bakes leaves the texture as it was.
+TEST(KyTextureAssetReload, KeepsTheTextureObjectAndTakesTheNewSource) {
+    char pattern[] = "/tmp/kytexreloadXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = std::string(pattern) + "/";
+    std::filesystem::create_directories(root + "Data/AssetLists");
+    std::filesystem::create_directories(root + "Data/Textures");
+    std::ofstream(root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
+    std::ofstream(root + "Data/AssetLists/Assets.json") << R"({"KyTextureAsset": "Data/AssetLists/Textures.json"})";
+    std::ofstream(root + "Data/AssetLists/Textures.json")
+        << R"({"Flat": {"File": "Data/Textures/Flat.tga", "MipFilter": "NONE"}})";
+    writeFlatTga(root + "Data/Textures/Flat.tga", 8, 8);
+    {
+        KyScopedComponent<KyPosixFile> file;
+        file.create();
+        file->init(root, "");
+        std::unique_ptr<KyNullGfx> gfx(KyNullGfx::create());
+        ASSERT_TRUE(gfx->init(nullptr));
+        KyScopedComponent<KyAssetFactory> factory;
+        factory.create();
+        ASSERT_TRUE(factory->init(&registerTextureType, "Full"));
+        KyTextureAsset* asset = factory->createAsset<KyTextureAsset>("Flat");
+        ASSERT_NE(asset, nullptr);
+        KyTexture* texture = asset->getTexture();
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getWidth(), 8);
+
+        writeFlatTga(root + "Data/Textures/Flat.tga", 16, 4);
+        asset->reload();
+        EXPECT_EQ(asset->getTexture(), texture);
+        EXPECT_EQ(texture->getWidth(), 16);
+        EXPECT_EQ(texture->getHeight(), 4);
+
+        std::filesystem::remove(root + "Data/Textures/Flat.tga");
+        asset->reload();
+        EXPECT_EQ(asset->getTexture(), texture);
+        EXPECT_EQ(texture->getWidth(), 16);
+        factory->releaseAsset(asset);
+    }
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace
