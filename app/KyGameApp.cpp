@@ -4,6 +4,7 @@
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
 #include "KyAppSampleProject.h"
+#include "KyAppSampleRace.h"
 #include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
@@ -266,10 +267,12 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     traceStorage();
     startAppAudio();
     startSampleProject();
+    startSampleRace();
     return true;
 }
 
 void releaseSystemComponents() {
+    stopSampleRace();
     stopSampleProject();
     stopAppAudio();
     unwireSubsystems();
