@@ -12,6 +12,7 @@
 #include "KyTemplateAsset.h"
 #include "KyTypeRegistry.h"
 #include "KyWorkspaceAsset.h"
+#include "KyXmlAsset.h"
 
 void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyDBAsset>(&KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
@@ -23,6 +24,7 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyProjectAsset>(&KyProjectAsset::bake, KyProjectAsset::kVersion, true);
     registry.addAssetType<KyTemplateAsset>(&KyTemplateAsset::bake, KyTemplateAsset::kVersion, true);
     registry.addAssetType<KyWorkspaceAsset>(&KyWorkspaceAsset::bake, KyWorkspaceAsset::kVersion, true);
+    registry.addAssetType<KyXmlAsset>(&KyGenericAsset::bake, KyXmlAsset::kVersion, true);
     registry.addAssetType<KyCollisionMaterialAsset>(&KyCollisionMaterialAsset::bake,
                                                     KyCollisionMaterialAsset::kVersion, true);
     // Particle assets read baked models, so models bake first and particles
