@@ -214,6 +214,14 @@ TEST_F(KyProjectTest, LogicSampleRunsFromTheContentPackage) {
     auto* asset = factory->createAsset<KyProjectAsset>("Sandbox/LogicSample");
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(factory->getLoadCounts().package, 1);
+    // The program creates the asset factory before the entity factory, which
+    // then offers every template; here the fixture's entity factory came first.
+    for (const std::string& name : factory->getAssetNames<KyTemplateAsset>()) entities->addTemplateType(name);
+    KyEntity* flag = entities->createEntity("#Sandbox/Flag");  // the packaged sample template
+    ASSERT_NE(flag, nullptr);
+    EXPECT_TRUE(flag->isA<KyBooleanEntity>());
+    EXPECT_EQ(flag->getTypeName(), "#Sandbox/Flag");
+    flag->removeRef();
     KyProject* project = new KyProject();
     ASSERT_TRUE(project->load(asset));
     factory->releaseAsset(asset);
