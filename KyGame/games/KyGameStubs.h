@@ -5,7 +5,6 @@
 
 KY_STUB_COMPONENT(KyGameGfxUtil);
 KY_STUB_COMPONENT(KyGameGfxComposer);
-KY_STUB_COMPONENT(KyCollisionManager);
 KY_STUB_COMPONENT(KyBoatManager);
 KY_STUB_COMPONENT(KyTrackManager);
 KY_STUB_COMPONENT(KyStuntManager);
