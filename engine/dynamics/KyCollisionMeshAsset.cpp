@@ -4,6 +4,7 @@
 #include "KyAssetFactory.h"
 #include "KyAssetSchema.h"
 #include "KyAssetSourceDB.h"
+#include "KyCollisionMaterialAsset.h"
 #include "KyCollisionMesh.h"
 #include "KyGfxBakeScene.h"
 #include "KyJsonContainer.h"
@@ -18,32 +19,29 @@
 const KyTypeRecord KyCollisionMeshAsset::kTypeRecord{"KyCollisionMeshAsset", &KyAsset::kTypeRecord};
 
 namespace {
-// A member of another JSON kind keeps the default.
-template <typename T>
-T collisionMeshAssetValue(const KyJsonContainer& data, const char* key, T fallback) {
-    T value = fallback;
-    if (data.hasMember(key) && !data[key].getValue(value)) value = fallback;
-    return value;
+// A string member; empty when missing or of another JSON kind.
+std::string collisionMeshAssetText(const KyJsonContainer& data, const char* key) {
+    return data.hasMember(key) && data[key].getType() == KyJsonContainer::kString ? data[key].asString()
+                                                                                    : std::string();
 }
 
 // The collision material asset's source values for the bake's target; the
 // defaults for an empty name or an unknown asset.
 KyCollisionMesh::KyMaterialSettings collisionMeshAssetMaterial(const std::string& name,
                                                                const KyAssetBakeParams& params) {
-    KyCollisionMesh::KyMaterialSettings settings;
-    settings.surfaceType = "<none>";
     KyAssetFactory* factory = KyAssetFactory::instance();
     const KyAssetSourceDB* sources = factory ? factory->getSourceDB() : nullptr;
-    if (name.empty() || !sources) return settings;
     const KyJsonContainer& data =
-        sources->getAssetData(params.platform, params.sku, params.language, "KyCollisionMaterialAsset", name.c_str());
-    if (data.getType() != KyJsonContainer::kObject) return settings;
-    settings.surfaceType = collisionMeshAssetValue<std::string>(data, "Surface Type", "<none>");
-    if (settings.surfaceType.empty()) settings.surfaceType = "<none>";
-    settings.hardEdgeThresholdDeg = collisionMeshAssetValue(data, "Hard Edge Threshold", 60.0f);
-    settings.coronaCollision = collisionMeshAssetValue(data, "Corona Collision", false);
-    settings.receiveShadows = collisionMeshAssetValue(data, "Receive Shadows", false);
-    settings.ignoreBakedShadows = collisionMeshAssetValue(data, "Ignore Baked Shadows", false);
+        name.empty() || !sources ? KyJsonContainer::null
+                                 : sources->getAssetData(params.platform, params.sku, params.language,
+                                                         "KyCollisionMaterialAsset", name.c_str());
+    const KyCollisionMaterialAsset::KySourceValues v = KyCollisionMaterialAsset::readSource(data);
+    KyCollisionMesh::KyMaterialSettings settings;
+    settings.surfaceType = v.surfaceType.empty() ? "<none>" : v.surfaceType;
+    settings.hardEdgeThresholdDeg = v.hardEdgeThreshold;
+    settings.coronaCollision = v.coronaCollision;
+    settings.receiveShadows = v.receiveShadows;
+    settings.ignoreBakedShadows = v.ignoreBakedShadows;
     return settings;
 }
 }  // namespace
@@ -54,7 +52,7 @@ KyCollisionMeshAsset::~KyCollisionMeshAsset() {
 }
 
 bool KyCollisionMeshAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& params) {
-    const std::string file = collisionMeshAssetValue<std::string>(assetData, "File", "");
+    const std::string file = collisionMeshAssetText(assetData, "File");
     const bool flip = assetData.hasMember("FlipX") && assetData["FlipX"].getType() == KyJsonContainer::kBool &&
                       assetData["FlipX"].asBool();
     std::string path;
@@ -76,7 +74,7 @@ bool KyCollisionMeshAsset::bake(const KyJsonContainer& assetData, KyAssetBakePar
     scene.gatherMaterialNames(names);
     std::map<std::string, std::string> targets;
     for (const std::string& name : names) {
-        const std::string target = collisionMeshAssetValue<std::string>(assetData, name.c_str(), "");
+        const std::string target = collisionMeshAssetText(assetData, name.c_str());
         targets[name] = target;
         if (!target.empty()) params.dependencies.addAsset("KyCollisionMaterialAsset", target);
     }
@@ -110,7 +108,7 @@ void KyCollisionMeshAsset::schema(const KyJsonContainer& assetData, KyJsonContai
     std::string path;
     KyJsonContainer doc;
     KyJsonReader reader;
-    const std::string file = collisionMeshAssetValue<std::string>(assetData, "File", "");
+    const std::string file = collisionMeshAssetText(assetData, "File");
     if (!file.empty() && KyAssetSourceDB::getSourcePath(file, path) && reader.loadFromFile(doc, path) &&
         doc.hasMember("KyGfxScene"))
         getSceneMaterialNames(doc["KyGfxScene"], names);

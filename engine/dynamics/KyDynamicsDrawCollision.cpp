@@ -11,6 +11,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -52,7 +53,7 @@ void drawCollisionTriangles(KyGfxUtil& gfx, const KyColor& color, const std::vec
     constexpr size_t kChunk = size_t(KyGfxUtil::kMaxDrawPoints / 3 * 3);
     for (size_t first = 0; first < corners.size(); first += kChunk) {
         const size_t count = std::min(kChunk, corners.size() - first);
-        gfx.drawTriangles3d(color, corners.data() + first, int(count), mvp);
+        gfx.drawPrimitives3d(KyGfxPrimitiveType::TriangleList, color, corners.data() + first, int(count), mvp);
     }
 }
 }  // namespace
