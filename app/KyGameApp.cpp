@@ -8,6 +8,7 @@
 #include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyCollisionManager.h"
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
 #include "KyCurlHttpClient.h"

@@ -5,6 +5,8 @@
 #include "KyAudioEventNameProperty.h"
 #include "KyCamera.h"
 #include "KyConfigManager.h"
+#include "KyCorona.h"
+#include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
@@ -196,6 +198,8 @@ void wireSubsystems(KyStartupParams& params) {
     layout.drawSphereLines = &layoutSphereLines;
     layout.drawAabbLines = &layoutAabbLines;
     KyProjectAsset::sceneComplexity = &sceneComplexity;
+    // Corona occlusion rays go through the physics world.
+    KyCorona::isOccluded = &KyCoronaRayTestResult::isOccluded;
 }
 
 void wireEngineComponents() {
@@ -218,6 +222,7 @@ void unwireSubsystems() {
     layout.drawSphereSolid = nullptr;
     layout.drawSphereLines = nullptr;
     layout.drawAabbLines = nullptr;
+    KyCorona::isOccluded = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

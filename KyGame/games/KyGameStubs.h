@@ -5,5 +5,4 @@
 
 KY_STUB_COMPONENT(KyGameGfxUtil);
 KY_STUB_COMPONENT(KyGameGfxComposer);
-KY_STUB_COMPONENT(KyCollisionManager);
 KY_STUB_COMPONENT(KyStuntManager);

@@ -25,15 +25,24 @@ KyJsonContainer& collisionMaterialEntry(KyJsonContainer& schema, const char* typ
 }
 }  // namespace
 
+KyCollisionMaterialAsset::KySourceValues KyCollisionMaterialAsset::readSource(const KyJsonContainer& assetData) {
+    KySourceValues v;
+    v.surfaceType = collisionMaterialValue<std::string>(assetData, "Surface Type", v.surfaceType);
+    v.coronaCollision = collisionMaterialValue(assetData, "Corona Collision", v.coronaCollision);
+    v.hardEdgeThreshold = collisionMaterialValue(assetData, "Hard Edge Threshold", v.hardEdgeThreshold);
+    v.receiveShadows = collisionMaterialValue(assetData, "Receive Shadows", v.receiveShadows);
+    v.ignoreBakedShadows = collisionMaterialValue(assetData, "Ignore Baked Shadows", v.ignoreBakedShadows);
+    return v;
+}
+
 bool KyCollisionMaterialAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& params) {
-    const std::string surface = collisionMaterialValue<std::string>(assetData, "Surface Type", "<none>");
-    const uint8_t corona = collisionMaterialValue(assetData, "Corona Collision", false) ? 1 : 0;
-    const float threshold = collisionMaterialValue(assetData, "Hard Edge Threshold", 60.0f);
-    const uint8_t receive = collisionMaterialValue(assetData, "Receive Shadows", false) ? 1 : 0;
-    const uint8_t ignore = collisionMaterialValue(assetData, "Ignore Baked Shadows", false) ? 1 : 0;
-    params.writer.writeData(surface.c_str(), int32_t(surface.size()) + 1);
+    const KySourceValues v = readSource(assetData);
+    const uint8_t corona = v.coronaCollision ? 1 : 0;
+    const uint8_t receive = v.receiveShadows ? 1 : 0;
+    const uint8_t ignore = v.ignoreBakedShadows ? 1 : 0;
+    params.writer.writeData(v.surfaceType.c_str(), int32_t(v.surfaceType.size()) + 1);
     params.writer.writeData(&corona, 1);
-    params.writer.writeValue(threshold);
+    params.writer.writeValue(v.hardEdgeThreshold);
     params.writer.writeData(&receive, 1);
     params.writer.writeData(&ignore, 1);
     return true;

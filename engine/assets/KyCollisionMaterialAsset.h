@@ -28,6 +28,17 @@ public:
     bool getReceiveShadows() const { return m_receiveShadows; }
     bool getIgnoreBakedShadows() const { return m_ignoreBakedShadows; }
 
+    // The five values of a source, each with its default when missing or of
+    // another JSON kind (the collision-mesh bake reads sources directly).
+    struct KySourceValues {
+        std::string surfaceType = "<none>";
+        float hardEdgeThreshold = 60.0f;
+        bool coronaCollision = false;
+        bool receiveShadows = false;
+        bool ignoreBakedShadows = false;
+    };
+    static KySourceValues readSource(const KyJsonContainer& assetData);
+
     static KyAsset* create() { return new KyCollisionMaterialAsset(); }
     static void schema(const KyJsonContainer& assetData, KyJsonContainer& schema);
     static bool bake(const KyJsonContainer& assetData, KyAssetBakeParams& params);

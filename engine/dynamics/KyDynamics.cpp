@@ -1,6 +1,7 @@
 #include "KyDynamics.h"
 
 #include "KyContactManager.h"
+#include "KyDynamicsDrawCollision.h"
 #include "KyDynamicsWorld.h"
 #include "KyRigidBody.h"
 #include "KyRigidBodyListener.h"
@@ -164,6 +165,12 @@ KyColor KyDynamics::getSurfaceColor(uint8_t index) const {
 
 const char* KyDynamics::getSurfaceName(uint8_t index) const {
     return m_contactManager ? m_contactManager->getSurface(index).name.c_str() : "";
+}
+
+void KyDynamics::drawCollision(const KyCamera& camera) {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    sync();
+    if (m_world) KyDynamicsDrawCollision::drawWorld(*m_world, camera);
 }
 
 void KyDynamics::sync() {

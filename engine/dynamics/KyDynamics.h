@@ -27,6 +27,7 @@
 #include <memory>
 #include <vector>
 
+class KyCamera;
 class KyContactManager;
 class KyDynamicsWorld;
 class KyGlobalContactCallback;
@@ -93,6 +94,10 @@ public:
     bool isStepPending() const { return m_worker.isKicked(); }
     // Returns once the running step is finished; at once when none runs.
     void sync();
+
+    // The collision view: waits for the step, then draws every rigid body
+    // the camera may see as lit solids in its surface's debug colour.
+    void drawCollision(const KyCamera& camera);
 
     // Direct world calls do not wait for the step.
     KyDynamicsWorld* getDynamicsWorld() const { return m_world.get(); }

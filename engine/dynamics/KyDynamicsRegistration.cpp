@@ -1,5 +1,6 @@
 #include "KyDynamicsRegistration.h"
 
+#include "KyCollisionMeshAsset.h"
 #include "KyCollisionWallEdgeEntity.h"
 #include "KyCollisionWallEntity.h"
 #include "KyExplosionEntity.h"
@@ -9,4 +10,5 @@ void registerDynamicsTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyExplosionEntity>();
     registry.addEntityType<KyCollisionWallEntity>();
     registry.addEntityType<KyCollisionWallEdgeEntity>();
+    registry.addAssetType<KyCollisionMeshAsset>(&KyCollisionMeshAsset::bake, KyCollisionMeshAsset::kVersion, true);
 }

@@ -1,0 +1,24 @@
+#include "KyCoronaRayTestResult.h"
+
+#include "KyCollisionMesh.h"
+#include "KyContactManager.h"
+#include "KyRigidBody.h"
+
+bool KyCoronaRayTestResult::needsCollision(KyRigidBody* body) {
+    return body && !(body->extendedFlags & kKyBodyNotCorona) && (body->getCollisionGroup() & m_mask) != 0;
+}
+
+bool KyCoronaRayTestResult::addResult(KyRigidBody* body, float fraction, int triangleIndex,
+                                      const KyVector3& worldNormal) {
+    if (const KyCollisionMesh* mesh = KyContactManager::getCollisionMesh(body->getCollisionShape())) {
+        const KyCollisionMesh::KyMaterial* material = mesh->getTriangleMaterial(triangleIndex);
+        if (!material || !(material->flags & KyCollisionMesh::kCoronaCollision)) return false;
+    }
+    return KyClosestResult::addResult(body, fraction, triangleIndex, worldNormal);
+}
+
+bool KyCoronaRayTestResult::isOccluded(const KyVector3& from, const KyVector3& to, uint32_t occluderMask) {
+    KyCoronaRayTestResult result(occluderMask);
+    KyDynamicsRayTest::test(from, to, result, 0);
+    return result.body != nullptr;
+}

@@ -1,0 +1,182 @@
+// The collision view on the OpenGL device: every rigid body drawn as lit
+// solids in its surface's debug colour, a collision mesh per material, and
+// nothing for bodies the camera cannot see. Set KY_COLLISION_VIEW_PNG to
+// keep the frame as a picture.
+#include "../gfx/KyGlTestVideo.h"
+#include "KyAssetFactory.h"
+#include "KyBinaryDataReader.h"
+#include "KyBinaryDataWriter.h"
+#include "KyCamera.h"
+#include "KyCollisionMesh.h"
+#include "KyContactManager.h"
+#include "KyDynamicsTestWorld.h"
+#include "KyGfxSort.h"
+#include "KyGfxUtil.h"
+#include "KyPosixFile.h"
+#include "KyScopedComponent.h"
+#include "KyShaderAsset.h"
+#include "KyStridingMesh.h"
+#include "KyOptimizedBvh.h"
+#include "KyTestPng.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kViewWidth = 160;
+constexpr int kViewHeight = 120;
+
+const char kViewSurfaces[] = R"([
+  ["Name", "Friction", "R", "G", "B"],
+  ["Default", 0.5, 255, 0, 0],
+  ["Rock", 0.8, 0, 255, 0],
+  ["Sand", 0.8, 0, 0, 255]
+])";
+
+void registerViewShaderType() {
+    KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
+                                             &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+}
+
+class KyCollisionViewGlTest : public KyGlTestFixture {
+protected:
+    void SetUp() override {
+        openDevice("collision view", kViewWidth, kViewHeight);
+        if (IsSkipped()) return;
+        char pattern[] = "/tmp/kycollisionviewXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = std::string(pattern) + "/";
+        namespace fs = std::filesystem;
+        const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
+        fs::create_directories(m_root + "Data/AssetLists");
+        fs::copy(data / "Data/Shaders", m_root + "Data/Shaders", fs::copy_options::recursive);
+        fs::copy_file(data / "Data/AssetLists/Shaders.json", m_root + "Data/AssetLists/Shaders.json");
+        std::ofstream(m_root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
+        std::ofstream(m_root + "Data/AssetLists/Assets.json")
+            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+        m_file.create();
+        m_file->init(m_root, "");
+        m_sort.reset(KyGfxSort::create());
+        ASSERT_TRUE(m_sort->init(false));
+        m_factory.create();
+        ASSERT_TRUE(m_factory->init(&registerViewShaderType, "Full"));
+        m_util.create();
+        ASSERT_TRUE(m_util->init());
+        m_dynamics.emplace();
+        (*m_dynamics).dynamics->getContactManager()->readSurfaces(parseJson(kViewSurfaces));
+    }
+    void TearDown() override {
+        m_bodies.reset();
+        m_dynamics.reset();
+        m_util.reset();
+        m_factory.reset();
+        if (m_sort) {
+            m_sort->preRelease();
+            m_sort->release();
+            m_sort->resetInstance();
+            m_sort.reset();
+        }
+        m_file.reset();
+        closeDevice();
+        if (!m_root.empty()) std::filesystem::remove_all(m_root);
+    }
+    void drawFrame() {
+        beginClearedScene(KyColor{0, 0, 0, 255});
+        m_sort->submitFrame();
+        m_sort->flush();
+        m_frame.assign(size_t(kViewWidth) * kViewHeight * 4, 0);
+        ASSERT_TRUE(gfx->readBackBuffer(m_frame.data(), m_frame.size()));
+    }
+    Rgb pixel(int x, int y) const {
+        const uint8_t* p = &m_frame[(size_t(y) * kViewWidth + x) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    }
+
+    std::string m_root;
+    KyScopedComponent<KyPosixFile> m_file;
+    std::unique_ptr<KyGfxSort> m_sort;
+    KyScopedComponent<KyAssetFactory> m_factory;
+    KyScopedComponent<KyGfxUtil> m_util;
+    std::optional<KyDynamicsFixture> m_dynamics;
+    std::unique_ptr<KyTestBodies> m_bodies;
+    std::vector<uint8_t> m_frame;
+};
+
+// Which primary dominates a pixel: 'r', 'g', 'b', or '-' for black.
+char dominant(const Rgb& c) {
+    if (c.r < 20 && c.g < 20 && c.b < 20) return '-';
+    if (c.r > c.g && c.r > c.b) return 'r';
+    if (c.g > c.r && c.g > c.b) return 'g';
+    return 'b';
+}
+}  // namespace
+
+TEST_F(KyCollisionViewGlTest, BodiesAndMeshMaterialsDrawInTheirSurfaceColours) {
+    if (IsSkipped()) return;
+    KyDynamics& dynamics = *(*m_dynamics).dynamics;
+    m_bodies = std::make_unique<KyTestBodies>(dynamics);
+    // A "Rock" box on the left, a "Default" box on the right, a "Sand" box
+    // behind the camera (skipped) and, below them, a two-material mesh
+    // whose left half is "Rock" and right half "Sand".
+    KyRigidBody* left = m_bodies->box(btVector3(1, 1, 1), btVector3(-3, 0, 1.5f), 0.0f);
+    left->setSurfaceType("Rock");
+    m_bodies->box(btVector3(1, 1, 1), btVector3(3, 0, 1.5f), 0.0f);
+    KyRigidBody* behind = m_bodies->box(btVector3(1, 1, 1), btVector3(0, -30, 0), 0.0f);
+    behind->setSurfaceType("Sand");
+
+    auto quad = [](float x0, float x1) {
+        return std::vector<KyVector3>{{x0, -2, -2}, {x1, -2, -2}, {x1, 2, -2}, {x0, -2, -2}, {x1, 2, -2}, {x0, 2, -2}};
+    };
+    KyCollisionMesh mesh;
+    ASSERT_TRUE(mesh.build({{"A", quad(-6, 0)}, {"B", quad(0, 6)}}, [](const std::string& name) {
+        KyCollisionMesh::KyMaterialSettings s;
+        s.surfaceType = name == "A" ? "Rock" : "Sand";
+        return s;
+    }));
+    KyArray<uint8_t> baked;
+    KyBinaryDataWriter writer(&baked);
+    mesh.save(writer);
+    KyBinaryDataReader reader(baked.data(), baked.size());
+    ASSERT_TRUE(mesh.load(reader)) << "surfaces resolved against the running table";
+    KyStridingMesh striding(&mesh);
+    btBvhTriangleMeshShape shape(&striding, true, false);
+    shape.setOptimizedBvh(mesh.getBvh(), btVector3(1, 1, 1));
+    shape.setUserPointer(&mesh);
+    KyRigidBody ground(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &shape), nullptr, 1, 0xFFFE);
+    dynamics.addRigidBody(&ground);
+
+    KyCamera camera;
+    camera.setProjection(1.0f, float(kViewWidth) / kViewHeight, 0.5f, 100.0f);
+    camera.setViewMatrix(KyVector3(0, -12, 0), KyVector3(0, 0, 0), KyVector3(0, 0, 1));
+    dynamics.drawCollision(camera);
+    drawFrame();
+    dynamics.removeRigidBody(&ground);
+    if (HasFatalFailure()) return;
+    if (const char* path = std::getenv("KY_COLLISION_VIEW_PNG"))
+        kyWriteTestPng(path, m_frame.data(), kViewWidth, kViewHeight);
+
+    // Project a few world points to pixels (y down).
+    auto at = [&](const KyVector3& p) {
+        const KyVector4 clip = camera.getViewProjection().transform(KyVector4(p.x, p.y, p.z, 1.0f));
+        const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kViewWidth);
+        const int y = int((0.5f - clip.y / clip.w * 0.5f) * kViewHeight);
+        return pixel(x, y);
+    };
+    const struct {
+        KyVector3 p;
+        char want;
+        const char* what;
+    } cases[] = {
+        {{-3, -1, 1.5f}, 'g', "Rock box"},
+        {{3, -1, 1.5f}, 'r', "Default box"},
+        {{0, 0, 1.5f}, '-', "between the boxes"},
+        {{-4, 0, -2}, 'g', "mesh Rock half"},
+        {{4, 0, -2}, 'b', "mesh Sand half"},
+        {{0, 0, 5}, '-', "above everything"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(dominant(at(c.p)), c.want) << c.what << " " << at(c.p);
+}
