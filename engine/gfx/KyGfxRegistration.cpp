@@ -6,6 +6,7 @@
 #include "KyMaterialAsset.h"
 #include "KyShaderAsset.h"
 #include "KyTextureAsset.h"
+#include "KyTextureDataAsset.h"
 #include "KyTypeRegistry.h"
 #include "KyWaterMapAsset.h"
 
@@ -16,5 +17,6 @@ void registerGfxTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyMaterialAsset>(&KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
     registry.addAssetType<KyLightMapAsset>(&KyLightMapAsset::bake, KyLightMapAsset::kVersion, true);
     registry.addAssetType<KyWaterMapAsset>(&KyWaterMapAsset::bake, KyWaterMapAsset::kVersion, true);
+    registry.addAssetType<KyTextureDataAsset>(&KyTextureDataAsset::bake, KyTextureDataAsset::kVersion, true);
     registry.addAssetType<KyFontAsset>(&KyFontAsset::bake, KyFontAsset::kVersion, true);
 }
