@@ -1,6 +1,7 @@
 #include "KyGameApp.h"
 
 #include "KyAppAudio.h"
+#include "KyAppCaption.h"
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
 #include "KyAppSampleProject.h"
@@ -274,6 +275,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 
 void releaseSystemComponents() {
     stopSampleRace();
+    KyAppCaption::release();
     stopSampleProject();
     stopAppAudio();
     unwireSubsystems();
@@ -365,6 +367,7 @@ void drawGame() {
     if (sort) queueFrameEdge(*sort, false, &beginFrameCommand);
     KyDrawManager::instance()->draw();
     if (KyAppDiagnostics::current().debugShapes) drawDebugShapes();
+    KyAppCaption::draw();
     if (sort) {
         queueFrameEdge(*sort, true, &endFrameCommand);
         sort->submitFrame();

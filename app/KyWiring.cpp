@@ -10,6 +10,8 @@
 #include "KyDrawManager.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
+#include "KyFontAsset.h"
+#include "KyFontEnumProperty.h"
 #include "KyGamePad.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
@@ -95,6 +97,25 @@ public:
 };
 KyAudioEventNames g_audioEventNames;
 
+// The fonts to choose from: the font assets the content lists, while the
+// asset factory runs.
+class KyFontNames : public KyNameSourceIF {
+public:
+    int32_t getNameCount() const override { return int32_t(names().size()); }
+    const char* getName(int32_t index) const override {
+        const std::vector<std::string>& list = names();
+        return index >= 0 && index < int32_t(list.size()) ? list[size_t(index)].c_str() : nullptr;
+    }
+
+private:
+    static const std::vector<std::string>& names() {
+        static const std::vector<std::string> none;
+        const KyAssetFactory* factory = KyAssetFactory::instance();
+        return factory ? factory->getAssetNames<KyFontAsset>() : none;
+    }
+};
+KyFontNames g_fontNames;
+
 // The water manager waits for the physics step before it changes its waves.
 bool isPhysicsStepPending() {
     KyDynamics* dynamics = KyDynamics::instance();
@@ -175,6 +196,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyAssetFactory::setRenderFlush(&flushRenderQueue);
     if (!params.assetInitCallback) params.assetInitCallback = &registerGameAssetTypes;
     KyAudioEventNameProperty::setEventNames(&g_audioEventNames);
+    KyFontEnumProperty::setFontNames(&g_fontNames);
     KySysCapsEntity::gamePadQuery() = &isGamePadConnected;
     KyLocalSteam::setDefinitionSource(&readSteamUserStatsDB);
     KyInputManager::setDataSource(&readInputDB);
@@ -228,7 +250,6 @@ void unwireSubsystems() {
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
         "KyCamera.gfxSettingsBlend",            // the render-pass layer
-        "KyFontEnumProperty.fontNames",         // the font database
     };
     return names;
 }

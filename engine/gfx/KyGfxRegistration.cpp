@@ -1,6 +1,7 @@
 #include "KyGfxRegistration.h"
 
 #include "KyCubeTextureAsset.h"
+#include "KyFontAsset.h"
 #include "KyLightMapAsset.h"
 #include "KyMaterialAsset.h"
 #include "KyShaderAsset.h"
@@ -17,4 +18,5 @@ void registerGfxTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyLightMapAsset>(&KyLightMapAsset::bake, KyLightMapAsset::kVersion, true);
     registry.addAssetType<KyWaterMapAsset>(&KyWaterMapAsset::bake, KyWaterMapAsset::kVersion, true);
     registry.addAssetType<KyTextureDataAsset>(&KyTextureDataAsset::bake, KyTextureDataAsset::kVersion, true);
+    registry.addAssetType<KyFontAsset>(&KyFontAsset::bake, KyFontAsset::kVersion, true);
 }

@@ -97,6 +97,10 @@ bool KyGfxUtil::init() {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return true;  // tools and tests without a device
     if (!m_basicShaders.init()) return false;
+    if (!m_fontDraw.init()) return false;
+    // Every text line's quads index the shared list: grown here, on the main
+    // thread, so draw callbacks never grow it.
+    if (m_fontDraw.isLoaded()) ensureQuadIndices(KyFontDraw::kMaxQuadsPerLine);
     m_whiteTexture = createFilledTexture(gfx, KyColor(255, 255, 255, 255));
     if (!m_whiteTexture) return false;
     m_blackTexture = createFilledTexture(gfx, KyColor(0, 0, 0, 255));
@@ -115,6 +119,7 @@ bool KyGfxUtil::init() {
 }
 
 void KyGfxUtil::release() {
+    m_fontDraw.release();
     m_basicShaders.release();
     if (m_whiteTexture) m_whiteTexture->removeRef();
     if (m_blackTexture) m_blackTexture->removeRef();

@@ -8,6 +8,7 @@
 #include "KyAabb.h"
 #include "KyBasicShaders.h"
 #include "KyColor.h"
+#include "KyFontDraw.h"
 #include "KyGfx.h"
 #include "KyMatrix.h"
 #include "KyRect.h"
@@ -100,6 +101,11 @@ public:
         m_basicShaders.set2dXyzConstants(transform, color);
     }
 
+    // Text drawing and measuring with the font shaders, loaded by init after
+    // the basic shaders.
+    KyFontDraw& getFontDraw() { return m_fontDraw; }
+    const KyFontDraw& getFontDraw() const { return m_fontDraw; }
+
     // --- immediate drawing (engine/gfx/draw) -----------------------------------------
     // Main thread: each call copies its arguments (2D calls also the top of
     // the transform stack) into the render-command queue; the geometry is
@@ -155,6 +161,7 @@ private:
     void readSettings();
 
     KyBasicShaders m_basicShaders;
+    KyFontDraw m_fontDraw;
     std::deque<KyMatrix> m_matrices;
     std::deque<float> m_textScales;
     std::vector<uint16_t> m_quadIndices;

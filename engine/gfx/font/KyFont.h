@@ -62,6 +62,9 @@ public:
     int32_t textureHeight = 0;
     std::vector<uint8_t> texels;
     std::vector<std::string> imageNames;
+    // One per image name, filled by the font asset that owns them (not
+    // referenced here); an image glyph whose index has none is not drawn.
+    std::vector<KyTexture*> imageTextures;
 
     KyTexture* getTexture() const { return m_texture; }
 

@@ -6,6 +6,7 @@
 #include "KyUtf8.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -173,6 +174,70 @@ void KyFontText::shrinkToFit(const KyFont& font, const std::string& text, float 
         params.size *= std::max(0.25f + r, 0.75f);
         params.stretch *= 0.65f;
     }
+}
+
+namespace {
+// Thousandths of font units, as the wrap measures.
+int64_t fontTextAdvance(const KyFont& font, uint32_t code) {
+    const int32_t glyph = font.findGlyph(code);
+    return glyph >= 0 ? int64_t(std::lround(font.getGlyph(glyph).advance * 1000.0f)) : 0;
+}
+
+void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit, std::string& out) {
+    size_t start = 0;
+    while (start < line.size()) {
+        int64_t width = 0;
+        size_t pos = start, cut = std::string::npos;
+        bool dropSpaces = false;
+        while (pos < line.size()) {
+            if (line.compare(pos, 2, "{[") == 0) {
+                const size_t close = line.find("]}", pos + 2);
+                pos = close == std::string::npos ? line.size() : close + 2;
+                continue;
+            }
+            uint32_t code = 0;
+            size_t next = pos;
+            const int n = fontTextNext(line, next, code);
+            const int64_t advance = n ? fontTextAdvance(font, code) : 0;
+            if (n && code == ' ') {
+                if (!(pos > start && line[pos - 1] == ' ')) cut = pos;  // the run's first space
+                dropSpaces = true;
+            } else if (n && code >= 0x2E80 && pos > start) {
+                cut = pos;  // East Asian text breaks between any two characters
+                dropSpaces = false;
+            }
+            if (n && code != ' ' && pos > start && width + advance > limit) break;
+            width += advance;
+            pos = next;
+        }
+        if (pos >= line.size()) {
+            out.append(line, start, std::string::npos);
+            return;
+        }
+        if (cut == std::string::npos || cut <= start) {
+            cut = pos;
+            dropSpaces = false;
+        }
+        out.append(line, start, cut - start);
+        out += '\n';
+        start = cut;
+        if (dropSpaces)
+            while (start < line.size() && line[start] == ' ') ++start;
+    }
+}
+}  // namespace
+
+std::string KyFontText::wordWrap(const KyFont& font, const std::string& text, float limit) {
+    const int64_t max = int64_t(limit * 1000.0f);
+    std::string out;
+    for (size_t i = 0;;) {
+        const size_t end = std::min(text.find('\n', i), text.size());
+        fontTextWrapLine(font, text.substr(i, end - i), max, out);
+        if (end >= text.size()) break;
+        out += '\n';
+        i = end + 1;
+    }
+    return out;
 }
 
 int KyFontText::lineCount(const std::vector<uint16_t>& codes) {
