@@ -2,6 +2,7 @@
 #include "KyFastContainerData.h"
 #include "KyJsonBinaryReader.h"
 #include "KyJsonContainer.h"
+#include "KyTextureAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -40,4 +41,17 @@ TEST(KyContentPackageTest, ShipsTheMetadataWithTheAssetRules) {
     ASSERT_TRUE(meta.load(bytes.data(), bytes.size()));
     EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.26.12.15");
     EXPECT_STREQ(meta.getRoot()["AssetRules"]["Mobile Sku"].asCString(), "Contains(sku,Mobile)");
+}
+
+TEST(KyContentPackageTest, ShipsTheWaterFoamTextures) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    for (const char* name : {"Water/Foam", "Water/FoamRamp"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(db.findAssetInfo("KyTextureAsset", name), nullptr);
+        KyArray<uint8_t> baked;
+        ASSERT_TRUE(db.readPackagedAsset("KyTextureAsset", name, "", KyTextureAsset::kVersion, baked));
+        EXPECT_GT(baked.size(), 64);
+    }
 }
