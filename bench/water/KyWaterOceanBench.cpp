@@ -2,40 +2,27 @@
 // update on the CPU (its 64 × 64 grid, no device), each reporting "ratio":
 // its time per iteration over that of the ocean tick at complexity 6, the
 // texture's own size, measured first in the same run.
+#include "KyWaterBenchTiming.h"
+#include "KyWaterFlatCourse.h"
 #include "KyWaterInfiniteOceanWave.h"
 #include "KyWaterTexture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 double g_oceanBaselineSeconds = 0.0;
 
 KyWaterBaseOceanWaveDesc benchOceanDesc(int complexity) {
-    KyWaterBaseOceanWaveDesc d;
+    KyWaterBaseOceanWaveDesc d = KyWaterFlatCourse::oceanDesc();
     d.complexity = complexity;
-    d.worldSize = 100.0f;
-    d.gravity = 9.806f;
-    d.windSpeed = 5.0f;
-    d.directionalPower = 3.0f;
-    d.suppressionWaveLength = 0.5f;
-    d.heightMultiplier = 0.1f;
     return d;
-}
-
-template <typename Fn> double oceanTimed(benchmark::State& state, Fn&& fn) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (auto _ : state) fn();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return state.iterations() ? seconds / double(state.iterations()) : 0.0;
 }
 
 double oceanTickSeconds(benchmark::State& state, int complexity) {
     auto* wave = new KyWaterInfiniteOceanWave(benchOceanDesc(complexity));
     wave->addRef();  // as the manager holds it, so the tick runs
-    const double t = oceanTimed(state, [&] {
+    const double t = kyWaterBenchTimed(state, [&] {
         benchmark::DoNotOptimize(wave->tick(1.0f / 60.0f));
         benchmark::ClobberMemory();
     });
@@ -55,7 +42,7 @@ BENCHMARK(BM_OceanTick)->DenseRange(4, 8);
 
 void BM_WaterTextureUpdate(benchmark::State& state) {
     KyWaterTexture texture;
-    const double t = oceanTimed(state, [&] {
+    const double t = kyWaterBenchTimed(state, [&] {
         texture.tick(1.0f / 60.0f);
         texture.update();
         benchmark::DoNotOptimize(texture.getLevel(0));

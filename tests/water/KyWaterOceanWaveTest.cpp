@@ -13,21 +13,7 @@
 
 namespace {
 
-// The ocean entity's defaults, complexity 4.
-KyWaterBaseOceanWaveDesc oceanDesc() {
-    KyWaterBaseOceanWaveDesc d;
-    d.complexity = 4;
-    d.worldSize = 100.0f;
-    d.gravity = 9.806f;
-    d.windSpeed = 5.0f;
-    d.directionalPower = 3.0f;
-    d.suppressionWaveLength = 0.5f;
-    d.heightMultiplier = 0.1f;
-    d.foamRate = 0.25f;
-    d.foamScale = {10.0f, 10.0f};
-    d.foamRange = {0.0f, 0.6f};
-    return d;
-}
+KyWaterBaseOceanWaveDesc oceanDesc() { return KyWaterFlatCourse::oceanDesc(); }
 
 // A wave held as the manager and a creator would hold it, so tick advances.
 template <typename Wave> struct Held {

@@ -209,18 +209,7 @@ TEST_F(WaterTextureTest, DrawQueuesTheUpdateAheadOfTheWaterUnlessNormalMapsAreOf
 // texture both move from one frame to the next.
 TEST_F(WaterTextureTest, OceanRollsUnderTheHullAndTheTextureMoves) {
     KyWaterFlatCourse course;
-    KyWaterBaseOceanWaveDesc d;
-    d.complexity = 4;
-    d.worldSize = 100.0f;
-    d.gravity = 9.806f;
-    d.windSpeed = 5.0f;
-    d.directionalPower = 3.0f;
-    d.suppressionWaveLength = 0.5f;
-    d.heightMultiplier = 0.1f;
-    d.foamRate = 0.25f;
-    d.foamScale = {10.0f, 10.0f};
-    d.foamRange = {0.0f, 0.6f};
-    KyWaterInfiniteOceanWave* ocean = course.water->createInfiniteOceanWave(d);
+    KyWaterInfiniteOceanWave* ocean = course.water->createInfiniteOceanWave(KyWaterFlatCourse::oceanDesc());
 
     // The corners of a 2 × 4 × 1 m hull resting at the water line, beside
         // the course's swell.
