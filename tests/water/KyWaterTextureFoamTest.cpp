@@ -5,17 +5,14 @@
 #include "KyNullGfx.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KyTestContentRoot.h"
 #include "KyTexture.h"
 #include "KyTextureAsset.h"
 #include "KyWaterTexture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
 
 namespace {
 
@@ -27,20 +24,13 @@ void registerFoamTextureType() {
 class WaterTextureFoamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A content root with the sample textures only; the bakes land in it too.
-        char pattern[] = "/tmp/kywaterfoamXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = std::string(pattern) + "/";
-        namespace fs = std::filesystem;
-        const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
-        fs::create_directories(m_root + "Data/AssetLists");
-        fs::copy(data / "Data/Textures", m_root + "Data/Textures", fs::copy_options::recursive);
-        fs::copy_file(data / "Data/AssetLists/Textures.json", m_root + "Data/AssetLists/Textures.json");
-        std::ofstream(m_root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
-        std::ofstream(m_root + "Data/AssetLists/Assets.json")
-            << R"({"KyTextureAsset": "Data/AssetLists/Textures.json"})";
+        // The sample textures only; the bakes land in the root too.
+        m_content = std::make_unique<KyTestContentRoot>(
+            "kywaterfoam", std::initializer_list<KyTestContentRoot::Type>{
+                               {"KyTextureAsset", "Textures.json", "Data/Textures"}});
+        ASSERT_FALSE(m_content->path().empty());
         m_file.create();
-        m_file->init(m_root, "");
+        m_file->init(m_content->path(), "");
         m_gfx.create();
         ASSERT_TRUE(m_gfx->init(nullptr));
         m_sort.create();
@@ -53,10 +43,10 @@ protected:
         m_sort.reset();
         m_gfx.reset();
         m_file.reset();
-        if (!m_root.empty()) std::filesystem::remove_all(m_root);
+        m_content.reset();
     }
 
-    std::string m_root;
+    std::unique_ptr<KyTestContentRoot> m_content;
     KyScopedComponent<KyPosixFile> m_file;
     KyScopedComponent<KyNullGfx> m_gfx;
     KyScopedComponent<KyGfxSort> m_sort;

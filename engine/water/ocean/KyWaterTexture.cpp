@@ -6,6 +6,7 @@
 #include "KyGfxSort.h"
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
+#include "KyMatrix.h"
 #include "KyPlatformName.h"
 #include "KyTexture.h"
 #include "KyTextureAsset.h"
@@ -122,11 +123,19 @@ void KyWaterTexture::draw() {
         if (KyGfxUtil* util = KyGfxUtil::instance()) {
             int width = 1, height = 1;
             if (KyGfx* gfx = KyGfx::instance()) gfx->getCurrentRenderTargetSize(&width, &height);
+            // Screen fractions, y down, to clip space.
+            KyMatrix toClip = KyMatrix::kIdentity;
+            toClip.m[0][0] = 2.0f;
+            toClip.m[1][1] = -2.0f;
+            toClip.m[3][0] = -1.0f;
+            toClip.m[3][1] = 1.0f;
             const float w = 0.2f, h = 0.2f * float(width) / float(std::max(height, 1));
             sort->setFullScreenLayer(KyGfxSortFullScreenLayer::UI);
             sort->setViewportLayer(KyGfxSortViewportLayer::UI);
+            util->pushMatrix(toClip);
             util->drawTexture2d(0.0f, getCurrentTexture(), KyColor{255, 255, 255, 255}, KyRect{0.8f, 1.0f - h, w, h},
                                 KyRect{0.0f, 0.0f, 1.0f, 1.0f}, uint32_t(KyGfxSortTranslucencyType::UiModulate));
+            util->popMatrix();
         }
     }
     sort->setFullScreenLayer(KyGfxSortFullScreenLayer((saved & KyGfxSortKey::kFullScreenLayerMask) >>
