@@ -3,11 +3,11 @@
 // those vertices (the baseline), and the whole "Water" tick. The batch and the
 // tick report "ratio", their time per iteration over the baseline's of this
 // run (the baseline runs first).
+#include "KyWaterBenchTiming.h"
 #include "KyWaterFlatCourse.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -33,13 +33,6 @@ std::vector<KyWaterPhysicsVertex> makeHull(float x, float y) {
 }
 
 
-template <typename Fn> double timed(benchmark::State& state, Fn&& fn) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (auto _ : state) fn();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return state.iterations() ? seconds / double(state.iterations()) : 0.0;
-}
 
 void reportRatio(benchmark::State& state, double perIteration) {
     if (g_baselineSeconds > 0.0) state.counters["ratio"] = perIteration / g_baselineSeconds;
@@ -50,7 +43,7 @@ void BM_PointQueriesAtHullVertices(benchmark::State& state) {
     course.water->tick(1.0f);
     std::vector<KyWaterPhysicsVertex> hull = makeHull(0.0f, 10.0f);
     std::vector<KyWaterPhysicsVertex> out(hull.size());
-    g_baselineSeconds = timed(state, [&] {
+    g_baselineSeconds = kyWaterBenchTimed(state, [&] {
         for (size_t i = 0; i < hull.size(); ++i) course.water->getSurfaceDataAtPoint(out[i], hull[i].position);
         benchmark::DoNotOptimize(out.data());
     });
@@ -62,7 +55,7 @@ void BM_BatchQueryOverHull(benchmark::State& state) {
     KyWaterFlatCourse course;
     course.water->tick(1.0f);
     std::vector<KyWaterPhysicsVertex> hull = makeHull(0.0f, 10.0f);
-    const double t = timed(state, [&] {
+    const double t = kyWaterBenchTimed(state, [&] {
         KyWaterSurfaceDataParams p = KyWaterFlatCourse::batchParams(hull);
         course.water->getSurfaceData(p);
         benchmark::DoNotOptimize(hull.data());
@@ -75,7 +68,7 @@ BENCHMARK(BM_BatchQueryOverHull);
 // once the renderer lands).
 void BM_WaterTick(benchmark::State& state) {
     KyWaterFlatCourse course;
-    const double t = timed(state, [&] { course.water->tick(1.0f / 60.0f); });
+    const double t = kyWaterBenchTimed(state, [&] { course.water->tick(1.0f / 60.0f); });
     reportRatio(state, t);
 }
 BENCHMARK(BM_WaterTick);

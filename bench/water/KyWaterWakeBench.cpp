@@ -3,12 +3,12 @@
 // so rebound) once a frame and evaluated over the same batches. The wake runs
 // report "ratio", their time per iteration over the baseline's of this run
 // (the baseline runs first).
+#include "KyWaterBenchTiming.h"
 #include "KyWaterFlatCourse.h"
 #include "KyWaterWakeWave.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -49,18 +49,11 @@ KyWaterWakeWaveParams node(float y) {
     return n;
 }
 
-template <typename Fn> double timed(benchmark::State& state, Fn&& fn) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (auto _ : state) fn();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return state.iterations() ? seconds / double(state.iterations()) : 0.0;
-}
 
 void BM_SwellOverRenderBatches(benchmark::State& state) {
     KyWaterFlatCourse course;
     std::vector<KyWaterRenderVertex> verts = makeBatches();
-    g_baselineSeconds = timed(state, [&] {
+    g_baselineSeconds = kyWaterBenchTimed(state, [&] {
         evaluate(*course.swell, verts);
         benchmark::DoNotOptimize(verts.data());
     });
@@ -76,7 +69,7 @@ void BM_WakeSegmentsUpdatedAndEvaluated(benchmark::State& state) {
         wakes.back()->tick(1.0f);
     }
     float t = 0.0f;
-    const double seconds = timed(state, [&] {
+    const double seconds = kyWaterBenchTimed(state, [&] {
         t = t < 1.0f ? t + 0.01f : 0.0f;
         for (int s = 0; s < kSegments; ++s) wakes[size_t(s)]->update(node(float(s) * 4.0f + 2.0f + t));
         for (const KyWaterWakeWave* w : wakes) evaluate(*w, verts);

@@ -12,6 +12,9 @@
 #include "KyWaterRampWave.h"
 #include "KyWaterWakeWave.h"
 #include "KyWaterWhirlpoolWave.h"
+#include "KyWaterCircularOceanWave.h"
+#include "KyWaterInfiniteOceanWave.h"
+#include "KyWaterRectangularOceanWave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -247,6 +250,18 @@ KyWaterFlatWakeWave* KyWater::createFlatWakeWave(const KyWaterWakeWaveDesc& desc
     auto* wave = new KyWaterFlatWakeWave(desc, first);
     addWave(wave);
     return wave;
+}
+
+KyWaterCircularOceanWave* KyWater::createCircularOceanWave(const KyWaterCircularOceanWaveDesc& desc) {
+    return createWaterWave<KyWaterCircularOceanWave>(*this, desc);
+}
+
+KyWaterRectangularOceanWave* KyWater::createRectangularOceanWave(const KyWaterRectangularOceanWaveDesc& desc) {
+    return createWaterWave<KyWaterRectangularOceanWave>(*this, desc);
+}
+
+KyWaterInfiniteOceanWave* KyWater::createInfiniteOceanWave(const KyWaterBaseOceanWaveDesc& desc) {
+    return createWaterWave<KyWaterInfiniteOceanWave>(*this, desc);
 }
 
 void KyWater::visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback) {

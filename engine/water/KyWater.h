@@ -39,6 +39,12 @@ class KyWaterWakeWave;
 class KyWaterFlatWakeWave;
 struct KyWaterWakeWaveDesc;
 struct KyWaterWakeWaveParams;
+class KyWaterCircularOceanWave;
+class KyWaterRectangularOceanWave;
+class KyWaterInfiniteOceanWave;
+struct KyWaterBaseOceanWaveDesc;
+struct KyWaterCircularOceanWaveDesc;
+struct KyWaterRectangularOceanWaveDesc;
 
 class KyWater final : public KySystemComponentT<KyWater> {
 public:
@@ -79,6 +85,9 @@ public:
     KyWaterInfinitePointWave* createInfinitePointWave(const KyWaterInfinitePointWaveDesc& desc);
     KyWaterWakeWave* createWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first);
     KyWaterFlatWakeWave* createFlatWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first);
+    KyWaterCircularOceanWave* createCircularOceanWave(const KyWaterCircularOceanWaveDesc& desc);
+    KyWaterRectangularOceanWave* createRectangularOceanWave(const KyWaterRectangularOceanWaveDesc& desc);
+    KyWaterInfiniteOceanWave* createInfiniteOceanWave(const KyWaterBaseOceanWaveDesc& desc);
 
     // Told of every wake whose circle holds the point, with the squared
     // distance from the point to the wake's centre.

@@ -41,3 +41,12 @@ TEST(KyContentPackageTest, ShipsTheMetadataWithTheAssetRules) {
     EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.26.12.15");
     EXPECT_STREQ(meta.getRoot()["AssetRules"]["Mobile Sku"].asCString(), "Contains(sku,Mobile)");
 }
+
+TEST(KyContentPackageTest, ShipsTheWaterFoamTextures) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    // The ocean texture loads them by these names.
+    EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/Foam"), nullptr);
+    EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/FoamRamp"), nullptr);
+}

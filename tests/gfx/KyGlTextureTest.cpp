@@ -265,6 +265,27 @@ TEST_F(GlTextureTest, EmptyTexturesTakeUploadsPerLevel) {
     none->removeRef();
 }
 
+// Format 3, two signed 8-bit channels (the ocean slope texture's): 127 reads
+// as 1, -128 and -127 as -1, which the target clamps to 0; blue is 0.
+TEST_F(GlTextureTest, SignedTwoChannelTexturesTakeUploadsPerLevel) {
+    KyTexture* texture = gfx->createTexture(2, 2, 0, KyGfxFormat::Rg8SnormB, pointClamp(KyGfxMipFilter::Point));
+    ASSERT_EQ(texture->getLevelCount(), 2);
+    ASSERT_NE(static_cast<KyGlTexture*>(texture)->getGlTexture(), 0u);
+    const int8_t level0[8] = {127, 0, 0, 127, -128, -127, 127, 127};
+    const int8_t level1[2] = {0, 0};
+    EXPECT_TRUE(texture->setData(0, level0, sizeof(level0)));
+    EXPECT_TRUE(texture->setData(1, level1, sizeof(level1)));
+    EXPECT_FALSE(texture->setData(0, level0, sizeof(level0) - 1));
+    gfx->setTexture(0, texture);
+    drawFullScreen();
+    EXPECT_EQ(pixel(20, 20), kRed);
+    EXPECT_EQ(pixel(140, 20), kGreen);
+    EXPECT_EQ(pixel(20, 100), kBlack);
+    EXPECT_EQ(pixel(140, 100), (Rgb{255, 255, 0}));
+    gfx->setTexture(0, nullptr);
+    texture->removeRef();
+}
+
 TEST_F(GlTextureTest, CompressedBlocksUpload) {
     if (!epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc")) GTEST_SKIP() << "no S3TC";
     // One DXT1 block: colour 0 pure red (0xF800), colour 1 black, every index 0.

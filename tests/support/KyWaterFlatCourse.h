@@ -5,6 +5,7 @@
 // high, crests 20 m apart moving along +Y at 5 m/s. Creates and owns the
 // manager; tick() steps it like the phase "Water".
 #include "KyWater.h"
+#include "KyWaterBaseOceanWave.h"
 #include "KyWaterDirectionalWave.h"
 
 #include <cmath>
@@ -29,6 +30,23 @@ struct KyWaterFlatCourse {
         d.waveNumber = 200.0f * 0.5f / 20.0f;
         d.longitudinalDecayRatio = 0.5f;
         d.lateralDecayRatio = 0.5f;
+        return d;
+    }
+
+    // The course's ocean: the ocean entity's defaults with "Complexity" 4,
+    // "Bin Siz" 100, "Wind Speed" 5 and "Height Multiplier" 0.1.
+    static KyWaterBaseOceanWaveDesc oceanDesc() {
+        KyWaterBaseOceanWaveDesc d;
+        d.complexity = 4;
+        d.worldSize = 100.0f;
+        d.gravity = 9.806f;
+        d.windSpeed = 5.0f;
+        d.directionalPower = 3.0f;
+        d.suppressionWaveLength = 0.5f;
+        d.heightMultiplier = 0.1f;
+        d.foamRate = 0.25f;
+        d.foamScale = {10.0f, 10.0f};
+        d.foamRange = {0.0f, 0.6f};
         return d;
     }
 
