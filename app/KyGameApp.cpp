@@ -30,6 +30,8 @@
 #include "KyLocalSteam.h"
 #include "KyLog.h"
 #include "KyModelStubs.h"
+#include "Ky3dDrawManager.h"
+#include "KyLightManager.h"
 #include "KyNetStubs.h"
 #include "KyOutOfBoundsManager.h"
 #include "KyPfxStubs.h"
