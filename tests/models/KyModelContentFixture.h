@@ -1,0 +1,71 @@
+#pragma once
+// A file root holding the sample content's model shader, material list and
+// tiny hull, with a static-model list of three entries ("TinyHull", one
+// naming an unknown material, one naming a missing document), on the
+// recording device, with an asset factory that knows the material and
+// static-model types.
+#include "KyAssetFactory.h"
+#include "KyMaterialAsset.h"
+#include "KyNullGfx.h"
+#include "KyPosixFile.h"
+#include "KyScopedComponent.h"
+#include "KyStaticModelAsset.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+class KyModelContentFixture : public testing::Test {
+protected:
+    static void registerModelTypes() {
+        KyAssetFactory* factory = KyAssetFactory::instance();
+        factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
+                              &KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
+        factory->registerType("KyStaticModelAsset", &KyStaticModelAsset::create, &KyStaticModelAsset::schema,
+                              &KyStaticModelAsset::bake, KyStaticModelAsset::kVersion, true);
+    }
+
+    void SetUp() override {
+        char pattern[] = "/tmp/kymodelcontentXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_root = std::string(pattern) + "/";
+        for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
+                              "Data/Models/TinyHull.json", "Data/AssetLists/Materials.json"}) {
+            std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
+            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
+        }
+        write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
+        write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
+                                                   "KyStaticModelAsset": "Data/AssetLists/StaticModels.json"})js");
+        write("Data/AssetLists/StaticModels.json", R"js({
+          "TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
+          "Unknown": {"File": "Data/Models/TinyHull.json", "Hull": "NoSuchMaterial", "LOD 2 Start Dist": 70},
+          "Broken": {"File": "Data/Models/Nothing.json"}})js");
+        m_file.create();
+        m_file->init(m_root, "");
+        m_gfx.reset(KyNullGfx::create());
+        ASSERT_TRUE(m_gfx->init(nullptr));
+        m_factory.create();
+        ASSERT_TRUE(m_factory->init(&registerModelTypes, "Full"));
+    }
+    void TearDown() override {
+        m_factory.reset();
+        m_gfx.reset();
+        m_file.reset();
+        std::filesystem::remove_all(m_root);
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(m_root + path).parent_path());
+        std::ofstream(m_root + path, std::ios::binary) << text;
+    }
+
+    std::string m_root;
+    KyScopedComponent<KyPosixFile> m_file;
+    std::unique_ptr<KyNullGfx> m_gfx;
+    KyScopedComponent<KyAssetFactory> m_factory;
+};
