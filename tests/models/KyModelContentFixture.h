@@ -1,9 +1,10 @@
 #pragma once
 // A file root holding the sample content's model shader, material list and
 // tiny hull, with a static-model list of three entries ("TinyHull", one
-// naming an unknown material, one naming a missing document), on the
-// recording device, with an asset factory that knows the material and
-// static-model types.
+// naming an unknown material, one naming a missing document), and an asset
+// factory that knows the material and static-model types. KyModelContent
+// works on whatever device is up; KyModelContentFixture runs it on the
+// recording device.
 #include "KyAssetFactory.h"
 #include "KyMaterialAsset.h"
 #include "KyNullGfx.h"
@@ -20,8 +21,8 @@
 #include <memory>
 #include <string>
 
-class KyModelContentFixture : public testing::Test {
-protected:
+class KyModelContent {
+public:
     static void registerModelTypes() {
         KyAssetFactory* factory = KyAssetFactory::instance();
         factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
@@ -30,7 +31,7 @@ protected:
                               &KyStaticModelAsset::bake, KyStaticModelAsset::kVersion, true);
     }
 
-    void SetUp() override {
+    void start() {
         char pattern[] = "/tmp/kymodelcontentXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = std::string(pattern) + "/";
@@ -48,16 +49,14 @@ protected:
           "Broken": {"File": "Data/Models/Nothing.json"}})js");
         m_file.create();
         m_file->init(m_root, "");
-        m_gfx.reset(KyNullGfx::create());
-        ASSERT_TRUE(m_gfx->init(nullptr));
         m_factory.create();
         ASSERT_TRUE(m_factory->init(&registerModelTypes, "Full"));
     }
-    void TearDown() override {
+    void stop() {
         m_factory.reset();
-        m_gfx.reset();
         m_file.reset();
-        std::filesystem::remove_all(m_root);
+        if (!m_root.empty()) std::filesystem::remove_all(m_root);
+        m_root.clear();
     }
     void write(const std::string& path, const std::string& text) {
         std::filesystem::create_directories(std::filesystem::path(m_root + path).parent_path());
@@ -66,6 +65,20 @@ protected:
 
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;
-    std::unique_ptr<KyNullGfx> m_gfx;
     KyScopedComponent<KyAssetFactory> m_factory;
+};
+
+class KyModelContentFixture : public testing::Test, protected KyModelContent {
+protected:
+    void SetUp() override {
+        m_gfx.reset(KyNullGfx::create());
+        ASSERT_TRUE(m_gfx->init(nullptr));
+        start();
+    }
+    void TearDown() override {
+        stop();
+        m_gfx.reset();
+    }
+
+    std::unique_ptr<KyNullGfx> m_gfx;
 };
