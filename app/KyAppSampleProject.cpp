@@ -5,31 +5,41 @@
 #include "KyProjectAsset.h"
 #include "KySys.h"
 
-namespace {
-constexpr const char* kSampleProjectName = "Sandbox/LogicSample";
-KyProject* g_sampleProject = nullptr;
-}  // namespace
+#include <iterator>
 
-void startSampleProject() {
+namespace {
+// Loaded in this order, released in reverse.
+constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse"};
+KyProject* g_sampleProjects[std::size(kSampleProjectNames)] = {};
+
+void startOneSampleProject(const char* name, KyProject*& slot) {
     KyAssetFactory* assets = KyAssetFactory::instance();
-    if (!assets || g_sampleProject || !assets->doesAssetExist<KyProjectAsset>(kSampleProjectName)) return;
-    KyProjectAsset* asset = assets->createAsset<KyProjectAsset>(kSampleProjectName);
+    if (!assets || slot || !assets->doesAssetExist<KyProjectAsset>(name)) return;
+    KyProjectAsset* asset = assets->createAsset<KyProjectAsset>(name);
     auto* project = new KyProject();
     const bool ok = project->load(asset);
     assets->releaseAsset(asset);
-    if (KySys* sys = KySys::instance())
-        sys->printf("project: %s %s\n", kSampleProjectName, ok ? "initialised" : "(not loaded)");
+    if (KySys* sys = KySys::instance()) sys->printf("project: %s %s\n", name, ok ? "initialised" : "(not loaded)");
     if (!ok) {
         project->removeRef();
         return;
     }
-    g_sampleProject = project;
+    slot = project;
     project->initialize();
+}
+}  // namespace
+
+void startSampleProject() {
+    for (size_t i = 0; i < std::size(kSampleProjectNames); ++i)
+        startOneSampleProject(kSampleProjectNames[i], g_sampleProjects[i]);
 }
 
 void stopSampleProject() {
-    if (!g_sampleProject) return;
-    g_sampleProject->release();
-    g_sampleProject->removeRef();
-    g_sampleProject = nullptr;
+    for (size_t i = std::size(kSampleProjectNames); i-- > 0;) {
+        KyProject*& project = g_sampleProjects[i];
+        if (!project) continue;
+        project->release();
+        project->removeRef();
+        project = nullptr;
+    }
 }

@@ -34,6 +34,8 @@
 #include "KyLocalSteam.h"
 #include "KyLog.h"
 #include "KyModelStubs.h"
+#include "Ky3dDrawManager.h"
+#include "KyLightManager.h"
 #include "KyNetStubs.h"
 #include "KyOutOfBoundsManager.h"
 #include "KyTrackManager.h"

@@ -1,5 +1,6 @@
 #include "KyWiring.h"
 
+#include "Ky3dDrawManager.h"
 #include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyAudioEventNameProperty.h"
@@ -17,6 +18,7 @@
 #include "KyGfxUtil.h"
 #include "KyInputManager.h"
 #include "KyLayoutDraw.h"
+#include "KyLightManager.h"
 #include "KyLocalSteam.h"
 #include "KyProjectAsset.h"
 #include "KySdlGamePad.h"
@@ -185,6 +187,14 @@ int32_t sceneComplexity() {
     return gfx ? gfx->sceneComplexity : 0;
 }
 
+// The frame hand-off swaps the light manager's per-view light lists while
+// the render thread is idle.
+void swapLightBuffers() {
+    if (KyLightManager* lights = KyLightManager::instance()) lights->swapBuffers();
+}
+// The composer's per-view hook: this game draws nothing extra per view.
+void composerViewNothing(const KyGfxDrawParams&) {}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -222,6 +232,8 @@ void wireSubsystems(KyStartupParams& params) {
     KyProjectAsset::sceneComplexity = &sceneComplexity;
     // Corona occlusion rays go through the physics world.
     KyCorona::isOccluded = &KyCoronaRayTestResult::isOccluded;
+    KyGfxSort::hooks().frameHandOff = &swapLightBuffers;
+    Ky3dDrawManager::hooks().composerView = &composerViewNothing;
 }
 
 void wireEngineComponents() {
@@ -245,6 +257,8 @@ void unwireSubsystems() {
     layout.drawSphereLines = nullptr;
     layout.drawAabbLines = nullptr;
     KyCorona::isOccluded = nullptr;
+    KyGfxSort::hooks().frameHandOff = nullptr;
+    Ky3dDrawManager::hooks().composerView = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

@@ -365,6 +365,11 @@ void KyGfxSort::freeRetiredQueued() {
 
 // --- frame -----------------------------------------------------------------------------------
 
+KyGfxSort::Hooks& KyGfxSort::hooks() {
+    static Hooks h;
+    return h;
+}
+
 void KyGfxSort::submitFrame() {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     flush();
@@ -378,6 +383,7 @@ void KyGfxSort::submitFrame() {
     appendAll(m_retiredMaterialsDrawn, m_retiredMaterialsQueued);
     appendAll(m_retiredMeshesDrawn, m_retiredMeshesQueued);
     m_drawTime = m_time;
+    hooks().frameHandOff();
     if (gfx) gfx->preSubmitFrame();
 
     if (m_worker.hasThread()) {

@@ -31,6 +31,7 @@
 #include "KyGfxSortKey.h"
 #include "KyGfxSortMaterial.h"
 #include "KyGfxSortMesh.h"
+#include "KyHook.h"
 #include "KySystemComponent.h"
 #include "KyThreadCheck.h"
 #include "KyWorker.h"
@@ -79,6 +80,15 @@ public:
         int vertexBufferChanges = 0;
         int indexBufferChanges = 0;
     };
+
+    // Filled by the layers above. frameHandOff runs in submitFrame after the
+    // command buffers were swapped and before the drawing side starts the new
+    // frame (the render thread is idle then): double-buffered per-frame data
+    // of other subsystems (the light lists) swaps there without a lock.
+    struct Hooks {
+        KyHook<void()> frameHandOff{"KyGfxSort.frameHandOff"};
+    };
+    static Hooks& hooks();
 
     KyGfxSort();
     ~KyGfxSort() override;

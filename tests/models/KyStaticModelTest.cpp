@@ -10,6 +10,7 @@
 #include "KyGfxStaticScene.h"
 #include "KyMaterialAsset.h"
 #include "KyMeshVertexDeclaration.h"
+#include "KyModelContentFixture.h"
 #include "KyNullGfx.h"
 #include "KyParseJson.h"
 #include "KyPosixFile.h"
@@ -128,58 +129,12 @@ TEST(KyGfxScenePartBuilder, SixteenBitIndicesLimitAMesh) {
     }
 }
 
-void registerModelTypes() {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
-                          &KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
-    factory->registerType("KyStaticModelAsset", &KyStaticModelAsset::create, &KyStaticModelAsset::schema,
-                          &KyStaticModelAsset::bake, KyStaticModelAsset::kVersion, true);
-}
-
-class KyStaticModelAssetTest : public testing::Test {
+class KyStaticModelAssetTest : public KyModelContentFixture {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/kystaticmodelXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = std::string(pattern) + "/";
-        for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
-                              "Data/Models/TinyHull.json", "Data/AssetLists/Materials.json"}) {
-            std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
-            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
-        }
-        write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
-        write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
-                                                   "KyStaticModelAsset": "Data/AssetLists/StaticModels.json"})js");
-        write("Data/AssetLists/StaticModels.json", R"js({
-          "TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
-          "Unknown": {"File": "Data/Models/TinyHull.json", "Hull": "NoSuchMaterial", "LOD 2 Start Dist": 70},
-          "Broken": {"File": "Data/Models/Nothing.json"}})js");
-        m_file.create();
-        m_file->init(m_root, "");
-        m_gfx.reset(KyNullGfx::create());
-        ASSERT_TRUE(m_gfx->init(nullptr));
-        m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerModelTypes, "Full"));
-    }
-    void TearDown() override {
-        m_factory.reset();
-        m_gfx.reset();
-        m_file.reset();
-        std::filesystem::remove_all(m_root);
-    }
-    void write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(m_root + path).parent_path());
-        std::ofstream(m_root + path, std::ios::binary) << text;
-    }
     bool bakeData(const char* name, KyAssetBakeParams& params) {
         return KyStaticModelAsset::bake(
             m_factory->getSourceDB()->getAssetData("Steam", "", "", "KyStaticModelAsset", name), params);
     }
-
-    std::string m_root;
-    KyScopedComponent<KyPosixFile> m_file;
-    std::unique_ptr<KyNullGfx> m_gfx;
-    KyScopedComponent<KyAssetFactory> m_factory;
 };
 
 TEST_F(KyStaticModelAssetTest, TinyHullBakesAndLoadsWithTheMaterialsStride) {
