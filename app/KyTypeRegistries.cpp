@@ -4,6 +4,7 @@
 #include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
+#include "KyFluidsRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
@@ -16,6 +17,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerFluidsTypes,
 };
 }  // namespace
 
