@@ -225,3 +225,19 @@ TEST(KyFluidsObject, ImpactOnlyIntoTheWaterGrowingWithTheSquareOfTheSpeed) {
     s.step(at, KyFluidsObject::kBuoyancy | KyFluidsObject::kImpact);
     expectVecNear(s.object.impactForce, KyVector3(), 0.0f);
 }
+
+TEST(KyFluidsObject, HullOverTheSurfacesEdgeGetsFiniteForces) {
+    KyFluidsScene s;
+    ASSERT_TRUE(s.useTinyHull());
+    s.step(translation(512, 0, 0), KyFluidsObject::kBuoyancy | KyFluidsObject::kDrag | KyFluidsObject::kImpact);
+    EXPECT_TRUE(s.object.anySubmerged);
+    for (const KyVector3& v : {s.object.totalForce, s.object.totalTorque, s.object.waterNormal}) {
+        EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    }
+    EXPECT_LE(s.object.totalForce.length(), 4000.0f * kG);
+    for (const KyFluidsWaterVertex& c : s.object.edgeCrossings) {
+        if (c.submerged) {
+            EXPECT_NEAR(c.height, 0.0f, 1e-6f);
+        }
+    }
+}

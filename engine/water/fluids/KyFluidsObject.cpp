@@ -140,6 +140,16 @@ void KyFluidsObject::updateWaterData(const KyMatrix& m) {
         KyFluidsWaterVertex& c = edgeCrossings[j];
         c.submerged = a.submerged ^ b.submerged;
         if (!c.submerged) continue;
+        // An edge leaving the surface: the no-water height is no height to
+        // interpolate towards (it would put the crossing ~1e38 m off), so the
+        // water line is taken at the wet end.
+        if (a.height == kKyNoWaterHeight || b.height == kKyNoWaterHeight) {
+            const KyFluidsWaterVertex& wet = a.submerged ? a : b;
+            c.position = wet.position;
+            c.velocity = wet.velocity;
+            c.height = wet.height;
+            continue;
+        }
         const float da = a.position.z - a.height, db = b.position.z - b.height;
         const float t = da / (da - db);
         c.position = a.position + (b.position - a.position) * t;
