@@ -4,6 +4,7 @@
 #include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
+#include "KyFluidsRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
@@ -17,6 +18,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerFluidsTypes,
     &registerGamesTypes,
 };
 }  // namespace

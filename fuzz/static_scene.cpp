@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::set<std::string> names;
             bake.gatherMaterialNames(names);
             KyGfxSceneBakeState state;
-            state.source = bake.sourceLayout;
+            state.source = bake.declaration;
             KyGfxSceneBakeMesh mesh;
-            mesh.layout = bake.sourceLayout;
-            mesh.stride = bake.sourceLayout.calcVertexSize(0);
+            mesh.layout = bake.declaration;
+            mesh.stride = bake.declaration.calcVertexSize(0);
             state.meshes.push_back(mesh);
             int i = 0;
             for (const std::string& n : names) {

@@ -1,133 +1,156 @@
 #include "KyGfxBakeScene.h"
 
+#include "KyDataUtil.h"
 #include "KyJsonContainer.h"
 
 #include <cstring>
-#include <unordered_map>
 #include <utility>
 
 namespace {
 using Type = KyGfxVertexElementType;
 using Usage = KyGfxVertexUsage;
 
-struct KyBakeMeshSource {
-    const KyJsonContainer* json = nullptr;
-    bool instanced = false;
-};
-
-KyVector3 readBakeVector(const KyJsonContainer& v) {
-    return {v["X"].asFloat(), v["Y"].asFloat(), v["Z"].asFloat()};
+const KyVertexElement* findBakeElement(const KyVertexDeclarationParams& decl, Usage usage, uint8_t index) {
+    for (const KyVertexElement& e : decl.elements)
+        if (e.usage == usage && e.usageIndex == index) return &e;
+    return nullptr;
 }
 
-void addBakeBox(const KyGfxBakeParts& parts, KyAabb& box) {
-    for (const auto& [name, tris] : parts)
-        for (const KyGfxBakeVertex& v : tris) {
-            KyVector3 p;
-            std::memcpy(&p.x, v.bytes, 4);
-            std::memcpy(&p.y, v.bytes + 4, 4);
-            std::memcpy(&p.z, v.bytes + 8, 4);
-            box.add(p);
-        }
+std::vector<std::string> readBakeUsageNames(const KyJsonContainer& list) {
+    std::vector<std::string> names;
+    for (int i = 0; i < list.size(); ++i) names.push_back(list[i].asString());
+    return names;
 }
 
-void mergeBakeParts(KyGfxBakeParts& into, KyGfxBakeParts& from) {
-    for (auto& [name, tris] : from) {
-        KyGfxBakeTriangles& dst = into[name];
-        dst.insert(dst.end(), tris.begin(), tris.end());
-    }
-    from.clear();
-}
-
-// Appends the triangles of one document mesh to `parts`.
-bool appendBakeMesh(const KyJsonContainer& mesh, const std::vector<std::string>& usages, int stride,
-                    KyGfxBakeParts& parts) {
-    const KyJsonContainer& decl = mesh["VertexDeclaration"];
-    if (decl.size() != int(usages.size())) return false;
-    for (int i = 0; i < decl.size(); ++i)
-        if (decl[i].asString() != usages[size_t(i)]) return false;
-    const int numVerts = mesh["NumVerts"].asInt();
-    if (mesh["VertexSize"].asInt() != stride || numVerts < 0) return false;
-    const uint8_t* verts = nullptr;
-    int vertBytes = 0;
-    if (numVerts > 0 && (!mesh["Verts"]["Data"].getValue(verts, vertBytes) ||
-                         int64_t(numVerts) * stride > int64_t(vertBytes)))
-        return false;
+// Appends the triangles of one document mesh to `parts`, every corner
+// converted from the mesh's own layout to the scene declaration.
+bool appendBakeMesh(const KyJsonContainer& mesh, const KyVertexDeclarationParams& scene, KyGfxBakeParts& parts) {
+    // Indices: the blob must hold exactly "IndexCount" u32 values.
     const uint8_t* indexData = nullptr;
     int indexBytes = 0;
-    const int indexCount = mesh["Indices"]["IndexCount"].asInt();
-    if (indexCount < 0) return false;
-    if (indexCount > 0 && (!mesh["Indices"]["Data"].getValue(indexData, indexBytes) ||
-                           int64_t(indexCount) * 4 > int64_t(indexBytes)))
-        return false;
+    int64_t indexCount = 0;
+    if (mesh["Indices"]["Data"].getValue(indexData, indexBytes)) {
+        indexCount = mesh["Indices"]["IndexCount"].asInt64();
+        if (indexCount < 0 || indexCount * 4 != int64_t(indexBytes)) return false;
+    }
+
+    // Vertices: "NumVerts" records of "VertexSize" bytes inside the blob, each
+    // large enough for the elements its declaration lists.
+    const uint8_t* vertData = nullptr;
+    int vertBytes = 0;
+    int64_t vertCount = 0, stride = 0;
+    const KyVertexDeclarationParams source =
+        KyGfxBakeScene::loadDeclaration(readBakeUsageNames(mesh["VertexDeclaration"]));
+    if (mesh["Verts"]["Data"].getValue(vertData, vertBytes)) {
+        vertCount = mesh["NumVerts"].asInt64();
+        stride = mesh["VertexSize"].asInt64();
+        if (vertCount < 0 || stride < 0 || (vertCount > 0 && stride < source.calcVertexSize(0)) ||
+            (stride > 0 && vertCount > int64_t(vertBytes) / stride))
+            return false;
+    }
+    struct Copy {
+        int from, to, size;
+    };
+    std::vector<Copy> copies;
+    for (const KyVertexElement& e : source.elements) {
+        const KyVertexElement* d = findBakeElement(scene, e.usage, e.usageIndex);
+        if (d && d->type == e.type) copies.push_back({e.offset, d->offset, KyVertexDeclarationParams::elementSize(e.type)});
+    }
+
     const KyJsonContainer& list = mesh["Parts"];
     for (int p = 0; p < list.size(); ++p) {
         const int64_t start = list[p]["StartIndex"].asInt64();
         const int64_t tris = list[p]["TriCount"].asInt64();
-        if (start < 0 || tris < 0 || start + tris * 3 > indexCount) return false;
+        if (start < 0 || tris < 0 || start > indexCount || tris > indexCount || start + tris * 3 > indexCount)
+            return false;
         KyGfxBakeTriangles& dst = parts[list[p]["Material"].asString()];
+        dst.reserve(dst.size() + size_t(tris) * 3);
         for (int64_t i = start; i < start + tris * 3; ++i) {
             uint32_t index;
             std::memcpy(&index, indexData + i * 4, 4);
-            if (index >= uint32_t(numVerts)) return false;
+            if (int64_t(index) >= vertCount) return false;
             KyGfxBakeVertex v;
-            std::memcpy(v.bytes, verts + size_t(index) * size_t(stride), size_t(stride));
+            const uint8_t* src = vertData + int64_t(index) * stride;
+            for (const Copy& c : copies) std::memcpy(v.bytes + c.to, src + c.from, size_t(c.size));
             dst.push_back(v);
         }
     }
     return true;
 }
 
-bool loadBakeNode(const KyJsonContainer& json, std::unordered_map<std::string, KyBakeMeshSource>& meshes,
-                  const std::vector<std::string>& usages, int stride, KyGfxBakeScene::Node& node, int depth) {
-    if (depth > 64) return false;  // a deeper tree is no model document of ours
-    const KyJsonContainer& t = json["Transform"];
-    if (t.hasMember("X")) {
-        node.transform.setRow(0, readBakeVector(t["X"]), 0.0f);
-        node.transform.setRow(1, readBakeVector(t["Y"]), 0.0f);
-        node.transform.setRow(2, readBakeVector(t["Z"]), 0.0f);
-        node.transform.setRow(3, readBakeVector(t["T"]), 1.0f);
+bool loadBakeNodes(const KyJsonContainer& list, const KyJsonContainer& meshes, const KyVertexDeclarationParams& decl,
+                   std::vector<KyGfxBakeScene::Node>& nodes, int depth) {
+    if (list.size() > 0 && depth >= KyGfxBakeScene::kMaxNodeDepth) return false;
+    nodes.assign(size_t(list.size()), KyGfxBakeScene::Node());
+    for (int i = 0; i < list.size(); ++i) {
+        KyGfxBakeScene::Node& node = nodes[size_t(i)];
+        const KyJsonContainer& json = list[i];
+        KyDataUtil::getValue(json["Transform"], node.transform);
+        const KyJsonContainer& mesh =
+            KyDataUtil::findArrayMember(meshes, "Name", json["MeshInstance"]["Mesh"].asString());
+        if (mesh.getType() == KyJsonContainer::kObject && !appendBakeMesh(mesh, decl, node.parts)) return false;
+        if (!loadBakeNodes(json["Nodes"], meshes, decl, node.children, depth + 1)) return false;
     }
-    if (json.hasMember("MeshInstance")) {
-        auto it = meshes.find(json["MeshInstance"]["Mesh"].asString());
-        if (it == meshes.end()) return false;
-        it->second.instanced = true;
-        if (!appendBakeMesh(*it->second.json, usages, stride, node.parts)) return false;
-    }
-    const KyJsonContainer& children = json["Nodes"];
-    node.children.resize(size_t(children.size()));
-    for (int i = 0; i < children.size(); ++i)
-        if (!loadBakeNode(children[i], meshes, usages, stride, node.children[size_t(i)], depth + 1)) return false;
+    // Children were pruned first, so an empty branch goes whole.
+    std::erase_if(nodes, [](const KyGfxBakeScene::Node& n) { return n.parts.empty() && n.children.empty(); });
     return true;
 }
 
-void flipBakeParts(KyGfxBakeParts& parts, const KyVertexDeclarationParams& layout) {
+// Moves the triangles of `node` and its descendants into `into`, transformed
+// by `world` (the node's transform times its parent's accumulated matrix).
+void flattenBakeInto(KyGfxBakeScene::Node& node, const KyMatrix& world, KyGfxBakeParts& into) {
+    for (auto& [name, tris] : node.parts) {
+        KyGfxBakeTriangles& dst = into[name];
+        for (KyGfxBakeVertex v : tris) {
+            v.setVector(KyGfxBakeVertex::kPositionOffset, world.transformPoint(v.getPosition()));
+            for (int offset : {KyGfxBakeVertex::kNormalOffset, KyGfxBakeVertex::kTangentOffset})
+                v.setVector(offset, world.transformDirection(v.getVector(offset)));
+            dst.push_back(v);
+        }
+    }
+    node.parts.clear();
+    for (KyGfxBakeScene::Node& c : node.children) flattenBakeInto(c, c.transform * world, into);
+    node.children.clear();
+}
+
+void addBakeBox(const KyGfxBakeParts& parts, const KyMatrix* world, KyAabb& box) {
+    for (const auto& [name, tris] : parts)
+        for (const KyGfxBakeVertex& v : tris) box.add(world ? world->transformPoint(v.getPosition()) : v.getPosition());
+}
+
+void addBakeNodeBox(const KyGfxBakeScene::Node& node, const KyMatrix& world, KyAabb& box) {
+    addBakeBox(node.parts, &world, box);
+    for (const KyGfxBakeScene::Node& c : node.children) addBakeNodeBox(c, c.transform * world, box);
+}
+
+void flipBakeParts(KyGfxBakeParts& parts) {
     for (auto& [name, tris] : parts) {
-        for (KyGfxBakeVertex& v : tris)
-            for (const KyVertexElement& e : layout.elements) {
-                if (e.usage != Usage::Position && e.usage != Usage::Normal && e.usage != Usage::Tangent) continue;
-                float x;
-                std::memcpy(&x, v.bytes + e.offset, 4);
-                x = -x;
-                std::memcpy(v.bytes + e.offset, &x, 4);
-            }
-        for (size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i], tris[i + 2]);
+        for (KyGfxBakeVertex& v : tris) {
+            KyVector3 p = v.getPosition(), n = v.getVector(KyGfxBakeVertex::kNormalOffset),
+                      t = v.getVector(KyGfxBakeVertex::kTangentOffset);
+            p.x = -p.x;
+            n.x = -n.x;
+            t.y = -t.y;
+            t.z = -t.z;
+            v.setVector(KyGfxBakeVertex::kPositionOffset, p);
+            v.setVector(KyGfxBakeVertex::kNormalOffset, n);
+            v.setVector(KyGfxBakeVertex::kTangentOffset, t);
+        }
     }
 }
 
-void flipBakeNode(KyGfxBakeScene::Node& node, const KyVertexDeclarationParams& layout) {
-    for (int r = 0; r < 4; ++r) node.transform[r][0] = -node.transform[r][0];
-    node.transform[0][0] = -node.transform[0][0];
-    node.transform[0][1] = -node.transform[0][1];
-    node.transform[0][2] = -node.transform[0][2];
-    flipBakeParts(node.parts, layout);
-    for (KyGfxBakeScene::Node& c : node.children) flipBakeNode(c, layout);
+void flipBakeNode(KyGfxBakeScene::Node& node) {
+    node.transform[3][0] = -node.transform[3][0];
+    flipBakeParts(node.parts);
+    for (KyGfxBakeScene::Node& c : node.children) flipBakeNode(c);
 }
 
 void renameBakeParts(KyGfxBakeParts& parts, const std::map<std::string, std::string>& names) {
     KyGfxBakeParts renamed;
     for (auto& [name, tris] : parts) {
         auto it = names.find(name);
-        KyGfxBakeTriangles& dst = renamed[it == names.end() ? name : it->second];
+        KyGfxBakeTriangles& dst = renamed[it == names.end() ? std::string() : it->second];
         dst.insert(dst.end(), tris.begin(), tris.end());
     }
     parts = std::move(renamed);
@@ -142,32 +165,23 @@ void gatherBakeNames(const KyGfxBakeScene::Node& node, std::set<std::string>& na
     for (const auto& [name, tris] : node.parts) names.insert(name);
     for (const KyGfxBakeScene::Node& c : node.children) gatherBakeNames(c, names);
 }
-
-// Moves the triangles of `node` and its descendants into `into`, transformed
-// into `into`'s space by `toParent`.
-void flattenBakeInto(KyGfxBakeScene::Node& node, const KyMatrix& toParent, const KyVertexDeclarationParams& layout,
-                     KyGfxBakeParts& into) {
-    for (auto& [name, tris] : node.parts) {
-        KyGfxBakeTriangles& dst = into[name];
-        for (KyGfxBakeVertex v : tris) {
-            for (const KyVertexElement& e : layout.elements) {
-                const bool point = e.usage == Usage::Position;
-                if (!point && e.usage != Usage::Normal && e.usage != Usage::Tangent) continue;
-                KyVector3 p;
-                std::memcpy(&p.x, v.bytes + e.offset, 12);
-                p = point ? toParent.transformPoint(p) : toParent.transformDirection(p);
-                std::memcpy(v.bytes + e.offset, &p.x, 12);
-            }
-            dst.push_back(v);
-        }
-    }
-    node.parts.clear();
-    for (KyGfxBakeScene::Node& c : node.children) flattenBakeInto(c, c.transform * toParent, layout, into);
-    node.children.clear();
-}
 }  // namespace
 
-bool KyGfxBakeScene::buildSourceLayout(const std::vector<std::string>& names, KyVertexDeclarationParams& out) {
+KyVector3 KyGfxBakeVertex::getVector(int offset) const {
+    KyVector3 v;
+    std::memcpy(&v.x, bytes + offset, 4);
+    std::memcpy(&v.y, bytes + offset + 4, 4);
+    std::memcpy(&v.z, bytes + offset + 8, 4);
+    return v;
+}
+
+void KyGfxBakeVertex::setVector(int offset, const KyVector3& v) {
+    std::memcpy(bytes + offset, &v.x, 4);
+    std::memcpy(bytes + offset + 4, &v.y, 4);
+    std::memcpy(bytes + offset + 8, &v.z, 4);
+}
+
+KyVertexDeclarationParams KyGfxBakeScene::loadDeclaration(const std::vector<std::string>& names) {
     struct Named {
         const char* name;
         Type type;
@@ -175,81 +189,63 @@ bool KyGfxBakeScene::buildSourceLayout(const std::vector<std::string>& names, Ky
         uint8_t index;
     };
     static const Named kBakeUsages[] = {
-        {"Position", Type::Float3, Usage::Position, 0}, {"Normal", Type::Float3, Usage::Normal, 0},
-        {"Tangent", Type::Float3, Usage::Tangent, 0},   {"TexCoord0", Type::Float2, Usage::TexCoord, 0},
-        {"TexCoord1", Type::Float2, Usage::TexCoord, 1}, {"TexCoord2", Type::Float2, Usage::TexCoord, 2},
-        {"Color0", Type::Float3, Usage::Color, 0},      {"Color1", Type::Float3, Usage::Color, 1},
-        {"Color2", Type::Float3, Usage::Color, 2},
+        {"Position", Type::Float3, Usage::Position, 0},   {"Normal", Type::Float3, Usage::Normal, 0},
+        {"Tangent", Type::Float3, Usage::Tangent, 0},     {"TexCoord0", Type::Float2, Usage::TexCoord, 0},
+        {"TexCoord1", Type::Float2, Usage::TexCoord, 1},  {"TexCoord2", Type::Float2, Usage::TexCoord, 2},
+        {"Color0", Type::UByte4N, Usage::Color, 0},       {"Color1", Type::UByte4N, Usage::Color, 1},
+        {"Color2", Type::UByte4N, Usage::Color, 2},
     };
-    out = KyVertexDeclarationParams();
+    KyVertexDeclarationParams out;
     for (const std::string& name : names) {
-        bool found = false;
         if (name == "Weights") {
             out.addElement(0, Type::Float3, Usage::BlendWeight, 0);
             out.addElement(0, Type::UByte4, Usage::BlendIndices, 0);
-            found = true;
+            continue;
         }
         for (const Named& n : kBakeUsages)
-            if (!found && name == n.name) {
+            if (name == n.name) {
                 out.addElement(0, n.type, n.usage, n.index);
-                found = true;
+                break;
             }
-        if (!found) return false;
     }
-    // The position is read as the first three floats of every vertex.
-    if (out.elements.size() == 0 || out.elements[0].usage != Usage::Position) return false;
-    return out.calcVertexSize(0) <= KyGfxBakeVertex::kSize;
+    return out;
 }
 
 bool KyGfxBakeScene::load(const KyJsonContainer& scene) {
-    usages.clear();
+    usages = {"Position", "Normal", "Tangent"};
     parts.clear();
     nodes.clear();
     const KyJsonContainer& meshes = scene["Meshes"];
-    if (meshes.size() == 0) return false;
-    const KyJsonContainer& decl = meshes[0]["VertexDeclaration"];
-    for (int i = 0; i < decl.size(); ++i) usages.push_back(decl[i].asString());
-    if (!buildSourceLayout(usages, sourceLayout)) return false;
-    const int stride = sourceLayout.calcVertexSize(0);
-    std::unordered_map<std::string, KyBakeMeshSource> byName;
-    for (int i = 0; i < meshes.size(); ++i) byName[meshes[i]["Name"].asString()].json = &meshes[i];
-    const KyJsonContainer& roots = scene["Nodes"];
-    nodes.resize(size_t(roots.size()));
-    for (int i = 0; i < roots.size(); ++i)
-        if (!loadBakeNode(roots[i], byName, usages, stride, nodes[size_t(i)], 0)) return false;
-    for (int i = 0; i < meshes.size(); ++i) {
-        const KyBakeMeshSource& source = byName[meshes[i]["Name"].asString()];
-        if (source.json == &meshes[i] && !source.instanced && !appendBakeMesh(meshes[i], usages, stride, parts))
-            return false;
+    for (int m = 0; m < meshes.size(); ++m) {
+        const KyJsonContainer& decl = meshes[m]["VertexDeclaration"];
+        for (int i = 0; i < decl.size(); ++i) {
+            const std::string& name = decl[i].asString();
+            bool known = false;
+            for (const std::string& u : usages) known = known || u == name;
+            if (!known) usages.push_back(name);
+        }
     }
+    declaration = loadDeclaration(usages);
+    if (declaration.calcVertexSize(0) > KyGfxBakeVertex::kSize) return false;  // 88 at most; kept as a guard
+    if (scene.hasMember("Nodes")) return loadBakeNodes(scene["Nodes"], meshes, declaration, nodes, 0);
+    for (int m = 0; m < meshes.size(); ++m)
+        if (!appendBakeMesh(meshes[m], declaration, parts)) return false;
     return true;
 }
 
-KyAabb KyGfxBakeScene::calcAabb() const {
-    KyAabb box;
-    addBakeBox(parts, box);
-    for (const Node& n : nodes) {
-        const KyAabb child = n.calcAabb();
-        if (!child.isEmpty()) box.add(KyAabb(child, n.transform));
-    }
-    return box;
+void KyGfxBakeScene::calcAabb(KyAabb& box) const {
+    addBakeBox(parts, nullptr, box);
+    for (const Node& n : nodes) addBakeNodeBox(n, n.transform, box);
 }
 
-KyAabb KyGfxBakeScene::Node::calcAabb() const {
-    KyAabb box;
-    addBakeBox(parts, box);
-    for (const Node& n : children) {
-        const KyAabb child = n.calcAabb();
-        if (!child.isEmpty()) box.add(KyAabb(child, n.transform));
-    }
-    return box;
+void KyGfxBakeScene::Node::calcAabb(KyAabb& box) const {
+    addBakeBox(parts, nullptr, box);
+    for (const Node& n : children) addBakeNodeBox(n, n.transform, box);
 }
 
-void KyGfxBakeScene::Node::flatten(const KyVertexDeclarationParams& layout) {
-    KyGfxBakeParts collected;
-    for (Node& c : children) flattenBakeInto(c, c.transform, layout, collected);
+void KyGfxBakeScene::Node::flatten() {
+    for (Node& c : children) flattenBakeInto(c, c.transform, parts);
     children.clear();
-    mergeBakeParts(parts, collected);
 }
 
 void KyGfxBakeScene::gatherMaterialNames(std::set<std::string>& names) const {
@@ -258,10 +254,8 @@ void KyGfxBakeScene::gatherMaterialNames(std::set<std::string>& names) const {
 }
 
 void KyGfxBakeScene::flattenHierarchy() {
-    KyGfxBakeParts collected;
-    for (Node& n : nodes) flattenBakeInto(n, n.transform, sourceLayout, collected);
+    for (Node& n : nodes) flattenBakeInto(n, n.transform, parts);
     nodes.clear();
-    mergeBakeParts(parts, collected);
 }
 
 void KyGfxBakeScene::renameMaterials(const std::map<std::string, std::string>& names) {
@@ -270,6 +264,6 @@ void KyGfxBakeScene::renameMaterials(const std::map<std::string, std::string>& n
 }
 
 void KyGfxBakeScene::flipX() {
-    flipBakeParts(parts, sourceLayout);
-    for (Node& n : nodes) flipBakeNode(n, sourceLayout);
+    flipBakeParts(parts);
+    for (Node& n : nodes) flipBakeNode(n);
 }

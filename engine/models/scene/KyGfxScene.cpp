@@ -85,7 +85,9 @@ void KyGfxSceneNode::countStats(uint32_t& nodeCount, uint32_t& partCount) const 
 
 bool KyGfxScene::bake(KyAssetBakeParams& params, const KyGfxBakeScene& scene, KyGfxSceneBakeState& state,
                       bool skinned, KyBinaryDataWriter& writer) {
-    writer.writeValue(scene.calcAabb());
+    KyAabb bounds;
+    scene.calcAabb(bounds);
+    writer.writeValue(bounds);
     std::set<std::string> names;
     scene.gatherMaterialNames(names);
     int i = 0;
@@ -124,7 +126,7 @@ bool KyGfxScene::bake(KyAssetBakeParams& params, const KyGfxBakeScene& scene, Ky
         state.meshOf[name] = mesh;
         state.materialOf[name] = i++;
     }
-    state.source = scene.sourceLayout;
+    state.source = scene.declaration;
     writer.writeValue(uint32_t(names.size()));
     for (const std::string& name : names) {
         writer.writeString(name.c_str());

@@ -159,7 +159,9 @@ bool KyGfxScenePartBuilder::bakePart(const std::string& material, const KyGfxBak
 bool KyGfxScenePartBuilder::bakeNode(const KyGfxBakeScene::Node& node, KyGfxSceneBakeState& state,
                                      KyBinaryDataWriter& writer) {
     writer.writeValue(node.transform);
-    writer.writeValue(node.calcAabb());
+    KyAabb bounds;
+    node.calcAabb(bounds);
+    writer.writeValue(bounds);
     writer.writeValue(uint32_t(node.parts.size()));
     for (const auto& [name, tris] : node.parts)
         if (!bakePart(name, tris, state, writer)) return false;

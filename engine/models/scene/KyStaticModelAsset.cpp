@@ -91,7 +91,7 @@ bool KyStaticModelAsset::bakeScene(const KyJsonContainer& data, KyAssetBakeParam
     KyGfxBakeScene scene;
     if (!scene.load(doc["KyGfxScene"])) return false;
     if (data["Keep Hierarchy"].asBool()) {
-        for (KyGfxBakeScene::Node& node : scene.nodes) node.flatten(scene.sourceLayout);
+        for (KyGfxBakeScene::Node& node : scene.nodes) node.flatten();
     } else {
         scene.flattenHierarchy();
     }
