@@ -6,6 +6,7 @@
 #include "KyEntityFactory.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
+#include "KyRenderRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerRenderTypes,
 };
 }  // namespace
 

@@ -9,6 +9,8 @@
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyGamePad.h"
+#include "KyGfxComposer.h"
+#include "KyGfxSettingsRegistry.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyInputManager.h"
@@ -154,6 +156,24 @@ int32_t sceneComplexity() {
     return gfx ? gfx->sceneComplexity : 0;
 }
 
+// The render queue's material hooks: the game composer's, while one runs.
+class KyComposerMaterialHooks : public KyGfxSortMaterialHooks {
+public:
+    void* createMaterialExtension(KyGfxSortMaterial& material,
+                                  KyGfxSortMaterial::ExtensionDeleter& deleter) override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->createMaterialExtension(material, deleter) : nullptr;
+    }
+    void applyMaterialExtension(void* extension, KyShaderProgram* program) override {
+        if (KyGfxComposer::GameInterface* game = KyGfxComposer::game())
+            game->applyMaterialExtension(extension, program);
+    }
+    void onFrameSubmitted() override {
+        if (KyGfxComposer::GameInterface* game = KyGfxComposer::game()) game->onFrameSubmitted();
+    }
+};
+KyComposerMaterialHooks g_composerMaterialHooks;
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -188,6 +208,8 @@ void wireSubsystems(KyStartupParams& params) {
     layout.drawSphereLines = &layoutSphereLines;
     layout.drawAabbLines = &layoutAabbLines;
     KyProjectAsset::sceneComplexity = &sceneComplexity;
+    KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
+    KyGfxSort::materialHooks() = &g_composerMaterialHooks;
 }
 
 void wireEngineComponents() {
@@ -210,11 +232,13 @@ void unwireSubsystems() {
     layout.drawSphereSolid = nullptr;
     layout.drawSphereLines = nullptr;
     layout.drawAabbLines = nullptr;
+    KyCamera::setGfxSettingsBlend(nullptr);
+    KyGfxSort::materialHooks() = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
-        "KyCamera.gfxSettingsBlend",            // the render-pass layer
+        "KyGameGfxComposer.collisionView",      // the physics collision drawing
         "KyFontEnumProperty.fontNames",         // the font database
     };
     return names;

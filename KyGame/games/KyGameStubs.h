@@ -4,7 +4,6 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyGameGfxUtil);
-KY_STUB_COMPONENT(KyGameGfxComposer);
 KY_STUB_COMPONENT(KyCollisionManager);
 KY_STUB_COMPONENT(KyBoatManager);
 KY_STUB_COMPONENT(KyTrackManager);

@@ -37,6 +37,7 @@ KyGfxSortMaterial::KyGfxSortMaterial(KyPipelineState* pipeline, const KyGfxSortM
 }
 
 KyGfxSortMaterial::~KyGfxSortMaterial() {
+    setExtension(nullptr);
     if (m_pipeline) m_pipeline->removeRef();
 }
 
