@@ -19,7 +19,6 @@
 #include "KyVector3.h"
 #include "KyViewportManager.h"
 
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
