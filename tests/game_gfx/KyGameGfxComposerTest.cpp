@@ -223,6 +223,56 @@ TEST_F(KyGameGfxComposerTest, TwoViewportsCompositeOnceInViewportOrder) {
     EXPECT_EQ(services->drawable.passes, 2);
 }
 
+// Settings read at init and followed by their change handlers; the shader
+// level switches shadows and HBAO together, within what the device supports.
+TEST_F(KyGameGfxComposerTest, SettingsFollowTheirHandlers) {
+    KyConfigManager& config = *services->config;
+    EXPECT_FALSE(composer().antiAlias);
+    config.setBool("Effects/AntiAlias", true);
+    config.setBool("Effects/RadialBlur", false);
+    config.setFloat("Composer/ShadowDetail", 0.25f);
+    config.notifyChanges();
+    EXPECT_TRUE(composer().antiAlias);
+    EXPECT_FALSE(composer().radialBlur);
+    EXPECT_EQ(composer().shadowDetail, 0.25f);
+    ASSERT_TRUE(composer().hasShadowSupport());
+    EXPECT_TRUE(composer().shadowsOn);
+    EXPECT_TRUE(composer().hbaoOn);
+    config.setInt("Gfx/ShaderLOD", 1);
+    config.notifyChanges();
+    EXPECT_FALSE(composer().shadowsOn);
+    EXPECT_FALSE(composer().hbaoOn);
+    config.setInt("Gfx/ShaderLOD", 0);
+    config.notifyChanges();
+    EXPECT_TRUE(composer().shadowsOn);
+    EXPECT_TRUE(composer().hbaoOn);
+    // After release no handler reaches the composer any more.
+    composer().release();
+    config.setBool("Effects/AntiAlias", false);
+    config.notifyChanges();
+    EXPECT_TRUE(composer().antiAlias);
+    EXPECT_EQ(composer().getSceneTarget(0), nullptr);
+    EXPECT_EQ(composer().rejectionScale, 0.02f);
+}
+
+TEST(KyGameGfxComposerSettings, HighQualityScreenShotsCullNothingBySize) {
+    for (bool high : {false, true}) {
+        KyJsonContainer settings;
+        KyJsonReader reader;
+        ASSERT_TRUE(reader.loadFromString(settings, high ? R"({"Parameters": [
+            {"Name": "HighQualityScreenShots", "Type": "Bool", "Default": true}]})"
+                                                         : R"({"Parameters": []})"));
+        KyScopedComponent<KyConfigManager> config(std::in_place);
+        ASSERT_TRUE(config->initFromData(settings, ""));
+        KyScopedComponent<KyGfxComposer> engine(std::in_place);
+        KyScopedComponent<KyGameGfxComposer> composer(std::in_place);
+        EXPECT_EQ(composer->rejectionScale, high ? 0.0f : 0.02f);
+        EXPECT_EQ(engine->getGameInterface(), composer.get());
+        composer.reset();
+        EXPECT_EQ(engine->getGameInterface(), nullptr);  // cleared on destruction
+    }
+}
+
 // The queue's hooks as the program installs them: forwarded to the game
 // composer while one is the engine's interface.
 class KyTestMaterialHooks : public KyGfxSortMaterialHooks {
