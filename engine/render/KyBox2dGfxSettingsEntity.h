@@ -1,10 +1,10 @@
 #pragma once
-// Graphics-settings volume over the entity's world transform (centre = world
-// position, axes = world rows, half-extents = world scale): a box prism of unlimited height along the entity's Z: full weight inside the inner ratios of the half-extents along X and Y, falling linearly to 0 at the sides; the two factors multiply.
-// Joins the settings registry from post-load to pre-release.
-#include "KyGfxSettingsEntity.h"
+// Graphics-settings volume: a box prism of unlimited height along the entity's
+// Z: full weight inside the inner ratios of the half-extents along X and Y,
+// falling linearly to 0 at the sides; the two factors multiply.
+#include "KyGfxSettingsVolumeEntity.h"
 
-class KyBox2dGfxSettingsEntity : public KyGfxSettingsEntity {
+class KyBox2dGfxSettingsEntity : public KyGfxSettingsVolumeEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static KyEntity* create();
@@ -12,8 +12,6 @@ public:
     KyBox2dGfxSettingsEntity();
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
-    void onPostLoad() override;
-    void onPreRelease() override;
     float getWeightAt(const KyVector3& position) const override;
 
     // Fractions (percent in data).

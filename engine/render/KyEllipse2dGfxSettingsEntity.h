@@ -1,10 +1,10 @@
 #pragma once
-// Graphics-settings volume over the entity's world transform (centre = world
-// position, axes = world rows, half-extents = world scale): an elliptic prism of unlimited height along the entity's Z: full weight inside the inner radius of the normalised X-Y radius, falling linearly to 0 at the surface.
-// Joins the settings registry from post-load to pre-release.
-#include "KyGfxSettingsEntity.h"
+// Graphics-settings volume: an elliptic prism of unlimited height along the
+// entity's Z: full weight inside the inner radius of the normalised X-Y
+// radius, falling linearly to 0 at the surface.
+#include "KyGfxSettingsVolumeEntity.h"
 
-class KyEllipse2dGfxSettingsEntity : public KyGfxSettingsEntity {
+class KyEllipse2dGfxSettingsEntity : public KyGfxSettingsVolumeEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static KyEntity* create();
@@ -12,8 +12,6 @@ public:
     KyEllipse2dGfxSettingsEntity();
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
-    void onPostLoad() override;
-    void onPreRelease() override;
     float getWeightAt(const KyVector3& position) const override;
 
     float innerRadius = 0.5f;  // fraction (percent in data)

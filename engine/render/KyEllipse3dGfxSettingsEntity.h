@@ -1,10 +1,9 @@
 #pragma once
-// Graphics-settings volume over the entity's world transform (centre = world
-// position, axes = world rows, half-extents = world scale): an ellipsoid: full weight inside the inner radius of the normalised radius, falling linearly to 0 at the surface.
-// Joins the settings registry from post-load to pre-release.
-#include "KyGfxSettingsEntity.h"
+// Graphics-settings volume: an ellipsoid: full weight inside the inner radius
+// of the normalised radius, falling linearly to 0 at the surface.
+#include "KyGfxSettingsVolumeEntity.h"
 
-class KyEllipse3dGfxSettingsEntity : public KyGfxSettingsEntity {
+class KyEllipse3dGfxSettingsEntity : public KyGfxSettingsVolumeEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static KyEntity* create();
@@ -12,8 +11,6 @@ public:
     KyEllipse3dGfxSettingsEntity();
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
-    void onPostLoad() override;
-    void onPreRelease() override;
     float getWeightAt(const KyVector3& position) const override;
 
     float innerRadius = 0.5f;  // fraction (percent in data)

@@ -41,9 +41,13 @@ void bindTarget(KyRenderTarget* target) {
     KyGfx::instance()->setRenderTarget(params);
 }
 
-KyPostProcess* postProcess() {
+// Binds `destination` and answers the post-process set; null (nothing
+// bound) without a device or a composer.
+KyPostProcess* postTarget(KyRenderTarget* destination) {
     KyGfxComposer* composer = KyGfxComposer::instance();
-    return composer ? &composer->getPostProcess() : nullptr;
+    if (!composer || !KyGfx::instance()) return nullptr;
+    bindTarget(destination);
+    return &composer->getPostProcess();
 }
 
 struct KyPostFrameData {
@@ -103,24 +107,15 @@ struct KyPostEffectData {
 };
 void postAntiAlias(void* data) {
     auto* d = static_cast<KyPostEffectData*>(data);
-    KyPostProcess* pp = postProcess();
-    if (!pp || !KyGfx::instance()) return;
-    bindTarget(d->destination);
-    pp->antiAlias(d->source);
+    if (KyPostProcess* pp = postTarget(d->destination)) pp->antiAlias(d->source);
 }
 void postRadialBlur(void* data) {
     auto* d = static_cast<KyPostEffectData*>(data);
-    KyPostProcess* pp = postProcess();
-    if (!pp || !KyGfx::instance()) return;
-    bindTarget(d->destination);
-    pp->radialBlur(d->source, d->amount);
+    if (KyPostProcess* pp = postTarget(d->destination)) pp->radialBlur(d->source, d->amount);
 }
 void postCopy(void* data) {
     auto* d = static_cast<KyPostEffectData*>(data);
-    KyPostProcess* pp = postProcess();
-    if (!pp || !KyGfx::instance()) return;
-    bindTarget(d->destination);
-    pp->copy(d->source);
+    if (KyPostProcess* pp = postTarget(d->destination)) pp->copy(d->source);
 }
 
 struct KyPostBlurData {
@@ -130,13 +125,12 @@ struct KyPostBlurData {
 };
 void postBlur(void* data) {
     auto* d = static_cast<KyPostBlurData*>(data);
-    KyPostProcess* pp = postProcess();
-    KyGfx* gfx = KyGfx::instance();
-    if (!pp || !gfx || !d->a || !d->b) return;
-    bindTarget(d->b);
+    if (!d->a || !d->b) return;
+    KyPostProcess* pp = postTarget(d->b);
+    if (!pp) return;
     pp->gaussBlur(d->a->getColorTexture(), d->amount, 0.0f);
     // A's texture must not stay bound while A becomes the target.
-    gfx->setTexture(0, nullptr);
+    KyGfx::instance()->setTexture(0, nullptr);
     bindTarget(d->a);
     pp->gaussBlur(d->b->getColorTexture(), 0.0f, d->amount);
 }
@@ -150,10 +144,8 @@ struct KyPostGradeData {
 };
 void postGrade(void* data) {
     auto* d = static_cast<KyPostGradeData*>(data);
-    KyPostProcess* pp = postProcess();
-    if (!pp || !KyGfx::instance()) return;
-    bindTarget(d->destination);
-    pp->tintContrast(d->source, d->contrast, d->tint, d->gammaMin, d->gammaMax, d->gammaCurve);
+    if (KyPostProcess* pp = postTarget(d->destination))
+        pp->tintContrast(d->source, d->contrast, d->tint, d->gammaMin, d->gammaMax, d->gammaCurve);
 }
 
 struct KyPostCompositeData {
@@ -163,11 +155,10 @@ struct KyPostCompositeData {
 };
 void postComposite(void* data) {
     auto* d = static_cast<KyPostCompositeData*>(data);
+    KyPostProcess* pp = postTarget(d->destination);
+    if (!pp) return;
     KyGfx* gfx = KyGfx::instance();
-    if (!gfx) return;
-    bindTarget(d->destination);
-    KyPostProcess* pp = postProcess();
-    for (int i = 0; i < d->count && pp; ++i) {
+    for (int i = 0; i < d->count; ++i) {
         gfx->setViewport(d->pairs[i].rect);
         pp->copy(d->pairs[i].texture);
     }
