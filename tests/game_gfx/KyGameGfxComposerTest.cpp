@@ -206,6 +206,36 @@ TEST_F(KyGameGfxComposerTest, AntiAliasAloneWritesTheBackBufferAndCompositesNoth
     EXPECT_FALSE(requested(t.sceneCopy));
 }
 
+TEST_F(KyGameGfxComposerTest, LinesEffectGradesEvenWithColourCorrectionOff) {
+    services->config->setBool("Effects/ColorCorrection", false);
+    services->config->notifyChanges();
+    viewports().setViewportCount(1);
+    setGrade(0);
+    frame();
+    const auto& t = composer().getViewportTargets(0);
+    EXPECT_FALSE(requested(t.scene));  // a tint alone grades nothing now
+    composer().linesEffectOn = true;
+    frame();
+    EXPECT_TRUE(requested(t.scene));
+    EXPECT_EQ(drawsWith(KyPostProcess::kTintContrast), 1);  // the last step, into the back buffer
+    EXPECT_EQ(drawsWith(KyPostProcess::kCopy), 0);
+}
+
+TEST_F(KyGameGfxComposerTest, ReflectionPassMirrorsTheCameraAndClipsAtTheWater) {
+    services->config->setBool("Water/Reflection", true);
+    viewports().setViewportCount(1);
+    KyCamera camera;
+    camera.setProjection(1.0f, 16.0f / 9.0f, 0.5f, 500.0f);
+    camera.setViewMatrix(KyVector3(0, -10, 5), KyVector3(0, 0, 1), KyVector3(0, 0, 1));
+    viewports().setCamera(0, camera);
+    frame();
+    EXPECT_EQ(services->drawable.reflectionPasses, 1);
+    // Set and cleared once in each of the Depth and World layers.
+    EXPECT_EQ(gfx->countCalls("setClipPlane"), 4u);
+    EXPECT_EQ(gfx->getClipPlane()->x, 0.0f);  // cleared at the end
+    EXPECT_EQ(gfx->getClipPlane()->w, 0.0f);
+}
+
 TEST_F(KyGameGfxComposerTest, TwoViewportsCompositeOnceInViewportOrder) {
     viewports().setViewportCount(2);
     frame();
