@@ -43,6 +43,12 @@
 #include "KyPlatformStubs.h"
 #include "KyRand.h"
 #include "KyRenderStubs.h"
+#include "KyFlotsamManager.h"
+#include "KyFoliageManager.h"
+#include "KyGameGfxComposer.h"
+#include "KyGfxComposer.h"
+#include "KyHeatHazeManager.h"
+#include "KyLensWaterManager.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
@@ -366,12 +372,14 @@ void drawDebugShapes() {
 
 void drawGame() {
     KyGfxSort* sort = KyGfxSort::instance();
-    if (sort) queueFrameEdge(*sort, false, &beginFrameCommand);
+    // The game composer brackets and clears the frame itself.
+    const bool composed = KyGameGfxComposer::instance() != nullptr;
+    if (sort && !composed) queueFrameEdge(*sort, false, &beginFrameCommand);
     KyDrawManager::instance()->draw();
     if (KyAppDiagnostics::current().debugShapes) drawDebugShapes();
     KyAppCaption::draw();
     if (sort) {
-        queueFrameEdge(*sort, true, &endFrameCommand);
+        if (!composed) queueFrameEdge(*sort, true, &endFrameCommand);
         sort->submitFrame();
     }
 }

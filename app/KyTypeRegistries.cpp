@@ -8,6 +8,7 @@
 #include "KyGamesRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
+#include "KyRenderRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 
 namespace {
@@ -19,6 +20,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerModelsTypes,
     &registerDynamicsTypes,
     &registerFluidsTypes,
+    &registerRenderTypes,
     &registerGamesTypes,
 };
 }  // namespace

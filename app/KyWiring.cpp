@@ -14,6 +14,8 @@
 #include "KyFontAsset.h"
 #include "KyFontEnumProperty.h"
 #include "KyGamePad.h"
+#include "KyGfxComposer.h"
+#include "KyGfxSettingsRegistry.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyInputManager.h"
@@ -194,6 +196,23 @@ void swapLightBuffers() {
 }
 // The composer's per-view hook: this game draws nothing extra per view.
 void composerViewNothing(const KyGfxDrawParams&) {}
+// The render queue's material hooks: the game composer's, while one runs.
+class KyComposerMaterialHooks : public KyGfxSortMaterialHooks {
+public:
+    void* createMaterialExtension(KyGfxSortMaterial& material,
+                                  KyGfxSortMaterial::ExtensionDeleter& deleter) override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->createMaterialExtension(material, deleter) : nullptr;
+    }
+    void applyMaterialExtension(void* extension, KyShaderProgram* program) override {
+        if (KyGfxComposer::GameInterface* game = KyGfxComposer::game())
+            game->applyMaterialExtension(extension, program);
+    }
+    void onFrameSubmitted() override {
+        if (KyGfxComposer::GameInterface* game = KyGfxComposer::game()) game->onFrameSubmitted();
+    }
+};
+KyComposerMaterialHooks g_composerMaterialHooks;
 
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
@@ -234,6 +253,8 @@ void wireSubsystems(KyStartupParams& params) {
     KyCorona::isOccluded = &KyCoronaRayTestResult::isOccluded;
     KyGfxSort::hooks().frameHandOff = &swapLightBuffers;
     Ky3dDrawManager::hooks().composerView = &composerViewNothing;
+    KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
+    KyGfxSort::materialHooks() = &g_composerMaterialHooks;
 }
 
 void wireEngineComponents() {
@@ -259,11 +280,13 @@ void unwireSubsystems() {
     KyCorona::isOccluded = nullptr;
     KyGfxSort::hooks().frameHandOff = nullptr;
     Ky3dDrawManager::hooks().composerView = nullptr;
+    KyCamera::setGfxSettingsBlend(nullptr);
+    KyGfxSort::materialHooks() = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
-        "KyCamera.gfxSettingsBlend",            // the render-pass layer
+        "KyGameGfxComposer.collisionView",      // the physics collision drawing
     };
     return names;
 }

@@ -4,5 +4,4 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyGameGfxUtil);
-KY_STUB_COMPONENT(KyGameGfxComposer);
 KY_STUB_COMPONENT(KyStuntManager);

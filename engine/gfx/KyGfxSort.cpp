@@ -299,6 +299,11 @@ KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const Ky
             high = mid;
     }
     auto* material = new KyGfxSortMaterial(pipeline, desc);
+    if (KyGfxSortMaterialHooks* hooks = s_materialHooks.peek()) {
+        KyGfxSortMaterial::ExtensionDeleter deleter = nullptr;
+        if (void* extension = hooks->createMaterialExtension(*material, deleter))
+            material->setExtension(extension, deleter);
+    }
     insertAt(m_materials, low, material);
     for (int i = 0; i < m_materials.size(); ++i) m_materials[i]->m_sortIndex = i;
     return material;
@@ -397,6 +402,7 @@ void KyGfxSort::submitFrame() {
         freeRetiredDrawn();
     }
 
+    if (KyGfxSortMaterialHooks* hooks = s_materialHooks.peek()) hooks->onFrameSubmitted();
     FrameBuffer& submit = m_buffers[m_submitIndex];
     m_lastDataOffset = 0;
     submit.memory.clear();
@@ -517,6 +523,15 @@ void KyGfxSort::drawCommands() {
 }
 
 void KyGfxSort::bindMaterial(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next) {
+    bindMaterialState(previous, next);
+    // The extension's constants follow the render target and the frame's
+    // settings, not the material's hashes: applied at every bind.
+    if (void* extension = next->getExtension())
+        if (KyGfxSortMaterialHooks* hooks = s_materialHooks.peek())
+            hooks->applyMaterialExtension(extension, next->getProgram());
+}
+
+void KyGfxSort::bindMaterialState(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next) {
     const KyPipelineState* previousPipeline = previous ? previous->getPipelineState() : nullptr;
     const uint32_t previousConstants = previous ? previous->getConstantsHash() : 0;
     const uint32_t previousTextures = previous ? previous->getTexturesHash() : 0;

@@ -41,6 +41,21 @@
 
 class KyDepthStencilState;
 class KyPipelineState;
+class KyShaderProgram;
+
+// What the game's frame composer adds to every sort material: a record made
+// when the material is created (main thread) and applied whenever the walk
+// binds the material (drawing thread), and a call at every frame hand-off.
+class KyGfxSortMaterialHooks {
+public:
+    virtual ~KyGfxSortMaterialHooks() = default;
+    // A new record for `material` and the function that frees it; null
+    // (nothing attached) when the game has no composer.
+    virtual void* createMaterialExtension(KyGfxSortMaterial& material,
+                                          KyGfxSortMaterial::ExtensionDeleter& deleter) = 0;
+    virtual void applyMaterialExtension(void* extension, KyShaderProgram* program) = 0;
+    virtual void onFrameSubmitted() = 0;
+};
 
 // Draws or changes device state; `data` is the command's block (or the
 // block of the most recent allocation before it was queued).
@@ -191,6 +206,9 @@ public:
     const DrawStats& getLastDrawStats() const { return m_lastStats; }
     // Seconds of "Decision" steps since start (the shader constant "gTime").
     float getTime() const { return m_time; }
+    // The composer's material hooks; empty, the queue makes no extensions.
+    static KyHook<KyGfxSortMaterialHooks*>& materialHooks() { return s_materialHooks; }
+
     // The state bound for a translucency type (null before postInit or
     // without a device).
     KyDepthStencilState* getDepthStencilState(int translucencyType) const;
@@ -228,6 +246,7 @@ private:
     void sortCommands();
     void drawCommands();
     void bindMaterial(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next);
+    void bindMaterialState(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next);
     void setGlobalConstants(const KyGfxSortMaterial* material);
     // The render thread's job: sort and draw the handed-over frame.
     void renderFrame();
@@ -275,4 +294,6 @@ private:
     // once its thread runs; without one submitFrame draws inline.
     KyWorker m_worker;
     KyThreadCheck m_threadCheck;  // the main thread's calls
+
+    inline static KyHook<KyGfxSortMaterialHooks*> s_materialHooks{"KyGfxSort.materialHooks"};
 };

@@ -49,6 +49,7 @@ KyGfxSortMaterial::KyGfxSortMaterial(KyPipelineState* pipeline, const KyGfxSortM
 }
 
 KyGfxSortMaterial::~KyGfxSortMaterial() {
+    setExtension(nullptr);
     if (m_pipeline) m_pipeline->removeRef();
     KyAssetFactory* factory = KyAssetFactory::instance();
     for (int i = 0; i < m_textureCount; ++i)

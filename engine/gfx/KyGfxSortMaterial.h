@@ -51,8 +51,14 @@ public:
     int getTextureCount() const { return m_textureCount; }
     int getTextureSlot(int index) const { return m_textures[index].slot; }
     // The game composer's record for this material; null until one is set.
+    // The material owns it: `deleter` (may be null) frees it with the material.
+    using ExtensionDeleter = void (*)(void* extension);
     void* getExtension() const { return m_extension; }
-    void setExtension(void* extension) { m_extension = extension; }
+    void setExtension(void* extension, ExtensionDeleter deleter = nullptr) {
+        if (m_extension && m_extensionDeleter) m_extensionDeleter(m_extension);
+        m_extension = extension;
+        m_extensionDeleter = deleter;
+    }
 
     // Drawing thread: every resolved constant by its type on the program.
     void setMaterialConstants() const;
@@ -90,4 +96,5 @@ private:
     Binding m_textures[KyGfxSortMaterialDesc::kMaxTextures] = {};
     int m_textureCount = 0;
     void* m_extension = nullptr;
+    ExtensionDeleter m_extensionDeleter = nullptr;
 };

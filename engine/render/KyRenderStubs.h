@@ -2,9 +2,3 @@
 // Services of this subsystem that are not built yet: each is listed in its
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
-
-KY_STUB_COMPONENT(KyGfxComposer);
-KY_STUB_COMPONENT(KyFoliageManager);
-KY_STUB_COMPONENT(KyFlotsamManager);
-KY_STUB_COMPONENT(KyHeatHazeManager);
-KY_STUB_COMPONENT(KyLensWaterManager);

@@ -1,0 +1,135 @@
+#pragma once
+// The game's frame composer: once per frame (a draw handler) it decides which
+// passes run for every viewport, into which render targets, and queues them:
+// the water reflection, the scene (world drawers of KyGfxComposer), the
+// post chain (anti-alias, radial blur, lens water, grading; or the underwater
+// blur) and one composite of every off-screen viewport onto the back buffer.
+// A viewport at display size without effects is drawn straight into the back
+// buffer. Targets persist across frames and are rebuilt only when a size or
+// feature flag changes, always after a queue flush.
+//
+// It is the engine's KyGfxComposer::GameInterface from construction to
+// destruction. Recording runs on the main thread; the interface's texture
+// and target queries and the material hook run on the drawing thread.
+#include "KyCamera.h"
+#include "KyGfxComposer.h"
+#include "KyHook.h"
+#include "KyKeyboard.h"
+#include "KyRect.h"
+#include "KySystemComponent.h"
+
+#include <cstdint>
+
+class KyRenderTarget;
+class KyTexture;
+
+class KyGameGfxComposer final : public KySystemComponentT<KyGameGfxComposer>,
+                                public KyGfxComposer::GameInterface,
+                                public KyKeyboard::Callback {
+public:
+    static constexpr const char* kComponentName = "KyGameGfxComposer";
+    static constexpr int kMaxViewports = 8;
+
+    struct ViewportTargets {
+        bool sizeDiffers = false;  // the scaled size is not the display size
+        int width = 0, height = 0;
+        KyRenderTarget* scene = nullptr;
+        KyRenderTarget* sceneCopy = nullptr;
+        KyRenderTarget* reflection = nullptr;  // only with water reflection
+        KyRenderTarget* blurA = nullptr;       // quarter size, only with underwater blur
+        KyRenderTarget* blurB = nullptr;
+    };
+
+    // The physics collision view for a camera ("Draw Collision"); installed
+    // by the program's wiring once collision drawing exists.
+    inline static KyHook<void(const KyCamera& camera)> collisionView{"KyGameGfxComposer.collisionView"};
+
+    KyGameGfxComposer();
+    ~KyGameGfxComposer() override;
+
+    // Registers the frame draw, the development keyboard listener and the
+    // setting handlers; reads the settings. Always true.
+    bool init();
+    void release() override;
+
+    void drawFrame();
+    void prepareFrame();
+    void drawReflectionPass(KyRenderTarget* target, const KyCamera& camera, float waterLevel, uint32_t zoneMask);
+    void drawScenePass(KyRenderTarget* target, const KyCamera& camera, uint32_t zoneMask);
+    // Flushes the queue first: the drawing side must be done with them.
+    void releaseViewportTargets();
+
+    // --- KyGfxComposer::GameInterface ----------------------------------------
+    KyTexture* getReflectionTexture(int viewport) override;
+    KyTexture* getSceneCopyTexture(int viewport) override;
+    KyTexture* getSceneCopyDepthTexture(int viewport) override;
+    const float* getScreenUvOffset() const override { return screenUvOffset; }
+    const float* getScreenUvScale() const override { return screenUvScale; }
+    void* createMaterialExtension(KyGfxSortMaterial& material, void (*&deleter)(void*)) override;
+    void applyMaterialExtension(void* extension, KyShaderProgram* program) override;
+    void onViewDraw(const KyGfxDrawParams&) override {}
+    void onFrameSubmitted() override {}
+    KyRenderTarget* getSceneTarget(int viewport) override;
+    KyRenderTarget* getSceneCopyTarget(int viewport) override;
+    KyRenderTarget* getBlurTargetA(int viewport) override;
+    KyRenderTarget* getBlurTargetB(int viewport) override;
+
+    // --- KyKeyboard::Callback --------------------------------------------------
+    void onKeyPressed(int32_t key) override;
+    void onKeyReleased(int32_t) override {}
+
+    const ViewportTargets& getViewportTargets(int viewport) const { return m_targets[viewport & 7]; }
+    int getTargetViewportCount() const { return m_viewportCount; }
+    bool hasShadowSupport() const { return m_shadowSupport; }
+    bool hasHbaoSupport() const { return m_hbaoSupport; }
+    // Scaled size of a normalised extent: nearest integer, halves away from zero.
+    static int scaledSize(float pixels);
+
+    // --- settings and development switches (public as the game sets them) -----
+    float displayScale = 1.0f;
+    float shadowDetail = 1.0f;
+    bool shadowsOn = true;
+    bool hbaoOn = false;
+    bool hbaoEnabled = false;
+    bool halfScaleHbao = true;
+    bool radialBlur = true;
+    bool underwaterBlur = true;
+    bool colorCorrection = true;
+    bool antiAlias = false;
+    bool softParticles = false;
+    float rejectionScale = 0.02f;
+    bool drawCollision = false;
+    float reflectionTargetScale = 0.25f;
+    float reflectionRejectionScale = 0.05f;
+    bool showReflectionMap = false;
+    float screenUvOffset[2] = {0.5f, 0.5f};
+    float screenUvScale[2] = {0.5f, 0.5f};
+    bool showShadowMaps = false;
+    float shadowSplits[3] = {3.0f, 15.0f, 75.0f};
+    bool showHbaoColorMap = false, showHbaoDepthMap = false, showHbaoNoiseMap = false;
+    int screenshotSize = 0;
+    // The front-end and pause screens' lines effect: with it on a viewport
+    // always renders off screen and grading is its last step.
+    bool linesEffectOn = false;
+    struct LinesEffectParams {
+        float linesCoord = 1.0f;
+        float glitchCoord = 1.0f;
+        KyTexture* glitchTexture = nullptr;
+    } linesEffectParams;
+
+private:
+    void buildTargets(int count, const int (*sizes)[2], int displayWidth, int displayHeight);
+    void drawWorld(const KyGfxDrawParams& params, uint32_t zoneMask, KyGfxComposer::WorldDrawer::Scope scope);
+    // Queues the post chain of viewport `i`; true with the texture to composite.
+    bool drawPostChain(int i, bool blurred, bool offscreen, bool radial, bool lens, bool grade, KyTexture*& result);
+    void readSettings();
+    void removeSettingHandlers();
+
+    ViewportTargets m_targets[kMaxViewports];
+    int m_viewportCount = 0;
+    bool m_shadowSupport = false;
+    bool m_hbaoSupport = false;
+    bool m_handlersAdded = false;
+    bool m_drawRegistered = false;
+    bool m_keyboardAdded = false;
+};

@@ -1,0 +1,86 @@
+#version 450 core
+// The post-process effects, one switch each (set by each description):
+// COPY, GAUSS_BLUR (7 taps along gTexelOffset), RADIAL_BLUR (towards the
+// centre by gRadialBlurAmount), TINT_CONTRAST (with GAMMA: the gamma ramp
+// between gGammaMin and 1 / gGammaInvScale above it, then the curve),
+// ANTI_ALIAS (edge-weighted neighbour blend over gTexelSize) and SHIMMER
+// (ImageTexture displaced by NoiseTexture scaled by AmountTexture).
+in vec2 vTexCoord0;
+out vec4 outColor;
+
+#ifdef SHIMMER
+layout(std140, binding = 14) uniform PostPixelConstants0 {
+    float gTime;
+    vec2 gScreenSize;
+};
+layout(binding = 0) uniform sampler2D ImageTexture;
+layout(binding = 1) uniform sampler2D AmountTexture;
+layout(binding = 2) uniform sampler2D NoiseTexture;
+#else
+layout(binding = 0) uniform sampler2D SourceTexture;
+#endif
+
+#ifdef GAUSS_BLUR
+layout(std140, binding = 14) uniform PostPixelConstants0 { vec2 gTexelOffset; };
+#endif
+#ifdef RADIAL_BLUR
+layout(std140, binding = 14) uniform PostPixelConstants0 { float gRadialBlurAmount; };
+#endif
+#ifdef ANTI_ALIAS
+layout(std140, binding = 14) uniform PostPixelConstants0 { vec2 gTexelSize; };
+#endif
+#ifdef TINT_CONTRAST
+layout(std140, binding = 14) uniform PostPixelConstants0 {
+    vec3 gContrast;
+    vec3 gTint;
+#ifdef GAMMA
+    vec3 gGammaMin;
+    vec3 gGammaInvScale;
+    vec3 gGammaCurve;
+#endif
+};
+#endif
+
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+void main() {
+#if defined(COPY)
+    outColor = texture(SourceTexture, vTexCoord0);
+#elif defined(GAUSS_BLUR)
+    const float weights[4] = float[4](0.2270270, 0.1945946, 0.1216216, 0.0540541);
+    vec4 sum = texture(SourceTexture, vTexCoord0) * weights[0];
+    for (int i = 1; i < 4; ++i) {
+        sum += texture(SourceTexture, vTexCoord0 + gTexelOffset * float(i)) * weights[i];
+        sum += texture(SourceTexture, vTexCoord0 - gTexelOffset * float(i)) * weights[i];
+    }
+    outColor = sum / (weights[0] + 2.0 * (weights[1] + weights[2] + weights[3]));
+#elif defined(RADIAL_BLUR)
+    vec2 toCentre = vec2(0.5) - vTexCoord0;
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 8; ++i)
+        sum += texture(SourceTexture, vTexCoord0 + toCentre * gRadialBlurAmount * (float(i) / 7.0));
+    outColor = sum / 8.0;
+#elif defined(TINT_CONTRAST)
+    vec4 c = texture(SourceTexture, vTexCoord0);
+    vec3 graded = clamp((c.rgb - 0.5 * gContrast) / max(vec3(1.0) - gContrast, vec3(0.001)), 0.0, 1.0);
+#ifdef GAMMA
+    graded = pow(clamp((graded - gGammaMin) * gGammaInvScale, 0.0, 1.0), gGammaCurve);
+#endif
+    outColor = vec4(graded * gTint, c.a);
+#elif defined(ANTI_ALIAS)
+    vec4 centre = texture(SourceTexture, vTexCoord0);
+    vec4 n = texture(SourceTexture, vTexCoord0 + vec2(0.0, -gTexelSize.y));
+    vec4 s = texture(SourceTexture, vTexCoord0 + vec2(0.0, gTexelSize.y));
+    vec4 e = texture(SourceTexture, vTexCoord0 + vec2(gTexelSize.x, 0.0));
+    vec4 w = texture(SourceTexture, vTexCoord0 + vec2(-gTexelSize.x, 0.0));
+    float l = luma(centre.rgb);
+    float edge = max(max(abs(luma(n.rgb) - l), abs(luma(s.rgb) - l)), max(abs(luma(e.rgb) - l), abs(luma(w.rgb) - l)));
+    // Flat areas keep their pixel; only edges blend with the neighbours.
+    float k = smoothstep(0.05, 0.25, edge) * 0.5;
+    outColor = mix(centre, (n + s + e + w) * 0.25, k);
+#elif defined(SHIMMER)
+    vec2 noise = texture(NoiseTexture, vTexCoord0 * 4.0 + vec2(gTime * 0.05, gTime * 0.03)).rg * 2.0 - 1.0;
+    float amount = texture(AmountTexture, vTexCoord0).r;
+    outColor = texture(ImageTexture, vTexCoord0 + noise * amount * (8.0 / max(gScreenSize, vec2(1.0))));
+#endif
+}

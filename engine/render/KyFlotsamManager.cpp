@@ -1,0 +1,3 @@
+#include "KyFlotsamManager.h"
+
+void KyFlotsamManager::submitBuckets() {}

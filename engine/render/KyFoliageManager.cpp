@@ -1,0 +1,3 @@
+#include "KyFoliageManager.h"
+
+void KyFoliageManager::submitBuckets() {}

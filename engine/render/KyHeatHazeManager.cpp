@@ -1,0 +1,5 @@
+#include "KyHeatHazeManager.h"
+
+void KyHeatHazeManager::beginScenePass(KyRenderTarget*) {}
+
+void KyHeatHazeManager::endScenePass() {}
