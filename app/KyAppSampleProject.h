@@ -1,7 +1,8 @@
 #pragma once
-// The sample project the program runs until the project manager and game
-// modes that own projects exist: after start-up it loads the project asset
-// "Sandbox/LogicSample" (package, cache or bake), builds and initialises its
-// tree, which then runs on the tick manager; before shutdown it releases it.
+// The sample projects the program runs until the project manager and game
+// modes that own projects exist: after start-up it loads the project assets
+// "Sandbox/LogicSample", "Sandbox/FlatCourseSwell" and "Sandbox/WaveEntities"
+// (package, cache or bake), builds and initialises their trees, which then
+// run on the tick manager; before shutdown it releases them.
 void startSampleProject();
 void stopSampleProject();

@@ -7,6 +7,7 @@
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
+#include "KyWaterRegistration.h"
 
 namespace {
 // One line per library that registers types, in the order of building.
@@ -16,6 +17,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerWaterTypes,
 };
 }  // namespace
 
