@@ -117,9 +117,17 @@ float safeZone() {
     return vm ? vm->getSafeZone() : 1.0f;
 }
 
-// The draw manager's safe-zone frame: the viewport manager draws it.
+// The draw manager's safe-zone guide: two outlines at 90 % and 80 % of the
+// screen, on the UI layers. (The viewport manager's own black frame around the
+// configured safe area is a draw handler of its own and is not drawn here.)
 void drawSafeZoneFrame() {
-    if (KyViewportManager* vm = KyViewportManager::instance()) vm->draw();
+    KyGfxSort* sort = KyGfxSort::instance();
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!sort || !util) return;
+    sort->setFullScreenLayer(KyGfxSortFullScreenLayer::UI);
+    sort->setViewportLayer(KyGfxSortViewportLayer::UI);
+    util->drawRectangleOutline2d(0.0f, KyColor(255, 64, 64, 128), KyRect(0.05f, 0.05f, 0.9f, 0.9f));
+    util->drawRectangleOutline2d(0.0f, KyColor(255, 255, 64, 128), KyRect(0.1f, 0.1f, 0.8f, 0.8f));
 }
 
 // Layout previews of entities draw through the immediate 3D drawing.

@@ -1,10 +1,11 @@
 // libs: ky_assets
-// Baked project assets and the baked-blob table from the cache or a package:
+// Baked project and workspace assets and the baked-blob table from the cache or a package:
 // any bytes must load or fail cleanly, and every blob a loaded table hands
 // out lies inside its store.
 #include "KyBakedData.h"
 #include "KyBinaryDataReader.h"
 #include "KyProjectAsset.h"
+#include "KyWorkspaceAsset.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const char* name = nullptr;
             const int count = project.getAssetCount();
             for (int i = 0; i < count && i < 16; ++i) project.getAsset(i, type, name);
+        }
+    }
+    {
+        KyWorkspaceAsset workspace;
+        KyBinaryDataReader reader(data, int32_t(size));
+        if (workspace.load(reader)) {
+            const char* type = nullptr;
+            const char* name = nullptr;
+            for (const char* project : {"Bay", "", "Harbour"}) {
+                const int count = workspace.getAssetCount(project);
+                for (int i = 0; i < count && i < 16; ++i) workspace.getAsset(project, i, type, name);
+            }
         }
     }
     KyBakedData table;

@@ -11,6 +11,8 @@
 #include "KyStringAsset.h"
 #include "KyTemplateAsset.h"
 #include "KyTypeRegistry.h"
+#include "KyWorkspaceAsset.h"
+#include "KyXmlAsset.h"
 
 void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyDBAsset>(&KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
@@ -21,6 +23,8 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KySpreadsheetAsset>(&KySpreadsheetAsset::bake, KySpreadsheetAsset::kVersion, true);
     registry.addAssetType<KyProjectAsset>(&KyProjectAsset::bake, KyProjectAsset::kVersion, true);
     registry.addAssetType<KyTemplateAsset>(&KyTemplateAsset::bake, KyTemplateAsset::kVersion, true);
+    registry.addAssetType<KyWorkspaceAsset>(&KyWorkspaceAsset::bake, KyWorkspaceAsset::kVersion, true);
+    registry.addAssetType<KyXmlAsset>(&KyGenericAsset::bake, KyXmlAsset::kVersion, true);
     registry.addAssetType<KyCollisionMaterialAsset>(&KyCollisionMaterialAsset::bake,
                                                     KyCollisionMaterialAsset::kVersion, true);
     // Particle assets read baked models, so models bake first and particles

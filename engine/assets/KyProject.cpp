@@ -11,6 +11,7 @@
 #include "KyJsonReader.h"
 #include "KyParams.h"
 #include "KyProjectAsset.h"
+#include "KyWorkspaceAsset.h"
 
 KyProject::~KyProject() {
     releaseRootEntity();
@@ -41,6 +42,12 @@ bool KyProject::loadFile(const std::string& path) {
 bool KyProject::load(const KyProjectAsset* asset) {
     if (!asset) return false;
     return createRootEntity(asset->getRoot(), asset->getName(), &asset->getBakedData());
+}
+
+bool KyProject::loadFromWorkspace(const KyWorkspaceAsset* workspace, const std::string& projectName) {
+    if (!workspace) return false;
+    return createRootEntity(workspace->getWorkspaceRoot()[projectName.c_str()], KyFileUtil::getBaseName(projectName),
+                            &workspace->getBakedData());
 }
 
 bool KyProject::createRootEntity(const KyFastContainer& projectRoot, const std::string& name,

@@ -14,6 +14,7 @@ class KyBakedData;
 class KyEntity;
 class KyFastContainer;
 class KyProjectAsset;
+class KyWorkspaceAsset;
 
 class KyProject : public KyRefObj {
 public:
@@ -25,6 +26,10 @@ public:
     bool loadFile(const std::string& path);
     // From a loaded project asset, which may be released afterwards.
     bool load(const KyProjectAsset* asset);
+    // The named project of a loaded workspace, blobs from its shared table;
+    // the workspace may be released afterwards. A name the workspace does not
+    // hold builds an empty container root (true).
+    bool loadFromWorkspace(const KyWorkspaceAsset* workspace, const std::string& projectName);
     // Builds the root from {"RootEntity": {"type", "data"}}; a missing or
     // empty type is a container. False (and no root) for a type the entity
     // factory does not know. bakedData may be null.

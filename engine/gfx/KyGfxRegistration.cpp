@@ -5,6 +5,7 @@
 #include "KyMaterialAsset.h"
 #include "KyShaderAsset.h"
 #include "KyTextureAsset.h"
+#include "KyTextureDataAsset.h"
 #include "KyTypeRegistry.h"
 #include "KyWaterMapAsset.h"
 
@@ -15,4 +16,5 @@ void registerGfxTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyMaterialAsset>(&KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
     registry.addAssetType<KyLightMapAsset>(&KyLightMapAsset::bake, KyLightMapAsset::kVersion, true);
     registry.addAssetType<KyWaterMapAsset>(&KyWaterMapAsset::bake, KyWaterMapAsset::kVersion, true);
+    registry.addAssetType<KyTextureDataAsset>(&KyTextureDataAsset::bake, KyTextureDataAsset::kVersion, true);
 }

@@ -1,9 +1,14 @@
 #include "KyGfxSortMaterial.h"
 
+#include "KyAssetFactory.h"
+#include "KyCubeTexture.h"
+#include "KyCubeTextureAsset.h"
 #include "KyGfx.h"
 #include "KyHash.h"
 #include "KyPipelineState.h"
 #include "KyShaderProgram.h"
+#include "KyTexture.h"
+#include "KyTextureAsset.h"
 
 #include <cstring>
 
@@ -30,14 +35,24 @@ KyGfxSortMaterial::KyGfxSortMaterial(KyPipelineState* pipeline, const KyGfxSortM
         out.type = c.type;
         std::memcpy(out.value, c.value, sizeof(out.value));
     }
+    KyAssetFactory* factory = KyAssetFactory::instance();
     for (int i = 0; i < desc.getTextureCount(); ++i) {
-        m_textures[m_textureCount++] = Binding{m_program->getSamplerIndexByName(desc.getTexture(i).sampler), nullptr};
+        const KyGfxSortMaterialDesc::Texture& t = desc.getTexture(i);
+        Binding& b = m_textures[m_textureCount++];
+        b = Binding{m_program->getSamplerIndexByName(t.sampler), nullptr, nullptr};
+        if (b.slot < 0 || !factory || !t.asset[0]) continue;
+        b.asset = t.type == KyGfxSortTextureType::Cube
+                      ? static_cast<KyAsset*>(factory->createAsset<KyCubeTextureAsset>(t.asset))
+                      : static_cast<KyAsset*>(factory->createAsset<KyTextureAsset>(t.asset));
     }
     for (int g = 0; g < GlobalConstantCount; ++g) m_globals[g] = m_program->getConstantByName(kGlobalConstantNames[g]);
 }
 
 KyGfxSortMaterial::~KyGfxSortMaterial() {
     if (m_pipeline) m_pipeline->removeRef();
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    for (int i = 0; i < m_textureCount; ++i)
+        if (m_textures[i].asset && factory) factory->releaseAsset(m_textures[i].asset);
 }
 
 void KyGfxSortMaterial::setMaterialConstants() const {
@@ -66,8 +81,18 @@ void KyGfxSortMaterial::setMaterialConstants() const {
 void KyGfxSortMaterial::setTextures() const {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return;
-    for (int i = 0; i < m_textureCount; ++i)
-        if (m_textures[i].slot >= 0) gfx->setTexture(m_textures[i].slot, m_textures[i].texture);
+    for (int i = 0; i < m_textureCount; ++i) {
+        const Binding& b = m_textures[i];
+        if (b.slot < 0) continue;
+        KyBaseTexture* texture = b.texture;
+        if (!texture && b.asset) {
+            if (b.asset->isA<KyTextureAsset>())
+                texture = static_cast<KyTextureAsset*>(b.asset)->getTexture();
+            else if (b.asset->isA<KyCubeTextureAsset>())
+                texture = static_cast<KyCubeTextureAsset*>(b.asset)->getTexture();
+        }
+        gfx->setTexture(b.slot, texture);
+    }
 }
 
 void KyGfxSortMaterial::setTexture(int index, KyBaseTexture* texture) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+class KyAsset;
 class KyBaseTexture;
 class KyPipelineState;
 class KyShaderProgram;
@@ -29,7 +30,10 @@ public:
 
     // Takes a reference to `pipeline` (which may be null: nothing resolves).
     // Constants the program lacks are dropped; each texture binding keeps the
-    // sampler slot the program gives its name (-1 when it has none).
+    // sampler slot the program gives its name (-1 when it has none). A binding
+    // with a slot creates its texture asset by name through the asset factory
+    // (a 2D or cube texture by the entry's type) and holds it until the
+    // material is destroyed.
     KyGfxSortMaterial(KyPipelineState* pipeline, const KyGfxSortMaterialDesc& desc);
     ~KyGfxSortMaterial();
     KyGfxSortMaterial(const KyGfxSortMaterial&) = delete;
@@ -52,9 +56,9 @@ public:
 
     // Drawing thread: every resolved constant by its type on the program.
     void setMaterialConstants() const;
-    // Drawing thread: each binding with a sampler slot to the device. The
-    // texture of a binding stays null until a texture source is attached
-    // (setTexture), so an unattached binding leaves its slot empty.
+    // Drawing thread: each binding with a sampler slot to the device: the
+    // texture attached by setTexture, else its texture asset's texture, else
+    // nothing (the slot is emptied).
     void setTextures() const;
     // Main thread, while no frame is drawn: the texture of binding `index`
     // (not owned; it must outlive the material's use).
@@ -71,6 +75,7 @@ private:
     struct Binding {
         int slot;
         KyBaseTexture* texture;
+        KyAsset* asset;  // one factory reference, or null
     };
 
     KyPipelineState* m_pipeline;  // one reference

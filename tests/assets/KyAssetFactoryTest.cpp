@@ -398,7 +398,7 @@ TEST_F(KyAssetFactoryTest, RulesMetadataAndRegistry) {
     EXPECT_EQ(m_factory->getTypeNames(),
               (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyCollisionMaterialAsset", "KyDBAsset", "KyDBAsset",
                                         "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset", "KyStringAsset",
-                                        "KyTemplateAsset", "KyTestNestAsset"}));
+                                        "KyTemplateAsset", "KyTestNestAsset", "KyWorkspaceAsset", "KyXmlAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyStringAsset"), nullptr);
     EXPECT_EQ(m_factory->findTypeInfo("KyStringAsset")->version, 1);
     EXPECT_EQ(m_factory->findTypeInfo("KyTextureAsset"), nullptr);
@@ -422,7 +422,7 @@ TEST_F(KyAssetFactoryTest, TypesAndBakeRanksComeFromTheProgramTable) {
 
     EXPECT_EQ(m_factory->getTypeNames(), (std::vector<std::string>{"KyAudioBankAsset", "KyAudioStreamAsset", "KyCollisionMaterialAsset", "KyDBAsset",
                                                                 "KyGenericAsset", "KyProjectAsset", "KySpreadsheetAsset",
-                                                                "KyStringAsset", "KyTemplateAsset", "KyTestNestAsset"}));
+                                                                "KyStringAsset", "KyTemplateAsset", "KyTestNestAsset", "KyWorkspaceAsset", "KyXmlAsset"}));
     ASSERT_NE(m_factory->findTypeInfo("KyTestNestAsset"), nullptr);
     EXPECT_EQ(m_factory->findTypeInfo("KyTestNestAsset")->version, 7);
     const struct {

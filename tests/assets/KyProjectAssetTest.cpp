@@ -26,6 +26,8 @@
 #include "KyTickManager.h"
 #include "KyTickUntil.h"
 #include "KyTypeRegistry.h"
+#include "KyWorkspaceAsset.h"
+#include "KyAssetBakeParams.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +239,71 @@ TEST_F(KyProjectTest, LogicSampleRunsFromTheContentPackage) {
     factory->release();
     factory->resetInstance();
     delete factory;
+}
+
+// A workspace bakes its projects with their companions' asset lists into one
+// container and their blobs into one table; a project builds from it by name,
+// and a name it does not hold builds an empty container.
+TEST_F(KyProjectTest, WorkspaceHoldsItsProjectsAndOneBlobTable) {
+    char pattern[] = "/tmp/kyworkspaceXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = std::string(pattern) + "/";
+    std::filesystem::create_directories(root + "Levels");
+    auto write = [&](const std::string& file, const char* text) { std::ofstream(root + file) << text; };
+    write("Levels/Bay.kyprj", R"({"RootEntity": {"type": "", "data": {"ChildEntities": [
+        {"type": "KyContainerEntity", "name": "Pier", "data": {}}]}}})");
+    write("Levels/Bay.kyprj.baked", R"({"AssetData": [[["KyDBAsset", "A", "B"]]], "BakedData": {"11": {"Base64": "AQID"}}})");
+    write("Levels/Cove.kyprj", R"({"RootEntity": {"type": "KyContainerEntity"}})");
+    write("Levels/Cove.kyprj.baked", R"({"AssetData": [[["KyDBAsset", "C"]]], "BakedData": {"22": {"Base64": "BAU="}}})");
+    write("Levels/Lone.kyprj", R"({"RootEntity": {}})");  // no companion: no error
+    write("Both.kywsp", R"({"KyWorkspace": ["Levels/Bay.kyprj", "Levels/Cove.kyprj", "Levels/Lone.kyprj"]})");
+    write("Empty.kywsp", R"({})");
+    write("Broken.kywsp", R"({"KyWorkspace": ["Levels/Missing.kyprj"]})");
+    KyScopedComponent<KyPosixFile> file;
+    file.create();
+    file->init(root, "");
+
+    auto bakeAndLoad = [](const char* name, KyWorkspaceAsset& asset, KyArray<uint8_t>* out = nullptr) {
+        KyAssetBakeParams params("Steam", "", "");
+        KyJsonContainer data;
+        data["File"].putValue(name);
+        if (!KyWorkspaceAsset::bake(data, params)) return false;
+        if (out) *out = params.output;
+        KyBinaryDataReader reader(params.output.begin(), params.output.size());
+        return asset.load(reader);
+    };
+    KyWorkspaceAsset both;
+    KyArray<uint8_t> bytes;
+    ASSERT_TRUE(bakeAndLoad("Both.kywsp", both, &bytes));
+    EXPECT_EQ(both.getAssetCount("Bay"), 2);
+    EXPECT_EQ(both.getAssetCount("Cove"), 1);
+    EXPECT_EQ(both.getAssetCount("Lone"), 0);
+    EXPECT_EQ(both.getAssetCount("Nowhere"), 0);
+    const char* type = "-";
+    const char* name = "-";
+    both.getAsset("Cove", 0, type, name);
+    EXPECT_STREQ(name, "C");
+    KyBinaryDataReader blob(nullptr, 0);
+    EXPECT_TRUE(both.getBakedData().find(0x11, blob));
+    EXPECT_TRUE(both.getBakedData().find(0x22, blob));
+
+    KyProject bay, nowhere;
+    ASSERT_TRUE(bay.loadFromWorkspace(&both, "Bay"));
+    EXPECT_EQ(bay.getName(), "Bay");
+    EXPECT_NE(bay.getRootEntity()->findEntity("Bay/Pier"), nullptr);
+    ASSERT_TRUE(nowhere.loadFromWorkspace(&both, "Nowhere"));
+    EXPECT_TRUE(nowhere.getRootEntity()->isA<KyContainerEntity>());
+
+    KyWorkspaceAsset empty, broken;
+    ASSERT_TRUE(bakeAndLoad("Empty.kywsp", empty));
+    EXPECT_EQ(empty.getWorkspaceRoot().getType(), KyJsonContainer::kNull);
+    EXPECT_FALSE(bakeAndLoad("Broken.kywsp", broken));
+    EXPECT_FALSE(bakeAndLoad("None.kywsp", broken));
+
+    for (int32_t cut = 0; cut < bytes.size(); ++cut) {
+        KyWorkspaceAsset damaged;
+        KyBinaryDataReader reader(bytes.data(), cut);
+        EXPECT_FALSE(damaged.load(reader)) << cut;
+    }
+    std::filesystem::remove_all(root);
 }

@@ -11,6 +11,7 @@
 #include "KyMaterialAsset.h"
 #include "KyMeshVertexDeclaration.h"
 #include "KyNullGfx.h"
+#include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyStaticModelAsset.h"
@@ -259,4 +260,17 @@ TEST_F(KyStaticModelAssetTest, LayoutOfTheBakedDataAndItsFailures) {
     KyAssetBakeParams broken("Steam", "", "");
     EXPECT_FALSE(bakeData("Broken", broken));
 }
+// A material that names no shader file bakes with the file of the material
+// named "Default"; with no source data to fall back on the bake fails.
+TEST_F(KyStaticModelAssetTest, MaterialWithoutFileTakesTheDefaultMaterialsShader) {
+    KyAssetBakeParams own("Steam", "", ""), fallback("Steam", "", "");
+    ASSERT_TRUE(KyMaterialAsset::bake(parse(R"({"File": "Data/Shaders/Model.json"})"), own));
+    ASSERT_TRUE(KyMaterialAsset::bake(parse(R"({"CastShadows": true})"), fallback));
+    ASSERT_EQ(fallback.output.size(), own.output.size());
+    EXPECT_EQ(std::memcmp(fallback.output.begin(), own.output.begin(), own.output.size()), 0);
+    m_factory.reset();
+    KyAssetBakeParams none("Steam", "", "");
+    EXPECT_FALSE(KyMaterialAsset::bake(parse("{}"), none));
+}
+
 }  // namespace

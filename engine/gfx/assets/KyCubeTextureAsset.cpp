@@ -11,6 +11,8 @@
 #include "KyTextureBakeSettings.h"
 #include "KyTextureConverter.h"
 
+#include <memory>
+
 const KyTypeRecord KyCubeTextureAsset::kTypeRecord{"KyCubeTextureAsset", &KyAsset::kTypeRecord};
 
 bool KyCubeTextureAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& params) {
@@ -44,4 +46,18 @@ bool KyCubeTextureAsset::substitute(const KyAsset* other) {
     unload();
     m_texture = texture;
     return true;
+}
+
+void KyCubeTextureAsset::reload() {
+    std::unique_ptr<KyAssetBakeParams> params;
+    if (!KyTextureBakeSettings::rebake(kTypeRecord.className, getName(), true, params)) return;
+    KyBinaryDataReader reader(params->output.begin(), int32_t(params->output.size()));
+    if (!m_texture) {
+        load(reader);
+        return;
+    }
+    uint8_t reduce = 0;
+    if (!reader.readData(&reduce, 1)) return;
+    m_reduceForMobile = reduce;
+    if (!m_texture->reload(reader, reduce && KyTextureAsset::getLowTextureDetail() ? 1 : 0)) unload();
 }

@@ -17,6 +17,10 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     bool load(KyBinaryDataReader& reader) override;
     void unload() override;
+    // Bakes the source again and reloads the texture object in place, so every
+    // holder of it sees the new content; a failed bake changes nothing, a
+    // failed reload leaves the asset empty.
+    void reload() override;
     bool substitute(const KyAsset* other) override;
 
     KyCubeTexture* getTexture() const { return m_texture; }

@@ -2,6 +2,7 @@
 
 #include "KyAssetBakeParams.h"
 #include "KyAssetFactory.h"
+#include "KyAssetSourceDB.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyCubeTextureAsset.h"
@@ -24,6 +25,18 @@ const KyTypeRecord KyMaterialAsset::kTypeRecord{"KyMaterialAsset", &KyAsset::kTy
 
 namespace {
 using T = KyGfxSortTranslucencyType;
+
+// The shader file a material bakes with: its own "File", else the "File" of
+// the unbaked material named "Default" for the same target.
+std::string materialShaderFile(const KyJsonContainer& assetData, const KyAssetBakeParams& params) {
+    const std::string& own = assetData["File"].asString();
+    if (!own.empty()) return own;
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
+    if (!db) return std::string();
+    return db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", "Default")["File"]
+        .asString();
+}
 
 const int kClassOf[kKyGfxSortTranslucencyTypeCount] = {0, 0, 0, 0, 0, 1, 1, 1, 2, 1, 1, 1,
                                                         3, 1, 1, 2, 0, 1, 2, 0, 1, 2, 0};
@@ -111,9 +124,11 @@ bool KyMaterialAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& 
     const bool castShadows = assetData.hasMember("CastShadows") ? assetData["CastShadows"].asBool() : true;
     const std::string blendMode = assetData.hasMember("BlendMode") ? assetData["BlendMode"].asString() : "Opaque";
     const std::string sorting = assetData.hasMember("Sorting") ? assetData["Sorting"].asString() : "Above Water";
-    const std::string& file = assetData["File"].asString();
+    const std::string file = materialShaderFile(assetData, params);
     KyJsonContainer shader;
     if (file.empty() || !KyShaderMacros::loadJsonFile(file, shader)) return false;
+    // A material borrowing the default's file rebakes when that choice changes.
+    if (assetData["File"].asString().empty()) params.dependencies.addAsset("KyMaterialAsset", "Default");
     params.dependencies.addFile(file);
     KyShaderMacroSet macros;
     KyShaderMacros::build(assetData, shader, macros);

@@ -10,6 +10,8 @@
 #include "KyTextureBakeSettings.h"
 #include "KyTextureConverter.h"
 
+#include <memory>
+
 const KyTypeRecord KyTextureAsset::kTypeRecord{"KyTextureAsset", &KyAsset::kTypeRecord};
 
 namespace {
@@ -61,4 +63,18 @@ bool KyTextureAsset::substitute(const KyAsset* other) {
     if (!texture || texture == m_texture) return true;
     replace(texture);
     return true;
+}
+
+void KyTextureAsset::reload() {
+    std::unique_ptr<KyAssetBakeParams> params;
+    if (!KyTextureBakeSettings::rebake(kTypeRecord.className, getName(), false, params)) return;
+    KyBinaryDataReader reader(params->output.begin(), int32_t(params->output.size()));
+    if (!m_texture) {
+        load(reader);
+        return;
+    }
+    uint8_t reduce = 0;
+    if (!reader.readData(&reduce, 1)) return;
+    m_reduceForMobile = reduce;
+    if (!m_texture->reload(reader, reduce && s_lowTextureDetail ? 1 : 0)) unload();
 }

@@ -1,6 +1,7 @@
 #include "KyTextureBakeSettings.h"
 
 #include "KyAssetBakeParams.h"
+#include "KyAssetFactory.h"
 #include "KyAssetSourceDB.h"
 #include "KyJsonContainer.h"
 #include "KyTextureConverter.h"
@@ -119,4 +120,16 @@ bool KyTextureBakeSettings::bakeSource(const KyJsonContainer& assetData, KyAsset
     const KyTextureParams sampler = readSampler(assetData);
     return cube ? KyTextureConverter::convertCube(path, sampler, params.writer)
                 : KyTextureConverter::convert2d(path, sampler, params.writer);
+}
+
+bool KyTextureBakeSettings::rebake(const char* type, const std::string& name, bool cube,
+                                   std::unique_ptr<KyAssetBakeParams>& params) {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
+    if (!db) return false;
+    const KyJsonContainer& data =
+        db->getAssetData("Steam", factory->getSku(), factory->getLanguage(), type, name.c_str());
+    if (!data.getObject()) return false;
+    params = std::make_unique<KyAssetBakeParams>("Steam", factory->getSku(), factory->getLanguage());
+    return bakeSource(data, *params, cube);
 }

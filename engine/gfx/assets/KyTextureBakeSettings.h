@@ -5,6 +5,7 @@
 // LINEAR while the schema offers POINT for new assets.
 #include "KyGfx.h"
 
+#include <memory>
 #include <string>
 
 class KyJsonContainer;
@@ -23,4 +24,9 @@ public:
     // byte, then the converted source file's record; the file becomes a
     // dependency. False when the source is refused or does not convert.
     static bool bakeSource(const KyJsonContainer& assetData, KyAssetBakeParams& params, bool cube);
+    // A reload's fresh bake: the asset's source data for "Steam" with the
+    // factory's SKU and language, baked into params (made for the same
+    // three). False without a factory, sources or a working bake.
+    static bool rebake(const char* type, const std::string& name, bool cube,
+                       std::unique_ptr<KyAssetBakeParams>& params);
 };
