@@ -9,7 +9,8 @@
 
 namespace {
 // Loaded in this order, released in reverse.
-constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse"};
+constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse", "Sandbox/FlatCourseSwell",
+                                                "Sandbox/WaveEntities"};
 KyProject* g_sampleProjects[std::size(kSampleProjectNames)] = {};
 
 void startOneSampleProject(const char* name, KyProject*& slot) {

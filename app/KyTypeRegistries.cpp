@@ -10,6 +10,7 @@
 #include "KyModelsRegistration.h"
 #include "KyRenderRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
+#include "KyWaterRegistration.h"
 
 namespace {
 // One line per library that registers types, in the order of building.
@@ -19,6 +20,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerWaterTypes,
     &registerFluidsTypes,
     &registerRenderTypes,
     &registerGamesTypes,

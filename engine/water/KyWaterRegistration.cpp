@@ -1,0 +1,24 @@
+#include "KyWaterRegistration.h"
+
+#include "KyBankedTurnWaveEntity.h"
+#include "KyBumpWaveEntity.h"
+#include "KyDirectionalFlowWaveEntity.h"
+#include "KyDirectionalWaveEntity.h"
+#include "KyInfinitePointWaveEntity.h"
+#include "KyPointWaveEntity.h"
+#include "KyStaticWakeWaveEntity.h"
+#include "KyTypeRegistry.h"
+#include "KyWakeWaveEntity.h"
+#include "KyWhirlpoolWaveEntity.h"
+
+void registerWaterTypes(KyTypeRegistry& registry) {
+    registry.addEntityType<KyDirectionalWaveEntity>();
+    registry.addEntityType<KyDirectionalFlowWaveEntity>();
+    registry.addEntityType<KyWhirlpoolWaveEntity>();
+    registry.addEntityType<KyStaticWakeWaveEntity>();
+    registry.addEntityType<KyWakeWaveEntity>();
+    registry.addEntityType<KyPointWaveEntity>();
+    registry.addEntityType<KyInfinitePointWaveEntity>();
+    registry.addEntityType<KyBumpWaveEntity>();
+    registry.addEntityType<KyBankedTurnWaveEntity>();
+}

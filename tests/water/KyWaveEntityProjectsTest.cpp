@@ -1,0 +1,155 @@
+// The sample wave projects, loaded from the built content package through
+// the asset factory and run on the tick manager with the water manager in
+// its "Water" phase: every project places, moves and removes its waves, and
+// after its release the manager lists no wave and its pool is full.
+#include "KyAssetFactory.h"
+#include "KyCounterEntity.h"
+#include "KyDirectionalWaveEntity.h"
+#include "KyEntitiesRegistration.h"
+#include "KyEntityFactory.h"
+#include "KyEntityRepository.h"
+#include "KyFakeSys.h"
+#include "KyFastContainerData.h"
+#include "KyParseJson.h"
+#include "KyPointWaveEntity.h"
+#include "KyPosixFile.h"
+#include "KyProject.h"
+#include "KyProjectAsset.h"
+#include "KyScopedComponent.h"
+#include "KyStorageManager.h"
+#include "KyTickManager.h"
+#include "KyTickUntil.h"
+#include "KyTypeRegistry.h"
+#include "KyWakeWaveEntity.h"
+#include "KyWater.h"
+#include "KyWaterFlatCourse.h"
+#include "KyWaterRegistration.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace {
+class KyWaveProjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        file.create();
+        file->init(std::string(KY_BINARY_DIR) + "/content/", "");
+        tm.create();
+        tm->init();
+        tm->setMaxStep(1.0f / 15.0f);
+        storage.create();
+        entities.create();
+        entities->init();
+        std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/EntityFactoryDB.json", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        typeLines = std::make_unique<KyFastContainerData>(parse(text.c_str()));
+        entities->addDatabaseLines(typeLines->getRoot());
+        KyTypeRegistry registry;
+        registerEntitiesTypes(registry);
+        registerWaterTypes(registry);
+        for (const auto& t : registry.getEntityTypes()) entities->registerCreateFunction(t.name.c_str(), t.create);
+        repository.create();
+        repository->init();
+        water.create();
+        water->init(false);
+        surface = water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+        factory = KyAssetFactory::create();
+        ASSERT_TRUE(factory->init(nullptr, "Full"));
+    }
+    void TearDown() override {
+        factory->preRelease();
+        factory->release();
+        factory->resetInstance();
+        delete factory;
+        surface->removeRef();
+        water.reset();
+        repository.reset();
+        entities.reset();
+        storage.reset();
+        tm.reset();
+        file.reset();
+        KyEntity::hooks() = {};
+    }
+
+    KyProject* loadProject(const char* name) {
+        auto* asset = factory->createAsset<KyProjectAsset>(name);
+        EXPECT_NE(asset, nullptr) << name;
+        if (!asset) return nullptr;
+        auto* project = new KyProject();
+        EXPECT_TRUE(project->load(asset)) << name;
+        factory->releaseAsset(asset);
+        return project;
+    }
+    void expectWaterEmpty() {
+        EXPECT_EQ(water->getWaveCount(), 0);
+        EXPECT_EQ(water->getNodePool().getUsedCount(), 0);
+    }
+    int run(double seconds) {
+        return tickUntil(sys, tm.get(), [] { return false; }, int(seconds * 30.0));
+    }
+
+    KyFakeSys sys;
+    KyScopedComponent<KyPosixFile> file;
+    KyScopedComponent<KyTickManager> tm;
+    KyScopedComponent<KyStorageManager> storage;
+    KyScopedComponent<KyEntityFactory> entities;
+    KyScopedComponent<KyEntityRepository> repository;
+    KyScopedComponent<KyWater> water;
+    KyWaterSurface* surface = nullptr;
+    KyAssetFactory* factory = nullptr;
+    std::unique_ptr<KyFastContainerData> typeLines;
+};
+}  // namespace
+
+TEST_F(KyWaveProjectsTest, FlatCourseSwellRollsAndLeavesWithItsProject) {
+    KyProject* project = loadProject("Sandbox/FlatCourseSwell");
+    ASSERT_NE(project, nullptr);
+    auto* swell = static_cast<KyDirectionalWaveEntity*>(project->getRootEntity()->findEntity("Root/Swell"));
+    ASSERT_NE(swell, nullptr);
+    EXPECT_EQ(water->getWaveCount(), 0);
+    project->initialize();
+    auto* wave = static_cast<KyWaterDirectionalWave*>(swell->getWave());
+    ASSERT_NE(wave, nullptr);
+    const KyWaterDirectionalWaveDesc course = KyWaterFlatCourse::swellDesc();
+    EXPECT_FLOAT_EQ(wave->getDesc().frequency, course.frequency);
+    EXPECT_FLOAT_EQ(wave->getDesc().waveNumber, course.waveNumber);
+    EXPECT_FLOAT_EQ(wave->getDesc().sizeX, course.sizeX);
+    EXPECT_FLOAT_EQ(wave->getDesc().maxHeight, course.maxHeight);
+    run(1.0);
+    EXPECT_GT(wave->getTime(), 0.9f);
+    swell->getTransform()->setLocalPosition({20.0f, 0.0f, 0.0f}, true);
+    EXPECT_EQ(swell->getWave(), wave);
+    project->release();
+    project->removeRef();
+    expectWaterEmpty();
+}
+
+TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
+    KyProject* project = loadProject("Sandbox/WaveEntities");
+    ASSERT_NE(project, nullptr);
+    KyEntity* root = project->getRootEntity();
+    auto* splash = static_cast<KyPointWaveEntity*>(root->findEntity("Root/Splash"));
+    auto* wake = static_cast<KyWakeWaveEntity*>(root->findEntity("Root/Wake"));
+    auto* expired = static_cast<KyCounterEntity*>(root->findEntity("Root/Expired"));
+    ASSERT_TRUE(splash && wake && expired);
+    project->initialize();
+    // Flow, whirlpool, frozen wake, buoy, bump and bank from the start.
+    EXPECT_EQ(water->getWaveCount(), 6);
+    run(5.0);
+    // The script emits at once and every 2 s; each splash lives 3.4 s.
+    EXPECT_GE(expired->getCount(), 1);
+    EXPECT_FALSE(splash->getEmitQueue().empty());
+    // The motion drags the wake along +Y and leaves segments behind.
+    EXPECT_NE(wake->getSegment(), nullptr);
+    EXPECT_GT(wake->getTransform()->getWorldPosition().y, -150.0f);
+    EXPECT_GE(wake->getLiveSegmentCount(), 2);
+    EXPECT_GT(water->getWaveCount(), 8);
+    const int32_t expiredBefore = expired->getCount();
+    project->release();
+    EXPECT_EQ(expired->getCount(), expiredBefore);
+    project->removeRef();
+    expectWaterEmpty();
+}
