@@ -13,6 +13,8 @@
 #include "KyEntity.h"
 #include "KyFontAsset.h"
 #include "KyFontEnumProperty.h"
+#include "KyGameGfxComposer.h"
+#include "KyGfxDrawParams.h"
 #include "KyGamePad.h"
 #include "KyGfxComposer.h"
 #include "KyGfxSettingsRegistry.h"
@@ -214,6 +216,26 @@ public:
 };
 KyComposerMaterialHooks g_composerMaterialHooks;
 
+// The composer's world pass draws the 3D draw manager's components; the
+// zone mask of the pass travels in the parameters' second field. The sky and
+// water scopes of the collision view keep none of them.
+class KyModelWorldDrawer final : public KyGfxComposer::WorldDrawer {
+public:
+    void drawWorld(const KyGfxDrawParams& params, uint32_t zoneMask, Scope scope) override {
+        Ky3dDrawManager* models = Ky3dDrawManager::instance();
+        if (!models || scope != Scope::All) return;
+        KyGfxDrawParams view = params;
+        view.second = int32_t(zoneMask);
+        models->draw(view);
+    }
+};
+KyModelWorldDrawer g_modelWorldDrawer;
+
+// "Draw Collision": the physics world's bodies and meshes for the camera.
+void drawCollisionView(const KyCamera& camera) {
+    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->drawCollision(camera);
+}
+
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
 }  // namespace
@@ -259,9 +281,13 @@ void wireSubsystems(KyStartupParams& params) {
 
 void wireEngineComponents() {
     if (KyDrawManager* draw = KyDrawManager::instance()) draw->safeZoneDrawer = &drawSafeZoneFrame;
+    if (KyGfxComposer* composer = KyGfxComposer::instance()) composer->addWorldDrawer(&g_modelWorldDrawer);
+    KyGameGfxComposer::collisionView = &drawCollisionView;
 }
 
 void unwireSubsystems() {
+    if (KyGfxComposer* composer = KyGfxComposer::instance()) composer->removeWorldDrawer(&g_modelWorldDrawer);
+    KyGameGfxComposer::collisionView = nullptr;
     KyAssetFactory::setRenderFlush(&waitForNothing);
     KyProjectAsset::sceneComplexity = nullptr;
     KyLocalSteam::setDefinitionSource(nullptr);
@@ -286,7 +312,6 @@ void unwireSubsystems() {
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
-        "KyGameGfxComposer.collisionView",      // the physics collision drawing
     };
     return names;
 }

@@ -45,7 +45,7 @@ def main():
     }
     path = os.path.join(ROOT, "data", "Data", "Models", "CollisionGround.json")
     with open(path, "w") as f:
-        json.dump({"KyGfxScene": {"Meshes": [mesh], "Nodes": []}}, f, indent=1)
+        json.dump({"KyGfxScene": {"Meshes": [mesh]}}, f, indent=1)  # no "Nodes": the mesh sits at the root
         f.write("\n")
 
 

@@ -50,7 +50,7 @@ std::string collisionSceneJson(const KyMeshTriangles& parts) {
            "\"NumVerts\": " + std::to_string(verts.size() / 3) +
            ", \"VertexSize\": 12, \"Verts\": {\"Data\": {\"Base64\": \"" + v +
            "\"}}, \"Indices\": {\"Data\": {\"Base64\": \"" + i + "\"}, \"IndexCount\": " +
-           std::to_string(indices.size()) + "}, \"Parts\": [" + partsJson + "]}], \"Nodes\": []}}";
+           std::to_string(indices.size()) + "}, \"Parts\": [" + partsJson + "]}]}}";
 }
 
 // Two quads side by side along X: "Left" from x -10 to 0, "Right" from 0 to 10.

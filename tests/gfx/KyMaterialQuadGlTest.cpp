@@ -162,8 +162,9 @@ TEST_F(MaterialQuadGlTest, TexturedTintedQuadReadsBackItsTexels) {
     for (const auto& [x, y] : {std::pair{5, 5}, std::pair{kQuadWidth - 5, kQuadHeight / 2},
                                std::pair{kQuadWidth / 2, kQuadHeight - 5}})
         EXPECT_EQ(pixel(frame, x, y), (Rgb{40, 40, 40})) << x << "," << y;
-    if (const char* path = std::getenv("KY_MATERIAL_QUAD_PNG"))
+    if (const char* path = std::getenv("KY_MATERIAL_QUAD_PNG")) {
         EXPECT_TRUE(kyWriteTestPng(path, frame.data(), kQuadWidth, kQuadHeight));
+    }
 
     // Each of the material's sort materials holds the texture asset until
     // the material is released.
