@@ -49,15 +49,5 @@ bool KyCubeTextureAsset::substitute(const KyAsset* other) {
 }
 
 void KyCubeTextureAsset::reload() {
-    std::unique_ptr<KyAssetBakeParams> params;
-    if (!KyTextureBakeSettings::rebake(kTypeRecord.className, getName(), true, params)) return;
-    KyBinaryDataReader reader(params->output.begin(), int32_t(params->output.size()));
-    if (!m_texture) {
-        load(reader);
-        return;
-    }
-    uint8_t reduce = 0;
-    if (!reader.readData(&reduce, 1)) return;
-    m_reduceForMobile = reduce;
-    if (!m_texture->reload(reader, reduce && KyTextureAsset::getLowTextureDetail() ? 1 : 0)) unload();
+    KyTextureBakeSettings::reloadInPlace(*this, true, KyTextureAsset::getLowTextureDetail(), m_texture, m_reduceForMobile);
 }

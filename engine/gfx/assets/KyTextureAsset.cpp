@@ -66,15 +66,5 @@ bool KyTextureAsset::substitute(const KyAsset* other) {
 }
 
 void KyTextureAsset::reload() {
-    std::unique_ptr<KyAssetBakeParams> params;
-    if (!KyTextureBakeSettings::rebake(kTypeRecord.className, getName(), false, params)) return;
-    KyBinaryDataReader reader(params->output.begin(), int32_t(params->output.size()));
-    if (!m_texture) {
-        load(reader);
-        return;
-    }
-    uint8_t reduce = 0;
-    if (!reader.readData(&reduce, 1)) return;
-    m_reduceForMobile = reduce;
-    if (!m_texture->reload(reader, reduce && s_lowTextureDetail ? 1 : 0)) unload();
+    KyTextureBakeSettings::reloadInPlace(*this, false, s_lowTextureDetail, m_texture, m_reduceForMobile);
 }

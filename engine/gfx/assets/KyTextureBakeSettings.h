@@ -3,6 +3,8 @@
 // the position of its text in the choice list; a text outside the list, or
 // an absent key, keeps the default. Note that an absent "MipFilter" bakes as
 // LINEAR while the schema offers POINT for new assets.
+#include "KyAssetBakeParams.h"
+#include "KyBinaryDataReader.h"
 #include "KyGfx.h"
 
 #include <memory>
@@ -29,4 +31,22 @@ public:
     // three). False without a factory, sources or a working bake.
     static bool rebake(const char* type, const std::string& name, bool cube,
                        std::unique_ptr<KyAssetBakeParams>& params);
+
+    // A texture asset's reload: the fresh bake goes into the asset's texture
+    // object in place (reduce flag updated), or through load while it has
+    // none; a failed bake changes nothing, a failed reload empties the asset.
+    template <typename Asset, typename Texture>
+    static void reloadInPlace(Asset& asset, bool cube, bool lowDetail, Texture* texture, uint8_t& reduce) {
+        std::unique_ptr<KyAssetBakeParams> params;
+        if (!rebake(Asset::kTypeRecord.className, asset.getName(), cube, params)) return;
+        KyBinaryDataReader reader(params->output.begin(), int32_t(params->output.size()));
+        if (!texture) {
+            asset.load(reader);
+            return;
+        }
+        uint8_t flag = 0;
+        if (!reader.readData(&flag, 1)) return;
+        reduce = flag;
+        if (!texture->reload(reader, flag && lowDetail ? 1 : 0)) asset.unload();
+    }
 };
