@@ -2,7 +2,7 @@
 // solids in its surface's debug colour, a collision mesh per material, and
 // nothing for bodies the camera cannot see. Set KY_COLLISION_VIEW_PNG to
 // keep the frame as a picture.
-#include "../gfx/KyGlTestVideo.h"
+#include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyAssetFactory.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
@@ -37,73 +37,22 @@ const char kViewSurfaces[] = R"([
   ["Sand", 0.8, 0, 0, 255]
 ])";
 
-void registerViewShaderType() {
-    KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
-                                             &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
-}
-
-class KyCollisionViewGlTest : public KyGlTestFixture {
+class KyCollisionViewGlTest : public KyGlBasicDrawFixture {
 protected:
     void SetUp() override {
-        openDevice("collision view", kViewWidth, kViewHeight);
+        openBasicDraw("collision view", kViewWidth, kViewHeight);
         if (IsSkipped()) return;
-        char pattern[] = "/tmp/kycollisionviewXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = std::string(pattern) + "/";
-        namespace fs = std::filesystem;
-        const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
-        fs::create_directories(m_root + "Data/AssetLists");
-        fs::copy(data / "Data/Shaders", m_root + "Data/Shaders", fs::copy_options::recursive);
-        fs::copy_file(data / "Data/AssetLists/Shaders.json", m_root + "Data/AssetLists/Shaders.json");
-        std::ofstream(m_root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
-        std::ofstream(m_root + "Data/AssetLists/Assets.json")
-            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
-        m_file.create();
-        m_file->init(m_root, "");
-        m_sort.reset(KyGfxSort::create());
-        ASSERT_TRUE(m_sort->init(false));
-        m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerViewShaderType, "Full"));
-        m_util.create();
-        ASSERT_TRUE(m_util->init());
         m_dynamics.emplace();
         (*m_dynamics).dynamics->getContactManager()->readSurfaces(parseJson(kViewSurfaces));
     }
     void TearDown() override {
         m_bodies.reset();
         m_dynamics.reset();
-        m_util.reset();
-        m_factory.reset();
-        if (m_sort) {
-            m_sort->preRelease();
-            m_sort->release();
-            m_sort->resetInstance();
-            m_sort.reset();
-        }
-        m_file.reset();
-        closeDevice();
-        if (!m_root.empty()) std::filesystem::remove_all(m_root);
-    }
-    void drawFrame() {
-        beginClearedScene(KyColor{0, 0, 0, 255});
-        m_sort->submitFrame();
-        m_sort->flush();
-        m_frame.assign(size_t(kViewWidth) * kViewHeight * 4, 0);
-        ASSERT_TRUE(gfx->readBackBuffer(m_frame.data(), m_frame.size()));
-    }
-    Rgb pixel(int x, int y) const {
-        const uint8_t* p = &m_frame[(size_t(y) * kViewWidth + x) * 4];
-        return Rgb{p[0], p[1], p[2]};
+        closeBasicDraw();
     }
 
-    std::string m_root;
-    KyScopedComponent<KyPosixFile> m_file;
-    std::unique_ptr<KyGfxSort> m_sort;
-    KyScopedComponent<KyAssetFactory> m_factory;
-    KyScopedComponent<KyGfxUtil> m_util;
     std::optional<KyDynamicsFixture> m_dynamics;
     std::unique_ptr<KyTestBodies> m_bodies;
-    std::vector<uint8_t> m_frame;
 };
 
 // Which primary dominates a pixel: 'r', 'g', 'b', or '-' for black.
