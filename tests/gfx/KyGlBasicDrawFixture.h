@@ -64,9 +64,10 @@ protected:
         if (!m_root.empty()) std::filesystem::remove_all(m_root);
     }
 
-    // Draws what was queued over a black frame and reads it back.
-    void drawFrame() {
-        beginClearedScene(KyColor{0, 0, 0, 255});
+    // Draws what was queued over a cleared frame (black unless given) and
+    // reads it back.
+    void drawFrame(const KyColor& clear = KyColor{0, 0, 0, 255}) {
+        beginClearedScene(clear);
         m_sort->submitFrame();
         m_sort->flush();
         m_frame.assign(size_t(m_width) * m_height * 4, 0);

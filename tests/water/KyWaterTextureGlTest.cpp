@@ -2,7 +2,7 @@
 // updates, and with "Show" on the current one is drawn in the bottom-right
 // corner of the frame, which the test reads back. KY_OCEAN_TEXTURE_PNG names
 // a file to write the frame to.
-#include "../gfx/KyGlTestVideo.h"
+#include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyAssetFactory.h"
 #include "KyFrameManagers.h"
 #include "KyGfxSort.h"
@@ -10,8 +10,6 @@
 #include "KyGlTexture.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
-#include "KyShaderAsset.h"
-#include "KyTestContentRoot.h"
 #include "KyTestPng.h"
 #include "KyWaterTexture.h"
 
@@ -25,67 +23,21 @@ namespace {
 constexpr int kOceanFrameWidth = 320;
 constexpr int kOceanFrameHeight = 180;
 
-void registerOceanShaderType() {
-    KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
-                                             &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
-}
-
-class WaterTextureGlTest : public KyGlTestFixture {
+class WaterTextureGlTest : public KyGlBasicDrawFixture {
 protected:
-    void SetUp() override {
-        openDevice("ocean texture", kOceanFrameWidth, kOceanFrameHeight);
-        if (IsSkipped()) return;
-        // The shaders only; the bakes land in the root too.
-        m_content = std::make_unique<KyTestContentRoot>(
-            "kyoceantexture", std::initializer_list<KyTestContentRoot::Type>{
-                                  {"KyShaderAsset", "Shaders.json", "Data/Shaders"}});
-        ASSERT_FALSE(m_content->path().empty());
-        m_file.create();
-        m_file->init(m_content->path(), "");
-        m_sort.reset(KyGfxSort::create());
-        ASSERT_TRUE(m_sort->init(false));
-        m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerOceanShaderType, "Full"));
-        m_util.create();
-        ASSERT_TRUE(m_util->init());
-        ASSERT_TRUE(m_util->getBasicShaders().isLoaded());
-    }
+    void SetUp() override { openBasicDraw("ocean texture", kOceanFrameWidth, kOceanFrameHeight); }
     void TearDown() override {
         m_texture.reset();
-        m_util.reset();
-        m_factory.reset();
-        if (m_sort) {
-            m_sort->preRelease();
-            m_sort->release();
-            m_sort->resetInstance();
-            m_sort.reset();
-        }
-        m_file.reset();
-        m_content.reset();
-        closeDevice();
+        closeBasicDraw();
     }
     // One frame over grey: the draw handlers, then the queued commands.
     void drawFrame() {
         m_managers.dm->draw();
-        beginClearedScene(KyColor{40, 40, 40, 255});
-        m_sort->submitFrame();
-        m_sort->flush();
-        m_frame.assign(size_t(kOceanFrameWidth) * kOceanFrameHeight * 4, 0);
-        ASSERT_TRUE(gfx->readBackBuffer(m_frame.data(), m_frame.size()));
-    }
-    Rgb pixel(int x, int y) const {
-        const uint8_t* p = &m_frame[(size_t(y) * kOceanFrameWidth + x) * 4];
-        return Rgb{p[0], p[1], p[2]};
+        KyGlBasicDrawFixture::drawFrame(KyColor{40, 40, 40, 255});
     }
 
     KyFrameManagers m_managers;
-    std::unique_ptr<KyTestContentRoot> m_content;
-    KyScopedComponent<KyPosixFile> m_file;
-    std::unique_ptr<KyGfxSort> m_sort;
-    KyScopedComponent<KyAssetFactory> m_factory;
-    KyScopedComponent<KyGfxUtil> m_util;
     std::unique_ptr<KyWaterTexture> m_texture;
-    std::vector<uint8_t> m_frame;
 };
 
 TEST_F(WaterTextureGlTest, ShowDrawsTheCurrentSlopesInTheCorner) {
