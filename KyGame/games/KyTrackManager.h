@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class KyAiWaypointEntity;
@@ -84,9 +84,25 @@ public:
 
     // MiniMapDB "Default"/"Types"/name; false when that is not an object.
     bool getMiniMapIconType(const char* name, KyMiniMapIcon& out) const;
-    void setMiniMapIcon(const KyEntity* entity, const KyMiniMapIcon& icon) { m_icons[entity] = icon; }
-    void removeMiniMapIcon(const KyEntity* entity) { m_icons.erase(entity); }
-    const std::unordered_map<const KyEntity*, KyMiniMapIcon>& getMiniMapIcons() const { return m_icons; }
+    // Icons are kept in the order their entities first set one, so whoever
+    // draws them walks the same order on every run.
+    using MiniMapIcons = std::vector<std::pair<const KyEntity*, KyMiniMapIcon>>;
+    void setMiniMapIcon(const KyEntity* entity, const KyMiniMapIcon& icon) {
+        for (auto& entry : m_icons)
+            if (entry.first == entity) {
+                entry.second = icon;
+                return;
+            }
+        m_icons.emplace_back(entity, icon);
+    }
+    void removeMiniMapIcon(const KyEntity* entity) {
+        for (auto it = m_icons.begin(); it != m_icons.end(); ++it)
+            if (it->first == entity) {
+                m_icons.erase(it);
+                return;
+            }
+    }
+    const MiniMapIcons& getMiniMapIcons() const { return m_icons; }
 
     // Called with the sectors whose branch probability a waypoint changed;
     // the AI installs it to re-plan. Unset means nobody plans.
@@ -114,7 +130,7 @@ private:
     std::vector<std::unique_ptr<KyTrackSector>> m_sectors;
     std::vector<std::unique_ptr<Node>> m_nodes;
     std::vector<KySlalomGateIF*> m_slalomGates;
-    std::unordered_map<const KyEntity*, KyMiniMapIcon> m_icons;
+    MiniMapIcons m_icons;
     KyTrackSector* m_startSector = nullptr;
     KyTrackSector* m_finishSector = nullptr;
     Node* m_startNode = nullptr;
