@@ -31,7 +31,8 @@ bool appendBakeMesh(const KyJsonContainer& mesh, const KyVertexDeclarationParams
     int64_t indexCount = 0;
     if (mesh["Indices"]["Data"].getValue(indexData, indexBytes)) {
         indexCount = mesh["Indices"]["IndexCount"].asInt64();
-        if (indexCount < 0 || indexCount * 4 != int64_t(indexBytes)) return false;
+        if (indexCount < 0 || indexCount > int64_t(indexBytes) / 4 || indexCount * 4 != int64_t(indexBytes))
+            return false;
     }
 
     // Vertices: "NumVerts" records of "VertexSize" bytes inside the blob, each
