@@ -6,12 +6,14 @@
 #include "KyAudioBankAsset.h"
 #include "KyAudioEvent.h"
 #include "KyAudioOneShot.h"
+#include "KyAudioStreamPlayer.h"
 #include "KySys.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<KyAudioEvent> g_engine;
+std::unique_ptr<KyAudioStreamPlayer> g_music;
 
 void report(const char* what, const char* name, bool ok) {
     if (KySys* sys = KySys::instance()) sys->printf("audio: %s %s%s\n", what, name, ok ? "" : " (not found)");
@@ -42,6 +44,14 @@ void startAppAudio() {
         audio->getEventDistances("Engine/Idle", minDistance, maxDistance);
     }
     report("looping 3D event", "Engine/Idle", haveEngine);
+
+    g_music = std::make_unique<KyAudioStreamPlayer>();
+    const bool haveMusic = g_music->load("Music/Theme", true) && g_music->play(false);
+    if (haveMusic) g_music->setVolume(0.25f);
+    report("music", "Music/Theme", haveMusic);
 }
 
-void stopAppAudio() { g_engine.reset(); }
+void stopAppAudio() {
+    g_music.reset();
+    g_engine.reset();
+}

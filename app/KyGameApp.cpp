@@ -40,7 +40,15 @@
 #include "KyOutOfBoundsManager.h"
 #include "KyTrackManager.h"
 #include "KyPfxStubs.h"
-#include "KyPlatformStubs.h"
+#include "KyDev.h"
+#include "KyDevConfig.h"
+#include "KyDevConsole.h"
+#include "KyDevHostComm.h"
+#include "KyDevMenu.h"
+#include "KyDevProfile.h"
+#include "KyDevStat.h"
+#include "KyDevTimer.h"
+#include "KyTelemetryServerImpl.h"
 #include "KyRand.h"
 #include "KyRenderStubs.h"
 #include "KyFlotsamManager.h"
@@ -177,7 +185,7 @@ bool buildEngineList(const KyStartupParams& p) {
     if (!createAndInit<KyGfxComposer>(L)) return false;
     if (!createAndInit<KyStringDB>(L)) return false;
     if (!createAndInit<KyFontDB>(L)) return false;
-    if (!createAndInit<KyTelemetryServer>(L)) return false;
+    if (!createAndInit<KyTelemetryServerImpl>(L)) return false;
     if (!createAndInit<Ky3dDrawManager>(L)) return false;
     if (!createAndInit<KyLightManager>(L)) return false;
     if (!createAndInit<KyWater>(L, [&](auto* c) { return c->init(p.asyncWater); })) return false;

@@ -8,6 +8,7 @@
 #include "KyGamesRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
+#include "KyPlatformRegistration.h"
 #include "KyRenderRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 #include "KyWaterRegistration.h"
@@ -16,6 +17,7 @@ namespace {
 // One line per library that registers types, in the order of building.
 constexpr KyRegistrationEntry kEntries[] = {
     &registerEntitiesTypes,
+    &registerPlatformTypes,
     &registerAssetsTypes,
     &registerGfxTypes,
     &registerModelsTypes,

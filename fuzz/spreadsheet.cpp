@@ -1,6 +1,8 @@
 // libs: ky_assets
 // Exported spreadsheet text: any bytes become rows (or none), the rows bake
-// and load as a table, and every lookup over it stays within its rows.
+// and load as a table, and every lookup over it stays within its rows. Read
+// as the "Reverbs" sheet, every data row becomes one audio reverb preset.
+#include "KyAudio.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyFastContainerWriter.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KyJsonContainer rows;
@@ -28,5 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int number = sheet.findRowIndexInt(c, 1);
         if (text < 0 || text > count || number < 0 || number > count) std::abort();
     }
+    std::vector<KyAudio::ReverbPreset> presets;
+    KyAudio::readPresets(sheet.getRoot(), presets);
+    if (int(presets.size()) != (count > 0 ? count : 0)) std::abort();
     return 0;
 }

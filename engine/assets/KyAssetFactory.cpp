@@ -10,6 +10,7 @@
 #include "KyAssetFilterExpression.h"
 #include "KyAssetsRegistration.h"
 #include "KyAssetSourceDB.h"
+#include "KyDevHostComm.h"
 #include "KyBakedAssetCache.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
@@ -284,6 +285,14 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
     if (loadFromCache(record, asset, suffix)) {
         ++m_loadCounts.cache;
         return true;
+    }
+    // With a development host the host bakes: the request is prepared (no
+    // transport sends it) and nothing is baked here.
+    if (KyDevHostComm* host = KyDevHostComm::instance()) {
+        KyBinaryDataWriter request = host->beginMessage("asset");
+        for (const char* piece : {"bake", kPlatform, m_sku.c_str(), typeName, asset->m_name.c_str()})
+            request.writeString(piece);
+        return false;
     }
     if (!bakeLocally(info, record, asset, suffix)) return false;
     ++m_loadCounts.baked;

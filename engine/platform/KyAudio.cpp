@@ -3,6 +3,8 @@
 #include "KyAlAudioBank.h"
 #include "KyAssetServiceIF.h"
 #include "KyAudioEventNameProperty.h"
+#include "KyDevMenu.h"
+#include "KyDevStat.h"
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
 #include "KyHash.h"
@@ -67,12 +69,21 @@ bool KyAudio::init(const KyAlAudioSystem::Output& output, int32_t channels) {
 }
 
 void KyAudio::postInit() {
+    if (KyDevStat* stat = KyDevStat::instance()) stat->addPage("Audio", 10, 10, 80, 80);
+    KyDevMenu* menu = KyDevMenu::instance();
+    if (menu) menu->addBool("Audio/Draw Emitters", s_drawEmitters);
     KyAssetServiceIF* assets = KyAssetServiceIF::instance();
     if (!assets) return;
     KyAsset* sheet = assets->createAsset(KyAssetServiceIF::kSpreadsheetAssetType, "Reverbs", 0);
     if (!sheet) return;
     readPresets(assets->getSpreadsheetRows(sheet), m_presets);
     assets->releaseAsset(sheet);
+    if (!menu || m_presets.empty()) return;
+    // The menu keeps pointers into this list: it lives as long as the component.
+    m_reverbChoices.clear();
+    for (size_t i = 0; i < m_presets.size(); ++i) m_reverbChoices.push_back({m_presets[i].name.c_str(), int32_t(i)});
+    m_reverbChoices.push_back({nullptr, 0});
+    menu->addIntChoice("Audio/Force Reverb", m_forcedReverb, m_reverbChoices.data());
 }
 
 void KyAudio::readPresets(const KyFastContainer& rows, std::vector<ReverbPreset>& presets) {

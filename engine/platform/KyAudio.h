@@ -9,6 +9,7 @@
 // reverb zones and the "Reverbs" preset table. Main thread only.
 #include "KyAlAudioSystem.h"
 #include "KyAudioTypes.h"
+#include "KyDevMenu.h"
 #include "KyNameSourceIF.h"
 #include "KySystemComponent.h"
 
@@ -127,7 +128,10 @@ private:
     uint32_t m_reverbHash = 0;
     int32_t m_forcedReverb = 0;
     std::vector<ReverbPreset> m_presets;
+    std::vector<KyDevMenu::Choice> m_reverbChoices;  // the "Audio/Force Reverb" entry's list
     bool m_ticking = false;
+    // The "Audio/Draw Emitters" development switch, shared by the process.
+    inline static bool s_drawEmitters = false;
 
     static ListenerSource& listenerSource();
     bool m_warnedNoListenerSource = false;

@@ -28,7 +28,7 @@ const std::vector<std::string> kEngine = {
     "KyGfxSort", "KyPosixNet", "KyPosixFile", "KyDevConfig", "KyGlGfx", "KyAudio", "KySdlKeyboard",
     "KySdlGamePad", "KyStubAccel", "KySdlTouch", "KyCurlHttpClient", "KyDev", "KyDevConsole", "KyDevMenu",
     "KyDevStat", "KyDevProfile", "KyDevTimer", "KyAssetFactory", "KyConfigManager", "KyEntityFactory",
-    "KyEntityRepository", "KyGfxUtil", "KyGfxComposer", "KyStringDB", "KyFontDB", "KyTelemetryServer",
+    "KyEntityRepository", "KyGfxUtil", "KyGfxComposer", "KyStringDB", "KyFontDB", "KyTelemetryServerImpl",
     "Ky3dDrawManager", "KyLightManager", "KyWater", "KyDynamics", "KyPfx", "KyPfxManager", "KyTriggerManager",
     "KyStorageManager", "KyInputManager", "KyFoliageManager", "KyFlotsamManager", "KyHeatHazeManager",
     "KyLensWaterManager", "KyCloudManager", "KyExplosionManager", "KyUI", "KyToastManager", "KyPopupManager",

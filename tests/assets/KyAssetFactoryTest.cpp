@@ -5,6 +5,7 @@
 #include "KyBinaryDataReader.h"
 #include "KyDBAsset.h"
 #include "KyDBEntryProperty.h"
+#include "KyDevHostComm.h"
 #include "KyHash.h"
 #include "KyPackageWriter.h"
 #include "KyParams.h"
@@ -762,4 +763,27 @@ TEST_F(KyAssetFactoryTest, AssetSchemaChoicesListTheDatabasesAssets) {
         EXPECT_EQ(choices[i].asString(), m_factory->getAssetNames("KyDBAsset")[size_t(i)]);
     EXPECT_EQ(schema["Properties"][0]["Default"].asString(), "ConfigDB");
     EXPECT_FALSE(schema["Properties"][1].hasMember("Choices"));
+}
+
+TEST_F(KyAssetFactoryTest, WithADevelopmentHostACacheMissPreparesABakeRequestAndBakesNothing) {
+    writeSources();
+    KyScopedComponent<KyDevHostComm> host;
+    host.create();
+    ASSERT_TRUE(host->init("devhost"));
+    ASSERT_TRUE(start());
+    KyDBAsset* config = m_factory->createAsset<KyDBAsset>("ConfigDB");
+    ASSERT_NE(config, nullptr) << "a failed load still gives the asset";
+    EXPECT_EQ(m_factory->getLoadCounts().baked, 0);
+    const KyArray<uint8_t>& request = host->getOutgoing();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(request.data()), size_t(request.size())),
+              std::string("asset\0bake\0Steam\0Full\0KyDBAsset\0ConfigDB\0", 41));
+    m_factory->releaseAsset(config);
+    shutDown();
+    host.reset();
+
+    ASSERT_TRUE(start());  // without the host the same miss bakes here
+    config = m_factory->createAsset<KyDBAsset>("ConfigDB");
+    EXPECT_EQ(config->getData()["a"].asInt(), 2);
+    EXPECT_EQ(m_factory->getLoadCounts().baked, 1);
+    m_factory->releaseAsset(config);
 }

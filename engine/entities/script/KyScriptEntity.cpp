@@ -5,8 +5,8 @@
 
 #include <utility>
 
-KyScriptEntity::KyScriptEntity(int32_t width, uint32_t flags) : KyEntity(flags) {
-    m_script = addComponent(new KyScriptComponent(this, width, true));
+KyScriptEntity::KyScriptEntity(int32_t width, uint32_t flags, bool enabled) : KyEntity(flags) {
+    m_script = addComponent(new KyScriptComponent(this, width, enabled));
 }
 
 KyScriptPlug* KyScriptEntity::addInputPlug(const char* name, int32_t returnType, const KyParamDecl& decl,

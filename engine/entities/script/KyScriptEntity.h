@@ -18,8 +18,8 @@ public:
     KyScriptComponent* getScript() const { return m_script; }
 
 protected:
-    // `width` is the component's editor width; "Enable" is true.
-    explicit KyScriptEntity(int32_t width, uint32_t flags = 0);
+    // `width` is the component's editor width; `enabled` its "Enable".
+    explicit KyScriptEntity(int32_t width, uint32_t flags = 0, bool enabled = true);
 
     // Creates an input plug bound to a handler of the derived entity and
     // adds it; returns the plug (owned by the component).

@@ -1,5 +1,7 @@
 #include "KySdlKeyboard.h"
 
+#include "KyDevHostComm.h"
+
 #include <SDL_scancode.h>
 
 #include <array>
@@ -49,4 +51,9 @@ void KySdlKeyboard::onKeyDown(int32_t scancode, bool repeat) {
 
 void KySdlKeyboard::onKeyUp(int32_t scancode) {
     if (const int32_t key = keyForScancode(scancode)) keyUp(key);
+}
+
+bool KySdlKeyboard::init() {
+    if (KyDevHostComm::instance()) m_devListener = std::make_unique<KyDevCommListener>(this);
+    return KyKeyboard::init();
 }

@@ -1,7 +1,12 @@
 #include "KyAudioReverbEntity.h"
 
+#include "Ky3dLayoutComponent.h"
+#include "Ky3dLayoutDrawParams.h"
 #include "KyAudioReverbIndexProperty.h"
 #include "KyBasicProperty.h"
+#include "KyCamera.h"
+#include "KyColor.h"
+#include "KyLayoutDraw.h"
 #include "KyPercentageProperty.h"
 
 #include <cmath>
@@ -12,11 +17,20 @@ const KyTypeRecord KyAudioReverbBoxEntity::kTypeRecord{"KyAudioReverbBoxEntity",
 const KyTypeRecord KyAudioReverbEllipseEntity::kTypeRecord{"KyAudioReverbEllipseEntity",
                                                            &KyAudioReverbEntity::kTypeRecord};
 
-KyAudioReverbEntity::KyAudioReverbEntity() : KyScriptEntity(150) {
+KyAudioReverbEntity::KyAudioReverbEntity() : KyScriptEntity(150, 0, false) {
     getProperties().add(new KyAudioReverbIndexProperty("Reverb", m_reverbIndex));
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Active", m_initiallyActive));
     addInput("Activate", KyRetVal::kNone, KyParamDecl(), &KyAudioReverbEntity::onActivate);
     addInput("Deactivate", KyRetVal::kNone, KyParamDecl(), &KyAudioReverbEntity::onDeactivate);
+    m_layout = addComponent(new Ky3dLayoutComponent(this));
+    m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) { drawLayout(params); };
+}
+
+KyMatrix KyAudioReverbEntity::scaledWorld(const KyVector3& ratios) const {
+    const KyTransformComponent* t = getTransform();
+    KyMatrix diag = KyMatrix::kIdentity;
+    for (int axis = 0; axis < 3; ++axis) diag[axis][axis] = ratios[axis] * t->getWorldScale()[axis];
+    return diag * t->getWorldTransform();
 }
 
 KyRetVal KyAudioReverbEntity::onActivate(const KyParams&) {
@@ -78,6 +92,14 @@ float KyAudioReverbBoxEntity::getWeight(const KyVector3& position) const {
     return weight;
 }
 
+void KyAudioReverbBoxEntity::drawLayout(const Ky3dLayoutDrawParams& params) const {
+    const auto& draw = KyLayoutDraw::hooks().drawAabbLines;
+    if (!params.draw || !params.camera) return;
+    const KyAabb& bounds = getLayout()->getLocalBounds();
+    const KyMatrix core = scaledWorld(KyVector3(m_inner[0], m_inner[1], m_inner[2]));
+    draw(KyColor(0, 255, 0, 255).toWord(), bounds.min, bounds.max, core * params.camera->getViewProjection());
+}
+
 KyEntity* KyAudioReverbEllipseEntity::create(const char*) { return new (std::nothrow) KyAudioReverbEllipseEntity(); }
 
 KyAudioReverbEllipseEntity::KyAudioReverbEllipseEntity() {
@@ -90,4 +112,13 @@ float KyAudioReverbEllipseEntity::getWeight(const KyVector3& position) const {
     if (q >= 1.0f) return 0.0f;
     const float r = std::sqrt(q);
     return r >= m_innerRadius ? (r - 1.0f) / (m_innerRadius - 1.0f) : 1.0f;
+}
+
+void KyAudioReverbEllipseEntity::drawLayout(const Ky3dLayoutDrawParams& params) const {
+    const auto& draw = KyLayoutDraw::hooks().drawSphereLines;
+    if (!params.draw || !params.camera) return;
+    const KyMatrix& viewProjection = params.camera->getViewProjection();
+    draw(KyColor(64, 255, 64, 255).toWord(), 1.0f, 16, 16, scaledWorld(KyVector3(1, 1, 1)) * viewProjection);
+    const KyMatrix core = scaledWorld(KyVector3(m_innerRadius, m_innerRadius, m_innerRadius));
+    draw(KyColor(255, 64, 64, 255).toWord(), 1.0f, 16, 16, core * viewProjection);
 }

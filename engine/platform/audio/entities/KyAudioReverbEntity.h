@@ -8,6 +8,9 @@
 #include "KyAudio.h"
 #include "KyScriptEntity.h"
 
+class Ky3dLayoutComponent;
+struct Ky3dLayoutDrawParams;
+
 class KyAudioReverbEntity : public KyScriptEntity, public KyAudio::KyReverbIF {
 public:
     static const KyTypeRecord kTypeRecord;
@@ -20,9 +23,16 @@ public:
 
     // The listener in the zone's unit frame.
     KyVector3 toZone(const KyVector3& position) const;
+    // The zone's shape in the layout view, only when the parameters ask for
+    // drawing.
+    virtual void drawLayout(const Ky3dLayoutDrawParams& params) const = 0;
+    Ky3dLayoutComponent* getLayout() const { return m_layout; }
 
 protected:
     KyAudioReverbEntity();
+    // diag(ratios) x diag(world scale) x world transform: the unit shape
+    // placed in the world, shrunk to `ratios` of its size.
+    KyMatrix scaledWorld(const KyVector3& ratios) const;
 
 private:
     KyRetVal onActivate(const KyParams& params);
@@ -31,6 +41,7 @@ private:
     int32_t m_reverbIndex = 0;
     bool m_initiallyActive = true;
     bool m_registered = false;
+    Ky3dLayoutComponent* m_layout;
 };
 
 // Each axis fades linearly from 1 at its inner ratio to 0 at the face; the
@@ -42,6 +53,8 @@ public:
     KyAudioReverbBoxEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     float getWeight(const KyVector3& position) const override;
+    // The core box, where the weight is 1.
+    void drawLayout(const Ky3dLayoutDrawParams& params) const override;
 
 private:
     float m_inner[3] = {0.8f, 0.8f, 0.8f};
@@ -55,6 +68,8 @@ public:
     KyAudioReverbEllipseEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     float getWeight(const KyVector3& position) const override;
+    // The outer ellipsoid, then the core.
+    void drawLayout(const Ky3dLayoutDrawParams& params) const override;
 
 private:
     float m_innerRadius = 0.8f;

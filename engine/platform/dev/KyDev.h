@@ -1,0 +1,16 @@
+#pragma once
+// The development root, listed at start-up but never initialised. Its one
+// text stays empty on this platform.
+#include "KySystemComponent.h"
+
+#include <string>
+
+class KyDev final : public KySystemComponentT<KyDev> {
+public:
+    static constexpr const char* kComponentName = "KyDev";
+
+    const std::string& getText() const { return m_text; }
+
+private:
+    std::string m_text;
+};
