@@ -1,6 +1,7 @@
 #include "KyTypeRegistries.h"
 
 #include "KyAssetsRegistration.h"
+#include "KyBoatsRegistration.h"
 #include "KyDynamicsRegistration.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
@@ -25,6 +26,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerWaterTypes,
     &registerFluidsTypes,
     &registerRenderTypes,
+    &registerBoatsTypes,
     &registerGamesTypes,
 };
 }  // namespace

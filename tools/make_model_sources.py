@@ -6,6 +6,12 @@ and the tests use:
                                     ["Position", "Normal"], 24 vertices (one
                                     normal per face), 36 indices, counter-
                                     clockwise seen from outside, part "Hull"
+  data/Data/Models/SampleBoat.json  the sample boat's hull: its collision box
+                                    (-1, -2, -0.3)..(1, 2, 0.5) with the bow's
+                                    bottom raised to z 0.1 over the front metre,
+                                    ["Position", "Normal"], one normal per face,
+                                    part "Hull"; both the fluids mesh and the
+                                    static model
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -61,6 +67,41 @@ def tetrahedron():
     return vertices, indices
 
 
+def extruded_hull(x0, x1, profile):
+    """A prism along X over a convex (y, z) profile; faces wound counter-
+    clockwise seen from outside, one normal per face."""
+    def sub(a, b):
+        return tuple(p - q for p, q in zip(a, b))
+
+    def cross(a, b):
+        return (a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0])
+
+    def dot(a, b):
+        return sum(p * q for p, q in zip(a, b))
+
+    faces = [[(x1, y, z) for y, z in profile], [(x0, y, z) for y, z in profile]]
+    n = len(profile)
+    for i in range(n):
+        (ya, za), (yb, zb) = profile[i], profile[(i + 1) % n]
+        faces.append([(x0, ya, za), (x1, ya, za), (x1, yb, zb), (x0, yb, zb)])
+    pts = [p for f in faces for p in f]
+    centre = tuple(sum(c) / len(pts) for c in zip(*pts))
+    vertices, indices = [], []
+    for corners in faces:
+        normal = cross(sub(corners[1], corners[0]), sub(corners[2], corners[0]))
+        face_centre = tuple(sum(c) / len(corners) for c in zip(*corners))
+        if dot(normal, sub(face_centre, centre)) < 0:
+            corners = corners[::-1]
+            normal = tuple(-c for c in normal)
+        length = dot(normal, normal) ** 0.5
+        normal = tuple(c / length for c in normal)
+        base = len(vertices)
+        vertices += [tuple(float(c) for c in p + normal) for p in corners]
+        for k in range(1, len(corners) - 1):
+            indices += [base, base + k, base + k + 1]
+    return vertices, indices
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -70,6 +111,8 @@ def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(".")
     v, i = box(1.0, 2.0, 0.5)
     write(root / "data/Data/Models/TinyHull.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
+    v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
+    write(root / "data/Data/Models/SampleBoat.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

@@ -1,0 +1,44 @@
+#pragma once
+// The seat of a boat: writes the boat's controls every decision tick and
+// answers what kind of driver it is. The boat owns exactly one; the driver
+// classes derive from this. The hooks without a body are left to drivers
+// that need them (ragdoll, stunts, rumble). tickBounce and rumbleCollision
+// run on the physics thread during the step; everything else on the main
+// thread.
+#include <cstdint>
+
+class KyBoatEntity;
+
+class KyBoatDriver {
+public:
+    explicit KyBoatDriver(KyBoatEntity& boat) : m_boat(boat) {}
+    virtual ~KyBoatDriver() = default;
+    KyBoatDriver(const KyBoatDriver&) = delete;
+    KyBoatDriver& operator=(const KyBoatDriver&) = delete;
+
+    // Writes throttle, steering, boost and the recover request.
+    virtual void tick(float dt) = 0;
+
+    virtual bool isHuman() const { return false; }
+    virtual bool isLocal() const { return false; }
+    virtual bool isAi() const { return false; }
+    virtual bool isRemote() const { return false; }
+    virtual bool isNuisance() const { return false; }
+    virtual bool isMuted() const { return false; }
+    virtual bool isRagdollActive() const { return false; }
+    virtual bool isStuntRunning() const { return false; }
+    virtual int32_t getCheckpointIndex() const { return 0; }
+    // Steering shown by the turn animation, in [-1, 1].
+    virtual float getAnimSteering() const { return 0.0f; }
+
+    virtual void startRagdoll() {}
+    virtual void onRecovered() {}
+    virtual void tickBounce(float /*fixedStep*/) {}
+    virtual void rumbleCollision(float /*impact*/) {}
+    virtual void rumbleSplash(float /*amount*/) {}
+
+    KyBoatEntity& getBoat() const { return m_boat; }
+
+protected:
+    KyBoatEntity& m_boat;
+};

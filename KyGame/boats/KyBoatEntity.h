@@ -1,0 +1,251 @@
+#pragma once
+// The racing boat: an entity of a level with a dynamic rigid body moved by
+// its hull's water forces and its engine's thrust in every physics sub-step,
+// driven by exactly one driver chosen by "DriverType". It owns its hull and
+// engine; camera, effects and drawing are not part of it yet.
+//
+// Frame: "Decision" runs the driver, the hull and engine ticks and the
+// recover, kill-plane and crash rules; the physics step (worker thread)
+// calls onDynamicsStep and onContact; "DynamicsSync" hands the new pose to
+// setWorldTransform on the main thread, where a local human boat's move is
+// checked against walls. The physics callbacks touch only the boat's own
+// step state and its body.
+//
+// A boat whose "DriverType" names no driver class this program has is
+// refused: it logs why and never enters play.
+#include "KyAabb.h"
+#include "KyBoatEngine.h"
+#include "KyBoatHull.h"
+#include "KyDynamicsStepCallback.h"
+#include "KyHook.h"
+#include "KyMatrix.h"
+#include "KyRigidBodyContactCallback.h"
+#include "KyTransformEntity.h"
+#include "KyVector3.h"
+
+#include <LinearMath/btMotionState.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class KyBoatDriver;
+class KyJsonContainer;
+class KyRigidBody;
+class btBoxShape;
+class btCompoundShape;
+class btSphereShape;
+
+// The controls every driver writes each decision tick.
+struct KyBoatControls {
+    float throttle = 0.0f;  // [-1, 1], negative reverses
+    float steering = 0.0f;  // [-1, 1], positive turns right
+    bool boost = false;
+    bool recover = false;
+};
+
+// What the race rules tell the boat; written by their owner before the
+// boat's decision tick.
+struct KyBoatRaceState {
+    int32_t disableCount = 0;  // > 0: controls read 0, no boost, no recovery, anchor holds
+    bool racer = false;
+    bool solo = false;
+    bool finished = false;
+    int32_t lap = 0;
+};
+
+// Section "Boat" of the constants database, speeds already in m/s.
+struct KyBoatConstants {
+    float killPlane = -100.0f;
+    float beachedSpeedThreshold = 10.0f;    // mph
+    float beachedTimeInAirThreshold = 10.0f;
+    float crashSpeed = 50.0f * 0.44704f;    // m/s
+    float boostStartSpeedFactor = 1.0f;
+    float humanAiCollisionAdvantage = 1.0f;
+    float anchorSpringCoefficient = 1.0f;
+    float finishedDampingCoefficient = 1.0f;
+    int32_t numBoatStatLevels = 2;          // section "Game"
+
+    // Absent keys keep their values. `constantDB` is the whole database.
+    void read(const KyJsonContainer& constantDB);
+};
+
+class KyBoatEntity : public KyTransformEntity,
+                     public btMotionState,
+                     public KyDynamicsStepCallback,
+                     public KyRigidBodyContactCallback {
+public:
+    static const KyTypeRecord kTypeRecord;
+    static constexpr uint16_t kAllGroups = 0xFFFF;
+    static constexpr uint16_t kGhostMask = 0xFFEF;  // passes through other boats
+    static constexpr uint32_t kBodyFlags = 24;      // explosions send "OnExplosion" and push
+    static constexpr float kMaxBoostEnergy = 8.0f;
+    static constexpr float kGhostTime = 3.0f;
+    static constexpr float kMphToMs = 0.44704f;
+    static constexpr float kMsToMph = 2.2369363f;
+    static constexpr float kHpToW = 745.6999f;
+
+    // Where a lost boat goes back on the course: a point on the centre line
+    // nearest `position` and the course direction there, for the boat's lap
+    // and checkpoint index; false when the course has no sector for it.
+    // Installed by the layer that owns the track.
+    struct Hooks {
+        KyHook<bool(const KyVector3& position, int32_t lap, int32_t checkpointIndex, KyVector3& point,
+                    KyVector3& direction)>
+            findRecoveryPose{"KyBoatEntity.findRecoveryPose"};
+    };
+    static Hooks& hooks();
+
+    // Reads the constants database when the asset factory has it.
+    KyBoatEntity();
+    ~KyBoatEntity() override;
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+
+    // Entity lifecycle: the driver, the data and the body pose after load;
+    // entering and leaving play with post-load and pre-release.
+    void onLoad(const KyFastContainer& data) override;
+    void onPostLoad() override;
+    void onPreRelease() override;
+    // Loads the properties from creation data ({"DriverType": ...}) and then
+    // does what onLoad does (boats made by code rather than by a level).
+    void loadProperties(const KyJsonContainer& properties);
+
+    // Creates the driver named by "DriverType"; false (logged, no driver)
+    // when it names no driver class.
+    bool createDriver();
+    KyBoatDriver* getDriver() const { return m_driver.get(); }
+    void setDriver(std::unique_ptr<KyBoatDriver> driver);
+    // From the asset factory's "BoatDB"; nothing without one.
+    void reloadData();
+    // The same from a BoatDB already read ("Default" first, then "Boat").
+    void reloadData(const KyJsonContainer& boatDB);
+
+    // Enter and leave play; nothing when refused or already there.
+    void enterPlay();
+    void leavePlay();
+    bool isInPlay() const { return m_inPlay; }
+    void addToWorld();
+    void removeFromWorld();
+    bool isInWorld() const { return m_inWorld; }
+
+    virtual void tickDecision(float dt);
+    virtual void recover();
+    // Teleport: onto the water at (x, y) when there is water there.
+    void placeAt(const KyVector3& position, const KyVector3& eulerAngles, bool ghost, bool resetInstigator);
+    // The entity's transform set from outside (editor, games): body follows,
+    // velocities 0, the anchor moves with it while anchored.
+    void onTransformChanged();
+    void setModelTransform(const KyMatrix& transform);
+
+    // Effective controls.
+    float getThrottle() const;
+    float getSteering() const;
+    // m/s and W.
+    float getMaxSpeed(bool withExtras) const;
+    float getMaxPower(bool withExtras) const;
+    virtual bool isBoosting() const { return m_boosting; }
+    virtual float getBoostEnergy() const { return m_boostEnergy; }
+    void setBoostEnergy(float value) { m_boostEnergy = value; }
+    void addBoostEnergy(float amount);
+
+    // btMotionState (the body's pose is the model pose moved by the body
+    // centre). setWorldTransform runs in "DynamicsSync" on the main thread.
+    void getWorldTransform(btTransform& worldTransform) const override;
+    void setWorldTransform(const btTransform& worldTransform) override;
+    // KyDynamicsStepCallback (physics thread).
+    void onDynamicsStep(float fixedStep) override;
+    // KyRigidBodyContactCallback (physics thread); always true.
+    bool onContact(KyContactInfo& contact) override;
+
+    // --- Read by the parts, drivers and games
+    KyRigidBody& getBody() const { return *m_body; }
+    const KyMatrix& getModelTransform() const;
+    KyVector3 getBodyCentre() const { return m_bodyCentre; }
+    const KyAabb& getCollisionBox() const { return m_collisionBox; }
+    float getMass() const { return m_mass; }
+    KyBoatHull& getHull() { return m_hull; }
+    const KyBoatHull& getHull() const { return m_hull; }
+    KyBoatEngine& getEngine() { return m_engine; }
+    const KyBoatEngine& getEngine() const { return m_engine; }
+    bool isRefused() const { return m_refused; }
+    bool isLocalHuman() const { return localHuman; }
+    bool isCrashPending() const { return m_crashPending; }
+    bool isCrashed() const { return m_crashed; }
+    bool isBeached() const { return m_beached; }
+    bool isGhosted() const { return m_ghosted; }
+    float getGhostTime() const { return m_ghostTime; }
+    bool isAnchored() const { return m_anchored; }
+    float getSpeed() const { return m_speed; }
+    float getAirTime() const { return m_airTime; }
+    float getWaterTime() const { return m_waterTime; }
+    float getFullEnergyTime() const { return m_fullEnergyTime; }
+    bool isLaunched() const { return m_launch; }
+    KyVector3 getLaunchUp() const { return m_launchUp; }
+
+    // --- Written directly by their owners
+    KyBoatControls controls;
+    KyBoatRaceState race;
+    KyBoatConstants constants;
+    bool localHuman = false;
+    float accelerationModifier = 0.0f, topSpeedModifier = 0.0f;
+    float tractionModifier = 0.0f, powerSlideModifier = 0.0f;
+    float draftValue = 0.0f;
+    // Set during the physics step by contacts with launch and crash
+    // surfaces, read by the next decision tick.
+    std::atomic<bool> contactFlag{false};
+
+    // --- Properties
+    std::string driverType = "AI";
+    std::string boatName = "Default";
+    std::string driverName = "Default";
+    float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
+    float boostStartAbility = 1.0f, draftingAbility = 1.0f;
+
+private:
+    void applyBoatData(const KyJsonContainer& entry);
+    void rebuildShape();
+    void applyAnchorSpring();
+    void applyFinishedDamping();
+    void releaseShapes();
+
+    std::unique_ptr<KyRigidBody> m_body;
+    btCompoundShape* m_compound = nullptr;
+    btBoxShape* m_box = nullptr;
+    btSphereShape* m_sphere = nullptr;
+    std::unique_ptr<KyBoatDriver> m_driver;
+    KyBoatHull m_hull;
+    KyBoatEngine m_engine;
+
+    KyAabb m_collisionBox;
+    KyVector3 m_sphereOffset;
+    float m_sphereRadius = 0.0f;
+    std::string m_surfaceType;
+    float m_mass = 500.0f;
+    float m_inertiaFactor = 1.0f;
+    KyVector3 m_bodyCentre;
+
+    bool m_refused = false;
+    bool m_inPlay = false;
+    bool m_inWorld = false;
+    float m_speed = 0.0f;
+    double m_distance = 0.0;
+    float m_airTime = 0.0f, m_waterTime = 0.0f, m_maxAirTime = 0.0f;
+    float m_jump = 0.0f, m_longestJump = 0.0f;
+    bool m_airborneContact = false;
+    bool m_beached = false;
+    float m_boostEnergy = 0.0f;
+    bool m_boosting = false;
+    float m_fullEnergyTime = 0.0f;
+    std::atomic<bool> m_crashPending{false};
+    bool m_crashed = false;
+    bool m_anchored = true;
+    KyVector3 m_anchorPosition, m_anchorRotation;
+    bool m_ghosted = false;
+    float m_ghostTime = 0.0f;
+    bool m_blink = false;
+    bool m_launch = false;  // physics thread during the step
+    KyVector3 m_launchUp{0.0f, 0.0f, 1.0f};
+    float m_steeringBias = 0.0f;
+};

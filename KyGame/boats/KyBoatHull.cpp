@@ -1,0 +1,313 @@
+#include "KyBoatHull.h"
+
+#include "KyAlEventInstance.h"
+#include "KyBoatDriver.h"
+#include "KyBoatEntity.h"
+#include "KyDataUtil.h"
+#include "KyFluidsMeshAsset.h"
+#include "KyJsonContainer.h"
+#include "KyRigidBody.h"
+#include "KyRigidBodyFluidsBody.h"
+#include "KyWater.h"
+#include "KyWaterFlatWakeWave.h"
+#include "KyWaterWakeWave.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kHullEpsilon = 1.1920929e-7f;
+constexpr float kHullPi = 3.14159265358979f;
+constexpr float kHullDegToRad = kHullPi / 180.0f;
+constexpr float kWakeRenewAge = 0.25f;  // s at water detail 1
+
+btVector3 hullBt(const KyVector3& v) { return {v.x, v.y, v.z}; }
+KyVector3 hullKy(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+
+// The shortest rotation taking `from` to `to` as angle (in [0, pi]) times
+// its axis; zero when they agree.
+btVector3 rotationBetween(const btMatrix3x3& from, const btMatrix3x3& to) {
+    btQuaternion qf, qt;
+    from.getRotation(qf);
+    to.getRotation(qt);
+    btQuaternion d = qt * qf.inverse();
+    d.normalize();
+    if (d.w() < 0) d = -d;
+    const btScalar angle = d.getAngle();
+    const btVector3 v(d.x(), d.y(), d.z());
+    const btScalar len = v.length();
+    if (len < kHullEpsilon) return btVector3(0, 0, 0);
+    return v / len * angle;
+}
+
+// Rows X, Y, Z as the columns of a basis.
+btMatrix3x3 basisFromAxes(const btVector3& x, const btVector3& y, const btVector3& z) {
+    return btMatrix3x3(x.x(), y.x(), z.x(), x.y(), y.y(), z.y(), x.z(), y.z(), z.z());
+}
+}  // namespace
+
+KyBoatHull::KyBoatHull(KyBoatEntity& boat) : m_boat(boat) { m_fluids.setGravitySource(&m_gravity); }
+
+KyBoatHull::~KyBoatHull() {
+    if (m_wake) m_wake->removeRef();
+    if (m_previousWake) m_previousWake->removeRef();
+    if (m_flatWake) m_flatWake->removeRef();
+}
+
+void KyBoatHull::load(const KyJsonContainer& d) {
+    Settings& s = m_settings;
+    KyDataUtil::getValue(d["Fluids Mesh Asset"], s.fluidsMeshAsset);
+    KyDataUtil::getValue(d["Fluids Mesh Offset"], s.fluidsMeshOffset);
+    KyDataUtil::getValue(d["Hydrodynamic Center"], s.hydrodynamicCenter);
+    KyDataUtil::getValue(d["Stability"], s.stability);
+    KyDataUtil::getValue(d["Water Drag Density"], s.waterDragDensity);
+    KyDataUtil::getValue(d["Water Buoyancy Density"], s.waterBuoyancyDensity);
+    KyDataUtil::getValue(d["Air Density"], s.airDensity);
+    KyDataUtil::getValue(d["Lin Vel Speed 0"], s.linVelSpeed0);
+    KyDataUtil::getValue(d["Lin Vel Factor 0"], s.linVelFactor0);
+    KyDataUtil::getValue(d["Lin Vel Speed 1"], s.linVelSpeed1);
+    KyDataUtil::getValue(d["Lin Vel Factor 1"], s.linVelFactor1);
+    KyDataUtil::getValue(d["Lat Skin Friction Coeff"], s.latSkinFriction);
+    KyDataUtil::getValue(d["Long Skin Friction Coeff"], s.longSkinFriction);
+    KyDataUtil::getValue(d["Water Damping Coeff"], s.waterDamping);
+    KyDataUtil::getValue(d["Orientation Spring Coeff"], s.orientationSpring);
+    KyDataUtil::getValue(d["Orientation Damping Coeff"], s.orientationDamping);
+    KyDataUtil::getValue(d["Airborne Control Coeff"], s.airborneControl);
+    KyDataUtil::getValue(d["Steering Speed"], s.steeringSpeed);
+    KyDataUtil::getValue(d["Wake Magnitude"], s.wakeMagnitude);
+    KyDataUtil::getValue(d["Wake Range Start Ratio"], s.wakeRangeStartRatio);
+    KyDataUtil::getValue(d["Wake Range Decay Ratio"], s.wakeRangeDecayRatio);
+    KyDataUtil::getValue(d["Audio"]["Bounce Threshold"], s.bounceThreshold);
+    KyDataUtil::getValue(d["Pfx"]["Big Splash Pfx"], s.bigSplashPfx);
+}
+
+void KyBoatHull::init() {
+    if (!m_settings.fluidsMeshAsset.empty()) m_fluids.setFluidsMesh(m_settings.fluidsMeshAsset.c_str());
+}
+
+void KyBoatHull::useFluidsMesh(const KyFluidsMeshAsset& mesh) { m_fluids.useFluidsMesh(mesh); }
+
+void KyBoatHull::step(float h) {
+    KyRigidBody& body = m_boat.getBody();
+    if (body.getInvMass() == 0) return;
+    const Settings& s = m_settings;
+    const float m = m_boat.getMass();
+    const btTransform& bt = body.getWorldTransform();
+    const btMatrix3x3& basis = bt.getBasis();
+    const btVector3 X = basis.getColumn(0), Y = basis.getColumn(1), Z = basis.getColumn(2);
+    const btVector3 v = body.getLinearVelocity();
+    const btVector3 w = body.getAngularVelocity();
+    const btMatrix3x3 inertia = body.getInvInertiaTensorWorld().inverse();
+    btVector3 F(0, 0, 0), T(0, 0, 0);
+
+    // 1. The water: buoyancy and pressure drag through the fluids object.
+    m_fluids.dragDensity = s.waterDragDensity;
+    m_fluids.buoyancyDensity = s.waterBuoyancyDensity;
+    const float speedMph = float(v.length()) * KyBoatEntity::kMsToMph;
+    float f = s.linVelFactor0;
+    if (speedMph >= s.linVelSpeed1) f = s.linVelFactor1;
+    else if (speedMph > s.linVelSpeed0 && s.linVelSpeed1 > s.linVelSpeed0)
+        f = s.linVelFactor0 + (s.linVelFactor1 - s.linVelFactor0) * (speedMph - s.linVelSpeed0) / (s.linVelSpeed1 - s.linVelSpeed0);
+    m_fluids.linVelFactor = f;
+    const float g = (1.0f - s.latSkinFriction) * m_boat.tractionModifier + s.latSkinFriction;
+    m_fluids.offset = s.hydrodynamicCenter - m_boat.getBodyCentre() + s.fluidsMeshOffset;
+    m_fluids.skinFrictionCoeffs = KyVector3(g, s.longSkinFriction, g);
+
+    KyMatrix model = KyMatrix::kIdentity;
+    model.setRow(0, hullKy(X), 0.0f);
+    model.setRow(1, hullKy(Y), 0.0f);
+    model.setRow(2, hullKy(Z), 0.0f);
+    const btVector3 modelOrigin = bt.getOrigin() - basis * hullBt(m_boat.getBodyCentre());
+    model.setTranslation(hullKy(modelOrigin + basis * hullBt(s.fluidsMeshOffset)));
+    m_fluids.updateWaterData(model);
+    KyRigidBodyFluidsBody adapter(body);
+    m_fluids.computeForces(adapter, KyFluidsObject::kBuoyancy | KyFluidsObject::kDrag);
+    touchingWater = m_fluids.anySubmerged;
+    submergedVolume = m_fluids.submergedVolume;
+    const KyFluidsMeshAsset* mesh = m_fluids.getFluidsMesh();
+    const float meshVolume = mesh ? mesh->volume : 0.0f;
+    submergedFraction = meshVolume > 0.0f ? submergedVolume / meshVolume : 0.0f;
+    lowestClearance = m_fluids.minHeightAboveWater;
+    waterNormal = m_fluids.waterNormal;
+    const btVector3 n = hullBt(waterNormal);
+    const btVector3 waterVelocity = hullBt(m_fluids.waterVelocity);
+    const btVector3 fluidsForce = hullBt(m_fluids.totalForce);
+    F += fluidsForce;
+    T += hullBt(m_fluids.totalTorque);
+
+    const float area = m_fluids.submergedArea;
+    if (area > kHullEpsilon) {
+        // Skin friction along the hull and across it, water damping into the
+        // surface, and three times the water's push once fully under.
+        const btVector3 u = v * f - waterVelocity;
+        const btVector3 wf = -u * u.length();
+        const btVector3 along = Y * Y.dot(wf);
+        const btVector3 rest = wf - along;
+        F += 0.5f * s.waterDragDensity * area * (s.longSkinFriction * along + g * rest);
+        const btScalar dn = u.dot(n);
+        if (dn < 0) F += n * (dn * dn * s.waterDamping * m);
+        if (submergedFraction >= 0.99f) F += 2.0f * fluidsForce;
+    }
+
+    // 2. Handling, unless the driver has left the seat.
+    const KyBoatDriver* driver = m_boat.getDriver();
+    if (!(driver && (driver->isRagdollActive() || driver->isStuntRunning()))) {
+        if (m_boat.isLaunched()) {
+            if (v.length2() > 1) {
+                const btVector3 fwd = v.normalized();
+                btVector3 x = fwd.cross(hullBt(m_boat.getLaunchUp()));
+                if (x.length2() > kHullEpsilon) {
+                    x.normalize();
+                    const btVector3 z = x.cross(fwd).normalized();
+                    const btVector3 r = rotationBetween(basis, basisFromAxes(x, fwd, z));
+                    T += inertia * (100.0f * r - 10.0f * w);
+                }
+            }
+        } else if (capsizeTime != 0.0f) {
+            if (capsizeTime > kRightingDelay) {
+                const float a = std::fabs(float(Z.z())) * (capsizeTime + 1.0f - kRightingDelay) * kRightingRate * kHullDegToRad;
+                T += inertia * (Y * a);
+            }
+        } else {
+            // Stability.
+            const btVector3 tau = -(s.stability.x * w.dot(X) * X + s.stability.y * w.dot(Y) * Y + s.stability.z * w.dot(Z) * Z);
+            T += inertia * tau;
+            // Keel.
+            if (touchingWater) {
+                const btVector3 vp = v - n * n.dot(v);
+                const btVector3 side = n.cross(vp);
+                const btVector3 yp = Y - n * n.dot(Y);
+                if (side.length2() > kHullEpsilon) {
+                    const float ps = s.powerSlide;
+                    const btScalar c = side.dot(yp) * ((1.0f - ps) * m_boat.powerSlideModifier + ps) * m;
+                    const btVector3 fk = side.normalized() * c;
+                    F += fk - vp.normalized() * (0.25f * fk.length());
+                }
+            }
+            // Orientation spring: lean into the turn on the water's normal.
+            const float steering = m_boat.getSteering();
+            const btVector3 up = n.rotate(Y, steering * 60.0f * kHullDegToRad);
+            btVector3 tx = Y.cross(up);
+            if (tx.length2() > kHullEpsilon) {
+                tx.normalize();
+                const btVector3 tz = up.normalized();
+                const btVector3 ty = tz.cross(tx).normalized();
+                const btVector3 r = rotationBetween(basis, basisFromAxes(tx, ty, tz));
+                T += inertia * (s.orientationSpring * r - s.orientationDamping * w);
+            }
+            // Airborne control.
+            if (!touchingWater) {
+                const btVector3 r(v.y(), -v.x(), 0);
+                if (r.length2() > kHullEpsilon) F += r.normalized() * (Y.dot(r) * s.airborneControl * m);
+            }
+            // Steering sets the yaw rate.
+            const float yaw = -(steering < 0 ? -1.0f : 1.0f) * steering * steering * s.steeringSpeed * kHullDegToRad;
+            const btVector3 av = body.getAngularVelocity();
+            body.setAngularVelocity(btVector3(av.x(), av.y(), yaw));
+        }
+    }
+
+    // 3. A hard landing: the water's push may only cancel the approach.
+    const btScalar vr = (v - waterVelocity).dot(n);
+    const btScalar fn = F.dot(n);
+    if (fn > 0 && vr < 0 && m > 0) {
+        const btScalar k = fn * (1.0f / m) * h;
+        if (k > 10 && k > -vr) {
+            F *= -vr / k;
+            T *= -vr / k;
+        }
+    }
+    if (touchingWater && vr < -20) bigSplashRequest = std::clamp(float(-0.05f * vr - 1.0f), 0.0f, 1.0f);
+    body.setDamping(0, touchingWater ? 0.5f : 0.0f);
+    body.applyCentralForce(F);
+    body.applyTorque(T);
+}
+
+void KyBoatHull::tick(float dt) {
+    const KyRigidBody& body = m_boat.getBody();
+    const btVector3 Z = body.getWorldTransform().getBasis().getColumn(2);
+    if (Z.z() < 0 && touchingWater) capsizeTime += dt;
+    else capsizeTime = 0.0f;
+
+    const KyVector3 position = m_boat.getModelTransform().getTranslation();
+    const KyVector3 v = hullKy(body.getLinearVelocity());
+    KyBoatDriver* driver = m_boat.getDriver();
+    if (m_boat.isLocalHuman() && m_settings.bounceThreshold > m_previousSubmergedVolume &&
+        submergedVolume >= m_settings.bounceThreshold) {
+        const float e = std::clamp((-0.1f * dot(v, waterNormal) - 0.2f) * 1.25f, 0.0f, 1.0f);
+        if (e > 0.0f) {
+            m_splashSound.release();
+            if (m_splashSound.create("Water/Splash")) {
+                m_splashSound.set3dAttributes(position, v);
+                m_splashSound.getInstance()->start();
+                m_splashSound.getInstance()->setParameterValue("intensity", e);
+            }
+            if (driver) driver->rumbleSplash(std::min(e, 0.75f));
+        }
+    }
+    m_previousSubmergedVolume = submergedVolume;
+
+    if (bigSplashRequest > 0.0f) {
+        // The big splash effect joins when the particle system does.
+        if (m_boat.isLocalHuman()) {
+            m_bigSplashSound.release();
+            if (m_bigSplashSound.create("Water/BigSplash")) {
+                m_bigSplashSound.setPosition(position);
+                m_bigSplashSound.getInstance()->start();
+            }
+        }
+        if (driver) driver->rumbleSplash(1.0f);
+        bigSplashRequest = 0.0f;
+    }
+    if (m_splashSound.getInstance()) m_splashSound.set3dAttributes(position, v);
+    if (m_bigSplashSound.getInstance()) m_bigSplashSound.set3dAttributes(position, v);
+    renewWakes();
+}
+
+void KyBoatHull::renewWakes() {
+    KyWater* water = KyWater::instance();
+    if (!water) return;
+    const btVector3 bv = m_boat.getBody().getLinearVelocity();
+    const float speed = std::sqrt(float(bv.x() * bv.x() + bv.y() * bv.y()));
+    KyWaterWakeWaveParams node;
+    node.position = m_boat.getModelTransform().getTranslation();
+    node.direction = speed > 0.0f ? KyVector2(float(bv.x()) / speed, float(bv.y()) / speed)
+                                  : KyVector2(float(bv.x()), float(bv.y()));
+    const float k = std::clamp(1.0f - lowestClearance / 2.0f, 0.0f, 1.0f) * std::clamp((speed - 1.0f) / 9.0f, 0.0f, 1.0f);
+    node.falloffTime = 2.0f * k;
+    node.decayTime = 1.5f * k;
+    node.magnitude = 0.5f * k * m_settings.wakeMagnitude;
+    node.range = 12.0f * k;
+    node.speed = 10.0f * k + 0.1f;
+    node.frequency = 8.0f;
+    node.age = 0.0f;
+    KyWaterWakeWaveDesc desc;
+    desc.rangeStartRatio = m_settings.wakeRangeStartRatio;
+    desc.rangeEndRatio = m_settings.wakeRangeDecayRatio;
+
+    if (!m_wake) {
+        m_wake = water->createWakeWave(desc, node);
+    } else {
+        m_wake->update(node);
+        if (m_wake->getTailNode().age >= kWakeRenewAge) {
+            KyWaterWakeWave* next = water->createWakeWave(desc, node);
+            if (m_previousWake) m_previousWake->removeRef();
+            m_previousWake = m_wake;
+            m_wake = next;
+        }
+    }
+    // The boat's own wakes do not push it.
+    int count = 0;
+    if (m_wake) m_fluids.excludedWaves[count++] = m_wake;
+    if (m_previousWake) m_fluids.excludedWaves[count++] = m_previousWake;
+    m_fluids.setExcludedWaveCount(count);
+}
+
+void KyBoatHull::dropWakes() {
+    if (m_wake) m_wake->removeRef();
+    m_wake = nullptr;
+    if (m_flatWake) m_flatWake->removeRef();
+    m_flatWake = nullptr;
+    m_fluids.excludedWaves[0] = m_previousWake;
+    m_fluids.setExcludedWaveCount(m_previousWake ? 1 : 0);
+}

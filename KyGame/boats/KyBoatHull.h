@@ -1,0 +1,96 @@
+#pragma once
+// The boat's contact with the water: every physics sub-step it floats the
+// hull mesh through a fluids object and adds skin friction, water damping,
+// the keel, stability, the banking orientation spring, airborne control and
+// the steering yaw (or the capsize and launch cases), and limits the water's
+// push on hard landings. Every decision tick it times capsizes, plays the
+// splashes and leaves the boat's wakes in the water.
+//
+// step runs on the physics thread and writes the water results that the
+// next decision tick reads; everything else runs on the main thread.
+#include "KyAudioEvent.h"
+#include "KyDynamicsFluidsGravity.h"
+#include "KyFluidsObject.h"
+#include "KyVector3.h"
+
+#include <string>
+
+class KyBoatEntity;
+class KyFluidsMeshAsset;
+class KyJsonContainer;
+class KyWaterFlatWakeWave;
+class KyWaterWakeWave;
+
+class KyBoatHull {
+public:
+    static constexpr float kRightingDelay = 0.0f;  // s
+    static constexpr float kRightingRate = 360.0f; // degrees / s²
+
+    struct Settings {
+        std::string fluidsMeshAsset;
+        KyVector3 fluidsMeshOffset;
+        KyVector3 hydrodynamicCenter;
+        KyVector3 stability;
+        float waterDragDensity = 1000.0f;
+        float waterBuoyancyDensity = 1000.0f;
+        float airDensity = 1.23f;
+        float linVelSpeed0 = 1.0f, linVelFactor0 = 1.0f;  // speeds in mph
+        float linVelSpeed1 = 1.0f, linVelFactor1 = 1.0f;
+        float latSkinFriction = 0.0f;
+        float longSkinFriction = 0.0f;
+        float waterDamping = 0.0f;
+        float orientationSpring = 0.0f;
+        float orientationDamping = 0.0f;
+        float airborneControl = 0.0f;
+        float steeringSpeed = 0.0f;  // degrees / s at full steering
+        float wakeMagnitude = 1.0f;
+        float wakeRangeStartRatio = 0.2f;
+        float wakeRangeDecayRatio = 0.8f;
+        float bounceThreshold = 0.0f;  // m³
+        std::string bigSplashPfx;
+        float powerSlide = 0.0f;
+    };
+
+    explicit KyBoatHull(KyBoatEntity& boat);
+    ~KyBoatHull();
+    KyBoatHull(const KyBoatHull&) = delete;
+    KyBoatHull& operator=(const KyBoatHull&) = delete;
+
+    // The object "Hull" of a BoatDB entry; absent keys keep their values.
+    void load(const KyJsonContainer& data);
+    // After the boat's data is applied: the fluids mesh by name.
+    void init();
+    // A mesh the caller keeps alive (tools and tests).
+    void useFluidsMesh(const KyFluidsMeshAsset& mesh);
+    void step(float h);
+    void tick(float dt);
+    // Lets go of the wakes (teleports); the water keeps them until they die.
+    void dropWakes();
+
+    const Settings& getSettings() const { return m_settings; }
+    Settings& getSettings() { return m_settings; }
+    const KyFluidsObject& getFluids() const { return m_fluids; }
+
+    // --- Results of the last sub-step
+    bool touchingWater = false;
+    float submergedVolume = 0.0f;
+    float submergedFraction = 0.0f;
+    float lowestClearance = 3.4028235e38f;
+    KyVector3 waterNormal{0.0f, 0.0f, 1.0f};
+    float capsizeTime = 0.0f;
+    float bigSplashRequest = 0.0f;
+
+private:
+    void renewWakes();
+
+    KyBoatEntity& m_boat;
+    Settings m_settings;
+    KyFluidsObject m_fluids;
+    KyDynamicsFluidsGravity m_gravity;
+    float m_previousSubmergedVolume = 3.4028235e38f;
+    KyWaterWakeWave* m_wake = nullptr;          // one reference each
+    KyWaterWakeWave* m_previousWake = nullptr;
+    KyWaterFlatWakeWave* m_flatWake = nullptr;
+    KyAudioEvent m_splashSound;
+    KyAudioEvent m_bigSplashSound;
+};
