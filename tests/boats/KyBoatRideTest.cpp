@@ -2,22 +2,91 @@
 // displacement of its mass, planes at full throttle up to its top speed,
 // turns, and comes back ghosted after falling off the water.
 #include "KyBoatWorld.h"
+#include "KyRigidBody.h"
 
-#include <cstdio>
+#include <cmath>
 
-TEST(KyBoatRide, Tune) {
+namespace {
+constexpr float kTopSpeed = 60.0f * 0.44704f;
+
+// The stand-in course: one straight sector along +Y through the origin.
+bool straightSector(const KyVector3& position, int32_t, int32_t, KyVector3& point, KyVector3& direction) {
+    point = KyVector3(0.0f, std::clamp(position.y, -400.0f, 400.0f), 0.0f);
+    direction = KyVector3(0.0f, 1.0f, 0.0f);
+    return true;
+}
+
+float heading(const KyBoatEntity& boat) {
+    const KyVector3 y = boat.getModelTransform().getRow(1);
+    return std::atan2(y.y, y.x);
+}
+}  // namespace
+
+TEST(KyBoatRide, FloatsOnTheVolumeOfItsMassAndPlanesToTopSpeedAtFullThrottle) {
     KyBoatWorld w;
-    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.5f));
-    auto& driver = KyBoatWorld::driverOf(boat);
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, -300, 0.5f));
     w.frames(150);
-    std::printf("rest z %.3f vol %.3f speed %.3f\n", boat.getModelTransform().getTranslation().z,
-                boat.getHull().submergedVolume, boat.getSpeed());
-    driver.setScript({{20.0f, 1.0f, 0.0f, false, false}});
-    for (int i = 0; i < 20; ++i) {
-        w.frames(30);
-        const KyMatrix& m = boat.getModelTransform();
-        std::printf("t %d z %.3f y %.1f speed %.2f gear %d thrust %.0f vol %.3f pitch %.3f\n", i, m.getTranslation().z,
-                    m.getTranslation().y, boat.getSpeed(), boat.getEngine().gear, boat.getEngine().thrust,
-                    boat.getHull().submergedVolume, m.getRow(1).z);
+    const float restZ = boat.getModelTransform().getTranslation().z;
+    EXPECT_NEAR(boat.getHull().submergedVolume, 500.0f / 1000.0f, 0.02f);
+    EXPECT_LT(boat.getSpeed(), 0.2f);
+    EXPECT_NEAR(boat.getModelTransform().getRow(2).z, 1.0f, 1e-3f) << "level at rest";
+
+    KyBoatWorld::driverOf(boat).setScript({{30.0f, 1.0f, 0.0f, false, false}});
+    float fastest = 0.0f;
+    for (int i = 0; i < 10 * 30; ++i) {
+        w.frames(1);
+        fastest = std::max(fastest, boat.getSpeed());
     }
+    EXPECT_NEAR(boat.getSpeed(), kTopSpeed, 0.02f * kTopSpeed);
+    EXPECT_LT(fastest, kTopSpeed * 1.02f) << "the engine stops pushing at its top speed";
+    EXPECT_GT(boat.getModelTransform().getTranslation().z, restZ + 0.02f) << "planing rides higher";
+    EXPECT_LT(boat.getHull().submergedVolume, 0.45f);
+    EXPECT_TRUE(boat.getHull().touchingWater);
+    EXPECT_EQ(boat.getEngine().gear, boat.getEngine().getGearCount() - 1);
+}
+
+TEST(KyBoatRide, FullRightSteeringTurnsClockwiseAndTheTrackFollowsTheBow) {
+    KyBoatWorld w;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyBoatWorld::driverOf(boat).setScript({{3.0f, 1.0f, 0.0f, false, false}, {30.0f, 1.0f, 1.0f, false, false}});
+    w.frames(90);
+    const float before = heading(boat);
+    w.frames(30);
+    float turned = heading(boat) - before;
+    if (turned > 3.14159265f) turned -= 2.0f * 3.14159265f;
+    // Steering Speed 60: up to a sixth of a turn per second, clockwise
+    // (negative); the orientation damping takes a little of it.
+    EXPECT_LT(turned, -0.8f * 60.0f * 3.14159265f / 180.0f);
+    EXPECT_GT(turned, -60.0f * 3.14159265f / 180.0f);
+    const btVector3 v = boat.getBody().getLinearVelocity();
+    const KyVector3 y = boat.getModelTransform().getRow(1);
+    const float along = float(v.x()) * y.x + float(v.y()) * y.y;
+    EXPECT_GT(along / float(v.length()), 0.9f) << "skin friction keeps the boat on its heading";
+    EXPECT_LT(boat.getModelTransform().getRow(0).z, -0.02f) << "it leans into the turn";
+}
+
+TEST(KyBoatRide, DrivenOffTheWaterItFallsPastTheKillPlaneAndIsPutBackGhosted) {
+    KyBoatWorld w;
+    KyBoatEntity::hooks().findRecoveryPose = &straightSector;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 480, 0.3f));
+    KyBoatWorld::driverOf(boat).setScript({{60.0f, 1.0f, 0.0f, false, false}});
+    bool fell = false, recovered = false;
+    for (int i = 0; i < 20 * 30 && !recovered; ++i) {
+        const float z = boat.getModelTransform().getTranslation().z;
+        w.frames(1);
+        fell = fell || z < -50.0f;
+        recovered = fell && boat.isGhosted();
+    }
+    ASSERT_TRUE(recovered);
+    const KyVector3 p = boat.getModelTransform().getTranslation();
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(p.y, 400.0f, 1e-3f);
+    EXPECT_NEAR(p.z, 0.0f, 0.05f) << "onto the water (one frame ago)";
+    EXPECT_EQ(boat.getBody().getCollisionMask(), 0xFFEF);
+    EXPECT_FLOAT_EQ(boat.getGhostTime(), 3.0f);
+    EXPECT_NEAR(boat.getModelTransform().getRow(1).y, 1.0f, 1e-3f) << "facing along the sector";
+    w.frames(3 * 30 + 2);
+    EXPECT_FALSE(boat.isGhosted());
+    EXPECT_EQ(boat.getBody().getCollisionMask(), 0xFFFF);
+    KyBoatEntity::hooks().findRecoveryPose = nullptr;
 }
