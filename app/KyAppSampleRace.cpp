@@ -8,6 +8,8 @@
 #include "KySys.h"
 #include "KyTickManager.h"
 #include "KyTrackManager.h"
+#include "KyWater.h"
+#include "KyWaterSurface.h"
 
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@ constexpr const char* kSampleRaceLevel = "Games/Sample_Race";
 
 struct KySampleRace {
     KyProject* level = nullptr;
+    KyWaterSurface* water = nullptr;
     std::unique_ptr<KyRaceGame> game;
     std::string lastState;
 
@@ -31,7 +34,31 @@ struct KySampleRace {
     }
 };
 KySampleRace* g_race = nullptr;
+
+// The flat water the level has no entity for yet.
+KyWaterSurface* laySampleWater() {
+    KyWater* water = KyWater::instance();
+    if (!water) return nullptr;
+    KyWaterSurfaceDesc desc;
+    desc.sizeXLog2 = 10;
+    desc.sizeYLog2 = 10;
+    desc.maxWaveDepth = 5.0f;
+    desc.maxWaveHeight = 5.0f;
+    return water->createSurface(desc, nullptr);
+}
+
+// One placed boat: the sample boat with the local stand-in driver.
+KyJsonContainer sampleRaceData() {
+    KyJsonContainer data;
+    KyJsonContainer& props = data["Boats"][0]["Properties"];
+    props["DriverType"].putValue("Human");
+    props["Boat"].putValue("Sample");
+    props["Driver"].putValue("Default");
+    return data;
+}
 }  // namespace
+
+KyRaceGame* getSampleRaceGame() { return g_race ? g_race->game.get() : nullptr; }
 
 void startSampleRace() {
     KyAssetFactory* assets = KyAssetFactory::instance();
@@ -53,7 +80,8 @@ void startSampleRace() {
     config.gameType = "Race";
     config.lapCount = 3;
     g_race->game = std::make_unique<KyRaceGame>(level);
-    g_race->game->load(KyJsonContainer());
+    g_race->water = laySampleWater();
+    g_race->game->load(sampleRaceData());
     g_race->game->begin();
     if (KySys* sys = KySys::instance()) {
         const KyTrackManager* track = KyTrackManager::instance();
@@ -68,6 +96,10 @@ void stopSampleRace() {
     KyTickManager::instance()->unregisterHandlers(g_race);
     g_race->game->end();
     g_race->game.reset();
+    if (g_race->water) {
+        if (KyWater* water = KyWater::instance()) water->removeSurface(g_race->water);
+        g_race->water->removeRef();
+    }
     g_race->level->release();
     g_race->level->removeRef();
     delete g_race;

@@ -9,6 +9,7 @@
 #include "KyCorona.h"
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
+#include "KyAppBoatRacer.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -277,6 +278,7 @@ void wireSubsystems(KyStartupParams& params) {
     Ky3dDrawManager::hooks().composerView = &composerViewNothing;
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
+    KyAppBoatRacer::install();
 }
 
 void wireEngineComponents() {
@@ -308,6 +310,7 @@ void unwireSubsystems() {
     Ky3dDrawManager::hooks().composerView = nullptr;
     KyCamera::setGfxSettingsBlend(nullptr);
     KyGfxSort::materialHooks() = nullptr;
+    KyAppBoatRacer::uninstall();
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

@@ -27,7 +27,8 @@ public:
     virtual bool isMuted() const { return false; }
     virtual bool isRagdollActive() const { return false; }
     virtual bool isStuntRunning() const { return false; }
-    virtual int32_t getCheckpointIndex() const { return 0; }
+    // -1: any checkpoint.
+    virtual int32_t getCheckpointIndex() const { return -1; }
     // Steering shown by the turn animation, in [-1, 1].
     virtual float getAnimSteering() const { return 0.0f; }
 

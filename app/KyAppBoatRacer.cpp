@@ -1,0 +1,109 @@
+#include "KyAppBoatRacer.h"
+
+#include "KyBaseGame.h"
+#include "KyBoatDriver.h"
+#include "KyBoatEntity.h"
+#include "KyBoatTestDriver.h"
+#include "KyJsonContainer.h"
+#include "KyLog.h"
+#include "KyTickManager.h"
+#include "KyTrackManager.h"
+#include "KyTrackSector.h"
+
+#include <vector>
+
+void KyAppBoatRacer::install() {
+    KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
+    KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
+}
+
+void KyAppBoatRacer::uninstall() {
+    KyBaseGame::setRacerFactory(nullptr);
+    KyBoatEntity::hooks().findRecoveryPose = nullptr;
+}
+
+bool KyAppBoatRacer::findRecoveryPose(const KyVector3& position, int32_t lap, int32_t checkpointIndex, KyVector3& point,
+                                      KyVector3& direction) {
+    const KyTrackManager* track = KyTrackManager::instance();
+    const KyTrackSector* sector = track ? track->findRecoverySector(position, lap, checkpointIndex) : nullptr;
+    if (!sector) return false;
+    point = sector->getClosestLinePoint(position);
+    direction = sector->direction;
+    return true;
+}
+
+std::unique_ptr<KyRacer> KyAppBoatRacer::create(const std::string& name, const KyJsonContainer& data) {
+    KyEntity* entity = KyEntity::hooks().createEntity("KyBoatEntity");
+    if (!entity || !entity->isA<KyBoatEntity>()) {
+        kyLog("KyAppBoatRacer: no boat entity type for %s", name.c_str());
+        if (entity) entity->removeRef();
+        return nullptr;
+    }
+    auto* boat = static_cast<KyBoatEntity*>(entity);
+    boat->setName(name);
+    boat->loadProperties(data["Properties"]);
+    if (boat->isRefused()) {
+        boat->removeRef();
+        return nullptr;
+    }
+    if (data.hasMember("DriverScript")) {
+        auto* driver = dynamic_cast<KyBoatTestDriver*>(boat->getDriver());
+        std::vector<KyBoatTestDriver::Step> script;
+        std::string error;
+        if (!driver) kyLog("KyAppBoatRacer: %s has no scripted driver", name.c_str());
+        else if (!KyBoatTestDriver::parseScript(data["DriverScript"], script, error))
+            kyLog("KyAppBoatRacer: %s: driver script refused: %s", name.c_str(), error.c_str());
+        else driver->setScript(std::move(script));
+    }
+    return std::make_unique<KyAppBoatRacer>(boat);
+}
+
+KyAppBoatRacer::KyAppBoatRacer(KyBoatEntity* boat) : m_boat(boat) {}
+
+KyAppBoatRacer::~KyAppBoatRacer() {
+    leavePlay();
+    m_boat->removeRef();
+}
+
+const std::string& KyAppBoatRacer::getName() const { return m_boat->getName(); }
+KyMatrix KyAppBoatRacer::getWorldTransform() const { return m_boat->getModelTransform(); }
+void KyAppBoatRacer::setWorldTransform(const KyMatrix& transform) { m_boat->setModelTransform(transform); }
+
+bool KyAppBoatRacer::isHuman() const {
+    const KyBoatDriver* driver = m_boat->getDriver();
+    return driver && driver->isHuman();
+}
+
+bool KyAppBoatRacer::isAi() const {
+    const KyBoatDriver* driver = m_boat->getDriver();
+    return driver && driver->isAi();
+}
+
+void KyAppBoatRacer::syncRace(float) {
+    KyBoatRaceState& s = m_boat->race;
+    s.disableCount = race.disableCount;
+    s.racer = race.racer;
+    s.solo = race.solo;
+    s.finished = race.finished;
+    s.lap = race.lap;
+    const KyBoatDriver* driver = m_boat->getDriver();
+    m_boat->localHuman = driver && driver->isHuman() && driver->isLocal();
+}
+
+void KyAppBoatRacer::enterPlay() {
+    if (m_inPlay) return;
+    m_inPlay = true;
+    syncRace();
+    m_boat->enterPlay();
+    if (KyTickManager* ticks = KyTickManager::instance())
+        ticks->registerHandler(this, &KyAppBoatRacer::syncRace, KyTickPhase::PreDecision);
+}
+
+void KyAppBoatRacer::leavePlay() {
+    if (!m_inPlay) return;
+    m_inPlay = false;
+    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    m_boat->leavePlay();
+}
+
+void KyAppBoatRacer::setPreStart(bool on) { m_boat->getEngine().revving = on; }
