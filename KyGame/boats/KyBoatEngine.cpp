@@ -196,6 +196,11 @@ void KyBoatEngine::tick(float dt) {
         m_boostStopSound.set3dAttributes(m_boat.getModelTransform().getTranslation(), engineVector(v));
 }
 
+float KyBoatEngine::getSoundParameter(const char* name) const {
+    const KyAlEventInstance* instance = m_sound.getInstance();
+    return instance ? instance->getParameterValue(name) : 0.0f;
+}
+
 void KyBoatEngine::placeSound(KyAudioEvent& sound) const {
     sound.set3dAttributes(m_boat.getModelTransform().getTranslation(), KyVector3());
 }

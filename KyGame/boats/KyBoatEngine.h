@@ -49,6 +49,8 @@ public:
     float getGearTopSpeed(int i) const { return m_gearTopSpeed[size_t(i)]; }
     const std::string& getSoundName() const { return m_soundName; }
     bool hasSound() const { return m_sound.getInstance() != nullptr; }
+    // The engine sound's parameter as last sent; 0 without the sound.
+    float getSoundParameter(const char* name) const;
 
     float rpm = 0.0f;
     int gear = 0;

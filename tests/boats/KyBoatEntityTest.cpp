@@ -422,3 +422,47 @@ TEST(KyBoatEntity, ALocalHumanBoatMovingOverHalfItsWidthIntoAWallKeepsItsPlace) 
     }
     w.dynamics->removeRigidBody(&wall);
 }
+
+TEST(KyBoatTestDriver, PlaysItsScriptStepByStepAndRefusesBadSteps) {
+    std::vector<KyBoatTestDriver::Step> script;
+    std::string error;
+    ASSERT_TRUE(KyBoatTestDriver::parseScript(
+        parse(R"([{"Time": 0.25, "Throttle": 1, "Recover": true}, {"Time": 0},
+                  {"Time": 0.25, "Throttle": -0.5, "Steering": 0.75, "Boost": true}])"),
+        script, error))
+        << error;
+    ASSERT_EQ(script.size(), 3u);
+    KyLoneBoat b(kPlainBoat);
+    KyBoatTestDriver& driver = KyBoatWorld::driverOf(b.boat);
+    driver.setScript(script);
+    struct Tick {
+        float throttle, steering;
+        bool boost, recover;
+    } ticks[] = {
+        {1.0f, 0.0f, false, true},   // the first tick of a step asks for recovery once
+        {1.0f, 0.0f, false, false},
+        {-0.5f, 0.75f, true, false},  // the empty step is skipped
+        {-0.5f, 0.75f, true, false},
+        {0.0f, 0.0f, false, false},  // the script is over: controls rest
+    };
+    for (const Tick& t : ticks) {
+        driver.tick(0.125f);
+        const KyBoatControls& c = b.boat.controls;
+        EXPECT_EQ(c.throttle, t.throttle);
+        EXPECT_EQ(c.steering, t.steering);
+        EXPECT_EQ(c.boost, t.boost);
+        EXPECT_EQ(c.recover, t.recover);
+    }
+    EXPECT_TRUE(driver.isScriptDone());
+
+    const char* const bad[] = {
+        R"({"Time": 1})", R"([1])", R"([{"Throttle": 1}])", R"([{"Time": -1}])",
+        R"([{"Time": 1, "Throttle": 2}])", R"([{"Time": 1, "Steering": "left"}])",
+    };
+    for (const char* text : bad) {
+        std::vector<KyBoatTestDriver::Step> kept = script;
+        EXPECT_FALSE(KyBoatTestDriver::parseScript(parse(text), kept, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+        EXPECT_EQ(kept.size(), script.size()) << "unchanged: " << text;
+    }
+}
