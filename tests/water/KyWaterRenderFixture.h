@@ -1,9 +1,10 @@
 #pragma once
 // The water's drawing pieces on the recording device: a content root with
-// data/'s shaders, the file service, the render queue drawn inline, an asset
-// factory that knows shader assets, the viewport manager with one camera
-// and the water manager (renderer not threaded). drawView queues one normal
-// view of a viewport through a callback and draws the frame.
+// data/'s shaders and water maps, the file service, the render queue drawn
+// inline, an asset factory that knows shader and water-map assets, the
+// viewport manager with one camera and the water manager (renderer not
+// threaded). drawView queues one normal view of a viewport through a
+// callback and draws the frame.
 #include "KyAssetFactory.h"
 #include "KyCamera.h"
 #include "KyGfxSort.h"
@@ -13,6 +14,7 @@
 #include "KyShaderAsset.h"
 #include "KyTestContentRoot.h"
 #include "KyViewportManager.h"
+#include "KyWaterMapAsset.h"
 #include "KyWater.h"
 #include "KyWaterRenderer.h"
 
@@ -33,7 +35,8 @@ protected:
     void SetUp() override {
         content = std::make_unique<KyTestContentRoot>(
             "kywaterrender", std::initializer_list<KyTestContentRoot::Type>{
-                                 {"KyShaderAsset", "Shaders.json", "Data/Shaders"}});
+                                 {"KyShaderAsset", "Shaders.json", "Data/Shaders"},
+                                 {"KyWaterMapAsset", "WaterMaps.json", "Data/WaterMaps"}});
         gfx.create();
         ASSERT_TRUE(gfx->init(nullptr));
         file.create();
@@ -76,8 +79,11 @@ protected:
     size_t waterDraws() const { return gfx->countCalls("drawIndexedPrimitiveUP"); }
 
     static void registerShaderType() {
-        KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
-                                                 &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+        KyAssetFactory* f = KyAssetFactory::instance();
+        f->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema, &KyShaderAsset::bake,
+                        KyShaderAsset::kVersion, true);
+        f->registerType("KyWaterMapAsset", &KyWaterMapAsset::create, &KyWaterMapAsset::schema,
+                        &KyWaterMapAsset::bake, KyWaterMapAsset::kVersion, true);
     }
 
     std::unique_ptr<KyTestContentRoot> content;

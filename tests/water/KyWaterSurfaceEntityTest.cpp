@@ -21,6 +21,7 @@
 #include "KyWaterTexture.h"
 #include "KyWaterTextureSettingsEntity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -170,6 +171,27 @@ TEST_F(KyWaterSurfaceEntityTest, BeyondDrawDistanceNothingIsDrawnButQueriesStill
     EXPECT_EQ(water->findSurface({5, 5, 0.5f}, true), e->getSurface());
     KyWaterPhysicsVertex v;
     EXPECT_EQ(water->getSurfaceDataAtPoint(v, {5, 5, 0}).height, 0.0f);
+}
+
+TEST_F(KyWaterSurfaceEntityTest, WaterMapReachesTheSurfaceAndAnUnknownNameLeavesNone) {
+    KyWaterSurfaceEntity* mapped = load(R"({"Properties": {"X Size": "64", "Y Size": "64", "WaterMap": "SampleLevel"}})");
+    KyWaterSurfaceEntity* unknown = load(R"({"Properties": {"X Size": "64", "Y Size": "64", "WaterMap": "Nope"}})",
+                                         {1000, 0, 0});
+    ASSERT_NE(mapped->getSurface()->waterMap, nullptr);
+    EXPECT_NE(mapped->getSurface()->desc.waterMapAsset, nullptr) << "its clip levels reach the renderer";
+    EXPECT_EQ(mapped->getShaderDesc().waterMapName, "SampleLevel");
+    float lowest = 1.0f;
+    for (float y = -31.5f; y < 32.0f; y += 4.0f)
+        for (float x = -31.5f; x < 32.0f; x += 4.0f) {
+            const float v = mapped->getSurface()->sampleWaterMap({x, y, 0});
+            ASSERT_GE(v, 0.0f);
+            ASSERT_LE(v, 1.0f);
+            lowest = std::min(lowest, v);
+        }
+    EXPECT_LT(lowest, 0.5f) << "the map's dark texels damp the water";
+    EXPECT_EQ(unknown->getSurface()->waterMap, nullptr);
+    EXPECT_EQ(unknown->getSurface()->desc.waterMapAsset, nullptr);
+    EXPECT_EQ(unknown->getSurface()->sampleWaterMap({1000, 0, 0}), 1.0f);
 }
 
 TEST_F(KyWaterSurfaceEntityTest, LayoutSegmentStopsOnTheRectangle) {
