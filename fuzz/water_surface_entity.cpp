@@ -8,6 +8,7 @@
 #include "KyBinaryDataReader.h"
 #include "KyDepthFogComponent.h"
 #include "KyFastContainerData.h"
+#include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyWaterSurfaceEntity.h"
 
