@@ -9,6 +9,8 @@
 #include "KyStaticWakeWaveEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyWakeWaveEntity.h"
+#include "KyWaterSurfaceEntity.h"
+#include "KyWaterTextureSettingsEntity.h"
 #include "KyWhirlpoolWaveEntity.h"
 
 void registerWaterTypes(KyTypeRegistry& registry) {
@@ -21,4 +23,6 @@ void registerWaterTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyInfinitePointWaveEntity>();
     registry.addEntityType<KyBumpWaveEntity>();
     registry.addEntityType<KyBankedTurnWaveEntity>();
+    registry.addEntityType<KyWaterSurfaceEntity>();
+    registry.addEntityType<KyWaterTextureSettingsEntity>();
 }
