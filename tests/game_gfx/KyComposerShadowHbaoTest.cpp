@@ -9,6 +9,7 @@
 #include "KyEntity.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyHbao.h"
+#include "KyKeyboard.h"
 #include "KyNullGfx.h"
 #include "KyPipelineState.h"
 #include "KyShadowRenderTarget.h"
@@ -347,6 +348,30 @@ TEST_F(KyComposerShadowHbaoTest, ScreenShotWritesTheClearColourAsBlueGreenRedRow
     EXPECT_EQ(composer().getScreenUvOffset()[0], 0.5f);
     composer().takeScreenShot();
     EXPECT_NE(composer().getLastScreenShotPath().find("Steam_0002.tga"), std::string::npos);
+}
+
+// The keyboard here drops development listeners: the composer listens as an
+// ordinary one, so key 30 ("T") reaches it and takes a screenshot.
+TEST(KyComposerScreenShotKey, KeyTTakesAScreenShot) {
+    KyComposerTestRoot root;
+    KyScopedComponent<KyNullGfx> gfx(std::in_place);
+    ASSERT_TRUE(gfx->init(nullptr));
+    gfx->setDisplaySize(32, 18);
+    auto keyboard = std::make_unique<KyKeyboard>();
+    KyKeyboard::setInstance(keyboard.get());
+    {
+        KyComposerTestServices services(root.path, kComposerTestSettings);
+        ASSERT_TRUE(services.ok);
+        EXPECT_TRUE(keyboard->hasCallback(services.composer.get()));
+        services.viewports->setViewportCount(1);
+        services.frame();
+        keyboard->deliverKeyPressed(KyKeyboard::findKey("S"));
+        EXPECT_TRUE(services.composer->getLastScreenShotPath().empty());
+        EXPECT_EQ(KyKeyboard::findKey("T"), 30);
+        keyboard->deliverKeyPressed(30);
+        EXPECT_NE(services.composer->getLastScreenShotPath().find("Steam_0001.tga"), std::string::npos);
+    }
+    KyKeyboard::setInstance(nullptr);
 }
 
 }  // namespace
