@@ -1,6 +1,7 @@
 // Program entry: the local Steam stand-in, the SDL window, the start-up
 // parameters, the frame loop and the exit sequence. Main thread only.
 #include "KyGameApp.h"
+#include "KyGameGfxComposer.h"
 #include "KyWindowEvents.h"
 
 #include "KyGlGfx.h"
@@ -31,6 +32,7 @@ void printUsage() {
         "  --Host=HOST         development host to connect to\n"
         "  --GameMode=NAME     first game mode after start-up\n"
         "  --frames N          end normally after N frame passes\n"
+        "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
@@ -142,12 +144,17 @@ int runGame(int argc, char** argv) {
     KyWindowEvents events(window);
     events.start();
 
+    long screenShotFrame = -1;
+    std::string screenShotOption;
+    if (options.lookup("ScreenShotFrame", screenShotOption)) screenShotFrame = std::strtol(screenShotOption.c_str(), nullptr, 10);
     bool quit = false;
     for (long pass = 0;; ++pass) {
         if (cl.frames >= 0 && pass >= cl.frames) break;
         KyLocalSteam::get().runCallbacks();
         if (!tickGame()) break;
         drawGame();
+        if (pass == screenShotFrame)
+            if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) composer->takeScreenShot();
         if (gameQuitRequested()) break;
         if (events.pump()) quit = true;
         events.updateCursor();

@@ -1,6 +1,7 @@
 #include "KyGameGfxComposer.h"
 
 #include "KyConfigManager.h"
+#include "Ky3dDrawManager.h"
 #include "KyDrawManager.h"
 #include "KyFlotsamManager.h"
 #include "KyFoliageManager.h"
@@ -9,12 +10,16 @@
 #include "KyGfxSort.h"
 #include "KyGfxSortMaterial.h"
 #include "KyGfxUtil.h"
+#include "KyHbao.h"
 #include "KyHeatHazeManager.h"
 #include "KyLensWaterManager.h"
+#include "KyLightManager.h"
 #include "KyMatrix.h"
 #include "KyPostCommands.h"
 #include "KyRenderTarget.h"
+#include "KyScreenShotWriter.h"
 #include "KyShaderProgram.h"
+#include "KyShadowRenderer.h"
 #include "KyTexture.h"
 #include "KyViewportManager.h"
 
@@ -28,11 +33,8 @@ using Scope = KyGfxComposer::WorldDrawer::Scope;
 // The per-material record of the composer's constants. Handles are null
 // (samplers −1) where the material's program lacks the name.
 struct KyGameGfxMaterialExtension {
-    const KyShaderConstant* shadowTextureMatrices = nullptr;
-    int shadowMapSampler = -1;
-    const KyShaderConstant* hbaoScreenSize = nullptr;
-    const KyShaderConstant* hbaoConsts = nullptr;
-    int hbaoTextureSampler = -1;
+    KyShadowRenderer::Handles shadow;
+    KyHbao::Handles hbao;
     const KyShaderConstant* screenSize = nullptr;
     const KyShaderConstant* linesHeight = nullptr;
     int linesTextureSampler = -1;
@@ -104,18 +106,28 @@ KyGameGfxComposer::~KyGameGfxComposer() {
         if (engine->getGameInterface() == this) engine->setGameInterface(nullptr);
 }
 
+int KyGameGfxComposer::shadowMapSize(int width, int height, float detail, float scale) {
+    const double side = std::sqrt(double(width) * double(height)) * double(detail) * double(scale);
+    return int(std::lround(side)) / 32 * 32;
+}
+
 bool KyGameGfxComposer::init() {
     KyGfx* gfx = KyGfx::instance();
     m_shadowSupport = gfx && gfx->supportsShadowMaps();
     m_hbaoSupport = gfx && gfx->supportsDepthTextures();
-    // The shadow and HBAO renderers join here (when "Gfx/ShaderLOD" has
-    // minimum 0 and the device supports them) once they are built.
+    int32_t lodMin = 1, lodMax = 0, lodStep = 0;
+    KyConfigManager* config = KyConfigManager::instance();
+    const bool lodZeroAllowed = config && config->getIntRange(kGameGfxShaderLodKey, lodMin, lodMax, lodStep) && lodMin == 0;
+    if (lodZeroAllowed && m_shadowSupport) m_shadowRenderer = std::make_unique<KyShadowRenderer>();
+    if (lodZeroAllowed && m_hbaoSupport) m_hbao = std::make_unique<KyHbao>();
     if (KyDrawManager* draw = KyDrawManager::instance()) {
         draw->registerHandler(this, &KyGameGfxComposer::drawFrame);
         m_drawRegistered = true;
     }
+    // An ordinary listener: the keyboard here drops development listeners,
+    // and the screenshot key must reach the composer.
     if (KyKeyboard* keyboard = KyKeyboard::instance()) {
-        keyboard->addCallback(this, true);
+        keyboard->addCallback(this, false);
         m_keyboardAdded = true;
     }
     readSettings();
@@ -162,11 +174,158 @@ void KyGameGfxComposer::release() {
         if (KyKeyboard* keyboard = KyKeyboard::instance()) keyboard->removeCallback(this);
     m_keyboardAdded = false;
     releaseViewportTargets();
+    m_shadowRenderer.reset();
+    m_hbao.reset();
 }
 
 void KyGameGfxComposer::onKeyPressed(int32_t key) {
-    // Key 30 ("T") takes a screenshot once screenshots are built.
-    (void)key;
+    if (key == 30) takeScreenShot();  // "T"
+}
+
+namespace {
+struct KyScreenShotRow {
+    const char* name;
+    int width, height, reflectionWidth, reflectionHeight, shadowMapSize, across, down;
+};
+const KyScreenShotRow kScreenShotRows[KyGameGfxComposer::kScreenShotSizeCount] = {
+    {"Current", 0, 0, 0, 0, 0, 1, 1},
+    {"1280x720", 1280, 720, 640, 360, 1024, 1, 1},
+    {"1920x1080", 1920, 1080, 960, 540, 1440, 1, 1},
+    {"2560x1440", 2560, 1440, 1280, 720, 1920, 1, 1},
+    {"3840x2160", 3840, 2160, 1920, 1080, 2880, 1, 1},
+    {"5120x2880", 5120, 2880, 2560, 1440, 3840, 1, 1},
+    {"7680x4320", 7680, 4320, 3840, 2160, 5760, 1, 1},
+    {"15360x8640", 15360, 8640, 3840, 2160, 5760, 2, 2},
+    {"30720x17280", 30720, 17280, 3840, 2160, 5760, 4, 4},
+};
+}  // namespace
+
+const char* KyGameGfxComposer::screenShotSizeName(int index) {
+    return index >= 0 && index < kScreenShotSizeCount ? kScreenShotRows[index].name : "";
+}
+
+KyGameGfxComposer::ScreenShotSize KyGameGfxComposer::getScreenShotSize(int index, int displayWidth,
+                                                                        int displayHeight) const {
+    ScreenShotSize size;
+    if (index <= 0 || index >= kScreenShotSizeCount) {
+        size.width = displayWidth;
+        size.height = displayHeight;
+        size.reflectionWidth = scaledSize(float(displayWidth) * reflectionTargetScale);
+        size.reflectionHeight = scaledSize(float(displayHeight) * reflectionTargetScale);
+        size.shadowMapSize = shadowMapSize(displayWidth, displayHeight, 1.0f, 1.0f);
+        return size;
+    }
+    const KyScreenShotRow& r = kScreenShotRows[index];
+    size.width = r.width;
+    size.height = r.height;
+    size.reflectionWidth = r.reflectionWidth;
+    size.reflectionHeight = r.reflectionHeight;
+    size.shadowMapSize = r.shadowMapSize;
+    size.across = r.across;
+    size.down = r.down;
+    return size;
+}
+
+void KyGameGfxComposer::takeScreenShot() {
+    KyGfxSort* sort = KyGfxSort::instance();
+    KyGfx* gfx = KyGfx::instance();
+    KyGfxUtil* util = KyGfxUtil::instance();
+    const KyViewportManager* vm = KyViewportManager::instance();
+    if (!sort || !gfx || !util || !vm || vm->getViewportCount() < 1) return;
+    sort->flush();
+    int displayWidth = 0, displayHeight = 0;
+    gfx->getDisplaySize(nullptr, &displayWidth, &displayHeight);
+    const ScreenShotSize size = getScreenShotSize(screenshotSize, displayWidth, displayHeight);
+    if (size.width <= 0 || size.height <= 0) return;
+
+    releaseViewportTargets();
+    const int tileWidth = size.width / size.across, tileHeight = size.height / size.down;
+    ViewportTargets& t = m_targets[0];
+    t.width = tileWidth;
+    t.height = tileHeight;
+    t.sizeDiffers = true;
+    t.scene = gfx->createRenderTarget(tileWidth, tileHeight);
+    t.sceneCopy = gfx->createRenderTarget(tileWidth, tileHeight);
+    t.reflection = gfx->createRenderTarget(size.reflectionWidth, size.reflectionHeight);
+    m_viewportCount = 1;
+    const bool singleTile = size.across == 1 && size.down == 1;
+    if (m_shadowRenderer) {
+        m_shadowRenderer->cascadeCount = KyShadowRenderer::kMaxCascades;
+        m_shadowRenderer->mapSize = size.shadowMapSize;
+        m_shadowRenderer->setSplits(shadowSplits[0], shadowSplits[1], shadowSplits[2]);
+    }
+    if (m_hbao) {
+        if (singleTile)
+            m_hbao->configure(hbaoEnabled, size.width / 2, size.height / 2);
+        else
+            m_hbao->configure(false, 0, 0);
+    }
+
+    KyScreenShotWriter writer;
+    writer.open(size.width, size.height);
+    m_lastScreenShotPath = writer.isOpen() ? writer.getPath() : std::string();
+    const KyViewportManager::Viewport& vp = vm->getViewport(0);
+    KyCamera full = vp.camera;
+    full.setProjection(full.getFovV(), float(size.width) / float(size.height), full.getNear(), full.getFar());
+    const bool grade = colorCorrection && !isNeutralGrade(full.getGfxSettings());
+    KyArray<uint8_t> pixels;
+    for (int i = 0; i < size.down; ++i) {
+        for (int j = 0; j < size.across; ++j) {
+            setSortState(*sort, FsLayer::Begin, 0, 0, VpLayer::Begin);
+            KyPostCommands::submitFrameBracket(nullptr);
+            setSortState(*sort, FsLayer::Game, 0, 0, VpLayer::Begin);
+            KyCamera tile = full;
+            tile.setProjectionTile(j, i, size.across, size.down);
+            screenUvOffset[0] = (float(j) + 0.5f) / float(size.across);
+            screenUvOffset[1] = 1.0f - (float(i) + 0.5f) / float(size.down);
+            screenUvScale[0] = 0.5f / float(size.across);
+            screenUvScale[1] = 0.5f / float(size.down);
+            const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
+            const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
+            drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
+            if (shadowsOn && m_shadowRenderer) {
+                m_shadowRenderer->rejectionScale = rejectionScale;
+                m_shadowRenderer->draw(tile, zoneMask);
+                sort->setViewportLayer(VpLayer::Begin);
+            }
+            if (singleTile && hbaoOn && m_hbao && m_hbao->isEnabled()) {
+                m_hbao->draw();
+                sort->setViewportLayer(VpLayer::Begin);
+            }
+            drawScenePass(t.scene, tile, zoneMask);
+            if (softParticles) KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
+            if (waterRefractionOn()) KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
+
+            KyRenderTarget* source = t.scene;
+            KyRenderTarget* spare = t.sceneCopy;
+            setSortState(*sort, FsLayer::Effects, 0, 0, VpLayer(0));
+            if (singleTile && antiAlias) {
+                KyPostCommands::submitAntiAlias(source->getColorTexture(), spare);
+                std::swap(source, spare);
+            }
+            if (grade) {
+                sort->setViewportLayer(VpLayer(3));
+                const KyGfxSettings& s = full.getGfxSettings();
+                KyPostCommands::submitGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin,
+                                            s.gammaMax, s.gammaCurve);
+                std::swap(source, spare);
+            }
+            setSortState(*sort, FsLayer::End, 0, 0, VpLayer::Begin);
+            KyPostCommands::submitCopy(source->getColorTexture(), nullptr);
+            sort->submitFrame();
+            sort->flush();
+
+            source->readPixels(pixels);
+            uint8_t* p = pixels.data();
+            for (int32_t k = 0; k + 2 < pixels.size(); k += 3) std::swap(p[k], p[k + 2]);
+            writer.writeTile(p, source->getWidth(), source->getHeight(), j * tileWidth, i * tileHeight);
+        }
+    }
+    releaseViewportTargets();
+    prepareFrame();
+    screenUvOffset[0] = screenUvOffset[1] = 0.5f;
+    screenUvScale[0] = screenUvScale[1] = 0.5f;
+    writer.close();
 }
 
 void KyGameGfxComposer::releaseViewportTargets() {
@@ -231,9 +390,20 @@ void KyGameGfxComposer::prepareFrame() {
         lens->setViewportCount(n);
         for (int i = 0; i < n; ++i) lens->setViewportSize(i, m_targets[i].width / 2, m_targets[i].height / 2);
     }
-    // The shadow renderer (cascades, map size from the display and shadow
-    // detail) and the HBAO renderer (enabled for exactly one viewport) are
-    // configured here once they exist.
+    if (m_shadowRenderer) {
+        m_shadowRenderer->cascadeCount = KyShadowRenderer::kMaxCascades;
+        m_shadowRenderer->mapSize = shadowMapSize(width, height, shadowDetail, displayScale);
+        m_shadowRenderer->setSplits(shadowSplits[0], shadowSplits[1], shadowSplits[2]);
+    }
+    if (m_hbao) {
+        const bool single = n == 1;
+        int w = single ? m_targets[0].width : 0, h = single ? m_targets[0].height : 0;
+        if (halfScaleHbao) {
+            w /= 2;
+            h /= 2;
+        }
+        m_hbao->configure(hbaoOn && hbaoEnabled && single, w, h);
+    }
 }
 
 void KyGameGfxComposer::drawWorld(const KyGfxDrawParams& params, uint32_t zoneMask, Scope scope) {
@@ -284,6 +454,7 @@ void KyGameGfxComposer::drawScenePass(KyRenderTarget* target, const KyCamera& ca
     KyGfxDrawParams params(camera);
     params.sizeCullFactor = rejectionScale;
     params.flag = false;
+    params.depthPass = hbaoOn && m_hbao && m_hbao->isEnabled();
     if (drawCollision) {
         drawWorld(params, zoneMask, Scope::WaterAndSky);
         collisionView(camera);
@@ -389,6 +560,15 @@ void KyGameGfxComposer::drawFrame() {
                                (haze && haze->isEnabled()) || softParticles;
 
         if (t.reflection) drawReflectionPass(t.reflection, camera, vp.waterLevel.current, zoneMask);
+        if (shadowsOn && m_shadowRenderer) {
+            m_shadowRenderer->rejectionScale = rejectionScale;
+            m_shadowRenderer->draw(camera, zoneMask);
+            sort->setViewportLayer(VpLayer::Begin);
+        }
+        if (hbaoOn && m_hbao && m_hbao->isEnabled()) {
+            m_hbao->draw();
+            sort->setViewportLayer(VpLayer::Begin);
+        }
 
         const bool blurred = underwaterBlur && vp.blurAmount > 0.0f && t.blurA;
         KyRenderTarget* destination = blurred ? t.blurA : (offscreen ? t.scene : nullptr);
@@ -430,11 +610,8 @@ void* KyGameGfxComposer::createMaterialExtension(KyGfxSortMaterial& material, vo
     KyShaderProgram* program = material.getProgram();
     if (!program) return nullptr;
     auto* e = new KyGameGfxMaterialExtension();
-    e->shadowTextureMatrices = program->getConstantByName("gShadowTextureMatrices");
-    e->shadowMapSampler = program->getSamplerIndexByName("gShadowMap");
-    e->hbaoScreenSize = program->getConstantByName("gScreenSize");
-    e->hbaoConsts = program->getConstantByName("gHBAOConsts");
-    e->hbaoTextureSampler = program->getSamplerIndexByName("HBAOTexture");
+    e->shadow = KyShadowRenderer::initShadowConstants(program);
+    e->hbao = KyHbao::initHbaoConstants(program);
     e->screenSize = program->getConstantByName("gScreenSize");
     e->linesHeight = program->getConstantByName("gLinesHeight");
     e->linesTextureSampler = program->getSamplerIndexByName("LinesTexture");
@@ -446,7 +623,8 @@ void KyGameGfxComposer::applyMaterialExtension(void* extension, KyShaderProgram*
     auto* e = static_cast<KyGameGfxMaterialExtension*>(extension);
     KyGfx* gfx = KyGfx::instance();
     if (!e || !program || !gfx) return;
-    // Shadow and HBAO constants follow once their renderers exist.
+    if (shadowsOn && m_shadowRenderer) KyShadowRenderer::applyShadowConstants(e->shadow, program);
+    if (hbaoOn && m_hbao) m_hbao->applyHbaoConstants(e->hbao, program);
     int width = 0, height = 0;
     gfx->getCurrentRenderTargetSize(&width, &height);
     program->setConstantFloat2(e->screenSize, float(width), float(height));

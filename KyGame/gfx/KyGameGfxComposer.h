@@ -19,8 +19,12 @@
 #include "KySystemComponent.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
+class KyHbao;
 class KyRenderTarget;
+class KyShadowRenderer;
 class KyTexture;
 
 class KyGameGfxComposer final : public KySystemComponentT<KyGameGfxComposer>,
@@ -59,6 +63,24 @@ public:
     // Flushes the queue first: the drawing side must be done with them.
     void releaseViewportTargets();
 
+    // One row of the screenshot size table (index = screenshotSize; row 0
+    // follows the display).
+    struct ScreenShotSize {
+        int width = 0, height = 0;
+        int reflectionWidth = 0, reflectionHeight = 0;
+        int shadowMapSize = 0;
+        int across = 1, down = 1;
+    };
+    static constexpr int kScreenShotSizeCount = 9;
+    static const char* screenShotSizeName(int index);
+    ScreenShotSize getScreenShotSize(int index, int displayWidth, int displayHeight) const;
+    // Renders viewport 0's view at the screenshot size, tile by tile, into
+    // the next free TGA of the writer (KyScreenShotWriter), and restores the
+    // frame's targets. Main thread, between frames. The path written last is
+    // kept ("" when the file could not be opened).
+    void takeScreenShot();
+    const std::string& getLastScreenShotPath() const { return m_lastScreenShotPath; }
+
     // --- KyGfxComposer::GameInterface ----------------------------------------
     KyTexture* getReflectionTexture(int viewport) override;
     KyTexture* getSceneCopyTexture(int viewport) override;
@@ -82,6 +104,13 @@ public:
     int getTargetViewportCount() const { return m_viewportCount; }
     bool hasShadowSupport() const { return m_shadowSupport; }
     bool hasHbaoSupport() const { return m_hbaoSupport; }
+    // Made by init where "Gfx/ShaderLOD" allows level 0 and the device
+    // supports them; null otherwise.
+    KyShadowRenderer* getShadowRenderer() const { return m_shadowRenderer.get(); }
+    KyHbao* getHbao() const { return m_hbao.get(); }
+    // Shadow-map size for a display: nearest(√(w · h) · detail · scale),
+    // integer-divided by 32, times 32.
+    static int shadowMapSize(int width, int height, float detail, float scale);
     // Scaled size of a normalised extent: nearest integer, halves away from zero.
     static int scaledSize(float pixels);
 
@@ -127,6 +156,9 @@ private:
 
     ViewportTargets m_targets[kMaxViewports];
     int m_viewportCount = 0;
+    std::unique_ptr<KyShadowRenderer> m_shadowRenderer;
+    std::unique_ptr<KyHbao> m_hbao;
+    std::string m_lastScreenShotPath;
     bool m_shadowSupport = false;
     bool m_hbaoSupport = false;
     bool m_handlersAdded = false;

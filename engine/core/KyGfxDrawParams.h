@@ -16,6 +16,9 @@ struct KyGfxDrawParams {
     const KyCamera* camera = nullptr;  // not owned
     float sizeCullFactor = 0.0f;
     bool flag = false;
+    // The scene pass of a frame with HBAO: drawables also queue their depth
+    // pass (viewport layer HBAO).
+    bool depthPass = false;
     KyVector4 clipPlane{0, 0, 0, 0};  // (nx, ny, nz, d)
     int32_t first = 0;
     int32_t second = -1;

@@ -62,6 +62,11 @@ KyVertexDeclarationParams KyBasicShaders::layoutParams(Layout layout) {
     return p;
 }
 
+bool KyBasicShaders::isContentListed() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    return factory && !factory->getAssetNames<KyShaderAsset>().empty();
+}
+
 bool KyBasicShaders::init() {
     if (!KyGfx::instance() || !KyGfxSort::instance() || !KyAssetFactory::instance()) return true;
     // A run without content (no shader assets listed at all) keeps running

@@ -41,6 +41,9 @@ public:
     // tests, runs without content).
     bool init();
     void release();
+    // Whether an asset factory exists and lists any shader asset: content
+    // whose engine shaders are all required.
+    static bool isContentListed();
     bool isLoaded() const { return m_entries[0].program != nullptr; }
 
     // Null before init, and for a variant outside 0..3.

@@ -45,13 +45,17 @@ uint16_t tableIndex(uint32_t translucencyType) {
     return uint16_t(std::min<uint32_t>(translucencyType, uint32_t(KyGfxSortTranslucencyType::End)));
 }
 
-bool pointerLess(const void* a, const void* b) { return std::less<const void*>()(a, b); }
+
+// The pipeline state's creation number (0 for none): its identity in the
+// material order, the same from run to run.
+uint64_t pipelineIdentity(const KyPipelineState* pipeline) { return pipeline ? pipeline->getSerial() : 0; }
 
 // Descending order of (pipeline identity, constants hash, textures hash):
 // -1 when `m` sorts before the wanted material, 1 after, 0 equal.
 int compareMaterial(const KyGfxSortMaterial* m, const KyPipelineState* pipeline, uint32_t constants,
                     uint32_t textures) {
-    if (m->getPipelineState() != pipeline) return pointerLess(pipeline, m->getPipelineState()) ? -1 : 1;
+    if (m->getPipelineState() != pipeline)
+        return pipelineIdentity(pipeline) < pipelineIdentity(m->getPipelineState()) ? -1 : 1;
     if (m->getConstantsHash() != constants) return constants < m->getConstantsHash() ? -1 : 1;
     if (m->getTexturesHash() != textures) return textures < m->getTexturesHash() ? -1 : 1;
     return 0;
@@ -494,6 +498,9 @@ void KyGfxSort::drawCommands() {
     uint16_t previousType = 0;
     for (int32_t index : m_sortOrder) {
         const Entry& entry = frame.entries[index];
+        // The material's hooks read the key of the command they bind for
+        // (its viewport, its translucency type).
+        m_renderKey = entry.key;
         if (entry.material != previousMaterial && entry.material) {
             ++m_stats.materialChanges;
             bindMaterial(previousMaterial, entry.material);
@@ -517,7 +524,6 @@ void KyGfxSort::drawCommands() {
             if (gfx) gfx->setDepthStencilState(m_depthStates[entry.translucencyType]);
             previousType = entry.translucencyType;
         }
-        m_renderKey = entry.key;
         if (entry.callback) entry.callback(memory + entry.dataOffset);
     }
 }

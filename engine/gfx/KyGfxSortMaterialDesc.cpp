@@ -37,6 +37,12 @@ bool KyGfxSortMaterialDesc::setConstant(const char* name, KyGfxSortConstantType 
     return true;
 }
 
+bool KyGfxSortMaterialDesc::putConstant(const char* name, KyGfxSortConstantType type, const uint32_t words[4]) {
+    float values[4];
+    std::memcpy(values, words, sizeof(values));
+    return setConstant(name, type, values, 4);
+}
+
 bool KyGfxSortMaterialDesc::setConstantBool(const char* name, bool value) {
     const uint32_t word = value ? 1u : 0u;
     float bits;
@@ -69,19 +75,28 @@ bool KyGfxSortMaterialDesc::setConstantColor4(const char* name, const KyColor& c
 }
 
 bool KyGfxSortMaterialDesc::setTexture(const char* sampler, KyGfxSortTextureType type, const char* asset) {
-    const int samplerLength = fittingLength(sampler, kNameSize);
-    const int assetLength = fittingLength(asset, kAssetNameSize);
-    if (samplerLength < 0 || assetLength < 0) return false;
-    if (type != KyGfxSortTextureType::Texture2D && type != KyGfxSortTextureType::Cube) return false;
-    Texture* binding = const_cast<Texture*>(findTexture(sampler));
-    if (!binding) {
-        if (m_textureCount == kMaxTextures) return false;
-        binding = &m_textures[m_textureCount++];
+    if (!sampler) return false;
+    Texture entry{};
+    std::strncpy(entry.sampler, sampler, kNameSize - 1);
+    if (asset) std::strncpy(entry.asset, asset, kAssetNameSize - 1);
+    entry.type = type;
+    return putTexture(entry);
+}
+
+bool KyGfxSortMaterialDesc::putTexture(const Texture& entry) {
+    if (fittingLength(entry.sampler, kNameSize) < 0 || fittingLength(entry.asset, kAssetNameSize) < 0) return false;
+    if (entry.type != KyGfxSortTextureType::Texture2D && entry.type != KyGfxSortTextureType::Cube) return false;
+    int position = 0;
+    while (position < m_textureCount && std::strcmp(m_textures[position].sampler, entry.sampler) < 0) ++position;
+    if (position < m_textureCount && std::strcmp(m_textures[position].sampler, entry.sampler) == 0) {
+        m_textures[position] = entry;
+        return true;
     }
-    *binding = Texture{};
-    std::memcpy(binding->sampler, sampler, size_t(samplerLength));
-    binding->type = type;
-    std::memcpy(binding->asset, asset, size_t(assetLength));
+    if (m_textureCount == kMaxTextures) return false;
+    for (int i = m_textureCount; i > position; --i) m_textures[i] = m_textures[i - 1];
+    ++m_textureCount;
+    m_textures[position] = Texture{};
+    std::memcpy(&m_textures[position], &entry, sizeof(Texture));
     return true;
 }
 
@@ -92,7 +107,7 @@ const KyGfxSortMaterialDesc::Texture* KyGfxSortMaterialDesc::findTexture(const c
     return nullptr;
 }
 
-uint32_t KyGfxSortMaterialDesc::getConstantsHash() const {
+uint32_t KyGfxSortMaterialDesc::calcConstantHash() const {
     uint32_t h = kFnv32Basis;
     for (int i = 0; i < m_constantCount; ++i) {
         const Constant& c = m_constants[i];
@@ -104,7 +119,7 @@ uint32_t KyGfxSortMaterialDesc::getConstantsHash() const {
     return h;
 }
 
-uint32_t KyGfxSortMaterialDesc::getTexturesHash() const {
+uint32_t KyGfxSortMaterialDesc::calcTextureHash() const {
     uint32_t h = kFnv32Basis;
     for (int i = 0; i < m_textureCount; ++i) {
         const Texture& t = m_textures[i];
@@ -164,6 +179,7 @@ bool KyGfxSortMaterialDesc::read(KyBinaryDataReader& reader) {
         std::string sampler, asset;
         uint32_t type = 0;
         if (!reader.readString(sampler) || !reader.read(type) || !reader.readString(asset)) return fail();
+        if (sampler.size() >= size_t(kNameSize) || asset.size() >= size_t(kAssetNameSize)) return fail();
         if (desc.findTexture(sampler.c_str())) return fail();
         if (!desc.setTexture(sampler.c_str(), KyGfxSortTextureType(type), asset.c_str())) return fail();
     }

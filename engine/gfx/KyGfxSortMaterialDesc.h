@@ -4,8 +4,10 @@
 // asset name}. Two descriptions with equal constants and bindings hash alike,
 // so the queue shares one material between them.
 //
-// Names that do not fit (constants and samplers 31 characters, asset names
-// 63) and additions past the limits are refused with false and change nothing.
+// Both lists stay in ascending byte order of their names (a prefix sorts
+// first). Constant names that do not fit (31 characters) and additions past
+// the limits are refused with false and change nothing; setTexture cuts
+// sampler names to 31 and asset names to 63 characters.
 #include "KyColor.h"
 
 #include <cstdint>
@@ -45,8 +47,14 @@ public:
     // Each byte / 255: three floats (type Float3) or four (type Float4).
     bool setConstantColor3(const char* name, const KyColor& color);
     bool setConstantColor4(const char* name, const KyColor& color);
-    // Replaces the binding of that sampler, or appends one.
+    // Replaces the value of the constant of that exact name or inserts one;
+    // `words` are the four value words (unused ones 0).
+    bool putConstant(const char* name, KyGfxSortConstantType type, const uint32_t words[4]);
+    // Replaces the binding of that sampler or inserts one; names are cut to fit.
     bool setTexture(const char* sampler, KyGfxSortTextureType type, const char* asset);
+    // Replaces the binding with the entry's sampler name whole, or inserts it;
+    // false when the list is full or a name has no terminator in its field.
+    bool putTexture(const Texture& entry);
     // The binding of a sampler (at most 32 characters compared), null when absent.
     const Texture* findTexture(const char* sampler) const;
 
@@ -56,17 +64,23 @@ public:
     const Texture& getTexture(int index) const { return m_textures[index]; }
 
     // FNV-1a-32 over each constant's name bytes, 4-byte type and 16-byte value.
-    uint32_t getConstantsHash() const;
+    uint32_t calcConstantHash() const;
     // FNV-1a-32 over each binding's sampler name bytes, 4-byte type and asset name bytes.
-    uint32_t getTexturesHash() const;
+    uint32_t calcTextureHash() const;
+    uint32_t getConstantsHash() const { return calcConstantHash(); }
+    uint32_t getTexturesHash() const { return calcTextureHash(); }
 
     // u32 count, then per constant its zero-terminated name, u32 type and four
     // 32-bit words; u32 count, then per binding its zero-terminated sampler
     // name, u32 type and zero-terminated asset name.
     void write(KyBinaryDataWriter& writer) const;
-    // False, leaving the description empty, for data that breaks the limits,
-    // names a type outside the enumerations, repeats a name or ends early.
+    void save(KyBinaryDataWriter& writer) const { write(writer); }
+    // False, leaving the description empty, for data that breaks the limits
+    // (counts above 16 or 8, names without a terminator in the bytes left or
+    // longer than their fields), names a type outside the enumerations,
+    // repeats a name or ends early.
     bool read(KyBinaryDataReader& reader);
+    bool load(KyBinaryDataReader& reader) { return read(reader); }
 
 private:
     bool setConstant(const char* name, KyGfxSortConstantType type, const float* values, int count);

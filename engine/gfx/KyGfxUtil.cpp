@@ -1,12 +1,15 @@
 #include "KyGfxUtil.h"
 
+#include "KyAssetFactory.h"
 #include "KyConfigManager.h"
 #include "KyDepthStencilState.h"
 #include "KyGfxSort.h"
+#include "KyLog.h"
 #include "KyTexture.h"
 #include "KyVertexBuffer.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 constexpr const char* kLowTextureLOD = "Gfx/LowTextureLOD";
@@ -97,6 +100,15 @@ bool KyGfxUtil::init() {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return true;  // tools and tests without a device
     if (!m_basicShaders.init()) return false;
+    if (!initShaderSets()) {
+        // Nothing half-loaded: every shader getter answers null again.
+        m_dropShadowShaders.release();
+        m_blobShadow.release();
+        m_shadowShaders.release();
+        m_depthShaders.release();
+        m_basicShaders.release();
+        return false;
+    }
     if (!m_fontDraw.init()) return false;
     // Every text line's quads index the shared list: grown here, on the main
     // thread, so draw callbacks never grow it.
@@ -118,8 +130,32 @@ bool KyGfxUtil::init() {
     return true;
 }
 
+bool KyGfxUtil::initShaderSets() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    // As the basic shaders: a run without any shader content keeps going
+    // without the sets; content that lists shaders must hold all twelve.
+    if (!factory || !KyBasicShaders::isContentListed()) return true;
+    KyEngineShaderSet* sets[3] = {&m_depthShaders, &m_shadowShaders, &m_dropShadowShaders};
+    for (int i = 0; i < 3; ++i) {
+        if (i == 2 && !m_blobShadow.init()) {
+            kyLog("Engine shader Engine/BlobShadow failed to load\n");
+            return false;
+        }
+        std::string failed;
+        if (!sets[i]->init(&failed)) {
+            kyLog("Engine shader %s failed to load\n", failed.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void KyGfxUtil::release() {
     m_fontDraw.release();
+    m_dropShadowShaders.release();
+    m_blobShadow.release();
+    m_shadowShaders.release();
+    m_depthShaders.release();
     m_basicShaders.release();
     if (m_whiteTexture) m_whiteTexture->removeRef();
     if (m_blackTexture) m_blackTexture->removeRef();

@@ -7,11 +7,15 @@
 // queued callbacks run on the drawing thread.
 #include "KyAabb.h"
 #include "KyBasicShaders.h"
+#include "KyBlobShadowShader.h"
 #include "KyColor.h"
+#include "KyDepthShaderSet.h"
+#include "KyDropShadowShaderSet.h"
 #include "KyFontDraw.h"
 #include "KyGfx.h"
 #include "KyMatrix.h"
 #include "KyRect.h"
+#include "KyShadowShaderSet.h"
 #include "KySystemComponent.h"
 #include "KyVector2.h"
 #include "KyVector3.h"
@@ -101,8 +105,18 @@ public:
         m_basicShaders.set2dXyzConstants(transform, color);
     }
 
+    // The geometry-only pass shaders of model materials, loaded by init right
+    // after the basic shaders (depth, shadow, blob shadow, drop shadow). Content
+    // that lists shaders must hold the twelve depth, shadow and drop-shadow
+    // shaders, or init fails naming the first one missing; the blob shadow is
+    // optional (its pipeline state stays null).
+    const KyDepthShaderSet& getDepthShaderSet() const { return m_depthShaders; }
+    const KyShadowShaderSet& getShadowShaderSet() const { return m_shadowShaders; }
+    const KyDropShadowShaderSet& getDropShadowShaderSet() const { return m_dropShadowShaders; }
+    const KyBlobShadowShader& getBlobShadowShader() const { return m_blobShadow; }
+
     // Text drawing and measuring with the font shaders, loaded by init after
-    // the basic shaders.
+    // the shader sets.
     KyFontDraw& getFontDraw() { return m_fontDraw; }
     const KyFontDraw& getFontDraw() const { return m_fontDraw; }
 
@@ -160,7 +174,13 @@ private:
     KyTexture* createFilledTexture(KyGfx* gfx, const KyColor& color);
     void readSettings();
 
+    bool initShaderSets();
+
     KyBasicShaders m_basicShaders;
+    KyDepthShaderSet m_depthShaders;
+    KyShadowShaderSet m_shadowShaders;
+    KyBlobShadowShader m_blobShadow;
+    KyDropShadowShaderSet m_dropShadowShaders;
     KyFontDraw m_fontDraw;
     std::deque<KyMatrix> m_matrices;
     std::deque<float> m_textScales;

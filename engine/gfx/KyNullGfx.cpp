@@ -108,7 +108,12 @@ void KyNullGfx::setTexture(int slot, KyBaseTexture* texture) {
     if (slot >= 0 && slot < kTextureSlotCount) m_textures[slot] = texture;
 }
 
-void KyNullGfx::copyRenderTarget(KyRenderTarget*, KyRenderTarget*, bool, bool) { record("copyRenderTarget"); }
+void KyNullGfx::copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor, bool) {
+    record("copyRenderTarget");
+    auto* to = dynamic_cast<KyNullRenderTarget*>(destination);
+    auto* from = dynamic_cast<KyNullRenderTarget*>(source);
+    if (copyColor && to && from) to->setClearColor(from->getClearColor());
+}
 
 // One record per call, null rectangles included (the scissor hook runs only
 // for a rectangle).
@@ -144,6 +149,7 @@ void KyNullGfx::setClipPlane(const KyVector4& plane) {
 
 bool KyNullGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) {
     record("bindRenderTarget");
+    m_boundColorTarget = dynamic_cast<KyNullRenderTarget*>(target);
     *width = target->getWidth();
     *height = target->getHeight();
     return true;
@@ -151,6 +157,7 @@ bool KyNullGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* 
 
 bool KyNullGfx::deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) {
     record("bindDepthRenderTarget");
+    m_boundColorTarget = nullptr;
     *width = target->getWidth();
     *height = target->getHeight();
     return true;
@@ -159,6 +166,7 @@ bool KyNullGfx::deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* wi
 bool KyNullGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) {
     if (layer < 0 || layer >= target->getLayerCount()) return false;
     record("bindShadowRenderTarget");
+    m_boundColorTarget = nullptr;
     *width = target->getWidth();
     *height = target->getHeight();
     return true;
@@ -168,6 +176,7 @@ bool KyNullGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int l
 bool KyNullGfx::deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) {
     if (KyDxgiFormat::fromGfxFormat(target->getFormat()) == KyDxgiFormat::Unknown) return false;
     record("bindFxRenderTarget");
+    m_boundColorTarget = nullptr;
     *width = target->getWidth();
     *height = target->getHeight();
     return true;
@@ -211,10 +220,17 @@ bool KyNullGfx::deviceResizeMain(int, int) {
     return true;
 }
 
-void KyNullGfx::deviceBindBackBuffer() { record("bindBackBuffer"); }
+void KyNullGfx::deviceBindBackBuffer() {
+    record("bindBackBuffer");
+    m_boundColorTarget = nullptr;
+}
 
-void KyNullGfx::deviceClear(bool, const float*, bool, float) {
+void KyNullGfx::deviceClear(bool color, const float* rgba, bool, float) {
     record("clear");
+    if (color && rgba && m_boundColorTarget) {
+        auto byte = [](float v) { return uint8_t(v <= 0.0f ? 0 : v >= 1.0f ? 255 : int(v * 255.0f + 0.5f)); };
+        m_boundColorTarget->setClearColor(KyColor(byte(rgba[0]), byte(rgba[1]), byte(rgba[2]), byte(rgba[3])));
+    }
     ++m_clearCount;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class KyGfxSharedObjects;
+class KyNullRenderTarget;
 class KyNullSharedObjects;
 
 class KyNullGfx : public KyGfxDevice {
@@ -145,6 +146,7 @@ private:
     int m_rasterizerStatesCreated = 0;
     int m_presentCount = 0;
     int m_clearCount = 0;
+    KyNullRenderTarget* m_boundColorTarget = nullptr;  // the bound colour target, null for others
     KyBaseTexture* m_textures[kTextureSlotCount] = {};
     KyShadowRenderTarget* m_shadowTextures[kTextureSlotCount] = {};
     KyVertexBuffer* m_boundVertexBuffer = nullptr;

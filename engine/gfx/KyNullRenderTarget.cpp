@@ -34,5 +34,10 @@ KyTexture* KyNullRenderTarget::getDepthTexture() { return m_depth; }
 void KyNullRenderTarget::readPixels(KyArray<uint8_t>& rgb) {
     const int64_t bytes = int64_t(std::max(m_width, 0)) * std::max(m_height, 0) * 3;
     rgb.resize(int32_t(bytes));
-    if (bytes) std::memset(rgb.data(), 0, size_t(bytes));
+    uint8_t* p = rgb.data();
+    for (int64_t i = 0; i < bytes; i += 3) {
+        p[i] = m_clearColor.r;
+        p[i + 1] = m_clearColor.g;
+        p[i + 2] = m_clearColor.b;
+    }
 }

@@ -1,5 +1,8 @@
 #pragma once
-// Colour + depth target of the recording device; readPixels answers black.
+// Colour + depth target of the recording device. It keeps the colour of its
+// last colour clear (black until the first), and readPixels answers every
+// pixel in it, so read-back paths can be checked headless.
+#include "KyColor.h"
 #include "KyRenderTarget.h"
 
 class KyNullTexture;
@@ -12,8 +15,11 @@ public:
     KyTexture* getColorTexture() override;
     KyTexture* getDepthTexture() override;
     void readPixels(KyArray<uint8_t>& rgb) override;
+    const KyColor& getClearColor() const { return m_clearColor; }
+    void setClearColor(const KyColor& color) { m_clearColor = color; }
 
 private:
     KyNullTexture* m_color;  // one reference each
     KyNullTexture* m_depth;
+    KyColor m_clearColor{0, 0, 0, 255};
 };

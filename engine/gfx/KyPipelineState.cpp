@@ -5,6 +5,8 @@
 #include "KyShaderProgram.h"
 #include "KyVertexDeclaration.h"
 
+#include <atomic>
+
 namespace {
 uint64_t hashFnv64(const void* data, size_t count, uint64_t h) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
@@ -31,6 +33,8 @@ KyPipelineState::KyPipelineState(KyShaderProgram* program, KyVertexDeclaration* 
       m_declaration(declaration),
       m_params(params),
       m_vertexStride(declaration ? declaration->getStride(0) : 0) {
+    static std::atomic<uint64_t> s_nextSerial{1};
+    m_serial = s_nextSerial.fetch_add(1);
     if (m_program) m_program->addRef();
     if (m_declaration) m_declaration->addRef();
 }

@@ -26,6 +26,9 @@ public:
     uint32_t getVertexStride() const { return m_vertexStride; }
     const KyPipelineStateParams& getParams() const { return m_params; }
     uint64_t getKey() const { return m_key; }
+    // Creation number (1, 2, 3 … in construction order): the stable identity
+    // the render queue orders materials of different pipeline states by.
+    uint64_t getSerial() const { return m_serial; }
 
 protected:
     ~KyPipelineState() override;
@@ -39,4 +42,5 @@ private:
     KyVertexDeclaration* m_declaration;  // one reference
     KyPipelineStateParams m_params;
     uint32_t m_vertexStride;
+    uint64_t m_serial;
 };

@@ -1,19 +1,43 @@
 #include "KyTextureFormatSupport.h"
 
+#include "KyVertexDeclarationParams.h"
+
 #include <cstring>
 
 namespace {
-// Indexed by KyGfxFormat.
-constexpr bool kDesktopTextureFormats[] = {
-    false, true,  true,  true,  true,  true,  true,  true,  // None … R8B
-    true,  true,  false, false, true,  true,  true,  false, // R16 … Unused15
+// One row of each capability table; indexed by element type and by format.
+struct KyPlatformCapabilities {
+    const char* names[2];
+    bool vertexTypes[12];
+    bool textureFormats[15];
 };
-static_assert(sizeof(kDesktopTextureFormats) / sizeof(*kDesktopTextureFormats) ==
-              size_t(KyGfxFormat::Unused15) + 1);
+constexpr KyPlatformCapabilities kPlatformCapabilities[] = {
+    {{"Win32", "Steam"}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {{"Android", "Ios"}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}, {0, 0, 0, 0, 0, 1, 1, 1, 0, 0, 1, 1, 0, 0, 0}},
+    {{"Tvos", nullptr}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {{"Uwp", nullptr}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0}, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}},
+    {{"Ps4", nullptr}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+    {{"Xb1", nullptr}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+};
+static_assert(sizeof(KyPlatformCapabilities::vertexTypes) == size_t(KyGfxVertexElementType::Count));
+
+const KyPlatformCapabilities* findPlatform(const char* platform) {
+    if (!platform) return nullptr;
+    for (const KyPlatformCapabilities& row : kPlatformCapabilities)
+        for (const char* name : row.names)
+            if (name && strcmp(name, platform) == 0) return &row;
+    return nullptr;
+}
 }  // namespace
 
+bool isVertexTypeSupported(const char* platform, int32_t type) {
+    if (!(type >= 0 && type < int32_t(KyGfxVertexElementType::Count))) return false;
+    const KyPlatformCapabilities* row = findPlatform(platform);
+    return !row || row->vertexTypes[type];
+}
+
 bool isTextureFormatSupported(const char* platform, int32_t format) {
-    if (!platform || format < 0 || format > int32_t(KyGfxFormat::Unused15)) return false;
-    if (std::strcmp(platform, "Win32") != 0 && std::strcmp(platform, "Steam") != 0) return false;
-    return kDesktopTextureFormats[format];
+    if (format < 0 || format >= 15) return false;
+    const KyPlatformCapabilities* row = findPlatform(platform);
+    return !row || row->textureFormats[format];
 }

@@ -1,13 +1,16 @@
 #pragma once
-// Which KyGfxFormat values a platform's devices create textures in. "Win32"
-// and "Steam" share one table: the formats both devices here map (format 3,
-// two signed 8-bit channels, among them). Platforms this system is not built
-// for have no table and support nothing.
+// The per-platform capability tables asset baking consults: which vertex
+// element types (KyGfxVertexElementType values) and which texture formats
+// (KyGfxFormat values) a target platform may use. "Win32" and "Steam" share
+// one row, as do "Android" and "Ios"; "Tvos", "Uwp", "Ps4" and "Xb1" have
+// their own; any other name may use everything. Values outside the tables
+// (negative, element types from 12, formats from 15) are refused on every
+// platform.
 #include "KyGfx.h"
 
 #include <cstdint>
 
-// `format` is a KyGfxFormat value; false for unknown platforms and formats.
+bool isVertexTypeSupported(const char* platform, int32_t type);
 bool isTextureFormatSupported(const char* platform, int32_t format);
 inline bool isTextureFormatSupported(const char* platform, KyGfxFormat format) {
     return isTextureFormatSupported(platform, int32_t(format));

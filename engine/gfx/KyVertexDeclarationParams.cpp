@@ -2,6 +2,7 @@
 
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
+#include "KyHash.h"
 #include "KyJsonContainer.h"
 
 #include <cstring>
@@ -19,6 +20,8 @@ bool validType(int32_t type) { return type >= 0 && type < int32_t(KyGfxVertexEle
 bool validUsage(int32_t usage) { return usage >= 0 && usage < int32_t(KyGfxVertexUsage::Count); }
 
 }  // namespace
+
+int KyVertexElement::getSize() const { return KyVertexDeclarationParams::elementSize(type); }
 
 int KyVertexDeclarationParams::elementSize(KyGfxVertexElementType type) {
     return validType(int32_t(type)) ? kElementSizes[int(type)] : 0;
@@ -77,28 +80,34 @@ bool KyVertexDeclarationParams::load(const KyJsonContainer& usages) {
         {"Color1", KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 1},
         {"Color2", KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 2},
     };
-    elements.clear();
-    strides.clear();
+    if (usages.getType() == KyJsonContainer::kNull) return true;  // no list: no elements
+    if (usages.getType() != KyJsonContainer::kArray) return false;
+    int offset = 0;
+    auto append = [this, &offset](KyGfxVertexElementType type, KyGfxVertexUsage usage, uint8_t index) {
+        KyVertexElement element;
+        element.offset = uint16_t(offset);
+        element.type = type;
+        element.usage = usage;
+        element.usageIndex = index;
+        elements.push_back(element);
+        offset += elementSize(type);
+    };
     for (int i = 0; i < usages.size(); ++i) {
         const char* name = usages[i].asCString();
-        bool found = false;
+        if (!name) continue;
         if (strcmp(name, "Weights") == 0) {
-            addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::BlendWeight, 0);
-            addElement(0, KyGfxVertexElementType::UByte4, KyGfxVertexUsage::BlendIndices, 0);
-            found = true;
+            append(KyGfxVertexElementType::Float3, KyGfxVertexUsage::BlendWeight, 0);
+            append(KyGfxVertexElementType::UByte4, KyGfxVertexUsage::BlendIndices, 0);
+            continue;
         }
         for (const Named& n : kNames) {
-            if (!found && strcmp(name, n.name) == 0) {
-                addElement(0, n.type, n.usage, n.index);
-                found = true;
+            if (strcmp(name, n.name) == 0) {
+                append(n.type, n.usage, n.index);
+                break;
             }
         }
-        if (!found) {
-            elements.clear();
-            strides.clear();
-            return false;
-        }
     }
+    updateStrides();
     return true;
 }
 
@@ -144,3 +153,11 @@ bool KyVertexDeclarationParams::operator==(const KyVertexDeclarationParams& othe
         return false;
     return strides.size() == 0 || memcmp(strides.data(), other.strides.data(), size_t(strides.size()) * 4) == 0;
 }
+
+uint32_t KyVertexDeclarationParams::calcHash() const {
+    uint32_t h = kFnv32Basis;
+    if (elements.size()) h = hashFnv32(elements.data(), elements.size() * int32_t(sizeof(KyVertexElement)), h);
+    if (strides.size()) h = hashFnv32(strides.data(), strides.size() * int32_t(sizeof(int32_t)), h);
+    return h;
+}
+

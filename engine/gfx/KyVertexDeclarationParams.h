@@ -30,14 +30,18 @@ enum class KyGfxVertexElementType : int32_t {
 // semantic index.
 enum class KyGfxVertexUsage : int32_t { Position, Normal, Color, Tangent, BlendWeight, BlendIndices, TexCoord, Count };
 
-// As stored and hashed: stream, offset, type, usage, usage index, three zero bytes.
+// As stored and hashed: stream, offset, type, usage, usage index, three zero
+// bytes. A default element has type and usage -1 (none).
 struct KyVertexElement {
     uint16_t stream = 0;
     uint16_t offset = 0;  // bytes within the stream's vertex
-    KyGfxVertexElementType type = KyGfxVertexElementType::Float3;
-    KyGfxVertexUsage usage = KyGfxVertexUsage::Position;
+    KyGfxVertexElementType type = KyGfxVertexElementType(-1);
+    KyGfxVertexUsage usage = KyGfxVertexUsage(-1);
     uint8_t usageIndex = 0;
     uint8_t pad[3] = {0, 0, 0};
+
+    // Bytes of the element's type; 0 for none.
+    int getSize() const;
 };
 static_assert(sizeof(KyVertexElement) == 16);
 
@@ -60,12 +64,13 @@ struct KyVertexDeclarationParams {
     // Recomputes every stream's stride from the elements.
     void updateStrides();
 
-    // Replaces the list with one built from a JSON array of usage names, all
-    // in stream 0 with running offsets: "Position" (three floats), "Normal"
-    // and "Tangent" (three floats), "TexCoord0" to "TexCoord2" (two floats),
-    // "Color0" to "Color2" (four unsigned normalised bytes), "Weights" (blend
-    // weights as four unsigned normalised bytes, then blend indices as four
-    // unsigned bytes). False, leaving the list empty, for anything else.
+    // Appends the elements of a JSON array of usage names, all in stream 0
+    // with running offsets from 0: "Position" (three floats), "Normal" and
+    // "Tangent" (three floats), "TexCoord0" to "TexCoord2" (two floats),
+    // "Color0" to "Color2" (four unsigned normalised bytes), "Weights" (three
+    // float blend weights, then four unsigned bytes of blend indices). A name
+    // outside the list adds nothing and leaves no gap; the strides are
+    // recomputed. False only when `usages` is not an array.
     bool load(const KyJsonContainer& usages);
     // A u32 count, then each element field by field.
     void write(KyBinaryDataWriter& writer) const;
@@ -75,6 +80,11 @@ struct KyVertexDeclarationParams {
     // stream's stride.
     bool read(KyBinaryDataReader& reader);
 
+    // FNV-1a-32 over the elements' 16 bytes each, then the strides' 4 bytes
+    // each: the device's declaration cache key (with the program).
+    uint32_t calcHash() const;
+
     bool operator==(const KyVertexDeclarationParams& other) const;
     bool operator!=(const KyVertexDeclarationParams& other) const { return !(*this == other); }
 };
+

@@ -23,6 +23,7 @@
 #include <numeric>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -309,6 +310,58 @@ TEST_P(GfxSortTest, MaterialsAreSharedPerPipelineAndDescription) {
     EXPECT_EQ(sort->getMeshCount(), 0);
 }
 
+TEST_P(GfxSortTest, MaterialListOrderRenumberingAndGaps) {
+    // Constants set in another order describe the same material.
+    KyGfxSortMaterialDesc ab, ba;
+    ab.setConstantFloat("gA", 1.0f);
+    ab.setConstantVector2("gB", KyVector2(2.0f, 3.0f));
+    ab.setTexture("t1", KyGfxSortTextureType::Texture2D, "X");
+    ab.setTexture("t0", KyGfxSortTextureType::Cube, "Y");
+    ba.setTexture("t0", KyGfxSortTextureType::Cube, "Y");
+    ba.setTexture("t1", KyGfxSortTextureType::Texture2D, "X");
+    ba.setConstantVector2("gB", KyVector2(2.0f, 3.0f));
+    ba.setConstantFloat("gA", 1.0f);
+    KyGfxSortMaterial* shared = sort->createMaterial(pipelineA, ab);
+    EXPECT_EQ(sort->createMaterial(pipelineA, ba), shared);
+    sort->releaseMaterial(shared);
+    // An empty description always hashes to the basis.
+    const KyGfxSortMaterialDesc empty;
+    KyGfxSortMaterial* plainA = sort->createMaterial(pipelineA, empty);
+    EXPECT_EQ(plainA->getConstantsHash(), 0x811c9dc5u);
+    EXPECT_EQ(plainA->getTexturesHash(), 0x811c9dc5u);
+
+    std::vector<KyGfxSortMaterial*> made = {shared, plainA};
+    for (int i = 0; i < 6; ++i) {
+        made.push_back(material(i % 2 ? pipelineA : pipelineB, float(i)));
+        // Every creation numbers the whole list by position.
+        for (int m = 0; m < sort->getMaterialCount(); ++m) EXPECT_EQ(sort->getMaterial(m)->getSortIndex(), m);
+    }
+    // Descending (pipeline identity, constants hash, textures hash).
+    for (int m = 1; m < sort->getMaterialCount(); ++m) {
+        const KyGfxSortMaterial* a = sort->getMaterial(m - 1);
+        const KyGfxSortMaterial* b = sort->getMaterial(m);
+        const auto key = [](const KyGfxSortMaterial* x) {
+            return std::make_tuple(x->getPipelineState()->getSerial(), x->getConstantsHash(), x->getTexturesHash());
+        };
+        EXPECT_GT(key(a), key(b)) << m;
+    }
+    // Removal keeps the others' numbers, leaving a gap, until the next creation.
+    KyGfxSortMaterial* removed = sort->getMaterial(2);
+    std::vector<int> before;
+    for (int m = 0; m < sort->getMaterialCount(); ++m)
+        if (sort->getMaterial(m) != removed) before.push_back(sort->getMaterial(m)->getSortIndex());
+    sort->releaseMaterial(removed);
+    made.erase(std::find(made.begin(), made.end(), removed));
+    std::vector<int> after;
+    for (int m = 0; m < sort->getMaterialCount(); ++m) after.push_back(sort->getMaterial(m)->getSortIndex());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(after[2], 3);
+    made.push_back(material(pipelineB, 99.0f));
+    for (int m = 0; m < sort->getMaterialCount(); ++m) EXPECT_EQ(sort->getMaterial(m)->getSortIndex(), m);
+    for (KyGfxSortMaterial* m : made) sort->releaseMaterial(m);
+    EXPECT_EQ(sort->getMaterialCount(), 0);
+}
+
 TEST_P(GfxSortTest, AnEmptyFramePresentsAndFlushPresentsOnce) {
     sort->flush();  // nothing pending: nothing happens
     EXPECT_EQ(gfx->getPresentCount(), 0);
@@ -501,13 +554,26 @@ TEST(KyGfxSortMaterialDesc, ConstantsStaySortedAndReplaceByName) {
     EXPECT_TRUE(desc.setTexture("tex0", KyGfxSortTextureType::Texture2D, "Textures/Water"));
     EXPECT_TRUE(desc.setTexture("tex0", KyGfxSortTextureType::Cube, "Textures/Sky"));
     EXPECT_EQ(desc.getTextureCount(), 1);
-    EXPECT_FALSE(desc.setTexture("tex1", KyGfxSortTextureType::Texture2D, std::string(64, 'a').c_str()));
+    // Long names are cut: a 40-character sampler keeps its first 31, a 70-character asset its first 63.
+    EXPECT_TRUE(desc.setTexture(std::string(40, 's').c_str(), KyGfxSortTextureType::Texture2D,
+                                std::string(70, 'a').c_str()));
+    ASSERT_NE(desc.findTexture(std::string(31, 's').c_str()), nullptr);
+    EXPECT_EQ(std::string(desc.findTexture(std::string(31, 's').c_str())->asset), std::string(63, 'a'));
+    EXPECT_EQ(desc.getTextureCount(), 2);
+    // Bindings are kept in byte order of their sampler names, whatever the order they came in.
+    EXPECT_TRUE(desc.setTexture("a", KyGfxSortTextureType::Texture2D, "x"));
+    EXPECT_STREQ(desc.getTexture(0).sampler, "a");
+    EXPECT_STREQ(desc.getTexture(1).sampler, std::string(31, 's').c_str());
+    EXPECT_STREQ(desc.getTexture(2).sampler, "tex0");
     ASSERT_NE(desc.findTexture("tex0"), nullptr);
     EXPECT_STREQ(desc.findTexture("tex0")->asset, "Textures/Sky");
     EXPECT_EQ(desc.findTexture("tex9"), nullptr);
-    for (int i = 1; i < 8; ++i)
+    for (int i = 1; i < 6; ++i)
         EXPECT_TRUE(desc.setTexture(("t" + std::to_string(i)).c_str(), KyGfxSortTextureType::Texture2D, "x"));
+    EXPECT_EQ(desc.getTextureCount(), 8);
     EXPECT_FALSE(desc.setTexture("t8", KyGfxSortTextureType::Texture2D, "x"));
+    for (int i = 1; i < 8; ++i)
+        EXPECT_LT(std::strcmp(desc.getTexture(i - 1).sampler, desc.getTexture(i).sampler), 0) << i;
 }
 
 TEST(KyGfxSortMaterialDesc, HashesFollowTheRecordBytes) {

@@ -4,11 +4,14 @@
 #include "KyGfxSharedObjects.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyHash.h"
 #include "KyNullGfx.h"
+#include "KyTextureFormatSupport.h"
 #include "KyTestPrograms.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -54,7 +57,7 @@ TEST(VertexDeclarationParams, LoadsUsageNamesWithRunningOffsets) {
         {R"(["Position", "Normal"])", 24, -1},
         {R"(["Position", "TexCoord0", "Color0"])", 24, 20},
         {R"(["Position", "Normal", "Tangent", "TexCoord0", "TexCoord1", "TexCoord2", "Color1", "Color2", "Weights"])",
-         12 * 3 + 8 * 3 + 4 * 2 + 8, 60},
+         12 * 3 + 8 * 3 + 4 * 2 + 16, 60},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.json);
@@ -73,11 +76,102 @@ TEST(VertexDeclarationParams, LoadsUsageNamesWithRunningOffsets) {
         }
         EXPECT_EQ(colorOffset, t.colorOffset);
     }
-    KyJsonContainer bad;
-    ASSERT_TRUE(KyJsonReader().loadFromString(bad, R"(["Position", "Colour0"])"));
+}
+
+TEST(VertexDeclarationParams, LoadPlacesWeightsAndSkipsUnknownNames) {
+    struct Expected {
+        KyGfxVertexElementType type;
+        KyGfxVertexUsage usage;
+        int offset;
+    };
+    using T = KyGfxVertexElementType;
+    using U = KyGfxVertexUsage;
+    const struct {
+        const char* json;
+        std::vector<Expected> elements;
+        int size;
+    } cases[] = {
+        {R"(["Position", "TexCoord0"])", {{T::Float3, U::Position, 0}, {T::Float2, U::TexCoord, 12}}, 20},
+        {R"(["Position", "Weights", "TexCoord0"])",
+         {{T::Float3, U::Position, 0}, {T::Float3, U::BlendWeight, 12}, {T::UByte4, U::BlendIndices, 24},
+          {T::Float2, U::TexCoord, 28}},
+         36},
+        // An unknown name (wrong spelling or case) between two known ones leaves no gap.
+        {R"(["Position", "Colour0", "texcoord0", "TexCoord0"])",
+         {{T::Float3, U::Position, 0}, {T::Float2, U::TexCoord, 12}},
+         20},
+        {R"([])", {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        KyJsonContainer json;
+        ASSERT_TRUE(KyJsonReader().loadFromString(json, c.json));
+        KyVertexDeclarationParams params;
+        ASSERT_TRUE(params.load(json));
+        ASSERT_EQ(params.elements.size(), int(c.elements.size()));
+        for (size_t i = 0; i < c.elements.size(); ++i) {
+            EXPECT_EQ(params.elements[int(i)].type, c.elements[i].type) << i;
+            EXPECT_EQ(params.elements[int(i)].usage, c.elements[i].usage) << i;
+            EXPECT_EQ(params.elements[int(i)].offset, c.elements[i].offset) << i;
+            EXPECT_EQ(params.elements[int(i)].stream, 0) << i;
+        }
+        EXPECT_EQ(params.calcVertexSize(0), c.size);
+    }
+}
+
+TEST(VertexDeclarationParams, DefaultElementHasNoTypeAndHashCoversElementsAndStrides) {
+    const KyVertexElement none;
+    EXPECT_EQ(int(none.type), -1);
+    EXPECT_EQ(int(none.usage), -1);
+    EXPECT_EQ(none.getSize(), 0);
+    KyVertexElement half;
+    half.type = KyGfxVertexElementType::Half4;
+    EXPECT_EQ(half.getSize(), 8);
+
+    KyVertexDeclarationParams empty;
+    EXPECT_EQ(empty.calcHash(), 0x811c9dc5u);
     KyVertexDeclarationParams params;
-    EXPECT_FALSE(params.load(bad));
-    EXPECT_TRUE(params.elements.empty());
+    params.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+    uint32_t expected = hashFnv32(params.elements.data(), 16, kFnv32Basis);
+    expected = hashFnv32(params.strides.data(), 4, expected);
+    EXPECT_EQ(params.calcHash(), expected);
+    KyVertexDeclarationParams wider = params;
+    wider.strides[0] = 16;  // same element, another stride
+    EXPECT_NE(wider.calcHash(), params.calcHash());
+}
+
+TEST(PlatformCapabilities, RowsByPlatformName) {
+    const struct {
+        const char* platform;
+        std::vector<int> refusedTypes;
+        std::vector<int> refusedFormats;
+    } cases[] = {
+        {"Win32", {4, 5, 10, 11}, {0, 1}},
+        {"Steam", {4, 5, 10, 11}, {0, 1}},
+        {"Android", {10, 11}, {0, 1, 2, 3, 4, 8, 9, 12, 13, 14}},
+        {"Ios", {10, 11}, {0, 1, 2, 3, 4, 8, 9, 12, 13, 14}},
+        {"Tvos", {}, {0, 1}},
+        {"Uwp", {4, 5, 10, 11}, {0, 1, 10, 11, 12, 13, 14}},
+        {"Ps4", {}, {0, 1}},
+        {"Xb1", {}, {0, 1}},
+        {"Linux", {}, {}},  // not in the tables: everything
+        {"steam", {}, {}},  // names compare exactly
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        for (int type = 0; type < 12; ++type) {
+            const bool refused = std::find(c.refusedTypes.begin(), c.refusedTypes.end(), type) != c.refusedTypes.end();
+            EXPECT_EQ(isVertexTypeSupported(c.platform, type), !refused) << "type " << type;
+        }
+        for (int format = 0; format < 15; ++format) {
+            const bool refused =
+                std::find(c.refusedFormats.begin(), c.refusedFormats.end(), format) != c.refusedFormats.end();
+            EXPECT_EQ(isTextureFormatSupported(c.platform, format), !refused) << "format " << format;
+        }
+        EXPECT_FALSE(isVertexTypeSupported(c.platform, 12));
+        EXPECT_FALSE(isVertexTypeSupported(c.platform, -1));
+        EXPECT_FALSE(isTextureFormatSupported(c.platform, 15));
+    }
 }
 
 TEST(VertexDeclarationParams, WritesAndReadsSixteenBytesPerElement) {
@@ -128,6 +222,7 @@ TEST(VertexDeclarationParams, ReadRefusesElementsEndingPastTheirStride) {
             element.stream = e.stream;
             element.offset = e.offset;
             element.type = e.type;
+            element.usage = KyGfxVertexUsage::Position;
             params.elements.push_back(element);
         }
         KyArray<uint8_t> bytes;

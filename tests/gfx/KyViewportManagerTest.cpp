@@ -221,8 +221,20 @@ public:
             if (name == unlisted) continue;
             list += std::string(list.size() > 1 ? "," : "") + "\"" + name + "\": {\"File\": \"" + file + "\"}";
         }
+        // The depth, shadow and drop-shadow sets, required beside them.
+        for (const char* set : {"Depth", "Shadow", "DropShadow"}) {
+            for (const char* variant : {"Static", "StaticAlphaTest", "Animated", "AnimatedAlphaTest"}) {
+                const std::string name = std::string("Engine/") + set + "/" + variant;
+                const std::string file = "Data/Shaders/" + name + ".json";
+                if (name != unwritten) copy(source, file);
+                if (name == unlisted) continue;
+                list += ",\"" + name + "\": {\"File\": \"" + file + "\"}";
+            }
+        }
         copy(source, "Data/Shaders/Glsl/Basic.vert");
         copy(source, "Data/Shaders/Glsl/Basic.frag");
+        copy(source, "Data/Shaders/Glsl/EngineGeometry.vert");
+        copy(source, "Data/Shaders/Glsl/EngineGeometry.frag");
         write("Data/AssetLists/Shaders.json", list + "}");
         write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
         write("Data/AssetLists/Assets.json", R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})");
@@ -252,8 +264,13 @@ TEST(KyGfxUtil, InitFailsAfterAMissingBasicShader) {
         const char* unlisted;
         const char* unwritten;
         bool succeeds;
-    } cases[] = {{"", "", true}, {"Basic/3dXyzNor", "", false}, {"", "Basic/2dXyzUv", false},
-                 {"Basic/3dXyzUvCol", "", false}};
+    } cases[] = {{"", "", true},
+                 {"Basic/3dXyzNor", "", false},
+                 {"", "Basic/2dXyzUv", false},
+                 {"Basic/3dXyzUvCol", "", false},
+                 {"Engine/Depth/Static", "", false},
+                 {"", "Engine/Shadow/AnimatedAlphaTest", false},
+                 {"Engine/DropShadow/Animated", "", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.unlisted) + c.unwritten);
         GfxUtilContent content(c.unlisted, c.unwritten);
@@ -270,6 +287,17 @@ TEST(KyGfxUtil, InitFailsAfterAMissingBasicShader) {
         EXPECT_EQ(util->init(), c.succeeds);
         EXPECT_EQ(util->getBasicShaders().isLoaded(), c.succeeds);
         EXPECT_EQ(util->get2dXyzMaterial(0) != nullptr, c.succeeds);
+        EXPECT_EQ(util->getShadowShaderSet().isLoaded(), c.succeeds);
+        EXPECT_EQ(util->getBlobShadowShader().getPipelineState(), nullptr) << "optional, and not listed here";
+        if (c.succeeds) {
+            // Entry skinned × 2 + alpha test; the depth set knows its matrices.
+            const KyDepthShaderSet& depth = util->getDepthShaderSet();
+            EXPECT_NE(depth.getShaderProgram(true, true), depth.getShaderProgram(false, false));
+            EXPECT_NE(depth.getModelMatrixHandle(false, false), nullptr);
+            EXPECT_EQ(depth.getMatrixArrayHandle(false, true), nullptr);
+            EXPECT_NE(depth.getMatrixArrayHandle(true, false), nullptr);
+            EXPECT_NE(util->getDropShadowShaderSet().getShaderProgram(false, true), nullptr);
+        }
     }
 }
 

@@ -56,7 +56,7 @@ TEST(WaterTextureFormatTest, SignedTwoChannelFormatIsSupportedOnThisPlatform) {
     EXPECT_TRUE(isTextureFormatSupported("Steam", KyGfxFormat::Rg8SnormB));
     EXPECT_TRUE(isTextureFormatSupported("Win32", 3));
     EXPECT_FALSE(isTextureFormatSupported("Steam", KyGfxFormat::Unused11));
-    EXPECT_FALSE(isTextureFormatSupported("Ps4", 3));
+    EXPECT_FALSE(isTextureFormatSupported("Android", 3));
     EXPECT_FALSE(isTextureFormatSupported("Steam", 99));
     EXPECT_FALSE(isTextureFormatSupported(nullptr, 3));
 }
