@@ -13,6 +13,9 @@
 //   "Empty"        a skeleton and no geometry
 //   "StaticMat"    the buoy drawn with the static "Default" material
 //
+// and static models of the tiny hull: "Hull" ("Default"), "GlassHull" (the
+// modulate-blended "Glass") and "MatteHull" ("Matte", which casts no shadow).
+//
 // Skeleton-swapped documents reuse the buoy's meshes (bone indices 0 and 1).
 #include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
@@ -68,7 +71,7 @@ public:
         for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/AnimatedModel.json",
                               "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
                               "Data/Shaders/Glsl/AnimatedModel.vert", "Data/Models/Buoy.json",
-                              "Data/Models/BuoySway.json", "Data/AssetLists/Materials.json"}) {
+                              "Data/Models/BuoySway.json", "Data/Models/TinyHull.json"}) {
             std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
             std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
         }
@@ -81,7 +84,17 @@ public:
         write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
         write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
                                                    "KyAnimationAsset": "Data/AssetLists/Animations.json",
+                                                   "KyStaticModelAsset": "Data/AssetLists/StaticModels.json",
                                                    "KyAnimatedModelAsset": "Data/AssetLists/AnimatedModels.json"})js");
+        write("Data/AssetLists/Materials.json", R"js({
+          "Default": {"File": "Data/Shaders/Model.json"},
+          "DefaultAnimated": {"File": "Data/Shaders/AnimatedModel.json"},
+          "Glass": {"File": "Data/Shaders/Model.json", "BlendMode": "Modulate"},
+          "Matte": {"File": "Data/Shaders/Model.json", "CastShadows": false}})js");
+        write("Data/AssetLists/StaticModels.json", R"js({
+          "Hull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
+          "GlassHull": {"File": "Data/Models/TinyHull.json", "Hull": "Glass"},
+          "MatteHull": {"File": "Data/Models/TinyHull.json", "Hull": "Matte"}})js");
         write("Data/AssetLists/Animations.json", R"js({"BuoySway": {"File": "Data/Models/BuoySway.json"}})js");
         write("Data/AssetLists/AnimatedModels.json", R"js({
           "Buoy": {"File": "Data/Models/Buoy.json"},

@@ -291,7 +291,7 @@ const KyGfxAnimatedScene* KyAnimatedModelInstance::sceneAt(float d) const {
 void KyAnimatedModelInstance::queuePart(const KyGfxScenePart& part, const KyMatrix& world,
                                         const KyGfxDrawParams& params) const {
     KyGfxSort* sort = KyGfxSort::instance();
-    KyMaterialAsset* material = partMaterial(part.material);
+    KyMaterialAsset* material = part.material;
     if (!sort || !material || !part.mesh || part.triangleCount == 0) return;
     float depth = 0.0f;
     if (params.camera && params.camera->getFar() > 0.0f) {
@@ -315,20 +315,21 @@ void KyAnimatedModelInstance::queuePart(const KyGfxScenePart& part, const KyMatr
     if (isFaded() && cls == 0) {
         // A faded opaque part blends over what is behind it, optionally
         // after filling its own depth so that it hides its back faces.
+        KyGfxSortMaterial* blended = sortMaterialFor(material, 1, part.materialIndex);
         if (depthPrePassWhenFaded) {
             if (KyGfxSortMaterial* depthOnly = material->getClassSortMaterial(3))
                 sort->submitDrawCommand(KyGfxSortTranslucencyType::DepthPass, depthOnly, mesh, &animatedPartCallback,
                                         depth);
-            if (KyGfxSortMaterial* blended = material->getClassSortMaterial(1))
+            if (blended)
                 sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::ColorPass, blended, mesh,
                                                    &animatedPartCallback, depth);
-        } else if (KyGfxSortMaterial* blended = material->getClassSortMaterial(1)) {
+        } else if (blended) {
             sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::ModulateAboveWater, blended, mesh,
                                                &animatedPartCallback, depth);
         }
         return;
     }
-    KyGfxSortMaterial* sortMaterial = material->getSortMaterial();
+    KyGfxSortMaterial* sortMaterial = sortMaterialFor(material, cls, part.materialIndex);
     if (!sortMaterial) return;
     if (cls == 0)
         sort->submitDrawCommand(type, sortMaterial, mesh, &animatedPartCallback, depth);
@@ -348,7 +349,7 @@ void KyAnimatedModelInstance::drawShadow(const KyMatrix& world, const KyGfxDrawS
     if (!scene || !sort) return;
     const int cascades = std::min(params.cascadeCount, int32_t(KyGfxDrawShadowParams::kMaxCascades));
     for (const KyGfxScenePart& part : scene->getParts()) {
-        KyMaterialAsset* material = partMaterial(part.material);
+        KyMaterialAsset* material = part.material;
         if (!material || !material->castsShadows() || !part.mesh || part.triangleCount == 0) continue;
         KyGfxSortMaterial* sortMaterial = material->getClassSortMaterial(0);
         if (!sortMaterial) continue;

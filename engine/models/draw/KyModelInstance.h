@@ -2,11 +2,15 @@
 // What every drawable model copy carries besides its geometry: the colour its
 // parts are tinted with (an alpha below 255 takes the faded path), whether a
 // faded opaque part first fills depth, the water level under or over it
-// (-1e9: none), a material that replaces every part's own, and an optional
-// shader patch. None of the pointers is owned. Main thread.
+// (-1e9: none), an optional replacement of the parts' sort materials, and
+// an optional shader patch. None of the pointers is owned. Main thread.
 #include "KyColor.h"
 
+#include <cstdint>
+
+class KyGfxSortMaterial;
 class KyMaterialAsset;
+class KyMaterialOverrideIF;
 class KyShaderPatchIF;
 
 class KyModelInstance {
@@ -15,13 +19,14 @@ public:
 
     virtual ~KyModelInstance() = default;
 
-    // The override when one is set, else the part's material.
-    KyMaterialAsset* partMaterial(KyMaterialAsset* own) const { return materialOverride ? materialOverride : own; }
+    // The override's choice when one is set, else the material's own sort
+    // material of that blend variant.
+    KyGfxSortMaterial* sortMaterialFor(const KyMaterialAsset* material, int variant, uint32_t materialIndex) const;
     bool isFaded() const { return color.a != 255; }
 
     KyColor color{255, 255, 255, 255};
     bool depthPrePassWhenFaded = false;
     float waterZ = kNoWaterZ;
-    KyMaterialAsset* materialOverride = nullptr;
+    const KyMaterialOverrideIF* materialOverride = nullptr;
     const KyShaderPatchIF* shaderPatch = nullptr;
 };
