@@ -351,6 +351,9 @@ void unwireSubsystems() {
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
+        // The ragdoll draw component's physics ragdoll and splash effects.
+        "KyPfxServiceIF.instance",
+        "KyRagdollIF.factory",
     };
     return names;
 }

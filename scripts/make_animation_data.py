@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the animation sources: the sample clip of the two-bone model in
-data/Data/Models and the 2-bone, 2-frame test fixture in tests/data/models.
+data/Data/Models, the sample buoy (a two-bone animated model) with its sway
+clip, and the 2-bone, 2-frame test fixture in tests/data/models.
 Frames are model-space transforms, 12 little-endian floats per bone:
 translation xyz, pad, rotation xyzw, scale xyz, pad. Run from anywhere."""
 import base64
@@ -52,3 +53,71 @@ write("data/Data/Models/TwoBoneWave.json", clip(wave(45)))
 write("tests/data/models/TwoBoneTwoFrames.json",
       clip([[bone((0, 0, 0), (0, 0, 0, 1)), bone((0, 0, 1), (0, 0, 0, 1))],
             [bone((1, 0, 0), (0, 0, 0, 1)), bone((1, 0, 1), (0, 0, 0, 1), (2, 2, 2))]]))
+
+
+# The buoy: a 0.6 x 0.6 x 2 m column standing on the origin, rigged to a root
+# bone at its foot and a "Top" bone at its head. Vertices at the foot follow
+# the root, at the head the top, and the middle ring half of each, so the
+# column bends as the top sways.
+BUOY_SKELETON = [
+    {"Name": "Root", "Transform": {"T": [0, 0, 0], "R": [0, 0, 0, 1], "S": [1, 1, 1]}},
+    {"Name": "Top", "ParentIndex": 0, "Transform": {"T": [0, 0, 2], "R": [0, 0, 0, 1], "S": [1, 1, 1]}},
+]
+
+
+def buoy_weights(z):
+    top = z / 2.0
+    return (1.0 - top, top, 0.0), (0, 1, 0, 0)
+
+
+def buoy_model():
+    h = 0.3
+    rings = [0.0, 1.0, 2.0]
+    vertices, indices = [], []
+
+    def quad(corners, normal):
+        base = len(vertices)
+        for p in corners:
+            w, i = buoy_weights(p[2])
+            vertices.append((p, normal, w, i))
+        indices.extend([base, base + 1, base + 2, base, base + 2, base + 3])
+
+    sides = [((1, 0, 0), [(h, -h), (h, h)]), ((-1, 0, 0), [(-h, h), (-h, -h)]),
+             ((0, 1, 0), [(h, h), (-h, h)]), ((0, -1, 0), [(-h, -h), (h, -h)])]
+    for normal, ((x0, y0), (x1, y1)) in sides:
+        for z0, z1 in zip(rings, rings[1:]):
+            quad([(x0, y0, z0), (x1, y1, z0), (x1, y1, z1), (x0, y0, z1)], normal)
+    quad([(-h, -h, 2.0), (h, -h, 2.0), (h, h, 2.0), (-h, h, 2.0)], (0, 0, 1))
+    quad([(-h, h, 0.0), (h, h, 0.0), (h, -h, 0.0), (-h, -h, 0.0)], (0, 0, -1))
+    data = b"".join(struct.pack("<9f4B", *p, *n, *w, *i) for p, n, w, i in vertices)
+    return {"KyAnimatedModel": {
+        "Skeleton": BUOY_SKELETON,
+        "Meshes": [{
+            "Name": "Buoy",
+            "VertexDeclaration": ["Position", "Normal", "Weights"],
+            "Verts": {"Data": {"Base64": base64.b64encode(data).decode("ascii")}},
+            "NumVerts": len(vertices),
+            "VertexSize": 40,
+            "Indices": {"Data": {"Base64": base64.b64encode(struct.pack("<%dI" % len(indices), *indices)).decode("ascii")},
+                        "IndexCount": len(indices)},
+            "Parts": [{"Material": "Buoy", "StartIndex": 0, "TriCount": len(indices) // 3}],
+        }],
+    }}
+
+
+def about_y(angle):
+    return (0.0, math.sin(angle / 2), 0.0, math.cos(angle / 2))
+
+
+def buoy_sway(count):
+    """Two seconds: the top leans up to 0.5 rad either way about Y around the foot."""
+    frames = []
+    for i in range(count):
+        a = 0.5 * math.sin(2 * math.pi * i / count)
+        frames.append([bone((0, 0, 0), (0, 0, 0, 1)), bone((2 * math.sin(a), 0, 2 * math.cos(a)), about_y(a))])
+    blobs = [{"Base64": base64.b64encode(b"".join(f)).decode("ascii")} for f in frames]
+    return {"KyAnimation": {"Skeleton": BUOY_SKELETON, "FrameCount": count, "Frames": blobs}}
+
+
+write("data/Data/Models/Buoy.json", buoy_model())
+write("data/Data/Models/BuoySway.json", buoy_sway(60))

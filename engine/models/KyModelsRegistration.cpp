@@ -1,6 +1,7 @@
 #include "KyModelsRegistration.h"
 
 #include "KyAmbientLightEntity.h"
+#include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
 #include "KyDirectionalLightEntity.h"
 #include "KyDynamicLightEntity.h"
@@ -10,6 +11,7 @@
 
 void registerModelsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyAnimationAsset>(&KyAnimationAsset::bake, KyAnimationAsset::kVersion, true);
+    registry.addAssetType<KyAnimatedModelAsset>(&KyAnimatedModelAsset::bake, KyAnimatedModelAsset::kVersion, true);
     registry.addAssetType<KyStaticModelAsset>(&KyStaticModelAsset::bake, KyStaticModelAsset::kVersion, true);
     registry.addEntityType<KyAmbientLightEntity>();
     registry.addEntityType<KyDirectionalLightEntity>();

@@ -8,13 +8,13 @@
 // Distance d, for every draw: from the pass's eye to the centre of the
 // component's world bounds; nothing is drawn at or beyond "Draw Distance".
 // The models load at the load-finished operation (reload); a later change of
-// either asset name takes effect at the next reload. Each drawn part queues
-// one draw command whose render-side callback sets the model matrix, the
-// colour and, when the material's program has both constants, the dynamic
-// lights at the model's centre. Main thread except that callback.
+// either asset name takes effect at the next reload. Each model is drawn by
+// its own static model instance (bands, per-part commands and their
+// callbacks: KyStaticModelInstance). Main thread.
 #include "Ky3dDrawComponent.h"
 #include "KyColor.h"
 #include "KyMatrix.h"
+#include "KyStaticModelInstance.h"
 
 #include <cfloat>
 #include <string>
@@ -50,8 +50,9 @@ public:
 
     const KyMatrix& getTransform() const { return m_transform; }
     const KyAabb& getModelBounds() const { return m_modelBounds; }
-    KyStaticModelAsset* getModel() const { return m_model; }
-    KyStaticModelAsset* getReflectionModel() const { return m_reflectionModel; }
+    KyStaticModelAsset* getModel() const { return m_instance.asset; }
+    KyStaticModelAsset* getReflectionModel() const { return m_reflectionInstance.asset; }
+    KyStaticModelInstance& getInstance() { return m_instance; }
 
     std::string modelAsset;
     std::string reflectionModelAsset;
@@ -68,13 +69,10 @@ public:
 
 private:
     float distanceFromEye(const KyVector3& eye) const;
-    // Queues every part of the scene fit for distance d.
-    void queueModel(const KyStaticModelAsset* model, const KyColor& tint, float d, bool shadowPass) const;
     void releaseModels();
 
-    KyStaticModelAsset* m_model = nullptr;
-    KyStaticModelAsset* m_reflectionModel = nullptr;
+    KyStaticModelInstance m_instance;
+    KyStaticModelInstance m_reflectionInstance;
     KyMatrix m_transform;
     KyAabb m_modelBounds;
-    bool m_nearestLodOnly = false;
 };

@@ -77,6 +77,8 @@ public:
 
 protected:
     virtual ~KyGfxScene() { clear(); }
+    // For a flavour's load to adjust the bounds it just read.
+    KyAabb& boundsForLoad() { return m_bounds; }
 
 private:
     bool resolve(KyGfxScenePart& part);
