@@ -3,13 +3,17 @@
 #include "Ky3dLayoutComponent.h"
 #include "KyBasicProperty.h"
 
-#include <string>
+namespace {
+// Property names outlive every entity: properties keep the pointer.
+const char* const kZoneMaskPropertyNames[KyZoneMaskEntity::kZoneCount] = {
+    "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
+}  // namespace
 
 const KyTypeRecord KyZoneMaskEntity::kTypeRecord{"KyZoneMaskEntity", &KyEntity::kTypeRecord};
 
 KyZoneMaskEntity::KyZoneMaskEntity() : KyEntity(0) {
     for (int i = 0; i < kZoneCount; ++i)
-        getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>(std::to_string(i + 1).c_str(), zones[i]));
+        getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>(kZoneMaskPropertyNames[i], zones[i]));
     m_layout = addComponent(new Ky3dLayoutComponent(this));
 }
 
