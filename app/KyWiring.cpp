@@ -253,15 +253,18 @@ KyComposerWaterTargets g_composerWaterTargets;
 
 // The composer's world pass draws the 3D draw manager's components; the
 // zone mask of the pass travels in the parameters' second field. The sky and
-// water scopes of the collision view keep none of them.
+// water scopes of the collision view keep only the sky boxes.
 class KyModelWorldDrawer final : public KyGfxComposer::WorldDrawer {
 public:
     void drawWorld(const KyGfxDrawParams& params, uint32_t zoneMask, Scope scope) override {
         Ky3dDrawManager* models = Ky3dDrawManager::instance();
-        if (!models || scope != Scope::All) return;
+        if (!models) return;
         KyGfxDrawParams view = params;
         view.second = int32_t(zoneMask);
-        models->draw(view);
+        if (scope == Scope::All)
+            models->draw(view);
+        else
+            models->drawEntityType(view, "KySkyBoxEntity");
     }
 };
 KyModelWorldDrawer g_modelWorldDrawer;

@@ -12,6 +12,13 @@ and the tests use:
                                     ["Position", "Normal"], one normal per face,
                                     part "Hull"; both the fluids mesh and the
                                     static model
+  data/Data/Models/SkyBox.json      a sky: a 800 m cube around the origin,
+                                    each face split 3 x 3 (108 triangles),
+                                    seen from inside (inward winding and
+                                    normals), part "Sky"
+  data/Data/Models/Crate.json       a breakable crate: four 0.5 m blocks
+                                    placed by four top-level nodes on a 2 x 2
+                                    grid (one flying piece each), part "Crate"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -59,6 +66,42 @@ def box(hx, hy, hz):
         vertices += [tuple(float(c) for c in p + normal) for p in corners]
         indices += [base, base + 1, base + 2, base, base + 2, base + 3]
     return vertices, indices
+
+
+def split_faces(vertices, indices, n):
+    # Each quad of four vertices (as box() writes them) becomes n x n quads.
+    out_v, out_i = [], []
+    for q in range(0, len(vertices), 4):
+        c = vertices[q:q + 4]
+        normal = c[0][3:]
+
+        def at(u, v):
+            return tuple(c[0][k] + (c[1][k] - c[0][k]) * u + (c[3][k] - c[0][k]) * v for k in range(3))
+        for j in range(n):
+            for i in range(n):
+                base = len(out_v)
+                for u, v in ((i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)):
+                    out_v.append(at(u / n, v / n) + normal)
+                out_i += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return out_v, out_i
+
+
+def inside_out(vertices, indices):
+    # Reversed winding and normals: the faces are seen from within.
+    flipped = [v[:3] + tuple(-c for c in v[3:]) for v in vertices]
+    reordered = []
+    for t in range(0, len(indices), 3):
+        reordered += [indices[t], indices[t + 2], indices[t + 1]]
+    return flipped, reordered
+
+
+def crate():
+    v, i = box(0.25, 0.25, 0.25)
+    doc = document("Block", ["Position", "Normal"], v, i, "Crate")
+    doc["KyGfxScene"]["Nodes"] = [
+        {"Transform": {"T": {"X": x, "Y": y, "Z": 0.25}}, "MeshInstance": {"Mesh": "Block"}}
+        for x, y in ((-0.25, -0.25), (0.25, -0.25), (-0.25, 0.25), (0.25, 0.25))]
+    return doc
 
 
 def tetrahedron():
@@ -113,6 +156,9 @@ def main():
     write(root / "data/Data/Models/TinyHull.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
     v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
     write(root / "data/Data/Models/SampleBoat.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
+    v, i = inside_out(*split_faces(*box(400.0, 400.0, 400.0), 3))
+    write(root / "data/Data/Models/SkyBox.json", document("Sky", ["Position", "Normal"], v, i, "Sky"))
+    write(root / "data/Data/Models/Crate.json", crate())
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

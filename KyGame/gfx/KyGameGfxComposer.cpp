@@ -1,5 +1,6 @@
 #include "KyGameGfxComposer.h"
 
+#include "Ky3dDrawManager.h"
 #include "KyConfigManager.h"
 #include "Ky3dDrawManager.h"
 #include "KyDrawManager.h"
@@ -550,8 +551,9 @@ void KyGameGfxComposer::drawFrame() {
         const KyCamera& camera = vp.camera;
         const ViewportTargets& t = m_targets[i];
         setSortState(*sort, FsLayer::Game, i, 0, VpLayer::Begin);
-        // The 3D draw manager's zone mask at the camera joins here with it.
-        const uint32_t zoneMask = ~0u;
+        // The zones visible from the camera's eye; its reflection pass uses the same.
+        const Ky3dDrawManager* models = Ky3dDrawManager::instance();
+        const uint32_t zoneMask = models ? models->getZoneMask(camera) : ~0u;
 
         const bool radial = radialBlur && vp.radialBlurAmount > 0.0f;
         const bool lens = lensWater && lensWater->isEnabled() && lensWater->isActive(i);

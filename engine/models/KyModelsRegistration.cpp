@@ -3,11 +3,15 @@
 #include "KyAmbientLightEntity.h"
 #include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
+#include "KyBreakableModelEntity.h"
 #include "KyDirectionalLightEntity.h"
 #include "KyDynamicLightEntity.h"
+#include "KySkyBoxEntity.h"
 #include "KyStaticModelAsset.h"
 #include "KyStaticModelEntity.h"
 #include "KyTypeRegistry.h"
+#include "KyZoneEntity.h"
+#include "KyZoneMaskBoxEntity.h"
 
 void registerModelsTypes(KyTypeRegistry& registry) {
     registry.addAssetType<KyAnimationAsset>(&KyAnimationAsset::bake, KyAnimationAsset::kVersion, true);
@@ -17,4 +21,8 @@ void registerModelsTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyDirectionalLightEntity>();
     registry.addEntityType<KyDynamicLightEntity>();
     registry.addEntityType<KyStaticModelEntity>();
+    registry.addEntityType<KyZoneEntity>();
+    registry.addEntityType<KyZoneMaskBoxEntity>();
+    registry.addEntityType<KySkyBoxEntity>();
+    registry.addEntityType<KyBreakableModelEntity>();
 }

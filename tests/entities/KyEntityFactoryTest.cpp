@@ -204,12 +204,12 @@ TEST_F(KyShippedDatabase, ListsEveryProgramType) {
     w.factory.create();
     ASSERT_TRUE(w.factory->init());
     const auto& types = w.factory->getTypes();
-    ASSERT_EQ(types.size(), 353u);
+    ASSERT_EQ(types.size(), 354u);
     EXPECT_EQ(types.front().name, "KyPlayAnimationEntity");
     EXPECT_EQ(types.front().category, "Engine");
-    EXPECT_EQ(types[136].name, "KyCloseMessageBoxEntity");
-    EXPECT_EQ(types[137].name, "KySwapSkyBoxEntity");
-    EXPECT_EQ(types[137].category, "Game");
+    EXPECT_EQ(types[137].name, "KyCloseMessageBoxEntity");
+    EXPECT_EQ(types[138].name, "KySwapSkyBoxEntity");
+    EXPECT_EQ(types[138].category, "Game");
     EXPECT_EQ(types.back().name, "KyNewsInfoEntity");
     EXPECT_NE(w.factory->findType("KyBoatEntity"), nullptr);
 }

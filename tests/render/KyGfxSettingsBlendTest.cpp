@@ -173,6 +173,43 @@ TEST_F(KyGfxSettingsBlendTest, VolumeShapesFallOffFromTheInnerPart) {
     EXPECT_TRUE(KyGfxSettingsRegistry::instance().getVolumes().empty());
 }
 
+TEST_F(KyGfxSettingsBlendTest, SurfacesAndZeroScalesWeighNothing) {
+    KyHeldEntity<KyBox2dGfxSettingsEntity> box2d;
+    KyHeldEntity<KyBox3dGfxSettingsEntity> box3d;
+    KyHeldEntity<KyEllipse2dGfxSettingsEntity> ellipse2d;
+    KyHeldEntity<KyEllipse3dGfxSettingsEntity> ellipse3d;
+    KyGfxSettingsEntity* all[] = {box2d.e, box3d.e, ellipse2d.e, ellipse3d.e};
+    auto placeAll = [&](const KyVector3& scale) {
+        for (KyGfxSettingsEntity* e : all) {
+            e->getTransform()->setLocalPositionScale(KyVector3(0, 0, 0), scale, false);
+            e->getTransform()->updateWorldTransform();
+            e->getTransform()->updateWorldScale();
+        }
+    };
+    placeAll(KyVector3(2, 2, 2));
+    // On a box face (|x| = 1) inside with weight 0; on the ellipse surface
+    // (r = 1) outside: both 0.
+    for (KyGfxSettingsEntity* e : all) {
+        EXPECT_EQ(e->getWeightAt(KyVector3(2, 0, 0)), 0.0f) << e->getTypeRecord()->className;
+        EXPECT_EQ(e->getWeightAt(KyVector3(0, -2, 0)), 0.0f) << e->getTypeRecord()->className;
+    }
+    // A zero scale on any axis the shape uses: 0 everywhere, the centre too.
+    const KyVector3 flat[] = {{0, 2, 2}, {2, 0, 2}, {2, 2, 0}, {0, 0, 0}};
+    for (const KyVector3& scale : flat) {
+        placeAll(scale);
+        for (KyGfxSettingsEntity* e : all) {
+            const bool usesZ = e == box3d.e || e == ellipse3d.e;
+            const float expected = (scale.z == 0.0f && scale.x != 0.0f && !usesZ) ? 1.0f : 0.0f;
+            for (const KyVector3& p : {KyVector3(0, 0, 0), KyVector3(0.5f, 0.5f, 0.5f)}) {
+                const float w = e->getWeightAt(p);
+                EXPECT_TRUE(std::isfinite(w));
+                EXPECT_EQ(w, expected) << e->getTypeRecord()->className << " scale " << scale.x << "," << scale.y
+                                       << "," << scale.z;
+            }
+        }
+    }
+}
+
 TEST_F(KyGfxSettingsBlendTest, GlobalEntityTriggerSetsTheDefaultsAndNeverJoinsTheList) {
     KyHeldEntity<KyGlobalGfxSettingsEntity> global;
     global->getSettings().gammaCurve = 2.0f;
