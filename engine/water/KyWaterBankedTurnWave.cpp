@@ -1,6 +1,9 @@
 #include "KyWaterBankedTurnWave.h"
 
+#include "KyFastTrig.h"
+#include "KyGfxUtil.h"
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <algorithm>
@@ -88,4 +91,37 @@ void KyWaterBankedTurnWave::getSurfaceData(KyWaterSurfaceDataParams& params) con
             const Sample q = sample(v.position.x, v.position.y);
             if (q.inside) v.height += q.profile * q.fade;
         });
+}
+
+void KyWaterBankedTurnWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::circle2d(m_desc.position, m_desc.outerRadius, 16, KyWaterWaveDebugDraw::kOutlineColor);
+}
+
+void KyWaterBankedTurnWave::debugDraw3d(const KyCamera& camera) const {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    // The spokes span the turn's angular size about +Y; the wave's own
+    // rotation is not applied.
+    const KyMatrix mvp = KyWaterWaveDebugDraw::placedViewProjection(camera, m_desc.position);
+    const float ri = m_desc.innerRadius, ro = m_desc.outerRadius, mid = 0.5f * (ri + ro);
+    const float size = m_desc.angularSize;
+    struct Spoke {
+        KyVector3 inner, crest, outer;
+    };
+    auto spoke = [&](int i) {
+        const float theta = float(i) * size * 0.0625f - 0.5f * size;
+        const float x = -fastSin(theta), y = fastCos(theta);
+        return Spoke{{ri * x, ri * y, 0.0f}, {mid * x, mid * y, m_desc.height}, {ro * x, ro * y, 0.0f}};
+    };
+    const KyColor& color = KyWaterWaveDebugDraw::kShapeColor;
+    for (int i = 0; i <= 16; ++i) {
+        const Spoke s = spoke(i);
+        util->drawLine3d(color, s.inner, s.crest, mvp);
+        util->drawLine3d(color, s.crest, s.outer, mvp);
+        if (i == 16) break;
+        const Spoke n = spoke(i + 1);
+        util->drawLine3d(color, s.inner, n.inner, mvp);
+        util->drawLine3d(color, s.crest, n.crest, mvp);
+        util->drawLine3d(color, s.outer, n.outer, mvp);
+    }
 }

@@ -27,6 +27,8 @@ public:
 
     bool tick(float) override { return refCount != 1; }
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
+    void debugDraw3d(const KyCamera& camera) const override;
 
 private:
     void setDesc(const KyWaterBankedTurnWaveDesc& desc);

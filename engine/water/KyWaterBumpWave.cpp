@@ -1,6 +1,7 @@
 #include "KyWaterBumpWave.h"
 
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <cmath>
@@ -56,4 +57,8 @@ void KyWaterBumpWave::getSurfaceData(KyWaterSurfaceDataParams& params) const {
             const Sample q = sample(v.position.x, v.position.y);
             if (q.inside) v.height += q.h;
         });
+}
+
+void KyWaterBumpWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::rotatedRectangle2d(m_desc.position, m_desc.rotationZ, m_desc.sizeX, m_desc.sizeY);
 }

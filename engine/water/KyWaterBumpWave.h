@@ -24,6 +24,7 @@ public:
 
     bool tick(float) override { return refCount != 1; }
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
 
 private:
     void setDesc(const KyWaterBumpWaveDesc& desc);

@@ -1,6 +1,7 @@
 #include "KyWaterFlatWakeWave.h"
 
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 KyWaterFlatWakeWave::KyWaterFlatWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first)
@@ -30,4 +31,12 @@ void KyWaterFlatWakeWave::getSurfaceData(KyWaterSurfaceDataParams& params) const
             v.foam += KyWaterWakeWave::foam(m_desc, s, k);
         },
         [](KyWaterPhysicsVertex&) {});
+}
+
+void KyWaterFlatWakeWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::wake2d(m_desc, m_head, m_tail, refCount >= 2);
+}
+
+void KyWaterFlatWakeWave::debugDraw3d(const KyCamera& camera) const {
+    KyWaterWaveDebugDraw::wake3d(m_desc, m_head, m_tail, refCount >= 2, camera);
 }

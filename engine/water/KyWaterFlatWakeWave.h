@@ -14,6 +14,8 @@ public:
     void update(const KyWaterWakeWaveParams& node);
     bool tick(float dt) override;
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
+    void debugDraw3d(const KyCamera& camera) const override;
 
     const KyWaterWakeWaveDesc& getDesc() const { return m_desc; }
     const KyWaterWakeWaveParams& getHeadNode() const { return m_head; }

@@ -1,6 +1,7 @@
 #include "KyWaterInfinitePointWave.h"
 
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <algorithm>
@@ -81,4 +82,8 @@ void KyWaterInfinitePointWave::getSurfaceData(KyWaterSurfaceDataParams& params) 
             v.height += q.a * q.s;
             v.velocity.z += q.a * q.c * w;
         });
+}
+
+void KyWaterInfinitePointWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::scaledCircle2d(m_desc.position, m_desc.rangeEnd, 32, KyWaterWaveDebugDraw::kRangeColor);
 }

@@ -25,6 +25,7 @@ public:
 
     bool tick(float dt) override;
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
 
 private:
     void setDesc(const KyWaterInfinitePointWaveDesc& desc);

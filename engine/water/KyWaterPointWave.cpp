@@ -1,6 +1,7 @@
 #include "KyWaterPointWave.h"
 
 #include "KyPointWaveCallbackIF.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <algorithm>
@@ -86,4 +87,8 @@ void KyWaterPointWave::getSurfaceData(KyWaterSurfaceDataParams& params) const {
             v.height += q.g * q.a * q.s;
             v.velocity.z += -m_invFalloff * q.a * q.s + q.g * q.a * w * q.c;
         });
+}
+
+void KyWaterPointWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::scaledCircle2d(m_desc.position, m_desc.rangeEnd, 32, KyWaterWaveDebugDraw::kRangeColor);
 }

@@ -31,6 +31,7 @@ public:
     void setCallback(KyPointWaveCallbackIF* callback) { m_callback = callback; }
     bool tick(float dt) override;
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
 
     float getAge() const { return m_age; }
     bool isExpired() const { return m_expired; }

@@ -1,6 +1,7 @@
 #include "KyWaterRampWave.h"
 
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <cmath>
@@ -86,4 +87,8 @@ void KyWaterRampWave::getSurfaceData(KyWaterSurfaceDataParams& params) const {
             v.height += s.height;
             v.velocity += s.end ? m_vEnd + (m_vMid - m_vEnd) * s.r : m_vMid;
         });
+}
+
+void KyWaterRampWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::rotatedRectangle2d(m_desc.position, m_desc.rotationZ, m_desc.size.x, m_desc.size.y);
 }

@@ -25,6 +25,7 @@ public:
 
     bool tick(float) override { return refCount != 1; }
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
 
     float getEaseFactor() const { return m_k; }
     float getMiddleSlope() const { return m_sm; }

@@ -1,6 +1,7 @@
 #include "KyWaterWakeWave.h"
 
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <algorithm>
@@ -210,4 +211,10 @@ void KyWaterWakeWave::getSurfaceData(KyWaterSurfaceDataParams& params) const {
             const KySinCos sc = fastSinCosCoarse(wrapAngle(s.node.frequency * s.tau));
             v.height += m * sc.sin * d.physicsHeightScale;
         });
+}
+
+void KyWaterWakeWave::debugDraw2d() const { KyWaterWaveDebugDraw::wake2d(m_desc, m_head, m_tail, refCount >= 2); }
+
+void KyWaterWakeWave::debugDraw3d(const KyCamera& camera) const {
+    KyWaterWaveDebugDraw::wake3d(m_desc, m_head, m_tail, refCount >= 2, camera);
 }

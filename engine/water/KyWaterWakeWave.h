@@ -49,6 +49,8 @@ public:
     void update(const KyWaterWakeWaveParams& node);
     bool tick(float dt) override;
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
+    void debugDraw3d(const KyCamera& camera) const override;
 
     // The interpolated node at (x, y) when the point lies between the end
     // lines, within the range and behind the front (the age is not tested

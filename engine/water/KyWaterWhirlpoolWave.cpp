@@ -1,6 +1,9 @@
 #include "KyWaterWhirlpoolWave.h"
 
+#include "KyFastTrig.h"
+#include "KyGfxUtil.h"
 #include "KyWater.h"
+#include "KyWaterWaveDebugDraw.h"
 #include "KyWaterWaveEval.h"
 
 #include <cmath>
@@ -81,4 +84,25 @@ void KyWaterWhirlpoolWave::getSurfaceData(KyWaterSurfaceDataParams& params) cons
             v.velocity.y += (m * ny * d.linearSpeed + d.angularSpeed * p.dx / p.dist) * fade;
             v.velocity.z += m * g * d.linearSpeed * fade;
         });
+}
+
+void KyWaterWhirlpoolWave::debugDraw2d() const {
+    KyWaterWaveDebugDraw::circle2d(m_desc.position, m_desc.outerRadius, 16, KyWaterWaveDebugDraw::kOutlineColor);
+}
+
+void KyWaterWhirlpoolWave::debugDraw3d(const KyCamera& camera) const {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    const KyMatrix mvp = KyWaterWaveDebugDraw::placedViewProjection(camera, m_desc.position);
+    const float ri = m_desc.innerRadius, ro = m_desc.outerRadius, depth = m_desc.depth;
+    constexpr float kStep = 0.3926991f;  // pi / 8
+    for (int i = 0; i < 16; ++i) {
+        const float a0 = float(i) * kStep, a1 = float(i + 1) * kStep;
+        const float c0 = fastCos(a0), s0 = fastSin(a0), c1 = fastCos(a1), s1 = fastSin(a1);
+        const KyVector3 inner0{ri * c0, ri * s0, -depth}, outer0{ro * c0, ro * s0, 0.0f};
+        const KyVector3 inner1{ri * c1, ri * s1, -depth}, outer1{ro * c1, ro * s1, 0.0f};
+        util->drawLine3d(KyWaterWaveDebugDraw::kShapeColor, inner0, outer0, mvp);
+        util->drawLine3d(KyWaterWaveDebugDraw::kShapeColor, inner0, inner1, mvp);
+        util->drawLine3d(KyWaterWaveDebugDraw::kShapeColor, outer0, outer1, mvp);
+    }
 }

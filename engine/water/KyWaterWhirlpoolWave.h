@@ -30,6 +30,8 @@ public:
         return refCount != 1;
     }
     void getSurfaceData(KyWaterSurfaceDataParams& params) const override;
+    void debugDraw2d() const override;
+    void debugDraw3d(const KyCamera& camera) const override;
 
     const KyWaterWhirlpoolWaveDesc& getDesc() const { return m_desc; }
 
