@@ -5,7 +5,6 @@
 #include "KyAssetFactory.h"
 #include "KyAssetStubs.h"
 #include "KyAppSampleProject.h"
-#include "KyAppSampleRace.h"
 #include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
@@ -23,6 +22,9 @@
 #include "KyExplosionManager.h"
 #include "KyBoatManager.h"
 #include "KyGameModeManager.h"
+#include "KyGameUtil.h"
+#include "KyFadeManager.h"
+#include "KyProjectManager.h"
 #include "KyGameStubs.h"
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"
@@ -285,12 +287,10 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     traceStorage();
     startAppAudio();
     startSampleProject();
-    startSampleRace();
     return true;
 }
 
 void releaseSystemComponents() {
-    stopSampleRace();
     KyAppCaption::release();
     stopSampleProject();
     stopAppAudio();

@@ -3,10 +3,7 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyGameUtil);
 KY_STUB_COMPONENT(KyStubVoiceChatManager);
-KY_STUB_COMPONENT(KyFadeManager);
-KY_STUB_COMPONENT(KyProjectManager);
 KY_STUB_COMPONENT(KyStatsManager);
 KY_STUB_COMPONENT(KyStubAnalyticsManager);
 KY_STUB_COMPONENT(KyControlMethodManager);

@@ -1,10 +1,25 @@
 #include "KyGameModeManager.h"
 
+#include "KyActionGameMode.h"
+#include "KyAssetConvertGameMode.h"
 #include "KyDrawManager.h"
+#include "KyEventManager.h"
+#include "KyExpansionFileGameMode.h"
+#include "KyFrontEndGameMode.h"
+#include "KyGameUtil.h"
+#include "KyGfxSort.h"
+#include "KyLog.h"
+#include "KyParams.h"
+#include "KyRestartGameMode.h"
+#include "KyResultGameMode.h"
+#include "KySys.h"
 #include "KyTickManager.h"
+#include "KyTitleSequenceGameMode.h"
+
+KyGameModeManager::~KyGameModeManager() = default;
 
 bool KyGameModeManager::init() {
-    m_currentMode = "ExpansionFile";
+    m_nextName = "ExpansionFile";
     if (KyTickManager* tm = KyTickManager::instance())
         tm->registerHandler(this, &KyGameModeManager::tick, KyTickPhase::GameMode);
     if (KyDrawManager* dm = KyDrawManager::instance()) dm->registerHandler(this, &KyGameModeManager::draw);
@@ -12,16 +27,95 @@ bool KyGameModeManager::init() {
 }
 
 void KyGameModeManager::release() {
+    if (m_currentMode) {
+        m_currentMode->exit();
+        m_currentMode.reset();
+    }
     if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
     if (KyDrawManager* dm = KyDrawManager::instance()) dm->unregisterHandler(this);
 }
 
-bool KyGameModeManager::isKnownMode(const std::string& name) {
-    return name == "ExpansionFile" || name == "TitleSequence" || name == "FrontEnd" || name == "Action";
+std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string& name) const {
+    if (m_creator)
+        if (std::unique_ptr<KyGameMode> mode = m_creator(name)) return mode;
+    // The tool modes "Test", "Sandbox" and "UnusedAssets", the split-screen
+    // and the online modes are not built yet: like "Shutdown", their names
+    // create nothing.
+    if (name == "AssetConvert") return std::make_unique<KyAssetConvertGameMode>();
+    if (name == "TitleSequence") return std::make_unique<KyTitleSequenceGameMode>();
+    if (name == "Result") return std::make_unique<KyResultGameMode>();
+    if (name == "ExpansionFile") return std::make_unique<KyExpansionFileGameMode>();
+    if (name == "FrontEnd") return std::make_unique<KyFrontEndGameMode>();
+    if (name == "Action") return std::make_unique<KyActionGameMode>();
+    if (name == "Restart") return std::make_unique<KyRestartGameMode>();
+    return nullptr;
 }
 
-void KyGameModeManager::tick(float) {
-    if (m_nextMode.empty()) return;
-    m_currentMode = isKnownMode(m_nextMode) ? m_nextMode : std::string();
-    m_nextMode.clear();
+int KyGameModeManager::getEnterCount(const std::string& name) const {
+    const auto it = m_enterCounts.find(name);
+    return it == m_enterCounts.end() ? 0 : it->second;
+}
+
+void KyGameModeManager::tick(float dt) {
+    if (!m_nextName.empty()) {
+        // The render thread may still draw commands that refer to the old
+        // mode's objects.
+        if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+        KyEventManager* events = KyEventManager::instance();
+        if (m_currentMode) {
+            m_currentMode->exit();
+            m_currentMode.reset();
+            if (events) {
+                KyParams params;
+                params.addString(m_currentName.c_str());
+                events->broadcast("OnGameModeExit", params);
+            }
+        }
+        m_previousName = m_currentName;
+        m_currentName = m_nextName;
+        ++m_enterCounts[m_currentName];
+        m_currentMode = createGameMode(m_currentName);
+        kyLog("game mode: %s%s\n", m_currentName.c_str(), m_currentMode ? "" : " (none: the run ends)");
+        if (m_currentMode) {
+            if (events) {
+                KyParams params;
+                params.addString(m_currentName.c_str());
+                events->broadcast("OnGameModeEnter", params);
+            }
+            if (!m_currentMode->enter()) {
+                if (KySys* sys = KySys::instance()) sys->exitWithError("Unable to enter new game mode.");
+                kyLog("Unable to enter new game mode.\n");
+                m_currentMode.reset();
+            }
+        }
+        m_nextName.clear();
+    }
+    if (m_currentMode) m_nextName = m_currentMode->tick(dt);
+}
+
+void KyGameModeManager::computeCrop(float displayAspect, float authoringAspect, KyMatrix& crop, float& cropScale) {
+    crop = KyMatrix::kIdentity;
+    cropScale = 1.0f;
+    if (!(displayAspect > 0.0f) || !(authoringAspect > 0.0f) || displayAspect == authoringAspect) return;
+    if (displayAspect > authoringAspect) {
+        const float s = authoringAspect / displayAspect;
+        crop.m[0][0] = s;
+        crop.m[3][0] = (1.0f - s) * 0.5f;
+    } else {
+        const float s = displayAspect / authoringAspect;
+        crop.m[1][1] = s;
+        crop.m[3][1] = (1.0f - s) * 0.5f;
+        cropScale = s;
+    }
+}
+
+void KyGameModeManager::updateCrop() {
+    computeCrop(KyGameUtil::getDisplayAspectRatio(), m_authoringAspect, m_cropMatrix, m_cropScale);
+    m_inverseCrop = m_cropMatrix;
+    m_inverseCrop.invert();
+}
+
+void KyGameModeManager::draw() {
+    updateCrop();
+    if (m_currentMode) m_currentMode->draw();
 }

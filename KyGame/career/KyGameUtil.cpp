@@ -1,0 +1,107 @@
+#include "KyGameUtil.h"
+
+#include "KyAssetFactory.h"
+#include "KyDBAsset.h"
+#include "KyGfx.h"
+#include "KyStorageManager.h"
+
+namespace {
+KyJsonContainer loadDB(const char* name) {
+    KyJsonContainer data;
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (!factory || !factory->doesAssetExist<KyDBAsset>(name)) return data;
+    if (KyDBAsset* db = factory->createAsset<KyDBAsset>(name)) {
+        data = db->getData();
+        factory->releaseAsset(db);
+    }
+    return data;
+}
+
+const KyJsonContainer& nullJson() {
+    static const KyJsonContainer none;
+    return none;
+}
+
+const KyJsonContainer& userData() {
+    KyStorageManager* storage = KyStorageManager::instance();
+    return storage ? storage->getUserData() : nullJson();
+}
+}  // namespace
+
+float KyGameUtil::getDisplayAspectRatio() {
+    if (s_aspectOverride > 0.0f) return s_aspectOverride;
+    KyGfx* gfx = KyGfx::instance();
+    if (!gfx) return 0.0f;
+    int w = 0, h = 0;
+    gfx->getDisplaySize(nullptr, &w, &h);
+    return w > 0 && h > 0 ? float(w) / float(h) : 0.0f;
+}
+
+KyJsonContainer KyGameUtil::loadConstants() { return loadDB("ConstantDB"); }
+
+bool KyGameUtil::getCurrentMultiEvent(std::string& name) const {
+    if (m_multiEvent.empty()) return false;
+    name = m_multiEvent;
+    return true;
+}
+
+bool KyGameUtil::getMultiEventProgress(const std::string& name, int32_t& done, int32_t& count) const {
+    const KyJsonContainer champs = loadDB("ChampDB");
+    const KyJsonContainer& events = champs[name]["Events"];
+    count = events.getType() == KyJsonContainer::kArray ? events.size() : 0;
+    done = 0;
+    return userData()["MultiEventData"][name]["Progress"].getValue(done);
+}
+
+void KyGameUtil::checkMultiEventsComplete() {
+    KyStorageManager* storage = KyStorageManager::instance();
+    if (!storage) return;
+    KyJsonContainer& all = storage->getUserData()["MultiEventData"];
+    if (all.getType() != KyJsonContainer::kObject) return;
+    const KyJsonContainer champs = loadDB("ChampDB");
+    std::vector<std::string> names;
+    all.getMemberKeys(names);
+    for (const std::string& name : names) {
+        int32_t done = 0;
+        static_cast<const KyJsonContainer&>(all)[name]["Progress"].getValue(done);
+        const KyJsonContainer& events = champs[name]["Events"];
+        const int32_t count = events.getType() == KyJsonContainer::kArray ? events.size() : 0;
+        if (done == count) all.removeMember(name);
+    }
+}
+
+void KyGameUtil::setUpMultiEventGame(const std::string& name, KyJsonContainer& config) const {
+    int32_t done = 0, count = 0;
+    getMultiEventProgress(name, done, count);
+    const KyJsonContainer champs = loadDB("ChampDB");
+    const KyJsonContainer& champ = champs[name];
+    config = champ["Events"][done];
+    if (config.getType() != KyJsonContainer::kObject) config.makeObject();
+    if (champ["Opponents"].getType() == KyJsonContainer::kArray) config["Opponents"] = champ["Opponents"];
+    config["Championship"].putValue(name);
+}
+
+void KyGameUtil::setUpNextMultiEventGame(KyJsonContainer& gameData) const {
+    const KyJsonContainer& entry = userData()["MultiEventData"][m_multiEvent];
+    KyJsonContainer& props = gameData["Boats"][0]["Properties"];
+    props["Boat"] = entry["PlayerBoat"];
+    props["Driver"] = entry["PlayerDriver"];
+    props["DriverType"].putValue("Human");
+}
+
+bool KyGameUtil::setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& gameData) const {
+    const KyJsonContainer constants = loadConstants();
+    const KyJsonContainer& quick = constants["GameConfigs"]["QuickRace"];
+    config.clear();
+    gameData.clear();
+    if (quick.getType() != KyJsonContainer::kObject) return false;
+    config = quick["Config"];
+    gameData = quick["GameData"];
+    if (config.getType() != KyJsonContainer::kObject) config.makeObject();
+    if (gameData.getType() != KyJsonContainer::kObject) gameData.makeObject();
+    return true;
+}
+
+void KyGameUtil::setUpTutorialGame(KyJsonContainer& config, KyJsonContainer&) const {
+    config["GameType"].putValue("Tutorial");
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The game's utility service, as far as the game modes need it now: the
+// main display's aspect ratio, the snap-view screen, the pause-block count,
+// the championship in progress with its progress in the user data, and the
+// event set-ups that fill the configuration of the next game and the
+// temporary document's "GameData".
+//
+// The set-ups write the configuration as JSON in the form the game
+// configuration loads ("EventName", "Project", "Track", "GameType",
+// "LapCount", "Championship", "Opponents" [{"Name", "StatLevel"}]); the
+// caller loads it into a reset configuration. Main thread only.
+#include "KyJsonContainer.h"
+#include "KySystemComponent.h"
+
+#include <cstdint>
+#include <string>
+
+class KyEntity;
+
+class KyGameUtil final : public KySystemComponentT<KyGameUtil> {
+public:
+    static constexpr const char* kComponentName = "KyGameUtil";
+
+    bool init() { return true; }
+
+    // Width / height of the main display as the graphics device reports
+    // it; 0 without a device or a display. A test may fix the value
+    // (0 drops the override).
+    static float getDisplayAspectRatio();
+    static void setDisplayAspectOverride(float aspect) { s_aspectOverride = aspect; }
+
+    // The root entity of the snap-view screen, or null (none is built
+    // until the UI loads "Screens/WindowsSnapView").
+    KyEntity* getSnapViewScreen() const { return m_snapView; }
+    void setSnapViewScreen(KyEntity* root) { m_snapView = root; }
+
+    // While above 0 the pause menu stays shut; raised and lowered in pairs.
+    int32_t getPauseBlockCount() const { return m_pauseBlocks; }
+    void addPauseBlock(int32_t delta) { m_pauseBlocks += delta; }
+    bool isPopupFree() const { return m_pauseBlocks <= 0; }
+    bool isGamePaused() const { return m_gamePaused; }
+    void setGamePaused(bool paused) { m_gamePaused = paused; }
+
+    // The championship being played (empty when none).
+    const std::string& getCurrentMultiEventName() const { return m_multiEvent; }
+    void setCurrentMultiEventName(const std::string& name) { m_multiEvent = name; }
+    bool isMultiEventActive() const { return !m_multiEvent.empty(); }
+    bool getCurrentMultiEvent(std::string& name) const;
+    // done := "MultiEventData"/<name>/"Progress" of the user data (0 when
+    // absent), count := the size of ChampDB <name>/"Events"; true when the
+    // progress was present.
+    bool getMultiEventProgress(const std::string& name, int32_t& done, int32_t& count) const;
+    // Removes from "MultiEventData" every championship whose progress has
+    // reached its event count.
+    void checkMultiEventsComplete();
+    // The configuration of the championship's next event: ChampDB
+    // <name>/"Events"[progress] ({"Project", "Track", "GameType",
+    // "LapCount", "EventName"}), its "Opponents" and the championship name.
+    void setUpMultiEventGame(const std::string& name, KyJsonContainer& config) const;
+    // "GameData" for the championship's next event: the player's boat
+    // ("PlayerBoat", "PlayerDriver") as the one human racer.
+    void setUpNextMultiEventGame(KyJsonContainer& gameData) const;
+
+    // The quick race: ConstantDB "GameConfigs"/"QuickRace" ("Config" the
+    // configuration, "GameData" the event data). False, with both left
+    // empty, when the constants hold none.
+    bool setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
+    // The tutorial: the game type "Tutorial" on the existing configuration;
+    // the tutorial's own data is not built yet.
+    void setUpTutorialGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
+
+    // The constants database (the shared null when it is absent).
+    static KyJsonContainer loadConstants();
+
+private:
+    inline static float s_aspectOverride = 0.0f;
+    KyEntity* m_snapView = nullptr;
+    int32_t m_pauseBlocks = 0;
+    bool m_gamePaused = false;
+    std::string m_multiEvent;
+};

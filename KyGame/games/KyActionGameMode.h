@@ -1,0 +1,95 @@
+#pragma once
+// "Action": one event from the loading screen to the results. It shows the
+// loading screen, loads the level's assets a slice at a time (at least one
+// a frame, until 0.1 s have passed since the loading screen was drawn),
+// builds the level project and the game for the configuration's game type,
+// runs the game with the pause menu, and asks for the next mode when the
+// game ends or an event says so. Every race gets a fresh mode object.
+//
+// States: LoadLevel -> Begin (fade in) -> Run -> End (fade out) -> Exit,
+// with SnapView beside Run while the window is narrower than 0.8 and a
+// snap-view screen exists. A level that cannot be found (no project asset
+// configured, or one found neither as a project asset nor in a workspace)
+// builds nothing and the mode goes back to "FrontEnd". Main thread only.
+#include "KyEventMap.h"
+#include "KyFSM.h"
+#include "KyGameMode.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+
+class KyBaseGame;
+class KyPauseMenu;
+class KyPauseRequest;
+class KyProject;
+class KyProjectAsset;
+class KyWorkspaceAsset;
+struct KyGameConfig;
+
+class KyActionGameMode : public KyGameMode {
+public:
+    static const KyTypeRecord kTypeRecord;
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+
+    KyActionGameMode();
+    ~KyActionGameMode() override;
+
+    bool enter() override;
+    void exit() override;
+    std::string tick(float dt) override;
+    void draw() override;
+
+    // The game for a game type ("Race", ...); null for a type without one.
+    static std::unique_ptr<KyBaseGame> createGame(const std::string& gameType, KyProject* level,
+                                                  KyGameConfig* config);
+
+    KyFSM& getStateMachine() { return m_fsm; }
+    KyBaseGame* getGame() const { return m_game.get(); }
+    KyProject* getLevel() const { return m_level; }
+    KyPauseMenu* getPauseMenu() const { return m_pauseMenu.get(); }
+    const std::string& getNextModeName() const { return m_nextMode; }
+    const std::string& getLevelName() const { return m_levelName; }
+    size_t getQueueLength() const { return m_queue.size(); }
+    unsigned getLoadedCount() const { return m_loadedCount; }
+
+private:
+    struct QueueEntry {
+        const char* typeName;
+        const char* name;
+    };
+
+    void buildStates();
+    void startLoading();
+    void loadSlice(float dt);
+    void drawLoading();
+    void finishLoading();
+    void prepareMultiEvent();
+    void queueAssets();
+    void enterBegin();
+    void tickGame(float dt);
+    void drawGame();
+    void enterSnapView();
+    void exitSnapView();
+    bool hasLocalHuman() const;
+
+    KyEventMap m_events;
+    KyFSM m_fsm;
+    KyProject* m_loadingScreen = nullptr;
+    KyProjectAsset* m_levelAsset = nullptr;
+    KyWorkspaceAsset* m_levelWorkspace = nullptr;
+    KyProject* m_level = nullptr;
+    std::unique_ptr<KyBaseGame> m_game;
+    std::string m_nextMode;
+    std::string m_levelName;
+    std::unique_ptr<KyPauseMenu> m_pauseMenu;
+    std::deque<QueueEntry> m_queue;
+    unsigned m_loadedCount = 0;
+    double m_lastDrawTime = 0.0;
+    bool m_loadingDrawn = false;
+    bool m_restart = false;
+    bool m_snapViewActive = false;
+    bool m_levelMissing = false;
+    std::unique_ptr<KyPauseRequest> m_snapPause;
+    std::string m_lastGameState;
+};

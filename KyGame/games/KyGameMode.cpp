@@ -1,0 +1,3 @@
+#include "KyGameMode.h"
+
+const KyTypeRecord KyGameMode::kTypeRecord = {"KyGameMode", nullptr};

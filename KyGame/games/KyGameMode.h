@@ -1,0 +1,24 @@
+#pragma once
+// One top-level mode of the application (start-up screens, menus, a race,
+// a tool). The game-mode manager constructs it by name, calls enter once,
+// ticks and draws it every frame and calls exit once before destroying it.
+// A mode asks for its successor by returning that mode's name from tick.
+#include "KyTypeRecord.h"
+
+#include <string>
+
+class KyGameMode {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    virtual const KyTypeRecord* getTypeRecord() const { return &kTypeRecord; }
+    virtual ~KyGameMode() = default;
+    // False when the mode cannot run (the application then stops).
+    virtual bool enter() = 0;
+    virtual void exit() = 0;
+    // The next mode's name, or empty to stay.
+    virtual std::string tick(float dt) = 0;
+    virtual void draw() {}
+
+    bool isA(const KyTypeRecord* record) const { return getTypeRecord()->isA(record); }
+};
