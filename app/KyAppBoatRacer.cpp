@@ -6,6 +6,7 @@
 #include "KyBoatTestDriver.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
+#include "KyOutOfBoundsManager.h"
 #include "KyTickManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -15,11 +16,18 @@
 void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
     KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
+    KyBoatEntity::hooks().isOutOfBounds = &KyAppBoatRacer::isOutOfBounds;
 }
 
 void KyAppBoatRacer::uninstall() {
     KyBaseGame::setRacerFactory(nullptr);
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
+    KyBoatEntity::hooks().isOutOfBounds = nullptr;
+}
+
+bool KyAppBoatRacer::isOutOfBounds(const KyVector3& position, float& recoverTime) {
+    const KyOutOfBoundsManager* volumes = KyOutOfBoundsManager::instance();
+    return volumes && volumes->isOutOfBounds(position, recoverTime);
 }
 
 bool KyAppBoatRacer::findRecoveryPose(const KyVector3& position, int32_t lap, int32_t checkpointIndex, KyVector3& point,

@@ -4,7 +4,8 @@
 // record, which the racer hands to the boat in "PreDecision", before the
 // boat's own decision tick. The boat is a free-standing entity (no level
 // parent) that enters play with the race. Also answers the boats' recovery
-// pose from the track manager's recovery sector. Main thread only.
+// pose from the track manager's recovery sector and their out-of-bounds
+// question from the out-of-bounds manager. Main thread only.
 #include "KyRacer.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ public:
     // a recovery sector for the position.
     static bool findRecoveryPose(const KyVector3& position, int32_t lap, int32_t checkpointIndex, KyVector3& point,
                                  KyVector3& direction);
+    // The out-of-bounds manager's answer; false without one.
+    static bool isOutOfBounds(const KyVector3& position, float& recoverTime);
 
     explicit KyAppBoatRacer(KyBoatEntity* boat);  // takes over one reference
     ~KyAppBoatRacer() override;

@@ -487,6 +487,12 @@ void KyBoatEntity::tickDecision(float dt) {
         m_beached = true;
     }
 
+    {
+        float delay = m_outOfBoundsDelay;
+        m_outOfBounds = hooks().isOutOfBounds(getModelTransform().getTranslation(), delay);
+        if (m_outOfBounds) m_outOfBoundsDelay = delay;
+    }
+
     m_driver->tick(dt);
     m_hull.tick(dt);
     m_engine.tick(dt);
@@ -494,7 +500,9 @@ void KyBoatEntity::tickDecision(float dt) {
     // The first tick with no disable count lets go of the start pose.
     if (!(m_anchored && race.disableCount != 0)) {
         if (m_anchored) m_anchored = false;
-        if (race.disableCount == 0 && !m_ghosted && controls.recover) recover();
+        if (race.disableCount == 0 && !m_ghosted &&
+            (controls.recover || (m_outOfBounds && m_outOfBoundsTime > m_outOfBoundsDelay)))
+            recover();
     }
     if (constants.killPlane > getModelTransform().getTranslation().z) recover();
     if (m_crashPending) {
@@ -502,6 +510,7 @@ void KyBoatEntity::tickDecision(float dt) {
         m_crashPending = false;
         m_crashed = true;
     }
+    m_outOfBoundsTime = m_outOfBounds ? m_outOfBoundsTime + dt : 0.0f;
     contactFlag = false;
 }
 
@@ -514,6 +523,19 @@ void KyBoatEntity::recover() {
     const KyMatrix pose = KyMathUtil::buildOrientationMatrix(direction, KyVector3(0.0f, 0.0f, 1.0f));
     placeAt(point, KyMathUtil::matrixToEulerAngles(pose), true, false);
     m_driver->onRecovered();
+}
+
+void KyBoatEntity::hide() {
+    m_engine.stopSound();
+    removeFromWorld();
+    m_hidden = true;
+}
+
+void KyBoatEntity::applyBoostStart() {
+    const btVector3 y = m_body->getWorldTransform().getBasis().getColumn(1);
+    const float kick = (1.0f + topSpeedModifier) * m_engine.getSettings().maxForwardSpeed * kMphToMs *
+                       constants.boostStartSpeedFactor * boostStartAbility;
+    m_body->setLinearVelocity(m_body->getLinearVelocity() + y * kick);
 }
 
 void KyBoatEntity::placeAt(const KyVector3& position, const KyVector3& eulerAngles, bool ghost, bool /*resetInstigator*/) {

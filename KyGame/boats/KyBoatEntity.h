@@ -94,6 +94,9 @@ public:
         KyHook<bool(const KyVector3& position, int32_t lap, int32_t checkpointIndex, KyVector3& point,
                     KyVector3& direction)>
             findRecoveryPose{"KyBoatEntity.findRecoveryPose"};
+        // Whether the position lies in an out-of-bounds volume, and then
+        // the seconds a boat may stay there (written only when true).
+        KyHook<bool(const KyVector3& position, float& recoverTime)> isOutOfBounds{"KyBoatEntity.isOutOfBounds"};
     };
     static Hooks& hooks();
 
@@ -134,6 +137,12 @@ public:
     virtual void recover();
     // Teleport: onto the water at (x, y) when there is water there.
     void placeAt(const KyVector3& position, const KyVector3& eulerAngles, bool ghost, bool resetInstigator);
+    // Out of play for good (eliminations, scripts): no sound, out of the
+    // world; it still ticks until released.
+    void hide();
+    bool isHidden() const { return m_hidden; }
+    // The reward of a perfect start: a kick along the bow.
+    void applyBoostStart();
     // The entity's transform set from outside (editor, games): body follows,
     // velocities 0, the anchor moves with it while anchored.
     void onTransformChanged();
@@ -174,6 +183,8 @@ public:
     bool isCrashPending() const { return m_crashPending; }
     bool isCrashed() const { return m_crashed; }
     bool isBeached() const { return m_beached; }
+    bool isOutOfBounds() const { return m_outOfBounds; }
+    float getOutOfBoundsTime() const { return m_outOfBoundsTime; }
     bool isGhosted() const { return m_ghosted; }
     float getGhostTime() const { return m_ghostTime; }
     bool isAnchored() const { return m_anchored; }
@@ -235,6 +246,9 @@ private:
     float m_jump = 0.0f, m_longestJump = 0.0f;
     bool m_airborneContact = false;
     bool m_beached = false;
+    bool m_outOfBounds = false;
+    float m_outOfBoundsDelay = 0.0f, m_outOfBoundsTime = 0.0f;
+    bool m_hidden = false;
     float m_boostEnergy = 0.0f;
     bool m_boosting = false;
     float m_fullEnergyTime = 0.0f;

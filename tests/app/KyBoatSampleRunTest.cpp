@@ -2,7 +2,7 @@
 // boat is made through the entity factory, placed on the grid and put into
 // play on the race's flat water; it floats on the volume of its mass while
 // the lights run and, driven at full throttle once they are out, planes
-// and gathers speed, its engine sound revving up. Real-time frames, so the test takes about ten seconds.
+// and gathers speed, its engine sound playing and revving up. Real-time frames, so the test takes about ten seconds.
 #include "KyAppBoatRacer.h"
 #include "KyAppSampleRace.h"
 #include "KyBoatEntity.h"
@@ -54,8 +54,8 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     EXPECT_GT(boat.getSpeed(), 15.0f);
     EXPECT_GT(boat.getModelTransform().getTranslation().z, restZ + 0.01f) << "planing";
     EXPECT_FALSE(boat.isAnchored());
-    ASSERT_TRUE(boat.getEngine().hasSound()) << "the local racer's engine sound plays";
-    EXPECT_GT(boat.getEngine().getSoundParameter("rpm"), boat.getEngine().getSettings().idleRpm);
+    EXPECT_TRUE(boat.getEngine().hasSound()) << "the local racer's engine sound plays";
+    EXPECT_GT(boat.getEngine().soundRpm, boat.getEngine().getSettings().idleRpm) << "and revs up";
     releaseSystemComponents();
     SDL_Quit();
 }

@@ -466,3 +466,100 @@ TEST(KyBoatTestDriver, PlaysItsScriptStepByStepAndRefusesBadSteps) {
         EXPECT_EQ(kept.size(), script.size()) << "unchanged: " << text;
     }
 }
+
+namespace {
+int g_recoveries = 0;
+bool countedRecovery(const KyVector3& position, int32_t, int32_t, KyVector3& point, KyVector3& direction) {
+    ++g_recoveries;
+    point = KyVector3(position.x, position.y + 5.0f, 0.0f);
+    direction = KyVector3(0, 1, 0);
+    return true;
+}
+float g_outOfBoundsDelay = 0.3f;
+bool alwaysOutOfBounds(const KyVector3&, float& recoverTime) {
+    recoverTime = g_outOfBoundsDelay;
+    return true;
+}
+}  // namespace
+
+TEST(KyBoatEntity, OutOfBoundsRecoversOnceTheTimeCountedBeforeTheTickPassesTheDelay) {
+    KyBoatEntity::hooks().findRecoveryPose = &countedRecovery;
+    KyBoatEntity::hooks().isOutOfBounds = &alwaysOutOfBounds;
+    KyLoneBoat b(kPlainBoat);
+    b.boat.race.disableCount = 0;
+    g_recoveries = 0;
+    const float dt = 0.125f;  // times 0, .125, .25, .375 before the ticks
+    for (int i = 0; i < 3; ++i) b.boat.tickDecision(dt);
+    EXPECT_EQ(g_recoveries, 0);
+    EXPECT_FLOAT_EQ(b.boat.getOutOfBoundsTime(), 0.375f);
+    b.boat.tickDecision(dt);
+    EXPECT_EQ(g_recoveries, 1) << "0.375 s out of bounds before this tick passed 0.3";
+    // Recovered twice within the ghost time: still 3 s from the second.
+    b.boat.tickDecision(1.0f);
+    EXPECT_TRUE(b.boat.isGhosted());
+    b.boat.recover();
+    EXPECT_EQ(g_recoveries, 2);
+    EXPECT_FLOAT_EQ(b.boat.getGhostTime(), 3.0f);
+    KyBoatEntity::hooks().findRecoveryPose = nullptr;
+    KyBoatEntity::hooks().isOutOfBounds = nullptr;
+}
+
+TEST(KyBoatEntity, TheAnchorPullsBackByMassAndTheFinishDampsOnlyHorizontalMotion) {
+    for (float mass : {500.0f, 1000.0f}) {
+        const std::string db = std::string(R"({"Default": {"Mass": )") + std::to_string(mass) + "}}";
+        KyLoneBoat b(db.c_str());
+        ASSERT_TRUE(b.boat.isAnchored());
+        btTransform pushed = b.boat.getBody().getWorldTransform();
+        pushed.setOrigin(pushed.getOrigin() + btVector3(2, -1, 3));
+        b.boat.getBody().setWorldTransform(pushed);
+        b.boat.getBody().clearForces();
+        b.boat.onDynamicsStep(1.0f / 90.0f);
+        const btVector3 f = b.boat.getBody().getTotalForce();
+        EXPECT_NEAR(float(f.x()), -2.0f * mass, 1e-2f) << "AnchorSpringCoefficient 1";
+        EXPECT_NEAR(float(f.y()), 1.0f * mass, 1e-2f);
+        EXPECT_NEAR(float(f.z()), 0.0f, 1e-3f) << "the height is the water's";
+
+        KyLoneBoat done(db.c_str());
+        done.boat.race.disableCount = 0;
+        done.boat.tickDecision(0.1f);  // lets go of the anchor
+        done.boat.race.finished = true;
+        done.boat.getBody().setLinearVelocity(btVector3(3, 4, -2));
+        done.boat.getBody().clearForces();
+        done.boat.onDynamicsStep(1.0f / 90.0f);
+        const btVector3 d = done.boat.getBody().getTotalForce();
+        EXPECT_NEAR(float(d.x()), -3.0f * mass, 1e-2f) << "FinishedDampingCoefficient 1";
+        EXPECT_NEAR(float(d.y()), -4.0f * mass, 1e-2f);
+        EXPECT_NEAR(float(d.z()), 0.0f, 1e-3f);
+    }
+}
+
+TEST(KyBoatEntity, BoostBurnsEnergyWithinZeroToEightAndStopsAtTheFinish) {
+    KyLoneBoat b(kPlainBoat);
+    b.boat.race.disableCount = 0;
+    b.boat.addBoostEnergy(20.0f);
+    EXPECT_FLOAT_EQ(b.boat.getBoostEnergy(), 8.0f);
+    b.boat.tickDecision(0.5f);
+    b.boat.tickDecision(0.5f);
+    EXPECT_FLOAT_EQ(b.boat.getFullEnergyTime(), 1.0f) << "full for two ticks";
+    KyBoatTestDriver& driver = KyBoatWorld::driverOf(b.boat);
+    driver.setScript({{100.0f, 0.0f, 0.0f, true, false}});
+    b.boat.tickDecision(0.5f);  // the driver asks; the next tick starts it
+    b.boat.tickDecision(0.5f);
+    b.boat.tickDecision(0.5f);
+    EXPECT_TRUE(b.boat.isBoosting());
+    EXPECT_FLOAT_EQ(b.boat.getBoostEnergy(), 7.5f);
+    EXPECT_EQ(b.boat.getThrottle(), 1.0f) << "boosting is full throttle";
+    EXPECT_FLOAT_EQ(b.boat.getFullEnergyTime(), 0.0f);
+    for (int i = 0; i < 20; ++i) b.boat.tickDecision(0.5f);
+    EXPECT_FALSE(b.boat.isBoosting()) << "out of energy";
+    EXPECT_FLOAT_EQ(b.boat.getBoostEnergy(), 0.0f);
+    b.boat.addBoostEnergy(-3.0f);
+    EXPECT_FLOAT_EQ(b.boat.getBoostEnergy(), 0.0f);
+
+    b.boat.addBoostEnergy(4.0f);
+    b.boat.tickDecision(0.5f);
+    ASSERT_TRUE(b.boat.isBoosting());
+    b.boat.race.finished = true;
+    b.boat.tickDecision(0.5f);
+    EXPECT_FALSE(b.boat.isBoosting()) << "the finish ends the boost";
+}
