@@ -420,20 +420,31 @@ TEST_F(KyAnimatedModelDrawTest, ComponentDrawsOnlyInsideItsDrawDistance) {
 }
 
 TEST_F(KyAnimatedModelTest, ScreenshotSettingDrawsTheNearestLevelAtAnyDistance) {
-    const char* data = R"({"Parameters": [{"Name": "HighQualityScreenShots", "Type": "Bool", "Default": true},
-                                          {"Name": "Gfx/ModelComplexity", "Type": "Int", "Default": 2}]})";
-    KyJsonContainer config;
-    KyJsonReader reader;
-    ASSERT_TRUE(reader.loadFromString(config, data));
-    KyScopedComponent<KyConfigManager> manager;
-    manager.create();
-    ASSERT_TRUE(manager->initFromData(config, ""));
-    KyEntity owner(0);
-    Ky3dDrawAnimatedModelComponent model(&owner);
-    model.modelAssetName = "BuoyLevels";
-    model.drawDistance = 10.0f;
-    model.onModelAssetChanged();
-    EXPECT_EQ(model.drawDistance, FLT_MAX);
-    EXPECT_EQ(model.modelInstance.modelComplexity, 2) << "the instance read the setting";
-    EXPECT_EQ(model.modelInstance.sceneAt(1e6f), model.modelInstance.ultraScene);
+    const struct {
+        const char* data;
+        bool nearestOnly;
+    } cases[] = {
+        {R"({"Parameters": [{"Name": "HighQualityScreenShots", "Type": "Bool", "Default": true},
+                            {"Name": "Gfx/ModelComplexity", "Type": "Int", "Default": 2}]})",
+         true},
+        {R"({"Parameters": [{"Name": "Gfx/ModelComplexity", "Type": "Int", "Default": 2}]})", false},
+    };
+    for (const auto& c : cases) {
+        KyJsonContainer config;
+        KyJsonReader reader;
+        ASSERT_TRUE(reader.loadFromString(config, c.data));
+        KyScopedComponent<KyConfigManager> manager;
+        manager.create();
+        ASSERT_TRUE(manager->initFromData(config, ""));
+        KyEntity owner(0);
+        Ky3dDrawAnimatedModelComponent model(&owner);
+        model.modelAssetName = "BuoyLevels";
+        model.drawDistance = 10.0f;
+        model.onModelAssetChanged();
+        EXPECT_EQ(model.modelInstance.modelComplexity, 2) << "the instance read the setting";
+        // Without the key the setting reads as false: distances stay.
+        EXPECT_EQ(model.drawDistance, c.nearestOnly ? FLT_MAX : 10.0f);
+        EXPECT_EQ(model.modelInstance.sceneAt(1e6f),
+                  c.nearestOnly ? model.modelInstance.ultraScene : model.modelInstance.lod1Scene);
+    }
 }
