@@ -248,6 +248,11 @@ void KyGameGfxComposer::takeScreenShot() {
     t.sceneCopy = gfx->createRenderTarget(tileWidth, tileHeight);
     t.reflection = gfx->createRenderTarget(size.reflectionWidth, size.reflectionHeight);
     m_viewportCount = 1;
+    if (!t.scene || !t.sceneCopy) {
+        releaseViewportTargets();
+        prepareFrame();
+        return;
+    }
     const bool singleTile = size.across == 1 && size.down == 1;
     if (m_shadowRenderer) {
         m_shadowRenderer->cascadeCount = KyShadowRenderer::kMaxCascades;
@@ -282,7 +287,7 @@ void KyGameGfxComposer::takeScreenShot() {
             screenUvScale[1] = 0.5f / float(size.down);
             const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
             const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
-            drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
+            if (t.reflection) drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
             if (shadowsOn && m_shadowRenderer) {
                 m_shadowRenderer->rejectionScale = rejectionScale;
                 m_shadowRenderer->draw(tile, zoneMask);
