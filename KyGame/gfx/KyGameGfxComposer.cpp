@@ -231,7 +231,8 @@ void KyGameGfxComposer::takeScreenShot() {
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();
     const KyViewportManager* vm = KyViewportManager::instance();
-    if (!sort || !gfx || !util || !vm || vm->getViewportCount() < 1) return;
+    // Without any viewport the view of viewport 0's default record is taken.
+    if (!sort || !gfx || !util || !vm) return;
     sort->flush();
     int displayWidth = 0, displayHeight = 0;
     gfx->getDisplaySize(nullptr, &displayWidth, &displayHeight);
