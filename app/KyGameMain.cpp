@@ -62,10 +62,19 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
         } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
             const size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq - 2);
-            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode")
-                options.set(name, arg.substr(eq + 1));
-            else
+            const std::string value = arg.substr(eq + 1);
+            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode") {
+                options.set(name, value);
+            } else if (name == "ScreenShotFrame") {
+                char* end = nullptr;
+                const long frame = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || !end || *end || frame < 0)
+                    cl.bad = true;
+                else
+                    options.set(name, value);
+            } else {
                 cl.bad = true;
+            }
         } else {
             cl.bad = true;
         }

@@ -232,7 +232,8 @@ void KyGameGfxComposer::takeScreenShot() {
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();
     const KyViewportManager* vm = KyViewportManager::instance();
-    if (!sort || !gfx || !util || !vm || vm->getViewportCount() < 1) return;
+    // Without any viewport the view of viewport 0's default record is taken.
+    if (!sort || !gfx || !util || !vm) return;
     sort->flush();
     int displayWidth = 0, displayHeight = 0;
     gfx->getDisplaySize(nullptr, &displayWidth, &displayHeight);
@@ -249,6 +250,11 @@ void KyGameGfxComposer::takeScreenShot() {
     t.sceneCopy = gfx->createRenderTarget(tileWidth, tileHeight);
     t.reflection = gfx->createRenderTarget(size.reflectionWidth, size.reflectionHeight);
     m_viewportCount = 1;
+    if (!t.scene || !t.sceneCopy) {
+        releaseViewportTargets();
+        prepareFrame();
+        return;
+    }
     const bool singleTile = size.across == 1 && size.down == 1;
     if (m_shadowRenderer) {
         m_shadowRenderer->cascadeCount = KyShadowRenderer::kMaxCascades;
@@ -283,7 +289,7 @@ void KyGameGfxComposer::takeScreenShot() {
             screenUvScale[1] = 0.5f / float(size.down);
             const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
             const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
-            drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
+            if (t.reflection) drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
             if (shadowsOn && m_shadowRenderer) {
                 m_shadowRenderer->rejectionScale = rejectionScale;
                 m_shadowRenderer->draw(tile, zoneMask);

@@ -31,12 +31,14 @@ const KyPlatformCapabilities* findPlatform(const char* platform) {
 }  // namespace
 
 bool isVertexTypeSupported(const char* platform, int32_t type) {
+    if (!platform) return false;
     if (!(type >= 0 && type < int32_t(KyGfxVertexElementType::Count))) return false;
     const KyPlatformCapabilities* row = findPlatform(platform);
     return !row || row->vertexTypes[type];
 }
 
 bool isTextureFormatSupported(const char* platform, int32_t format) {
+    if (!platform) return false;
     if (format < 0 || format >= 15) return false;
     const KyPlatformCapabilities* row = findPlatform(platform);
     return !row || row->textureFormats[format];

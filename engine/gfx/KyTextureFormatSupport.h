@@ -4,8 +4,8 @@
 // (KyGfxFormat values) a target platform may use. "Win32" and "Steam" share
 // one row, as do "Android" and "Ios"; "Tvos", "Uwp", "Ps4" and "Xb1" have
 // their own; any other name may use everything. Values outside the tables
-// (negative, element types from 12, formats from 15) are refused on every
-// platform.
+// (negative, element types from 12, formats from 15) and a null platform
+// are refused.
 #include "KyGfx.h"
 
 #include <cstdint>

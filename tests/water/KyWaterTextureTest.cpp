@@ -55,7 +55,7 @@ protected:
 TEST(WaterTextureFormatTest, SignedTwoChannelFormatIsSupportedOnThisPlatform) {
     EXPECT_TRUE(isTextureFormatSupported("Steam", KyGfxFormat::Rg8SnormB));
     EXPECT_TRUE(isTextureFormatSupported("Win32", 3));
-    EXPECT_FALSE(isTextureFormatSupported("Steam", KyGfxFormat::Unused11));
+    EXPECT_FALSE(isTextureFormatSupported("Steam", KyGfxFormat::D24S8));
     EXPECT_FALSE(isTextureFormatSupported("Android", 3));
     EXPECT_FALSE(isTextureFormatSupported("Steam", 99));
     EXPECT_FALSE(isTextureFormatSupported(nullptr, 3));
