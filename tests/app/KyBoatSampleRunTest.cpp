@@ -1,13 +1,15 @@
-// The sample race in the started program, from the content package: its one
-// boat is made through the entity factory, placed on the grid and put into
-// play on the race's flat water; it floats on the volume of its mass while
+// The quick race in the started program, from the content package: the game
+// modes reach the action mode, whose race makes the human boat through the
+// entity factory, places it on the grid and puts it into play on the sample
+// track's flat water; it floats on the volume of its mass while
 // the lights run and, driven at full throttle once they are out, planes
 // and gathers speed, its engine sound playing and revving up. Real-time frames, so the test takes about ten seconds.
 #include "KyAppBoatRacer.h"
-#include "KyAppSampleRace.h"
+#include "KyActionGameMode.h"
 #include "KyBoatEntity.h"
 #include "KyBoatTestDriver.h"
 #include "KyGameApp.h"
+#include "KyGameModeManager.h"
 #include "KyRaceGame.h"
 
 #include <SDL.h>
@@ -33,10 +35,18 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     KyStartupParams params;
     params.rootPath = std::string(KY_BINARY_DIR) + "/content";
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
-    KyRaceGame* game = getSampleRaceGame();
-    ASSERT_NE(game, nullptr);
-    ASSERT_EQ(game->getRacerCount(), 1);
-    auto* racer = dynamic_cast<KyAppBoatRacer*>(&game->getRacer(0));
+    KyRaceGame* game = nullptr;
+    ASSERT_TRUE(runFrames(300, [&] {
+        const KyGameModeManager* modes = KyGameModeManager::instance();
+        auto* action = modes ? dynamic_cast<KyActionGameMode*>(modes->getCurrentMode()) : nullptr;
+        game = action ? dynamic_cast<KyRaceGame*>(action->getGame()) : nullptr;
+        return game && game->getRacerCount() > 0;
+    })) << "the quick race begins";
+    KyAppBoatRacer* racer = nullptr;
+    for (int i = 0; i < game->getRacerCount() && !racer; ++i) {
+        auto* candidate = dynamic_cast<KyAppBoatRacer*>(&game->getRacer(i));
+        if (candidate && candidate->isHuman()) racer = candidate;
+    }
     ASSERT_NE(racer, nullptr);
     KyBoatEntity& boat = racer->getBoat();
     EXPECT_TRUE(boat.isInPlay());

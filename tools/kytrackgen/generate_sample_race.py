@@ -70,12 +70,22 @@ def grid_slot(i):
                      "Components": transform((x, y, 0.0), 0.0)}}
 
 
+def water_surface():
+    # Flat 1024 m water at z 0 under the whole course, centred on the origin.
+    return {"type": "KyWaterSurfaceEntity", "name": "Water",
+            "data": {"Properties": {"X Size": "1024", "Y Size": "1024",
+                                    "Max Wave Depth": 5, "Max Wave Height": 5,
+                                    "NormalMapEnabled": False, "ProceduralReflection": False},
+                     "Components": transform((0.0, 0.0, 0.0), 0.0)}}
+
+
 def project():
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": [
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
+        water_surface(),
     ]}}}
 
 
