@@ -2,10 +2,13 @@
 
 #include "KyBankedTurnWaveEntity.h"
 #include "KyBumpWaveEntity.h"
+#include "KyCircularOceanWaveEntity.h"
 #include "KyDirectionalFlowWaveEntity.h"
 #include "KyDirectionalWaveEntity.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyInfinitePointWaveEntity.h"
 #include "KyPointWaveEntity.h"
+#include "KyRectangularOceanWaveEntity.h"
 #include "KyStaticWakeWaveEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyWakeWaveEntity.h"
@@ -21,4 +24,7 @@ void registerWaterTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyInfinitePointWaveEntity>();
     registry.addEntityType<KyBumpWaveEntity>();
     registry.addEntityType<KyBankedTurnWaveEntity>();
+    registry.addEntityType<KyCircularOceanWaveEntity>();
+    registry.addEntityType<KyRectangularOceanWaveEntity>();
+    registry.addEntityType<KyInfiniteOceanWaveEntity>();
 }

@@ -10,11 +10,13 @@
 #include "KyEntityRepository.h"
 #include "KyFakeSys.h"
 #include "KyFastContainerData.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyParseJson.h"
 #include "KyPointWaveEntity.h"
 #include "KyPosixFile.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyScriptComponent.h"
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -150,6 +152,39 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     const int32_t expiredBefore = expired->getCount();
     project->release();
     EXPECT_EQ(expired->getCount(), expiredBefore);
+    project->removeRef();
+    expectWaterEmpty();
+}
+
+TEST_F(KyWaveProjectsTest, OpenOceanSwellsEverywhereAndLeavesWithItsProject) {
+    KyProject* project = loadProject("Sandbox/OpenOcean");
+    ASSERT_NE(project, nullptr);
+    auto* ocean = static_cast<KyInfiniteOceanWaveEntity*>(project->getRootEntity()->findEntity("Root/Ocean"));
+    ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(water->getWaveCount(), 0);
+    project->initialize();
+    auto* wave = static_cast<KyWaterInfiniteOceanWave*>(ocean->getWave());
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->getBaseDesc().complexity, 4);
+    EXPECT_EQ(wave->getGridSize(), 16);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().worldSize, 100.0f);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().windSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().heightMultiplier, 0.1f);
+    run(1.0);
+    EXPECT_GT(wave->getTime(), 0.9);
+    KyWaterPhysicsVertex far;
+    water->getSurfaceDataAtPoint(far, {230.0f, -170.0f, 0.0f});
+    EXPECT_NE(far.height, 0.0f);
+    // Moving it changes nothing; a stop removes the wave at once.
+    ocean->getTransform()->setLocalPosition({20.0f, 0.0f, 0.0f}, true);
+    EXPECT_EQ(ocean->getWave(), wave);
+    ocean->getScript()->fire("Stop");
+    EXPECT_EQ(ocean->getWave(), nullptr);
+    expectWaterEmpty();
+    ocean->getScript()->fire("Start");
+    ASSERT_NE(ocean->getWave(), nullptr);
+    EXPECT_EQ(water->getWaveCount(), 1);
+    project->release();
     project->removeRef();
     expectWaterEmpty();
 }
