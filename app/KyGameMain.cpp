@@ -127,7 +127,8 @@ int runGame(int argc, char** argv) {
     if (options.lookup("RootPath", params.rootPath)) params.gameName = getGameName();
     params.window = window;
     options.lookup("Host", params.host);
-    params.asyncWater = true;
+    // Each water build still runs on the renderer's worker; the kick waits for it.
+    params.asyncWater = false;
     params.asyncPhysics = true;
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;

@@ -29,9 +29,13 @@
 #include "KySdlKeyboard.h"
 #include "KySdlTouch.h"
 #include "KySysCapsEntity.h"
+#include "KyTexture.h"
 #include "KyTouch.h"
 #include "KyViewportManager.h"
 #include "KyWaterStepWait.h"
+#include "KyWater.h"
+#include "KyWaterComposerIF.h"
+#include "KyWaterRenderer.h"
 #include "KyWindowEvents.h"
 #include "KySys.h"
 
@@ -195,6 +199,9 @@ int32_t sceneComplexity() {
 // the render thread is idle.
 void swapLightBuffers() {
     if (KyLightManager* lights = KyLightManager::instance()) lights->swapBuffers();
+    // The water renderer's built set becomes the one the queued surfaces draw.
+    if (KyWater* water = KyWater::instance())
+        if (KyWaterRenderer* renderer = water->getWaterRenderer()) renderer->flip();
 }
 // The composer's per-view hook: this game draws nothing extra per view.
 void composerViewNothing(const KyGfxDrawParams&) {}
@@ -215,6 +222,33 @@ public:
     }
 };
 KyComposerMaterialHooks g_composerMaterialHooks;
+
+// The water shader's reflection and refraction (the scene copy) targets and
+// the reflection map's screen mapping: the game composer's, while one runs.
+class KyComposerWaterTargets final : public KyWaterComposerIF {
+public:
+    KyBaseTexture* getReflectionTexture(int viewport) override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->getReflectionTexture(viewport) : nullptr;
+    }
+    KyBaseTexture* getRefractionTexture(int viewport) override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->getSceneCopyTexture(viewport) : nullptr;
+    }
+    const float* getReflectionMapOffset() const override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->getScreenUvOffset() : kDefaultOffset;
+    }
+    const float* getReflectionMapScale() const override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->getScreenUvScale() : kDefaultScale;
+    }
+
+private:
+    static constexpr float kDefaultOffset[2] = {0.5f, 0.5f};
+    static constexpr float kDefaultScale[2] = {0.5f, 0.5f};
+};
+KyComposerWaterTargets g_composerWaterTargets;
 
 // The composer's world pass draws the 3D draw manager's components; the
 // zone mask of the pass travels in the parameters' second field. The sky and
@@ -277,6 +311,7 @@ void wireSubsystems(KyStartupParams& params) {
     Ky3dDrawManager::hooks().composerView = &composerViewNothing;
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
+    KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
 void wireEngineComponents() {
@@ -308,6 +343,7 @@ void unwireSubsystems() {
     Ky3dDrawManager::hooks().composerView = nullptr;
     KyCamera::setGfxSettingsBlend(nullptr);
     KyGfxSort::materialHooks() = nullptr;
+    KyWaterComposerIF::install(nullptr);
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

@@ -15,6 +15,8 @@
 #include "KyWaterCircularOceanWave.h"
 #include "KyWaterInfiniteOceanWave.h"
 #include "KyWaterRectangularOceanWave.h"
+#include "KyWaterRenderer.h"
+#include "KyWaterShader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +75,10 @@ KyWaterBox2 queryBox(const KyWaterSurfaceDataParams& p) {
 
 KyWater::KyWater() = default;
 
-KyWater::~KyWater() { delete m_surfaceTree; }
+KyWater::~KyWater() {
+    m_ownedRenderer.reset();
+    delete m_surfaceTree;
+}
 
 bool KyWater::init(bool threadedRenderer) {
     m_threadedRenderer = threadedRenderer;
@@ -83,6 +88,10 @@ bool KyWater::init(bool threadedRenderer) {
         ticks->registerHandler(this, &KyWater::drawStats, "Final");
     }
     readSettings();
+    if (!m_ownedRenderer) {
+        m_ownedRenderer = std::make_unique<KyWaterRenderer>(threadedRenderer);
+        m_renderer = m_ownedRenderer.get();
+    }
     return true;
 }
 
@@ -111,7 +120,9 @@ void KyWater::release() {
     }
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     while (m_waves) removeWave(static_cast<KyWaterWave*>(m_waves->value));
+    if (m_renderer) m_renderer->sync();
     m_renderer = nullptr;
+    m_ownedRenderer.reset();
     m_dynamics = nullptr;
     m_statsPage = nullptr;
     for (KyWaterSurface* s : m_surfaces) s->treeLeaf = nullptr;
@@ -494,6 +505,18 @@ void KyWater::updateSurface(KyWaterSurface* s) {
     waitForReaders();
     removeSurfaceFromTree(s);
     addSurfaceToTree(s);
+}
+
+KyWaterShader* KyWater::createShader(const KyWaterShaderDesc& desc) {
+    for (KyWaterShader* shader : m_shaders) {
+        if (shader->getDesc() == desc) {
+            shader->addRef();
+            return shader;
+        }
+    }
+    auto* shader = new KyWaterShader(desc);
+    addShader(shader);
+    return shader;
 }
 
 void KyWater::removeShader(KyWaterShader* shader) {

@@ -16,9 +16,12 @@
 #include "KyWaterWave.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class KyWaterShader;
+class KyWaterRenderer;
+struct KyWaterShaderDesc;
 class KyWaterDirectionalWave;
 class KyWaterDirectionalFlowWave;
 struct KyWaterDirectionalWaveDesc;
@@ -54,6 +57,8 @@ public:
     KyWater();
     ~KyWater() override;
 
+    // Creates the renderer (which always runs a worker; without
+    // threadedRenderer each kick waits for its build).
     bool init(bool threadedRenderer);
     void release() override;
 
@@ -124,7 +129,12 @@ public:
     void removeSurface(KyWaterSurface* surface);
     void updateSurface(KyWaterSurface* surface);
 
+    // The shader of an equal description with one more reference, or a new
+    // one (one reference) that joins the list. Main thread only.
+    KyWaterShader* createShader(const KyWaterShaderDesc& desc);
     void addShader(KyWaterShader* shader) { m_shaders.push_back(shader); }
+    // The renderer init made (null before init and after release).
+    KyWaterRenderer* getWaterRenderer() const { return m_ownedRenderer.get(); }
     void removeShader(KyWaterShader* shader);
 
     void tick(float dt);
@@ -164,4 +174,5 @@ private:
     KyWaterPoolNode* m_waves = nullptr;
     KyWaterTree* m_surfaceTree = nullptr;
     bool m_threadedRenderer = false;
+    std::unique_ptr<KyWaterRenderer> m_ownedRenderer;
 };

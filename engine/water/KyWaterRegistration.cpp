@@ -12,6 +12,8 @@
 #include "KyStaticWakeWaveEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyWakeWaveEntity.h"
+#include "KyWaterSurfaceEntity.h"
+#include "KyWaterTextureSettingsEntity.h"
 #include "KyWhirlpoolWaveEntity.h"
 
 void registerWaterTypes(KyTypeRegistry& registry) {
@@ -24,6 +26,8 @@ void registerWaterTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyInfinitePointWaveEntity>();
     registry.addEntityType<KyBumpWaveEntity>();
     registry.addEntityType<KyBankedTurnWaveEntity>();
+    registry.addEntityType<KyWaterSurfaceEntity>();
+    registry.addEntityType<KyWaterTextureSettingsEntity>();
     registry.addEntityType<KyCircularOceanWaveEntity>();
     registry.addEntityType<KyRectangularOceanWaveEntity>();
     registry.addEntityType<KyInfiniteOceanWaveEntity>();

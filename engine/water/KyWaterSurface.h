@@ -16,6 +16,7 @@
 class KyEntity;
 class KyLightMapAsset;
 class KyWaterMap;
+class KyWaterMapAsset;
 struct KyWaterSurfaceDataParams;
 
 struct KyWaterSurfaceDesc {
@@ -31,6 +32,8 @@ struct KyWaterSurfaceDesc {
     bool proceduralReflection = false;
     const KyWaterMap* waterMap = nullptr;
     const KyLightMapAsset* lightMap = nullptr;
+    // The map's clip levels, which the renderer culls patches by (may be null).
+    const KyWaterMapAsset* waterMapAsset = nullptr;
 };
 
 class KyWaterSurface final : public KyRefObj {

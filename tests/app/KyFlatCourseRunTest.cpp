@@ -1,6 +1,7 @@
 // The flat course in the started program, from the content package: its
 // start-up script sets the default lights and turns the lamp on, the hull
-// is shown in the 3D draw manager, and a view of it through the manager
+// and the water are shown in the 3D draw manager, the water renderer builds
+// the water for the course's fixed camera, and a view of it through the manager
 // draws in the real frame loop; shut-down leaves no light behind.
 #include "Ky3dDrawManager.h"
 #include "KyCamera.h"
@@ -9,6 +10,9 @@
 #include "KyGfxSort.h"
 #include "KyLightManager.h"
 #include "KyTickManager.h"
+#include "KyWater.h"
+#include "KyWaterRenderer.h"
+#include "KyWaterSurface.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,7 +31,11 @@ TEST(FlatCourseRun, ScriptLightsTheCourseAndTheHullIsDrawnInTheFrameLoop) {
     EXPECT_EQ(lights->ambientLight.color.toWord(), KyColor(70, 80, 100, 255).toWord());
     EXPECT_EQ(lights->directionalLight.frontColor.toWord(), KyColor(255, 240, 210, 255).toWord());
     EXPECT_EQ(lights->getTree().getLeafCount(), 1) << "the lamp is on";
-    EXPECT_EQ(draw->getComponentCount(), 1) << "the hull is shown";
+    EXPECT_EQ(draw->getComponentCount(), 2) << "the hull and the water are shown";
+    KyWater* water = KyWater::instance();
+    ASSERT_NE(water, nullptr);
+    ASSERT_EQ(water->getSurfaces().size(), 1u) << "the course's water surface";
+    EXPECT_EQ(water->getSurfaces()[0]->sizeX, 1024);
 
     KyCamera camera;
     camera.setProjection(1.0f, 16.0f / 9.0f, 0.1f, 1000.0f);
@@ -39,9 +47,12 @@ TEST(FlatCourseRun, ScriptLightsTheCourseAndTheHullIsDrawnInTheFrameLoop) {
         sort->setReflectionLayer(1);
         sort->setViewportLayer(KyGfxSortViewportLayer::World);
         draw->draw(KyGfxDrawParams(camera));
-        EXPECT_EQ(draw->getDrawPassed(), 1u);
+        EXPECT_EQ(draw->getDrawPassed(), 2u) << "the hull and the water";
         EXPECT_EQ(lights->getList(lights->getSubmitBuffer(), 0, 0).size(), 1) << "the lamp is in view";
         drawGame();
+        // The course's fixed camera looks at the water: the renderer built it.
+        EXPECT_EQ(water->getWaterRenderer()->getLastFrameCounts().surfaces, 1);
+        EXPECT_FALSE(water->getWaterRenderer()->getDrawSet().draws[0].empty());
     }
     releaseSystemComponents();
     EXPECT_EQ(KyLightManager::instance(), nullptr);

@@ -50,3 +50,12 @@ TEST(KyContentPackageTest, ShipsTheWaterFoamTextures) {
     EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/Foam"), nullptr);
     EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/FoamRamp"), nullptr);
 }
+
+TEST(KyContentPackageTest, ShipsTheSimpleWaterShaderAndTheFresnelRamp) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    // The flat course's surface entity draws with these.
+    EXPECT_NE(db.findAssetInfo("KyShaderAsset", "Engine/Water/Simple/Basic"), nullptr);
+    EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/Fresnel"), nullptr);
+}

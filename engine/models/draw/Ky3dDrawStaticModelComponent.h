@@ -61,6 +61,10 @@ public:
     float rejectionScaleModifier = 1.0f;
     bool castBakedShadow = true;
     float shadowValue = 1.0f;  // 1 fully lit, 0 fully shadowed
+    // Height of the water over the model and its reflection model (the depth
+    // fog's); -1e9 when no water lies over or under it.
+    float waterZ = -1e9f;
+    float reflectionWaterZ = -1e9f;
 
 private:
     float distanceFromEye(const KyVector3& eye) const;

@@ -1,0 +1,24 @@
+#version 450 core
+// The water's simple family: a patch vertex in the surface's grid frame (0 to
+// the surface size) is centred, raised by its wave height and placed by the
+// surface transform. The slopes give the normal; the foam passes through.
+layout(std140, binding = 0) uniform WaterVertexConstants0 {
+    mat4 gTransform;
+    mat4 gViewProjMatrix;
+    vec2 gSurfaceSize;
+    vec3 gEyeWorld;
+};
+layout(location = 0) in vec3 inPosition;
+layout(location = 1) in vec2 inSlopes;
+layout(location = 2) in float inFoam;
+out vec3 vNormal;
+out float vFoam;
+out float vDistance;
+void main() {
+    vec3 local = vec3(inPosition.xy - 0.5 * gSurfaceSize, inPosition.z);
+    vec4 world = gTransform * vec4(local, 1.0);
+    vNormal = normalize((gTransform * vec4(-inSlopes.x, -inSlopes.y, 1.0, 0.0)).xyz);
+    vFoam = clamp(inFoam, 0.0, 1.0);
+    vDistance = length(world.xyz - gEyeWorld);
+    gl_Position = gViewProjMatrix * world;
+}

@@ -1,0 +1,124 @@
+// The flat course's water on the OpenGL device: its surface entity's look
+// (simple family, no reflection) built by the renderer for the course's
+// fixed camera and drawn through the render queue; the frame read back shows
+// the water's colour where the surface projects and the clear colour above
+// the horizon. KY_WATER_PNG names a file to write the frame to.
+#include "../gfx/KyGlBasicDrawFixture.h"
+#include "KyFrameManagers.h"
+#include "KyScopedComponent.h"
+#include "KyTestPng.h"
+#include "KyViewportManager.h"
+#include "KyWater.h"
+#include "KyWaterDirectionalWave.h"
+#include "KyWaterFlatCourse.h"
+#include "KyWaterRenderer.h"
+#include "KyWaterShader.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kWaterFrameWidth = 480;
+constexpr int kWaterFrameHeight = 270;
+const KyColor kSky{150, 190, 230, 255};
+
+class WaterSurfaceGlTest : public KyGlBasicDrawFixture {
+protected:
+    void SetUp() override { openBasicDraw("water surface", kWaterFrameWidth, kWaterFrameHeight); }
+    void TearDown() override {
+        if (m_shader) m_shader->removeRef();
+        if (m_surface) m_surface->removeRef();
+        m_water.reset();
+        m_viewports.reset();
+        closeBasicDraw();
+    }
+
+    KyFrameManagers m_managers;
+    KyScopedComponent<KyViewportManager> m_viewports;
+    KyScopedComponent<KyWater> m_water;
+    KyWaterSurface* m_surface = nullptr;
+    KyWaterShader* m_shader = nullptr;
+};
+
+TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
+    if (IsSkipped()) return;
+    // The course's camera: 6 m up, 40 m behind the centre, pitched 8° down.
+    const float pitch = 8.0f * 0.017453292f;
+    KyCamera camera;
+    camera.setProjection(0.9f, float(kWaterFrameWidth) / float(kWaterFrameHeight), 0.5f, 5000.0f);
+    const KyVector3 eye{0, -40, 6};
+    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
+    m_viewports.create();
+    ASSERT_TRUE(m_viewports->init());
+    m_viewports->setViewportCount(1);
+    m_viewports->setCamera(0, camera);
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    m_surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+    KyWaterShaderDesc look;
+    look.normalMapEnabled = false;
+    look.proceduralReflection = false;
+    m_shader = m_water->createShader(look);
+    ASSERT_NE(m_shader->getMaterial(), nullptr);
+
+    KyWaterRenderer* renderer = m_water->getWaterRenderer();
+    renderer->kick();
+    renderer->flip();
+    m_sort->setViewport(0);
+    m_sort->setReflectionLayer(1);
+    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+    m_sort->submitCamera(camera, 0);
+    m_sort->submitFogColor(kSky);
+    renderer->drawSurface(m_surface, m_shader, camera);
+    drawFrame(kSky);
+    if (HasFatalFailure()) return;
+
+    // The camera's default water colours, lit from above by the fixed key
+    // light, laid at alpha 192 over the clear colour.
+    const KyGfxSettings settings;
+    const float light = 1.0f / std::sqrt(0.3f * 0.3f + 0.2f * 0.2f + 1.0f);
+    const float alpha = float(settings.waterDiffuseColor.a) / 255.0f;
+    auto expected = [&](uint8_t ambient, uint8_t diffuse, uint8_t clear) {
+        const float water = std::min(1.0f, (ambient + diffuse * light) / 255.0f);
+        return water * alpha + (clear / 255.0f) * (1.0f - alpha);
+    };
+    const float want[3] = {expected(settings.waterAmbientColor.r, settings.waterDiffuseColor.r, kSky.r),
+                           expected(settings.waterAmbientColor.g, settings.waterDiffuseColor.g, kSky.g),
+                           expected(settings.waterAmbientColor.b, settings.waterDiffuseColor.b, kSky.b)};
+    for (const auto& [x, y] : {std::pair{kWaterFrameWidth / 2, kWaterFrameHeight - 5}, std::pair{10, 200},
+                               std::pair{kWaterFrameWidth - 10, 150}}) {
+        const Rgb p = pixel(x, y);
+        EXPECT_NEAR(p.r / 255.0f, want[0], 0.03f) << x << "," << y;
+        EXPECT_NEAR(p.g / 255.0f, want[1], 0.03f) << x << "," << y;
+        EXPECT_NEAR(p.b / 255.0f, want[2], 0.03f) << x << "," << y;
+    }
+    // Above the horizon (8° above the centre of a 51.6° view) only sky.
+    for (const auto& [x, y] : {std::pair{kWaterFrameWidth / 2, 5}, std::pair{20, 60}, std::pair{kWaterFrameWidth - 20, 80}})
+        EXPECT_EQ(pixel(x, y), (Rgb{kSky.r, kSky.g, kSky.b})) << x << "," << y;
+
+    // The course's swell tilts the patch normals: its crests shade the water
+    // in bands across the view, while the flat water beside it keeps its colour.
+    const Rgb flat = pixel(15, 105);  // some 150 m to the left, far ahead
+    KyWaterDirectionalWave* swell = m_water->createDirectionalWave(KyWaterFlatCourse::swellDesc());
+    m_water->tick(1.0f);  // the waves, then the renderer's build
+    renderer->flip();
+    m_sort->setViewport(0);
+    m_sort->setReflectionLayer(1);
+    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+    m_sort->submitCamera(camera, 0);
+    m_sort->submitFogColor(kSky);
+    renderer->drawSurface(m_surface, m_shader, camera);
+    drawFrame(kSky);
+    m_water->removeWave(swell);
+    swell->removeRef();
+    if (HasFatalFailure()) return;
+    if (const char* path = std::getenv("KY_WATER_PNG"))
+        EXPECT_TRUE(kyWriteTestPng(path, m_frame.data(), kWaterFrameWidth, kWaterFrameHeight));
+    int changes = 0;
+    for (int y = 110; y < kWaterFrameHeight - 1; ++y) changes += !(pixel(kWaterFrameWidth / 2, y) == pixel(kWaterFrameWidth / 2, y + 1));
+    EXPECT_GT(changes, 10) << "shaded bands under the camera";
+    EXPECT_EQ(pixel(15, 105), flat) << "beside the swell the water stays flat";
+}
+
+}  // namespace
