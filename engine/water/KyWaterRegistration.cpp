@@ -12,6 +12,7 @@
 #include "KyStaticWakeWaveEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyWakeWaveEntity.h"
+#include "KyWaterRampEntity.h"
 #include "KyWaterSurfaceEntity.h"
 #include "KyWaterTextureSettingsEntity.h"
 #include "KyWhirlpoolWaveEntity.h"
@@ -31,4 +32,5 @@ void registerWaterTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyCircularOceanWaveEntity>();
     registry.addEntityType<KyRectangularOceanWaveEntity>();
     registry.addEntityType<KyInfiniteOceanWaveEntity>();
+    registry.addEntityType<KyWaterRampEntity>();
 }
