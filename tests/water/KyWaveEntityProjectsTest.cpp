@@ -3,6 +3,7 @@
 // its "Water" phase: every project places, moves and removes its waves, and
 // after its release the manager lists no wave and its pool is full.
 #include "KyAssetFactory.h"
+#include "KyCircularOceanWaveEntity.h"
 #include "KyCounterEntity.h"
 #include "KyDirectionalWaveEntity.h"
 #include "KyEntitiesRegistration.h"
@@ -25,6 +26,7 @@
 #include "KyWakeWaveEntity.h"
 #include "KyWater.h"
 #include "KyWaterFlatCourse.h"
+#include "KyWaterRampEntity.h"
 #include "KyWaterRegistration.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +140,21 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     auto* expired = static_cast<KyCounterEntity*>(root->findEntity("Root/Expired"));
     ASSERT_TRUE(splash && wake && expired);
     project->initialize();
-    // Flow, whirlpool, frozen wake, buoy, bump and bank from the start.
-    EXPECT_EQ(water->getWaveCount(), 6);
+    // Flow, whirlpool, frozen wake, buoy, bump, bank, cove, bay and chute
+    // from the start; the chute brings its own surface.
+    EXPECT_EQ(water->getWaveCount(), 9);
+    auto* chute = static_cast<KyWaterRampEntity*>(root->findEntity("Root/Chute"));
+    ASSERT_NE(chute, nullptr);
+    ASSERT_NE(chute->getSurface(), nullptr);
+    ASSERT_NE(chute->getWave(), nullptr);
+    chute->getTransform()->setLocalPosition({310.0f, -300.0f, 0.0f}, true);
+    EXPECT_FLOAT_EQ(chute->makeDesc().position.x, 310.0f);
+    auto* cove = static_cast<KyCircularOceanWaveEntity*>(root->findEntity("Root/Cove"));
+    ASSERT_NE(cove, nullptr);
+    auto* coveWave = static_cast<KyWaterCircularOceanWave*>(cove->getWave());
+    ASSERT_NE(coveWave, nullptr);
+    cove->getTransform()->setLocalPosition({240.0f, 250.0f, 0.0f}, true);
+    EXPECT_FLOAT_EQ(coveWave->getDesc().position.x, 240.0f);
     run(5.0);
     // The script emits at once and every 2 s; each splash lives 3.4 s.
     EXPECT_GE(expired->getCount(), 1);
@@ -148,7 +163,7 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     EXPECT_NE(wake->getSegment(), nullptr);
     EXPECT_GT(wake->getTransform()->getWorldPosition().y, -150.0f);
     EXPECT_GE(wake->getLiveSegmentCount(), 2);
-    EXPECT_GT(water->getWaveCount(), 8);
+    EXPECT_GT(water->getWaveCount(), 11);
     const int32_t expiredBefore = expired->getCount();
     project->release();
     EXPECT_EQ(expired->getCount(), expiredBefore);
