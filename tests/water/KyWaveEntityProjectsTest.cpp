@@ -26,7 +26,6 @@
 #include "KyWakeWaveEntity.h"
 #include "KyWater.h"
 #include "KyWaterFlatCourse.h"
-#include "KyWaterRampEntity.h"
 #include "KyWaterRegistration.h"
 
 #include <gtest/gtest.h>
@@ -140,15 +139,8 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     auto* expired = static_cast<KyCounterEntity*>(root->findEntity("Root/Expired"));
     ASSERT_TRUE(splash && wake && expired);
     project->initialize();
-    // Flow, whirlpool, frozen wake, buoy, bump, bank, cove, bay and chute
-    // from the start; the chute brings its own surface.
-    EXPECT_EQ(water->getWaveCount(), 9);
-    auto* chute = static_cast<KyWaterRampEntity*>(root->findEntity("Root/Chute"));
-    ASSERT_NE(chute, nullptr);
-    ASSERT_NE(chute->getSurface(), nullptr);
-    ASSERT_NE(chute->getWave(), nullptr);
-    chute->getTransform()->setLocalPosition({310.0f, -300.0f, 0.0f}, true);
-    EXPECT_FLOAT_EQ(chute->makeDesc().position.x, 310.0f);
+    // Flow, whirlpool, frozen wake, buoy, bump, bank, cove and bay from the start.
+    EXPECT_EQ(water->getWaveCount(), 8);
     auto* cove = static_cast<KyCircularOceanWaveEntity*>(root->findEntity("Root/Cove"));
     ASSERT_NE(cove, nullptr);
     auto* coveWave = static_cast<KyWaterCircularOceanWave*>(cove->getWave());
@@ -163,7 +155,7 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     EXPECT_NE(wake->getSegment(), nullptr);
     EXPECT_GT(wake->getTransform()->getWorldPosition().y, -150.0f);
     EXPECT_GE(wake->getLiveSegmentCount(), 2);
-    EXPECT_GT(water->getWaveCount(), 11);
+    EXPECT_GT(water->getWaveCount(), 10);
     const int32_t expiredBefore = expired->getCount();
     project->release();
     EXPECT_EQ(expired->getCount(), expiredBefore);
