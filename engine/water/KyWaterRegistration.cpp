@@ -2,13 +2,17 @@
 
 #include "KyBankedTurnWaveEntity.h"
 #include "KyBumpWaveEntity.h"
+#include "KyCircularOceanWaveEntity.h"
 #include "KyDirectionalFlowWaveEntity.h"
 #include "KyDirectionalWaveEntity.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyInfinitePointWaveEntity.h"
 #include "KyPointWaveEntity.h"
+#include "KyRectangularOceanWaveEntity.h"
 #include "KyStaticWakeWaveEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyWakeWaveEntity.h"
+#include "KyWaterRampEntity.h"
 #include "KyWaterSurfaceEntity.h"
 #include "KyWaterTextureSettingsEntity.h"
 #include "KyWhirlpoolWaveEntity.h"
@@ -25,4 +29,8 @@ void registerWaterTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyBankedTurnWaveEntity>();
     registry.addEntityType<KyWaterSurfaceEntity>();
     registry.addEntityType<KyWaterTextureSettingsEntity>();
+    registry.addEntityType<KyCircularOceanWaveEntity>();
+    registry.addEntityType<KyRectangularOceanWaveEntity>();
+    registry.addEntityType<KyInfiniteOceanWaveEntity>();
+    registry.addEntityType<KyWaterRampEntity>();
 }

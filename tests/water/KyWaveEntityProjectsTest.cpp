@@ -3,6 +3,7 @@
 // its "Water" phase: every project places, moves and removes its waves, and
 // after its release the manager lists no wave and its pool is full.
 #include "KyAssetFactory.h"
+#include "KyCircularOceanWaveEntity.h"
 #include "KyCounterEntity.h"
 #include "KyDirectionalWaveEntity.h"
 #include "KyEntitiesRegistration.h"
@@ -10,11 +11,13 @@
 #include "KyEntityRepository.h"
 #include "KyFakeSys.h"
 #include "KyFastContainerData.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyParseJson.h"
 #include "KyPointWaveEntity.h"
 #include "KyPosixFile.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyScriptComponent.h"
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -136,8 +139,14 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     auto* expired = static_cast<KyCounterEntity*>(root->findEntity("Root/Expired"));
     ASSERT_TRUE(splash && wake && expired);
     project->initialize();
-    // Flow, whirlpool, frozen wake, buoy, bump and bank from the start.
-    EXPECT_EQ(water->getWaveCount(), 6);
+    // Flow, whirlpool, frozen wake, buoy, bump, bank, cove and bay from the start.
+    EXPECT_EQ(water->getWaveCount(), 8);
+    auto* cove = static_cast<KyCircularOceanWaveEntity*>(root->findEntity("Root/Cove"));
+    ASSERT_NE(cove, nullptr);
+    auto* coveWave = static_cast<KyWaterCircularOceanWave*>(cove->getWave());
+    ASSERT_NE(coveWave, nullptr);
+    cove->getTransform()->setLocalPosition({240.0f, 250.0f, 0.0f}, true);
+    EXPECT_FLOAT_EQ(coveWave->getDesc().position.x, 240.0f);
     run(5.0);
     // The script emits at once and every 2 s; each splash lives 3.4 s.
     EXPECT_GE(expired->getCount(), 1);
@@ -146,10 +155,43 @@ TEST_F(KyWaveProjectsTest, WaveEntitiesSampleRunsEveryEntity) {
     EXPECT_NE(wake->getSegment(), nullptr);
     EXPECT_GT(wake->getTransform()->getWorldPosition().y, -150.0f);
     EXPECT_GE(wake->getLiveSegmentCount(), 2);
-    EXPECT_GT(water->getWaveCount(), 8);
+    EXPECT_GT(water->getWaveCount(), 10);
     const int32_t expiredBefore = expired->getCount();
     project->release();
     EXPECT_EQ(expired->getCount(), expiredBefore);
+    project->removeRef();
+    expectWaterEmpty();
+}
+
+TEST_F(KyWaveProjectsTest, OpenOceanSwellsEverywhereAndLeavesWithItsProject) {
+    KyProject* project = loadProject("Sandbox/OpenOcean");
+    ASSERT_NE(project, nullptr);
+    auto* ocean = static_cast<KyInfiniteOceanWaveEntity*>(project->getRootEntity()->findEntity("Root/Ocean"));
+    ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(water->getWaveCount(), 0);
+    project->initialize();
+    auto* wave = static_cast<KyWaterInfiniteOceanWave*>(ocean->getWave());
+    ASSERT_NE(wave, nullptr);
+    EXPECT_EQ(wave->getBaseDesc().complexity, 4);
+    EXPECT_EQ(wave->getGridSize(), 16);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().worldSize, 100.0f);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().windSpeed, 5.0f);
+    EXPECT_FLOAT_EQ(wave->getBaseDesc().heightMultiplier, 0.1f);
+    run(1.0);
+    EXPECT_GT(wave->getTime(), 0.9);
+    KyWaterPhysicsVertex far;
+    water->getSurfaceDataAtPoint(far, {230.0f, -170.0f, 0.0f});
+    EXPECT_NE(far.height, 0.0f);
+    // Moving it changes nothing; a stop removes the wave at once.
+    ocean->getTransform()->setLocalPosition({20.0f, 0.0f, 0.0f}, true);
+    EXPECT_EQ(ocean->getWave(), wave);
+    ocean->getScript()->fire("Stop");
+    EXPECT_EQ(ocean->getWave(), nullptr);
+    expectWaterEmpty();
+    ocean->getScript()->fire("Start");
+    ASSERT_NE(ocean->getWave(), nullptr);
+    EXPECT_EQ(water->getWaveCount(), 1);
+    project->release();
     project->removeRef();
     expectWaterEmpty();
 }
