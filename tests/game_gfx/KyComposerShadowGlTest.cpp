@@ -216,8 +216,10 @@ protected:
     }
     void TearDown() override {
         if (services) {
+            KyGfxSortMaterial* casterMaterial = caster ? caster->material : nullptr;
             caster.reset();
             services->sort->flush();
+            if (casterMaterial) services->sort->releaseMaterial(casterMaterial);
             services->sort->releaseMaterial(receiver.material);
             if (receiverPipeline) receiverPipeline->removeRef();
             if (casterPipeline) casterPipeline->removeRef();

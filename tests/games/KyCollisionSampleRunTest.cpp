@@ -339,12 +339,15 @@ TEST_F(CollisionSampleRun, ALocalHumanBoatHitsScrapesAndLeavesTheWallAudibly) {
     EXPECT_GT(speed, 0.1f);
     EXPECT_EQ(scrape->getPlaybackState(), KyAudioPlaybackState::Playing);
     const int scrapeEnd = approachFrames + 40;
+    const int liveWhileScraping = audio->getSystem()->getLiveInstanceCount();
 
     // Turned away: the scrape stops in the first tick without contact, and
     // the mix falls silent once the impact's tail has died away.
     drive(0, 15, 60, [] {});
     EXPECT_EQ(wallScrape(body), nullptr);
-    EXPECT_TRUE(scrape->isReleased());
+    // The released scrape is gone from the system (so it must not be touched).
+    EXPECT_LT(audio->getSystem()->getLiveInstanceCount(), liveWhileScraping);
+    scrape = nullptr;
     dynamics->onSync(kStep);
 
     const std::vector<double> loudness = recordedLoudness();

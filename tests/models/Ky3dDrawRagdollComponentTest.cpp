@@ -189,6 +189,8 @@ protected:
         ASSERT_TRUE(m_buoy.hasModel());
     }
     void TearDown() override {
+        // The model's sort objects go back to the queue before it goes.
+        m_buoy.clear();
         m_sort.reset();
         KyRagdollDrawTest::TearDown();
     }

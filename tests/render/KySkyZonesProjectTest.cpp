@@ -13,6 +13,7 @@
 #include "KyExpectVecNear.h"
 #include "KyFastContainerData.h"
 #include "KyGfxDrawParams.h"
+#include "KyRand.h"
 #include "KyGfxSettingsRegistry.h"
 #include "KyHash.h"
 #include "KyJsonReader.h"
@@ -190,6 +191,9 @@ TEST_F(KySkyZonesProjectTest, CrateBreaksFallsAndVanishes) {
     EXPECT_EQ(drawsOf(kCrateTriangles).size(), 1u) << "the intact crate";
     EXPECT_TRUE(pieceDraws().empty());
 
+    // The pieces' velocities come from the shared generator: a fixed seed
+    // gives this test the same throw every run.
+    KyRand::global().reseed(7);
     crate->getComponent<KyScriptComponent>()->fire("Break");
     Ky3dDrawBreakableModelComponent* pieces = crate->getPieces();
     ASSERT_EQ(pieces->getInstance().getPieceCount(), 4);
