@@ -9,6 +9,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLog.h"
+#include "KyModelSceneSlot.h"
 #include "KySkeleton.h"
 
 #include <map>
@@ -54,27 +55,6 @@ bool animatedModelMaterialExists(const KyAssetBakeParams& params, const std::str
            !db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str())["File"]
                 .asString()
                 .empty();
-}
-
-// Present byte 1: reuse (cleared) or create the scene and load it; 0: drop it.
-bool loadAnimatedModelSlot(KyBinaryDataReader& reader, KyGfxAnimatedScene*& scene, bool alwaysPresent) {
-    uint8_t present = 1;
-    if (!alwaysPresent && !reader.readData(&present, 1)) return false;
-    if (!present) {
-        if (scene) scene->removeRef();
-        scene = nullptr;
-        return true;
-    }
-    if (scene)
-        scene->clear();
-    else
-        scene = new KyGfxAnimatedScene();
-    return scene->load(reader);
-}
-
-void releaseAnimatedModelSlot(KyGfxAnimatedScene*& scene) {
-    if (scene) scene->removeRef();
-    scene = nullptr;
 }
 }  // namespace
 
@@ -198,8 +178,8 @@ bool KyAnimatedModelAsset::load(KyBinaryDataReader& reader) {
     else
         m_skeleton = new KySkeleton();
     if (!m_skeleton->load(reader) || m_skeleton->getBoneCount() > kMaxBones ||
-        !loadAnimatedModelSlot(reader, m_lod1Scene, false) || !loadAnimatedModelSlot(reader, m_mainScene, true) ||
-        !loadAnimatedModelSlot(reader, m_ultraScene, false)) {
+        !KyModelSceneSlot::load(reader, m_lod1Scene, false) || !KyModelSceneSlot::load(reader, m_mainScene, true) ||
+        !KyModelSceneSlot::load(reader, m_ultraScene, false)) {
         unload();
         return false;
     }
@@ -207,9 +187,9 @@ bool KyAnimatedModelAsset::load(KyBinaryDataReader& reader) {
 }
 
 void KyAnimatedModelAsset::unload() {
-    releaseAnimatedModelSlot(m_mainScene);
-    releaseAnimatedModelSlot(m_lod1Scene);
-    releaseAnimatedModelSlot(m_ultraScene);
+    KyModelSceneSlot::release(m_mainScene);
+    KyModelSceneSlot::release(m_lod1Scene);
+    KyModelSceneSlot::release(m_ultraScene);
     if (m_skeleton) m_skeleton->removeRef();
     m_skeleton = nullptr;
 }

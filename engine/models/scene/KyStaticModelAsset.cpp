@@ -8,6 +8,7 @@
 #include "KyGfxStaticScene.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyModelSceneSlot.h"
 
 #include <map>
 #include <set>
@@ -17,31 +18,6 @@ const KyTypeRecord KyStaticModelAsset::kTypeRecord{"KyStaticModelAsset", &KyAsse
 namespace {
 float staticModelDistance(const KyJsonContainer& data, const char* name, float fallback) {
     return data.hasMember(name) ? data[name].asFloat() : fallback;
-}
-
-// Present byte 1: reuse (cleared) or create the scene and load it; 0: drop it.
-bool loadStaticModelSlot(KyBinaryDataReader& reader, KyGfxStaticScene*& scene, bool alwaysPresent) {
-    uint32_t present = 1;
-    if (!alwaysPresent) {
-        uint8_t byte = 0;
-        if (!reader.readData(&byte, 1)) return false;
-        present = byte;
-    }
-    if (!present) {
-        if (scene) scene->removeRef();
-        scene = nullptr;
-        return true;
-    }
-    if (scene)
-        scene->clear();
-    else
-        scene = new KyGfxStaticScene();
-    return scene->load(reader);
-}
-
-void releaseStaticModelSlot(KyGfxStaticScene*& scene) {
-    if (scene) scene->removeRef();
-    scene = nullptr;
 }
 
 bool staticModelMaterialExists(const KyAssetBakeParams& params, const std::string& name) {
@@ -147,8 +123,8 @@ void KyStaticModelAsset::schema(const KyJsonContainer& data, KyJsonContainer& sc
 
 bool KyStaticModelAsset::load(KyBinaryDataReader& reader) {
     if (!reader.read(m_lod1StartDistance) || !reader.read(m_lod2StartDistance) || !reader.read(m_lod3StartDistance) ||
-        !loadStaticModelSlot(reader, m_lod2Scene, false) || !loadStaticModelSlot(reader, m_lod1Scene, false) ||
-        !loadStaticModelSlot(reader, m_mainScene, true) || !loadStaticModelSlot(reader, m_ultraScene, false)) {
+        !KyModelSceneSlot::load(reader, m_lod2Scene, false) || !KyModelSceneSlot::load(reader, m_lod1Scene, false) ||
+        !KyModelSceneSlot::load(reader, m_mainScene, true) || !KyModelSceneSlot::load(reader, m_ultraScene, false)) {
         unload();
         return false;
     }
@@ -156,8 +132,8 @@ bool KyStaticModelAsset::load(KyBinaryDataReader& reader) {
 }
 
 void KyStaticModelAsset::unload() {
-    releaseStaticModelSlot(m_mainScene);
-    releaseStaticModelSlot(m_lod1Scene);
-    releaseStaticModelSlot(m_lod2Scene);
-    releaseStaticModelSlot(m_ultraScene);
+    KyModelSceneSlot::release(m_mainScene);
+    KyModelSceneSlot::release(m_lod1Scene);
+    KyModelSceneSlot::release(m_lod2Scene);
+    KyModelSceneSlot::release(m_ultraScene);
 }
