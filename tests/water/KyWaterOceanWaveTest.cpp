@@ -288,3 +288,14 @@ TEST(WaterOceanWaveTest, ManagerMakesTheKindsAndATimeFactorOfZeroKeepsTheHullFin
 }
 
 }  // namespace
+
+TEST(WaterOceanWaveTest, APatchWithoutSizeIsAStillFlatField) {
+    for (const float size : {0.0f, -5.0f, std::nanf("")}) {
+        KyWaterBaseOceanWaveDesc desc = oceanDesc();
+        desc.worldSize = size;
+        Held<KyWaterInfiniteOceanWave> wave(desc);
+        ASSERT_TRUE(wave->tick(0.5f));
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(wave->getHeights()[i], 0.0f) << "size " << size << " cell " << i;
+        EXPECT_EQ(renderHeight(*wave.wave, 3.0f, 4.0f), 0.0f) << size;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "KyWaterOceanSpectrum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,8 +77,14 @@ void KyWaterBaseOceanWave::setDesc(const KyWaterBaseOceanWaveDesc& desc) {
     buildNeighbours();
     const KyWaterOceanSpectrumParams params{desc.worldSize, desc.gravity, desc.windSpeed, desc.directionalPower,
                                             desc.suppressionWaveLength};
-    KyWaterOceanSpectrum::computeDispersion(m_n, params, m_omega.data());
-    KyWaterOceanSpectrum::generate(m_n, params, m_h0.data());
+    if (std::isfinite(desc.worldSize) && desc.worldSize > 0.0f) {
+        KyWaterOceanSpectrum::computeDispersion(m_n, params, m_omega.data());
+        KyWaterOceanSpectrum::generate(m_n, params, m_h0.data());
+    } else {
+        // No patch size, no spectrum: a still, flat field (the wave step is 2 pi / size).
+        std::fill(m_omega.begin(), m_omega.end(), 0.0f);
+        std::fill(m_h0.begin(), m_h0.end(), 0.0f);
+    }
     buildBuffer(m_buffers[0]);
     m_buffers[1].heights = m_buffers[0].heights;
     m_buffers[1].patches = m_buffers[0].patches;
