@@ -157,30 +157,30 @@ void KyConfigManager::setFloat(const char* key, float value) {
 }
 
 void KyConfigManager::addBoolHandler(const char* key, const void* owner, BoolHandler handler) {
-    if (Setting<bool>* s = find(m_bools, key)) s->handlers[owner] = std::move(handler);
+    if (Setting<bool>* s = find(m_bools, key)) addHandler(*s, owner, std::move(handler));
     else logUnknown("Bool", key);
 }
 
 void KyConfigManager::addIntHandler(const char* key, const void* owner, IntHandler handler) {
-    if (Setting<int32_t>* s = find(m_ints, key)) s->handlers[owner] = std::move(handler);
+    if (Setting<int32_t>* s = find(m_ints, key)) addHandler(*s, owner, std::move(handler));
     else logUnknown("Int", key);
 }
 
 void KyConfigManager::addFloatHandler(const char* key, const void* owner, FloatHandler handler) {
-    if (Setting<float>* s = find(m_floats, key)) s->handlers[owner] = std::move(handler);
+    if (Setting<float>* s = find(m_floats, key)) addHandler(*s, owner, std::move(handler));
     else logUnknown("Float", key);
 }
 
 void KyConfigManager::removeBoolHandler(const char* key, const void* owner) {
-    if (Setting<bool>* s = find(m_bools, key)) s->handlers.erase(owner);
+    if (Setting<bool>* s = find(m_bools, key)) removeHandler(*s, owner);
 }
 
 void KyConfigManager::removeIntHandler(const char* key, const void* owner) {
-    if (Setting<int32_t>* s = find(m_ints, key)) s->handlers.erase(owner);
+    if (Setting<int32_t>* s = find(m_ints, key)) removeHandler(*s, owner);
 }
 
 void KyConfigManager::removeFloatHandler(const char* key, const void* owner) {
-    if (Setting<float>* s = find(m_floats, key)) s->handlers.erase(owner);
+    if (Setting<float>* s = find(m_floats, key)) removeHandler(*s, owner);
 }
 
 bool KyConfigManager::getIntRange(const char* key, int32_t& min, int32_t& max, int32_t& step) const {
@@ -201,6 +201,25 @@ bool KyConfigManager::getFloatRange(const char* key, float& min, float& max, flo
     return true;
 }
 
+template <typename T>
+void KyConfigManager::addHandler(Setting<T>& s, const void* owner, std::function<void(T)> handler) {
+    for (auto& [o, fn] : s.handlers)
+        if (o == owner) {
+            fn = std::move(handler);
+            return;
+        }
+    s.handlers.emplace_back(owner, std::move(handler));
+}
+
+template <typename T>
+void KyConfigManager::removeHandler(Setting<T>& s, const void* owner) {
+    for (auto it = s.handlers.begin(); it != s.handlers.end(); ++it)
+        if (it->first == owner) {
+            s.handlers.erase(it);
+            return;
+        }
+}
+
 template <typename T, typename Changed>
 void KyConfigManager::notify(SettingMap<T>& map, Changed changed) {
     std::vector<const void*> owners;
@@ -212,9 +231,9 @@ void KyConfigManager::notify(SettingMap<T>& map, Changed changed) {
         owners.clear();
         for (const auto& [owner, fn] : s.handlers) owners.push_back(owner);
         for (const void* owner : owners) {
-            auto it = s.handlers.find(owner);
-            if (it == s.handlers.end()) continue;
-            std::function<void(T)> fn = it->second;
+            std::function<void(T)> fn;
+            for (const auto& [o, f] : s.handlers)
+                if (o == owner) fn = f;
             if (fn) fn(value);
         }
         s.lastNotified = value;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class KyConfigManager final : public KySystemComponentT<KyConfigManager> {
 public:
@@ -56,7 +58,8 @@ public:
     void setFloat(const char* key, float value);
 
     // One handler per owner and setting; a second add replaces the first.
-    // Handlers of a setting run in ascending owner-address order.
+    // Handlers of a setting run in the order their owners first registered;
+    // adding again for the same owner replaces its handler in place.
     void addBoolHandler(const char* key, const void* owner, BoolHandler handler);
     void addIntHandler(const char* key, const void* owner, IntHandler handler);
     void addFloatHandler(const char* key, const void* owner, FloatHandler handler);
@@ -86,7 +89,8 @@ private:
         T max{};
         T step{};
         T lastNotified{};
-        std::map<const void*, std::function<void(T)>> handlers;
+        // In registration order; one entry per owner.
+        std::vector<std::pair<const void*, std::function<void(T)>>> handlers;
     };
     template <typename T>
     using SettingMap = std::map<uint32_t, Setting<T>>;
@@ -95,6 +99,10 @@ private:
     static Setting<T>* find(SettingMap<T>& map, const char* key);
     template <typename T>
     static const Setting<T>* find(const SettingMap<T>& map, const char* key);
+    template <typename T>
+    static void addHandler(Setting<T>& s, const void* owner, std::function<void(T)> handler);
+    template <typename T>
+    static void removeHandler(Setting<T>& s, const void* owner);
     template <typename T, typename Changed>
     static void notify(SettingMap<T>& map, Changed changed);
     void applyDevice(const std::string& deviceName, bool writeDefaults);

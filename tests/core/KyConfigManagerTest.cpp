@@ -106,7 +106,7 @@ TEST_F(ConfigTest, NanFloatNeverCountsAsChanged) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(ConfigTest, HandlersRunInOwnerOrderAndAreReplacedPerOwner) {
+TEST_F(ConfigTest, HandlersRunInRegistrationOrderAndAreReplacedInPlace) {
     int owners[2] = {0, 0};
     std::vector<std::pair<const void*, int32_t>> calls;
     const void* high = &owners[1];
@@ -114,9 +114,11 @@ TEST_F(ConfigTest, HandlersRunInOwnerOrderAndAreReplacedPerOwner) {
     cm->addIntHandler("Gfx/FlipInterval", high, [&](int32_t v) { calls.push_back({high, v}); });
     cm->addIntHandler("Gfx/FlipInterval", low, [&](int32_t) { calls.push_back({nullptr, -1}); });
     cm->addIntHandler("Gfx/FlipInterval", low, [&](int32_t v) { calls.push_back({low, v}); });  // replaces
+    cm->addIntHandler("Gfx/FlipInterval", high, [&](int32_t v) { calls.push_back({high, v}); });  // keeps its place
     cm->setInt("Gfx/FlipInterval", 4);
     cm->notifyChanges();
-    EXPECT_EQ(calls, (std::vector<std::pair<const void*, int32_t>>{{low, 4}, {high, 4}}));
+    // Registration order, not address order: the owner at the higher address came first.
+    EXPECT_EQ(calls, (std::vector<std::pair<const void*, int32_t>>{{high, 4}, {low, 4}}));
 
     calls.clear();
     cm->removeIntHandler("Gfx/FlipInterval", low);
@@ -129,8 +131,8 @@ TEST_F(ConfigTest, HandlersRunInOwnerOrderAndAreReplacedPerOwner) {
 TEST_F(ConfigTest, HandlerMayRemoveAnotherDuringThePass) {
     int a = 0, b = 0;
     int ownerA = 0, ownerB = 0;
-    const void* first = &ownerA < &ownerB ? static_cast<const void*>(&ownerA) : &ownerB;
-    const void* second = first == &ownerA ? static_cast<const void*>(&ownerB) : &ownerA;
+    const void* first = &ownerA;
+    const void* second = &ownerB;
     cm->addBoolHandler("Effects/HBAO", first, [&](bool) {
         ++a;
         cm->removeBoolHandler("Effects/HBAO", second);
