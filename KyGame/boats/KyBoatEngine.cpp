@@ -67,7 +67,7 @@ void KyBoatEngine::init() {
         // One stat level (or none) puts every boat at the low end.
         const int levels = m_boat.constants.numBoatStatLevels;
         const float t = levels > 1 ? m_boat.statSpeed / float(levels - 1) : 0.0f;
-        const float count = t * float(m_settings.gearCountMax - m_settings.gearCountMin) + float(m_settings.gearCountMin);
+        const float count = t * (float(m_settings.gearCountMax) - float(m_settings.gearCountMin)) + float(m_settings.gearCountMin);
         m_gearCount = std::isfinite(count) ? int(std::lround(std::clamp(count, 0.0f, 64.0f))) : 0;
     }
     // The gearbox needs a gear to index; unusable data drives in one.

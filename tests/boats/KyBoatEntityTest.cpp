@@ -222,6 +222,7 @@ TEST(KyBoatEntity, AnUnusableGearCountOrOneStatLevelGivesOneGearAndNoDivision) {
         {"\"Gear Count\": [3, 5, 7],", 2, 0.0f, 1},
         {"\"Gear Count\": [\"a\", 5],", 2, 0.0f, 1},
         {"\"Gear Count\": [0, 0],", 2, 1.0f, 1},
+        {"\"Gear Count\": [-66E313333, 5],", 2, 0.0f, 1},  // beyond int: no overflow in the span
         {"\"Gear Count\": [3, 5],", 1, 1.0f, 3},
         {"\"Gear Count\": [3, 5],", 0, 1.0f, 3},
         {"\"Gear Count\": [3, 5],", 2, 1.0f, 5},
