@@ -364,6 +364,8 @@ const std::vector<std::string>& unbuiltHookInstallers() {
         // colour sheet.
         "KyGhostBoatEntity.findStunt",
         "KyGhostBoatEntity.lookupColor",
+        // The development recorders wait for the boat manager's boat lists.
+        "KyGhostRecorderList.getBoats",
     };
     return names;
 }
