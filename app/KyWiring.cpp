@@ -364,6 +364,7 @@ const std::vector<std::string>& unbuiltHookInstallers() {
         // colour sheet.
         "KyGhostBoatEntity.findStunt",
         "KyGhostBoatEntity.lookupColor",
+        "KyUiBoat.lookupColor",
         // The development recorders wait for the boat manager's boat lists.
         "KyGhostRecorderList.getBoats",
     };
