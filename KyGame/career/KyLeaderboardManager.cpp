@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 bool KyLeaderboardManager::init(const std::string& file) {
     m_file = file;
@@ -32,8 +34,10 @@ void KyLeaderboardManager::loadBoards() {
     m_boards = KyJsonContainer();
     std::error_code ec;
     if (m_file.empty() || !std::filesystem::exists(m_file, ec)) return;
+    std::ifstream in(m_file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     KyJsonReader reader;
-    if (!reader.loadFromFile(m_boards, m_file)) {
+    if (!reader.loadFromString(m_boards, text)) {
         kyLog("KyLeaderboardManager: %s cannot be read; the boards start empty\n", m_file.c_str());
         m_boards = KyJsonContainer();
     }
@@ -42,7 +46,11 @@ void KyLeaderboardManager::loadBoards() {
 void KyLeaderboardManager::saveBoards() {
     if (m_file.empty()) return;
     KyJsonWriter writer;
-    if (!writer.saveToFile(m_boards, m_file)) kyLog("KyLeaderboardManager: %s cannot be written\n", m_file.c_str());
+    std::string text;
+    writer.saveToString(m_boards, text);
+    std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.good()) kyLog("KyLeaderboardManager: %s cannot be written\n", m_file.c_str());
 }
 
 std::shared_ptr<KyLeaderboardManager::KyQuery> KyLeaderboardManager::createQuery(const std::string& board) {
