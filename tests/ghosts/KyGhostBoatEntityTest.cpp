@@ -16,18 +16,18 @@
 #include <vector>
 
 namespace {
-struct FrameSpec {
+struct FrameRow {
     float time;
     KyVector3 position;
     uint8_t flags = 0;
     KyVector3 stunt = {};
 };
 
-std::vector<uint8_t> makeBlob(const std::vector<FrameSpec>& specs, const std::vector<uint8_t>& events = {}) {
+std::vector<uint8_t> makeBlob(const std::vector<FrameRow>& rows, const std::vector<uint8_t>& events = {}) {
     KyGhostBlob blob;
     blob.header.boat = "Sample";
-    blob.header.position = specs.empty() ? KyVector3() : specs[0].position;
-    for (const FrameSpec& s : specs) {
+    blob.header.position = rows.empty() ? KyVector3() : rows[0].position;
+    for (const FrameRow& s : rows) {
         KyGhostFrame f;
         f.time = s.time;
         f.position = s.position;
