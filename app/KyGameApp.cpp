@@ -8,6 +8,8 @@
 #include "KyAudio.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyLeaderboardManager.h"
+#include "KyTitleStorageManager.h"
 #include "KyCollisionManager.h"
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
@@ -235,7 +237,7 @@ bool buildGameList() {
            createAndInit<KyStubAnalyticsManager>(L) && createAndInit<KySteamCommunityManager>(L) &&
            createAndInit<KyControlMethodManager>(L) && createAndInit<KyStuntManager>(L) &&
            createAndInit<KyGameManager>(L) && createAndInit<KyLeaderboardManager>(L) &&
-           createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyGenericTitleStorageManager>(L) &&
+           createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyTitleStorageManager>(L) &&
            createAndInit<KyStubExpansionFileManager>(L) && createAndInit<KyGameFontMacros>(L) &&
            createAndInit<KyTipManager>(L) && createAndInit<KyGameModeManager>(L);
 }

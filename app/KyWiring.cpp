@@ -10,6 +10,7 @@
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
 #include "KyAppBoatRacer.h"
+#include "KyAppGhosts.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -316,6 +317,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
     KyAppBoatRacer::install();
+    KyAppGhosts::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
@@ -349,6 +351,7 @@ void unwireSubsystems() {
     KyCamera::setGfxSettingsBlend(nullptr);
     KyGfxSort::materialHooks() = nullptr;
     KyAppBoatRacer::uninstall();
+    KyAppGhosts::uninstall();
     KyWaterComposerIF::install(nullptr);
 }
 
@@ -357,6 +360,13 @@ const std::vector<std::string>& unbuiltHookInstallers() {
         // The ragdoll draw component's physics ragdoll and splash effects.
         "KyPfxServiceIF.instance",
         "KyRagdollIF.factory",
+        // Replayed stunts and paint names wait for the stunt tables and the
+        // colour sheet.
+        "KyGhostBoatEntity.findStunt",
+        "KyGhostBoatEntity.lookupColor",
+        "KyUiBoat.lookupColor",
+        // The development recorders wait for the boat manager's boat lists.
+        "KyGhostRecorderList.getBoats",
     };
     return names;
 }

@@ -7,6 +7,8 @@
 // thread.
 #include <cstdint>
 
+struct KyMatrix;
+
 class KyBoatEntity;
 
 class KyBoatDriver {
@@ -31,6 +33,9 @@ public:
     virtual int32_t getCheckpointIndex() const { return -1; }
     // Steering shown by the turn animation, in [-1, 1].
     virtual float getAnimSteering() const { return 0.0f; }
+    // While the current stunt detaches the driver: its detached-driver
+    // matrix, and true (recorded into ghosts).
+    virtual bool getDetachedStuntMatrix(KyMatrix& /*matrix*/) const { return false; }
 
     virtual void startRagdoll() {}
     virtual void onRecovered() {}

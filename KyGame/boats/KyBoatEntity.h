@@ -14,6 +14,7 @@
 // A boat whose "DriverType" names no driver class this program has is
 // refused: it logs why and never enters play.
 #include "KyAabb.h"
+#include "KyColor.h"
 #include "KyBoatEngine.h"
 #include "KyBoatHull.h"
 #include "KyDynamicsStepCallback.h"
@@ -31,6 +32,7 @@
 #include <string>
 
 class KyBoatDriver;
+class KyBoatRecorderLink;
 class KyJsonContainer;
 class KyRigidBody;
 class btBoxShape;
@@ -213,6 +215,12 @@ public:
     std::string driverName = "Default";
     float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
     float boostStartAbility = 1.0f, draftingAbility = 1.0f;
+    // Paint as recorded into ghosts ("DecalName", "DecalNumber", "Color1".."Color3").
+    std::string decalName;
+    int32_t decalNumber = 0;
+    KyColor paintColors[3] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+    // The running recording of this boat, if any; set and cleared by it.
+    KyBoatRecorderLink* recorder = nullptr;
 
 private:
     void applyBoatData(const KyJsonContainer& entry);

@@ -8,8 +8,6 @@ KY_STUB_COMPONENT(KyStatsManager);
 KY_STUB_COMPONENT(KyStubAnalyticsManager);
 KY_STUB_COMPONENT(KyControlMethodManager);
 KY_STUB_COMPONENT(KyGameManager);
-KY_STUB_COMPONENT(KyLeaderboardManager);
-KY_STUB_COMPONENT(KyGenericTitleStorageManager);
 KY_STUB_COMPONENT(KyStubExpansionFileManager);
 KY_STUB_COMPONENT(KyGameFontMacros);
 KY_STUB_COMPONENT(KyTipManager);

@@ -21,6 +21,8 @@
 #include "KyViewportManager.h"
 #include "KyWorkspaceAsset.h"
 
+#include <map>
+
 const KyTypeRecord KyActionGameMode::kTypeRecord = {"KyActionGameMode", &KyGameMode::kTypeRecord};
 
 namespace {
@@ -386,12 +388,26 @@ void KyActionGameMode::finishLoading() {
     // The race music starts here once the music player exists.
 }
 
+namespace {
+std::map<std::string, KyActionGameMode::GameFactory>& actionGameFactories() {
+    static std::map<std::string, KyActionGameMode::GameFactory> factories;
+    return factories;
+}
+}  // namespace
+
 std::unique_ptr<KyBaseGame> KyActionGameMode::createGame(const std::string& gameType, KyProject* level,
                                                          KyGameConfig* config) {
     // "Elimination", "Stunt", "Slalom", "Challenge" and "Tutorial" follow
     // with their rules.
     if (gameType == "Race") return std::make_unique<KyRaceGame>(level, config);
+    const auto found = actionGameFactories().find(gameType);
+    if (found != actionGameFactories().end()) return found->second(level, config);
     return nullptr;
+}
+
+void KyActionGameMode::setGameFactory(const std::string& gameType, GameFactory factory) {
+    if (factory) actionGameFactories()[gameType] = factory;
+    else actionGameFactories().erase(gameType);
 }
 
 // ---- Begin, Run, End ----

@@ -43,6 +43,10 @@ public:
     // The game for a game type ("Race", ...); null for a type without one.
     static std::unique_ptr<KyBaseGame> createGame(const std::string& gameType, KyProject* level,
                                                   KyGameConfig* config);
+    // Game types whose rules live above this library ("Challenge"), made
+    // by the factory registered here; null removes one.
+    using GameFactory = std::unique_ptr<KyBaseGame> (*)(KyProject* level, KyGameConfig* config);
+    static void setGameFactory(const std::string& gameType, GameFactory factory);
 
     KyFSM& getStateMachine() { return m_fsm; }
     KyBaseGame* getGame() const { return m_game.get(); }

@@ -129,7 +129,7 @@ TEST_F(AssetConvertTest, RecordingsAreRewrittenInPlaceOneAFrame) {
 }
 
 TEST_F(AssetConvertTest, AFileThatFailsEndsTheWalkAndStaysAsItWas) {
-    std::vector<uint8_t> damaged = recordingV1(3, {9, 9});
+    std::vector<uint8_t> damaged = recordingV1(3, {});
     damaged.resize(damaged.size() - 30);  // frames cut short
     save("Ghosts/bad.bin", damaged);
     start(R"({"Bad": {"File": "Ghosts/bad.bin"}, "Missing": {"File": "Ghosts/none.bin"}})");
@@ -141,7 +141,7 @@ TEST_F(AssetConvertTest, AFileThatFailsEndsTheWalkAndStaysAsItWas) {
 }
 
 TEST(AssetConvertRecording, RefusesWhatIsNotAWholeVersionOneRecording) {
-    const std::vector<uint8_t> good = recordingV1(1, {1, 2, 3});
+    const std::vector<uint8_t> good = recordingV1(1, {0, 0, 0x80, 0x3F, 4});
     std::vector<uint8_t> out;
     ASSERT_TRUE(KyAssetConvertGameMode::convertRecording(good.data(), good.size(), out));
     auto with = [&](auto change) {
@@ -155,7 +155,8 @@ TEST(AssetConvertRecording, RefusesWhatIsNotAWholeVersionOneRecording) {
         with([](std::vector<uint8_t>& b) { b.resize(5); }),                 // no end to the boat name
         with([](std::vector<uint8_t>& b) { b.pop_back(); }),                // events cut short
         with([](std::vector<uint8_t>& b) { b.push_back(0); }),              // bytes after the events
-        with([](std::vector<uint8_t>& b) { b[b.size() - 3 - 4 - 22 - 4] = 0xFF; }),  // frame count beyond the data
+        with([](std::vector<uint8_t>& b) { b[b.size() - 5 - 4 - 22 - 4] = 0xFF; }),  // frame count beyond the data
+        with([](std::vector<uint8_t>& b) { b[b.size() - 1] = 0; }),         // a ragdoll event without its payload
     };
     for (size_t i = 0; i < bad.size(); ++i) {
         out = {7};

@@ -1,0 +1,422 @@
+#include "KyGhostBoatEntity.h"
+
+#include "KyAlEventInstance.h"
+#include "KyAssetFactory.h"
+#include "KyAudioEvent.h"
+#include "KyDataUtil.h"
+#include "KyFastContainer.h"
+#include "KyJsonContainer.h"
+#include "KyMathUtil.h"
+#include "KyTickManager.h"
+#include "KyWater.h"
+#include "KyWaterFlatWakeWave.h"
+#include "KyWaterWakeWave.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+const KyTypeRecord KyGhostBoatEntity::kTypeRecord = {"KyGhostBoatEntity", &KyTransformEntity::kTypeRecord};
+
+namespace {
+constexpr float kGhostBoatEpsilon = 1.1920929e-7f;
+constexpr float kGhostBoatPi = 3.14159265358979f;
+constexpr float kGhostWakeRenewAge = 0.25f;
+
+std::vector<KyGhostBoatEntity*>& ghostBoatList() {
+    static std::vector<KyGhostBoatEntity*> list;
+    return list;
+}
+
+float ghostLerp(float a, float b, float u) { return a + (b - a) * u; }
+
+KyVector3 ghostLerp(const KyVector3& a, const KyVector3& b, float u) {
+    return {ghostLerp(a.x, b.x, u), ghostLerp(a.y, b.y, u), ghostLerp(a.z, b.z, u)};
+}
+
+// Along the shorter arc from a to b.
+float ghostLerpAngle(float a, float b, float u) {
+    const float t = (b - a + kGhostBoatPi) / (2.0f * kGhostBoatPi);
+    const float d = t - std::floor(t);
+    return a + (d * 2.0f * kGhostBoatPi - kGhostBoatPi) * u;
+}
+
+float ghostReadNumber(const KyFastContainer& c, float fallback) {
+    float f = 0.0f;
+    int i = 0;
+    if (c.getValue(f)) return f;
+    if (c.getValue(i)) return float(i);
+    return fallback;
+}
+}  // namespace
+
+KyGhostBoatEntity::Hooks& KyGhostBoatEntity::hooks() {
+    static Hooks h;
+    return h;
+}
+
+const std::vector<KyGhostBoatEntity*>& KyGhostBoatEntity::getGhosts() { return ghostBoatList(); }
+
+KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Overrides* overrides) {
+    m_events.reserve(8);
+    loadBlob(blob, size);
+    if (overrides) {
+        if (!overrides->boat.empty()) m_header.boat = overrides->boat;
+        if (!overrides->driver.empty()) m_header.driver = overrides->driver;
+        if (!overrides->decal.empty()) m_header.decal = overrides->decal;
+        if (overrides->decalNumber >= 0) m_header.decalNumber = overrides->decalNumber;
+        for (int i = 0; i < 3; ++i) {
+            if (overrides->colors[i].empty()) continue;
+            KyColor c{0, 0, 0, 255};
+            if (!hooks().lookupColor || !hooks().lookupColor(overrides->colors[i].c_str(), c)) c = {0, 0, 0, 255};
+            m_header.colors[i] = c;
+        }
+    }
+    readBoatData();
+}
+
+KyGhostBoatEntity::~KyGhostBoatEntity() {
+    stopPlayback();
+    releaseWakes();
+    auto& list = ghostBoatList();
+    if (m_listed) list.erase(std::find(list.begin(), list.end(), this));
+    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+}
+
+void KyGhostBoatEntity::loadBlob(const uint8_t* blob, size_t size) {
+    KyGhostBlob parsed;
+    // A damaged blob reads as an empty run.
+    parsed.read(blob, size);
+    m_header = parsed.header;
+    m_frames = std::move(parsed.frames);
+    m_events = parsed.events;
+    m_splines.clear();
+    m_duration = 0.0f;
+    if (m_frames.empty()) return;
+
+    KyGhostFrame& first = m_frames[0];
+    first.transformTime = (first.flags & KyGhostFrame::kBoostAvailable) ? m_transformTime : 0.0f;
+    first.inWater = first.submergedRatio > kGhostBoatEpsilon ? 1.0f : 0.0f;
+    first.velocity = KyVector3();
+    for (size_t i = 1; i < m_frames.size(); ++i) {
+        KyGhostFrame& f = m_frames[i];
+        const KyGhostFrame& p = m_frames[i - 1];
+        const float dt = f.time - p.time;
+        // Frames at the same instant (or out of order) have no velocity
+        // between them rather than a division by zero.
+        f.velocity = dt > 0.0f ? (f.position - p.position) * (1.0f / dt) : KyVector3();
+        const float step = std::max(dt, 0.0f);
+        f.transformTime = (f.flags & KyGhostFrame::kBoostAvailable) ? std::min(p.transformTime + step, m_transformTime)
+                                                                    : std::max(p.transformTime - step, 0.0f);
+        f.inWater = f.submergedRatio > kGhostBoatEpsilon ? 1.0f : std::max(p.inWater - 2.0f * step, 0.0f);
+    }
+
+    // Segments: a recovery (ghosted bit turning on) starts a new one.
+    int32_t segment = 0, key = 0;
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+        if (i > 0 && !(m_frames[i - 1].flags & KyGhostFrame::kGhosted) && (m_frames[i].flags & KyGhostFrame::kGhosted)) {
+            ++segment;
+            key = 0;
+        }
+        m_frames[i].segment = segment;
+        m_frames[i].key = key++;
+    }
+    m_splines.resize(size_t(segment + 1));
+    size_t begin = 0;
+    for (int32_t s = 0; s <= segment; ++s) {
+        size_t end = begin;
+        while (end < m_frames.size() && m_frames[end].segment == s) ++end;
+        auto spline = std::make_unique<KyCubicPosSpline>();
+        spline->keys().reserve(int32_t(end - begin));
+        for (size_t i = begin; i < end; ++i) spline->addKey(m_frames[i].position, m_frames[i].time);
+        spline->build(KyVector3(), m_frames[end - 1].velocity);
+        m_splines[size_t(s)] = std::move(spline);
+        begin = end;
+    }
+    m_duration = m_frames.back().time;
+}
+
+void KyGhostBoatEntity::readBoatData() {
+    KyJsonContainer boatDB;
+    if (!KyAssetFactory::readDatabase("BoatDB", boatDB)) return;
+    const KyJsonContainer& entry = boatDB[m_header.boat.c_str()];
+    const KyJsonContainer& def = boatDB["Default"];
+    KyDataUtil::getValue(entry["Transform Time"], m_transformTime);
+    KyDataUtil::getValue(entry["Engine"]["LQ Sfx"], m_engineSoundName);
+    const KyJsonContainer& range = entry["Engine"]["RPM Range"];
+    if (range.size() >= 2) {
+        KyDataUtil::getValue(range[0], m_rpmStart);
+        KyDataUtil::getValue(range[1], m_rpmEnd);
+    }
+    const KyJsonContainer& hull = def["Hull"];
+    KyDataUtil::getValue(hull["Wake Magnitude"], m_wakeMagnitude);
+    KyDataUtil::getValue(hull["Wake Range Start Ratio"], m_wakeRangeStart);
+    KyDataUtil::getValue(hull["Wake Range Decay Ratio"], m_wakeRangeDecay);
+    KyDataUtil::getValue(hull["Wake Position"], m_wakePosition);
+    // The transform times depend on the setting just read.
+    if (!m_frames.empty()) {
+        KyGhostFrame& first = m_frames[0];
+        first.transformTime = (first.flags & KyGhostFrame::kBoostAvailable) ? m_transformTime : 0.0f;
+        for (size_t i = 1; i < m_frames.size(); ++i) {
+            KyGhostFrame& f = m_frames[i];
+            const float step = std::max(f.time - m_frames[i - 1].time, 0.0f);
+            const float prev = m_frames[i - 1].transformTime;
+            f.transformTime = (f.flags & KyGhostFrame::kBoostAvailable) ? std::min(prev + step, m_transformTime)
+                                                                        : std::max(prev - step, 0.0f);
+        }
+    }
+}
+
+void KyGhostBoatEntity::onLoad(const KyFastContainer& data) {
+    m_nearFade = ghostReadNumber(data["NearFadeDist"], 0.0f);
+    m_farFade = ghostReadNumber(data["FarFadeDist"], 0.0f);
+    m_endFadeOutTime = ghostReadNumber(data["EndFadeOutTime"], 0.0f);
+    const KyFastContainer name = data["DisplayName"];
+    if (name.getType() == KyJsonContainer::kString) m_displayName = name.asCString();
+}
+
+void KyGhostBoatEntity::onPostLoad() {
+    setPose(m_header.position, m_header.rotation);
+    if (KyTickManager* ticks = KyTickManager::instance())
+        ticks->registerHandler(this, &KyGhostBoatEntity::tickBuild, KyTickPhase::Build);
+    if (!m_listed) ghostBoatList().push_back(this);
+    m_listed = true;
+}
+
+void KyGhostBoatEntity::onPreRelease() {
+    stopPlayback();
+    auto& list = ghostBoatList();
+    if (m_listed) list.erase(std::find(list.begin(), list.end(), this));
+    m_listed = false;
+    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+}
+
+void KyGhostBoatEntity::setPose(const KyVector3& position, const KyVector3& rotation) {
+    m_rotation = rotation;
+    if (KyTransformComponent* t = getTransform()) t->setWorldPositionRotation(position, rotation, false);
+}
+
+KyVector3 KyGhostBoatEntity::getPosition() const {
+    return getTransform() ? getTransform()->getWorldTransform().getTranslation() : KyVector3();
+}
+
+bool KyGhostBoatEntity::hasEngineSound() const { return m_engineSound && m_engineSound->getInstance(); }
+
+void KyGhostBoatEntity::startPlayback(bool withEngineSound, bool flatWake) {
+    if (m_playing) return;
+    m_playing = true;
+    m_time = 0.0f;
+    m_frameIndex = 0;
+    if (!m_frames.empty()) {
+        m_ghosted = m_frames[0].flags & KyGhostFrame::kGhosted;
+        m_boostAvailable = m_frames[0].flags & KyGhostFrame::kBoostAvailable;
+        m_boosting = m_frames[0].flags & KyGhostFrame::kBoosting;
+    }
+    if (withEngineSound && !m_engineSoundName.empty()) {
+        m_engineSound = std::make_unique<KyAudioEvent>();
+        if (m_engineSound->create(m_engineSoundName.c_str())) {
+            m_engineSound->setPosition(getPosition());
+            m_engineSound->getInstance()->start();
+        } else {
+            m_engineSound.reset();
+        }
+    }
+    m_flatWakeChoice = flatWake;
+    m_eventCursor = KyGhostCursor{m_events.data(), size_t(m_events.size())};
+    m_currentStunt = 0;
+    m_stuntClock = 0.0f;
+    m_playingStunts.clear();
+    m_ragdollActive = false;
+}
+
+void KyGhostBoatEntity::stopPlayback() {
+    if (!m_playing) return;
+    m_playing = false;
+    m_engineSound.reset();
+    m_playingStunts.clear();
+    releaseWakes();
+}
+
+void KyGhostBoatEntity::releaseWakes() {
+    if (m_wake) m_wake->removeRef();
+    if (m_flatWake) m_flatWake->removeRef();
+    m_wake = nullptr;
+    m_flatWake = nullptr;
+}
+
+void KyGhostBoatEntity::advance(float dt) {
+    if (!m_playing) return;
+    m_time += dt * m_rate;
+    if (m_time >= m_duration) {
+        m_time = m_duration;
+        stopPlayback();
+        return;
+    }
+    const int32_t count = int32_t(m_frames.size());
+    while (m_frameIndex + 1 < count && m_time > m_frames[size_t(m_frameIndex + 1)].time) {
+        ++m_frameIndex;
+        const uint8_t flags = m_frames[size_t(m_frameIndex)].flags;
+        m_ghosted = flags & KyGhostFrame::kGhosted;
+        m_boostAvailable = flags & KyGhostFrame::kBoostAvailable;
+        m_boosting = flags & KyGhostFrame::kBoosting;
+    }
+    if (m_frameIndex + 1 < count) {
+        const KyGhostFrame& a = m_frames[size_t(m_frameIndex)];
+        const KyGhostFrame& b = m_frames[size_t(m_frameIndex + 1)];
+        const float span = b.time - a.time;
+        const float u = span > 0.0f ? std::max((m_time - a.time) / span, 0.0f) : 1.0f;
+        if (a.segment == b.segment) {
+            const KyVector3 p = m_splines[size_t(a.segment)]->evaluatePosition(a.key, b.key, u);
+            setPose(p, KyMathUtil::lerpEulerAngles(a.rotation, b.rotation, u));
+            m_velocity = ghostLerp(a.velocity, b.velocity, u);
+        } else {
+            // A recovery: jump, and the wake starts again from there.
+            setPose(b.position, b.rotation);
+            m_velocity = KyVector3();
+            releaseWakes();
+        }
+        m_stuntAngles = {ghostLerpAngle(a.stuntAngles.x, b.stuntAngles.x, u),
+                         ghostLerpAngle(a.stuntAngles.y, b.stuntAngles.y, u),
+                         ghostLerpAngle(a.stuntAngles.z, b.stuntAngles.z, u)};
+        if (hasEngineSound()) {
+            KyAlEventInstance* sound = m_engineSound->getInstance();
+            sound->setParameterValue("rpm", m_rpmStart + ghostLerp(a.rpmRatio, b.rpmRatio, u) * (m_rpmEnd - m_rpmStart));
+            sound->setParameterValue("load", ghostLerp(a.engineLoad, b.engineLoad, u));
+            m_engineSound->set3dAttributes(getPosition(), m_velocity);
+        }
+        m_submerged = ghostLerp(a.submergedRatio, b.submergedRatio, u);
+        if (a.segment == b.segment) updateWake(ghostLerp(a.inWater, b.inWater, u));
+    }
+    stepEvents();
+    if (m_currentStunt) m_stuntClock += dt;
+}
+
+void KyGhostBoatEntity::stepEvents() {
+    KyGhostCursor& c = m_eventCursor;
+    while (c.remaining() >= 4) {
+        float next = 0.0f;
+        std::memcpy(&next, c.data + c.position, 4);
+        if (!(next < m_time)) break;
+        float time = 0.0f;
+        uint8_t code = 0;
+        if (!readGhostEventHeader(time, code, c)) break;
+        uint32_t hash = 0;
+        StuntInfo info;
+        switch (code) {
+            case 0:
+                for (float& v : m_ragdollVelocity) c.readF32(v);
+                m_ragdollActive = true;
+                break;
+            case 1: m_ragdollActive = false; break;
+            case 2:
+                if (!c.readU32(hash)) break;
+                if (hooks().findStunt && hooks().findStunt(hash, 0, info)) {
+                    m_currentStunt = hash;
+                    m_stunt = info;
+                    m_stuntClock = 0.0f;
+                    m_playingStunts.push_back(hash);
+                }
+                break;
+            case 3:
+                if (!c.readU32(hash)) break;
+                if (m_currentStunt && hooks().findStunt && hooks().findStunt(hash, m_currentStunt, info)) {
+                    m_currentStunt = hash;
+                    m_stunt = info;
+                    m_playingStunts.push_back(hash);
+                }
+                break;
+            case 4:
+                m_playingStunts.clear();
+                m_currentStunt = 0;
+                break;
+            default: break;
+        }
+    }
+}
+
+void KyGhostBoatEntity::updateWake(float strength) {
+    KyWater* water = KyWater::instance();
+    if (!water) return;
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    KyWaterWakeWaveParams node;
+    node.position = world.transformPoint(m_wakePosition);
+    const float speed = std::sqrt(m_velocity.x * m_velocity.x + m_velocity.y * m_velocity.y);
+    node.direction = speed > 0.0f ? KyVector2(m_velocity.x / speed, m_velocity.y / speed)
+                                  : KyVector2(m_velocity.x, m_velocity.y);
+    const float s = std::clamp((speed - 1.0f) * 0.11111111f, 0.0f, 1.0f) * strength;
+    node.falloffTime = 2.0f * s;
+    node.decayTime = 1.5f * s;
+    node.magnitude = 0.5f * s * m_wakeMagnitude;
+    node.range = 12.0f * s;
+    node.speed = 10.0f * s + 0.1f;
+    node.frequency = 8.0f;
+    KyWaterWakeWaveDesc desc;
+    desc.rangeStartRatio = m_wakeRangeStart;
+    desc.rangeEndRatio = m_wakeRangeDecay;
+    if (!m_flatWakeChoice) {
+        if (m_wake && m_wake->getTailNode().age < kGhostWakeRenewAge) {
+            m_wake->update(node);
+            return;
+        }
+        if (m_wake) m_wake->removeRef();
+        m_wake = water->createWakeWave(desc, node);
+    } else {
+        if (m_flatWake && m_flatWake->getTailNode().age < kGhostWakeRenewAge) {
+            m_flatWake->update(node);
+            return;
+        }
+        if (m_flatWake) m_flatWake->removeRef();
+        m_flatWake = water->createFlatWakeWave(desc, node);
+    }
+}
+
+void KyGhostBoatEntity::seek(float t) {
+    if (m_frames.empty()) return;
+    KyVector3 p = m_header.position, r = m_header.rotation;
+    const KyGhostFrame& last = m_frames.back();
+    if (t >= last.time) {
+        p = last.position;
+        r = last.rotation;
+    } else if (t > m_frames[0].time && m_frames.size() >= 2) {
+        size_t i = 1;
+        while (i < m_frames.size() && !(t < m_frames[i].time)) ++i;
+        const KyGhostFrame& a = m_frames[i - 1];
+        const KyGhostFrame& b = m_frames[i];
+        if (a.segment == b.segment) {
+            const float span = b.time - a.time;
+            const float u = span > 0.0f ? std::clamp((t - a.time) / span, 0.0f, 1.0f) : 1.0f;
+            p = m_splines[size_t(a.segment)]->evaluatePosition(a.key, b.key, u);
+            r = KyMathUtil::lerpEulerAngles(a.rotation, b.rotation, u);
+        } else {
+            p = b.position;
+            r = b.rotation;
+        }
+    }
+    m_rotation = r;
+    if (KyTransformComponent* tc = getTransform()) tc->setWorldPositionRotation(p, r, true);
+}
+
+void KyGhostBoatEntity::setFollowedPosition(const KyVector3* position) {
+    m_hasFollowed = position != nullptr;
+    if (position) m_followed = *position;
+}
+
+void KyGhostBoatEntity::tickBuild(float) {
+    if (!m_playing || !m_hasFollowed) return;
+    const KyVector3 d3 = getPosition() - m_followed;
+    const float d = std::sqrt(d3.x * d3.x + d3.y * d3.y + d3.z * d3.z);
+    float b = 1.0f;
+    if (d <= m_nearFade) b = 0.0f;
+    else if (d < m_farFade) b = (d - m_nearFade) / (m_farFade - m_nearFade);
+    const float T = m_duration, E = m_endFadeOutTime;
+    float e = 0.0f;
+    if (m_time >= T) e = 1.0f;
+    else if (m_time > T - E) e = (m_time - (T - E)) / E;
+    m_alpha = (1.0f - e) * b;
+}
+
+KyColor KyGhostBoatEntity::getDrawColor() const {
+    KyColor c = m_tint;
+    c.a = uint8_t(std::clamp(int32_t(float(c.a) * m_alpha + 0.5f), 0, 255));
+    return c;
+}

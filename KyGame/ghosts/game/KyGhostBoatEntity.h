@@ -1,0 +1,164 @@
+#pragma once
+// A recorded run replayed as a boat: follows the recorded path along one
+// position spline per segment (a recovery starts a new segment, so the
+// ghost jumps instead of sweeping through the gap), interpolates rotation,
+// stunt angles and engine values, replays the driver's ragdoll and stunt
+// events, drags its own wake through the water, plays the low-quality
+// engine sound, and fades out near the followed boat and at the end of the
+// recording. No rigid body, no collisions, no place in the race.
+//
+// The owner constructs it from the blob bytes, loads it (entity data keys
+// "NearFadeDist", "FarFadeDist", "EndFadeOutTime", "DisplayName"),
+// post-loads it, starts playback and advances it once a tick. A blob that
+// cannot be read counts as empty: duration 0. Main thread only.
+#include "KyColor.h"
+#include "KyCubicPosSpline.h"
+#include "KyGhostBlob.h"
+#include "KyHook.h"
+#include "KyTransformEntity.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+class KyAudioEvent;
+class KyWaterFlatWakeWave;
+class KyWaterWakeWave;
+
+class KyGhostBoatEntity : public KyTransformEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    // Replaces the recorded appearance where set.
+    struct Overrides {
+        std::string boat, driver, decal;
+        int32_t decalNumber = -1;
+        std::string colors[3];
+    };
+
+    // What a replayed stunt needs of the stunt tables (found by name hash;
+    // a chained stunt among its parent's follow-ups).
+    struct StuntInfo {
+        bool detach = false;
+        float blendInTime = 0.0f, blendOutTime = 0.0f, timeFactor = 1.0f;
+        float animationDuration = 0.0f;
+    };
+    struct Hooks {
+        // parentHash 0: among the top-level stunts.
+        KyHook<bool(uint32_t hash, uint32_t parentHash, StuntInfo& out)> findStunt{"KyGhostBoatEntity.findStunt"};
+        // The colour of a paint name; false for an unknown name.
+        KyHook<bool(const char* name, KyColor& out)> lookupColor{"KyGhostBoatEntity.lookupColor"};
+    };
+    static Hooks& hooks();
+
+    // Every post-loaded ghost, in the order they were post-loaded.
+    static const std::vector<KyGhostBoatEntity*>& getGhosts();
+
+    KyGhostBoatEntity(const uint8_t* blob, size_t size, const Overrides* overrides = nullptr);
+    ~KyGhostBoatEntity() override;
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+
+    void onLoad(const KyFastContainer& data) override;
+    void onPostLoad() override;
+    void onPreRelease() override;
+
+    void startPlayback(bool withEngineSound, bool flatWake);
+    void stopPlayback();
+    void advance(float dt);
+    void seek(float time);
+    // Fade and tint for this frame (the "Build" tick while playing).
+    void tickBuild(float dt);
+
+    float getDuration() const { return m_duration; }
+    bool isPlaying() const { return m_playing; }
+    float getTime() const { return m_time; }
+    int32_t getFrameIndex() const { return m_frameIndex; }
+    float getRate() const { return m_rate; }
+    void setRate(float rate) { m_rate = rate; }
+    const KyGhostHeader& getHeader() const { return m_header; }
+    const std::vector<KyGhostFrame>& getFrames() const { return m_frames; }
+    int32_t getSegmentCount() const { return int32_t(m_splines.size()); }
+    KyVector3 getPosition() const;
+    KyVector3 getRotation() const { return m_rotation; }
+    const KyVector3& getVelocity() const { return m_velocity; }
+    const KyVector3& getStuntAngles() const { return m_stuntAngles; }
+    float getSubmergedRatio() const { return m_submerged; }
+    bool isInWater() const { return m_submerged > 1.1920929e-7f; }
+    bool isGhosted() const { return m_ghosted; }
+    bool isBoostAvailable() const { return m_boostAvailable; }
+    bool isBoosting() const { return m_boosting; }
+    bool isRagdollActive() const { return m_ragdollActive; }
+    bool isStuntActive() const { return m_currentStunt != 0; }
+    uint32_t getCurrentStunt() const { return m_currentStunt; }
+    float getStuntClock() const { return m_stuntClock; }
+    // Set by the owner each frame: the boat the first viewport follows
+    // (null: none, the alpha keeps its last value).
+    void setFollowedPosition(const KyVector3* position);
+    float getAlpha() const { return m_alpha; }
+    float getNearFadeDistance() const { return m_nearFade; }
+    float getFarFadeDistance() const { return m_farFade; }
+    const std::string& getDisplayName() const { return m_displayName; }
+    // The colour the ghost is drawn with: the tint with its alpha scaled.
+    KyColor getDrawColor() const;
+    // Only a fully opaque ghost casts a shadow.
+    bool castsShadow() const { return m_playing && m_alpha >= 1.0f - 1.1920929e-7f; }
+    // The wake waves in the water now (null when none); a new wave each
+    // time the wake restarts.
+    KyWaterWakeWave* getWake() const { return m_wake; }
+    KyWaterFlatWakeWave* getFlatWake() const { return m_flatWake; }
+    bool hasEngineSound() const;
+
+private:
+    void loadBlob(const uint8_t* blob, size_t size);
+    void readBoatData();
+    void stepEvents();
+    void updateWake(float strength);
+    void releaseWakes();
+    void setPose(const KyVector3& position, const KyVector3& rotation);
+
+    KyGhostHeader m_header;
+    std::vector<KyGhostFrame> m_frames;
+    std::vector<std::unique_ptr<KyCubicPosSpline>> m_splines;
+    KyArray<uint8_t> m_events;
+    KyGhostCursor m_eventCursor;
+
+    bool m_playing = false;
+    float m_time = 0.0f;
+    int32_t m_frameIndex = 0;
+    float m_duration = 0.0f;
+    float m_rate = 1.0f;
+    bool m_ghosted = false, m_boostAvailable = false, m_boosting = false;
+    bool m_flatWakeChoice = false;
+    KyVector3 m_velocity, m_stuntAngles, m_rotation;
+    float m_submerged = 0.0f;
+
+    // From the boat tables.
+    float m_transformTime = 1.0f;
+    float m_rpmStart = 0.0f, m_rpmEnd = 0.0f;
+    std::string m_engineSoundName;
+    float m_wakeMagnitude = 1.0f;
+    KyVector3 m_wakePosition;
+    float m_wakeRangeStart = 0.2f, m_wakeRangeDecay = 0.8f;
+    std::unique_ptr<KyAudioEvent> m_engineSound;
+    KyWaterWakeWave* m_wake = nullptr;
+    KyWaterFlatWakeWave* m_flatWake = nullptr;
+
+    // Fade and tint.
+    float m_nearFade = 0.0f, m_farFade = 0.0f, m_endFadeOutTime = 0.0f;
+    std::string m_displayName;
+    float m_alpha = 1.0f;
+    bool m_hasFollowed = false;
+    KyVector3 m_followed;
+    KyColor m_tint{255, 255, 255, 255};
+
+    // Replayed driver events.
+    bool m_ragdollActive = false;
+    float m_ragdollVelocity[8] = {};
+    uint32_t m_currentStunt = 0;
+    StuntInfo m_stunt;
+    float m_stuntClock = 0.0f;
+    std::deque<uint32_t> m_playingStunts;
+    bool m_listed = false;
+};

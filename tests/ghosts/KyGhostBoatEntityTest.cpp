@@ -1,0 +1,201 @@
+// The replayed run: derived velocities (equal times give none), segments
+// split at recoveries with the jump and the wake restarting there, the
+// frame step at an exact frame time, stunt angles along the shorter arc,
+// replayed events, fading near the followed boat, and empty or damaged
+// blobs playing as nothing.
+#include "KyBoatWorld.h"
+#include "KyFastContainerData.h"
+#include "KyGhostBlob.h"
+#include "KyGhostBoatEntity.h"
+#include "KyParseJson.h"
+#include "KyWaterWakeWave.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+struct FrameRow {
+    float time;
+    KyVector3 position;
+    uint8_t flags = 0;
+    KyVector3 stunt = {};
+};
+
+std::vector<uint8_t> makeBlob(const std::vector<FrameRow>& rows, const std::vector<uint8_t>& events = {}) {
+    KyGhostBlob blob;
+    blob.header.boat = "Sample";
+    blob.header.position = rows.empty() ? KyVector3() : rows[0].position;
+    for (const FrameRow& s : rows) {
+        KyGhostFrame f;
+        f.time = s.time;
+        f.position = s.position;
+        f.flags = s.flags;
+        f.stuntAngles = s.stunt;
+        f.submergedRatio = 0.5f;
+        blob.frames.push_back(f);
+    }
+    for (uint8_t b : events) blob.events.push_back(b);
+    KyArray<uint8_t> out;
+    blob.write(out);
+    return std::vector<uint8_t>(out.begin(), out.end());
+}
+
+KyGhostBoatEntity* makeGhost(const std::vector<uint8_t>& bytes, const char* data = "{}") {
+    auto* ghost = new KyGhostBoatEntity(bytes.data(), bytes.size());
+    const KyFastContainerData fast(parse(data));
+    ghost->load(fast.getRoot());
+    ghost->postLoad();
+    return ghost;
+}
+
+void release(KyGhostBoatEntity* ghost) {
+    ghost->preRelease();
+    ghost->removeRef();
+}
+
+void pushEvent(std::vector<uint8_t>& e, float time, uint8_t code) {
+    const uint8_t* t = reinterpret_cast<const uint8_t*>(&time);
+    e.insert(e.end(), t, t + 4);
+    e.push_back(code);
+}
+}  // namespace
+
+TEST(GhostBoat, EqualFrameTimesGiveNoVelocity) {
+    const std::vector<uint8_t> bytes = makeBlob({{0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}, {1.0f, {20, 0, 0}}});
+    KyGhostBoatEntity* ghost = makeGhost(bytes);
+    const auto& frames = ghost->getFrames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_FLOAT_EQ(frames[1].velocity.x, 10.0f);
+    EXPECT_EQ(frames[2].velocity.x, 0.0f);
+    EXPECT_TRUE(std::isfinite(frames[2].velocity.y));
+    EXPECT_FLOAT_EQ(ghost->getDuration(), 1.0f);
+    release(ghost);
+}
+
+TEST(GhostBoat, EmptyAndDamagedBlobsPlayAsNothing) {
+    std::vector<uint8_t> damaged = makeBlob({{0.0f, {0, 0, 0}}, {2.0f, {5, 0, 0}}});
+    damaged.resize(damaged.size() - 10);
+    for (const std::vector<uint8_t>& bytes : {makeBlob({}), damaged, std::vector<uint8_t>{}}) {
+        KyGhostBoatEntity* ghost = makeGhost(bytes);
+        EXPECT_EQ(ghost->getDuration(), 0.0f);
+        ghost->seek(1.0f);
+        ghost->startPlayback(false, false);
+        ghost->advance(0.1f);
+        EXPECT_FALSE(ghost->isPlaying());
+        release(ghost);
+    }
+}
+
+TEST(GhostBoat, FollowsTheFramesAndStepsOnlyPastAFrameTime) {
+    KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}}, {1.0f, {10, 0, 0}}, {2.0f, {20, 0, 0}}}));
+    EXPECT_EQ(KyGhostBoatEntity::getGhosts().back(), ghost);
+    ghost->startPlayback(false, false);
+    ghost->advance(1.0f);  // exactly the second frame's time
+    EXPECT_EQ(ghost->getFrameIndex(), 0);
+    EXPECT_NEAR(ghost->getPosition().x, 10.0f, 1e-3f);
+    ghost->advance(0.5f);
+    EXPECT_EQ(ghost->getFrameIndex(), 1);
+    EXPECT_NEAR(ghost->getPosition().x, 15.0f, 0.5f);
+    ghost->advance(1.0f);  // past the end: stops where it was
+    EXPECT_FALSE(ghost->isPlaying());
+    EXPECT_FLOAT_EQ(ghost->getTime(), 2.0f);
+    EXPECT_NEAR(ghost->getPosition().x, 15.0f, 0.5f);
+    release(ghost);
+    EXPECT_TRUE(KyGhostBoatEntity::getGhosts().empty());
+}
+
+TEST(GhostBoat, ARecoveryJumpsAndRestartsTheWake) {
+    KyBoatWorld world;  // the water the wake goes into
+    const uint8_t ghosted = KyGhostFrame::kGhosted;
+    KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}},
+                                                   {0.5f, {5, 0, 0}},
+                                                   {1.0f, {10, 0, 0}},
+                                                   {1.5f, {100, 50, 0}, ghosted},
+                                                   {2.0f, {105, 50, 0}, ghosted},
+                                                   {2.5f, {110, 50, 0}}}));
+    EXPECT_EQ(ghost->getSegmentCount(), 2);
+    EXPECT_EQ(ghost->getFrames()[3].segment, 1);
+    EXPECT_EQ(ghost->getFrames()[3].key, 0);
+    ghost->startPlayback(false, false);
+    ghost->advance(0.75f);
+    KyWaterWakeWave* before = ghost->getWake();
+    ASSERT_NE(before, nullptr);
+    before->addRef();
+    ghost->advance(0.5f);  // between the last frame before and the first after the recovery
+    EXPECT_NEAR(ghost->getPosition().x, 100.0f, 1e-3f);
+    EXPECT_NEAR(ghost->getPosition().y, 50.0f, 1e-3f);
+    EXPECT_EQ(ghost->getVelocity().x, 0.0f);
+    EXPECT_EQ(ghost->getWake(), nullptr);
+    EXPECT_TRUE(ghost->isGhosted() == false);
+    ghost->advance(0.5f);
+    EXPECT_TRUE(ghost->isGhosted());
+    ASSERT_NE(ghost->getWake(), nullptr);
+    EXPECT_NE(ghost->getWake(), before);
+    before->removeRef();
+    release(ghost);
+}
+
+TEST(GhostBoat, StuntAnglesTakeTheShorterArcThroughPi) {
+    KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}, 0, {3.1f, -3.1f, 0.0f}},
+                                                   {1.0f, {1, 0, 0}, 0, {-3.1f, 3.1f, 0.0f}}}));
+    ghost->startPlayback(false, false);
+    ghost->advance(0.5f);
+    EXPECT_GT(std::fabs(ghost->getStuntAngles().x), 3.1f);
+    EXPECT_GT(std::fabs(ghost->getStuntAngles().y), 3.1f);
+    release(ghost);
+}
+
+TEST(GhostBoat, ReplaysRagdollAndStuntEvents) {
+    std::vector<uint8_t> events;
+    pushEvent(events, 0.2f, 0);
+    events.insert(events.end(), 32, 0);
+    pushEvent(events, 0.4f, 1);
+    pushEvent(events, 0.5f, 2);
+    for (uint8_t b : {0x11, 0, 0, 0}) events.push_back(b);
+    pushEvent(events, 0.6f, 7);  // unknown: head only
+    pushEvent(events, 0.8f, 4);
+    KyGhostBoatEntity::hooks().findStunt = [](uint32_t hash, uint32_t parent, KyGhostBoatEntity::StuntInfo&) {
+        return hash == 0x11 && parent == 0;
+    };
+    KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}}, {1.0f, {1, 0, 0}}}, events));
+    ghost->startPlayback(false, false);
+    ghost->advance(0.3f);
+    EXPECT_TRUE(ghost->isRagdollActive());
+    ghost->advance(0.25f);
+    EXPECT_FALSE(ghost->isRagdollActive());
+    EXPECT_EQ(ghost->getCurrentStunt(), 0x11u);
+    ghost->advance(0.3f);
+    EXPECT_FALSE(ghost->isStuntActive());
+    release(ghost);
+    KyGhostBoatEntity::hooks().findStunt = nullptr;
+}
+
+TEST(GhostBoat, FadesNearTheFollowedBoatAndCastsNoShadowWhileFaded) {
+    const std::vector<uint8_t> bytes = makeBlob({{0.0f, {0, 0, 0}}, {10.0f, {0, 0, 0}}});
+    KyGhostBoatEntity* ghost = makeGhost(bytes, R"({"NearFadeDist": 10, "FarFadeDist": 30.0})");
+    ghost->startPlayback(false, false);
+    ghost->advance(1.0f);
+    const KyVector3 player{20.0f, 0.0f, 0.0f};
+    ghost->setFollowedPosition(&player);
+    ghost->tickBuild(0.0f);
+    EXPECT_FLOAT_EQ(ghost->getAlpha(), 0.5f);
+    EXPECT_EQ(ghost->getDrawColor().a, 128);
+    EXPECT_FALSE(ghost->castsShadow());
+    ghost->setFollowedPosition(nullptr);  // nobody followed: the alpha stays
+    ghost->tickBuild(0.0f);
+    EXPECT_FLOAT_EQ(ghost->getAlpha(), 0.5f);
+    release(ghost);
+
+    // The default settings show the ghost at any distance until it ends.
+    ghost = makeGhost(bytes);
+    ghost->startPlayback(false, false);
+    ghost->advance(9.9f);
+    const KyVector3 near{0.01f, 0.0f, 0.0f};
+    ghost->setFollowedPosition(&near);
+    ghost->tickBuild(0.0f);
+    EXPECT_FLOAT_EQ(ghost->getAlpha(), 1.0f);
+    EXPECT_TRUE(ghost->castsShadow());
+    release(ghost);
+}
