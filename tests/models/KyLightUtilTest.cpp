@@ -8,6 +8,7 @@
 #include "KyLightUtil.h"
 
 #include <cmath>
+#include <thread>
 
 namespace {
 using Info = KyLightUtil::KyLightInfo;
@@ -153,6 +154,12 @@ TEST_F(KyLightUtilTest, RayTestFacesTheStartAndIgnoresTheTrianglesOfTheLitVertex
     KyEntity* level = buildLevel("[" + prop("Hull", "Hull", 0, 0, 0) + "," + prop("NoCast", "NoCastHull", 0, 0, 0) +
                                  "]");
     ASSERT_NE(level, nullptr);
+    // Threads asking for a new scene's shape at once all get the one shape.
+    const btBvhTriangleMeshShape* shapes[4] = {};
+    std::vector<std::thread> threads;
+    for (auto& s : shapes) threads.emplace_back([&s, this, level] { s = KyLightUtil::findShape(sceneOf(level, "Hull")); });
+    for (std::thread& t : threads) t.join();
+    for (const auto* s : shapes) EXPECT_EQ(s, shapes[0]);
     const KyLightUtil::KyLightInfo::KyOccluder hull(translation(KyVector3(0, 0, 10)),
                                                     KyLightUtil::findShape(sceneOf(level, "Hull")));
     ASSERT_NE(hull.shape, nullptr);
