@@ -33,7 +33,7 @@
 
 namespace {
 std::unique_ptr<KyFastContainerData> readSourceJson(const char* path) {
-    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path, std::ios::binary);
+    std::ifstream in(std::filesystem::path(KY_SOURCE_DIR) / "data" / path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     KyJsonContainer doc;

@@ -126,11 +126,11 @@ private:
         for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
                               "Data/Models/TinyHull.json"}) {
             std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
-            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
+            std::filesystem::copy_file(std::filesystem::path(KY_SOURCE_DIR) / "data" / f, m_root + f);
         }
         for (const char* f : {"MixedHull.json", "StackedHulls.json"})
-            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/tests/data/models/" + f,
-                                       m_root + "Data/Models/" + f);
+            std::filesystem::copy_file(std::filesystem::path(KY_SOURCE_DIR) / "tests/data/models" / f,
+                                       std::filesystem::path(m_root) / "Data/Models" / f);
         write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
         write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
                                                    "KyStaticModelAsset": "Data/AssetLists/StaticModels.json"})js");

@@ -82,6 +82,7 @@ struct KyVertexColorBake {
 
 KyVertexColorComponent::~KyVertexColorComponent() {
     // The model component may already be gone: only the buffers are freed.
+    if (!holdsBuffers()) return;
     if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     for (List& list : m_lists) {
         list.buffers.clear();
@@ -89,11 +90,18 @@ KyVertexColorComponent::~KyVertexColorComponent() {
     }
 }
 
+bool KyVertexColorComponent::holdsBuffers() const {
+    for (const List& list : m_lists)
+        if (!list.buffers.empty()) return true;
+    return false;
+}
+
 Ky3dDrawStaticModelComponent* KyVertexColorComponent::model() const {
     return getOwner() ? getOwner()->getComponent<Ky3dDrawStaticModelComponent>() : nullptr;
 }
 
 void KyVertexColorComponent::release() {
+    if (!holdsBuffers()) return;
     if (Ky3dDrawStaticModelComponent* m = model()) {
         for (KyStaticModelInstance* instance : {&m->getInstance(), &m->getReflectionInstance()})
             for (KyStaticModelInstance::KyLodSlot& slot : instance->slots) slot.setVertexColors(nullptr, 0);
@@ -173,9 +181,7 @@ bool KyVertexColorComponent::onBake(KyBinaryDataWriter& writer) {
         for (int i = 0; i < kListCount; ++i) bakeScene(scenes[i], m_lists[i]);
     }
     apply();
-    bool any = false;
-    for (const List& list : m_lists) any = any || !list.buffers.empty();
-    if (!any) return false;
+    if (!holdsBuffers()) return false;
     for (const List& list : m_lists) {
         writer.writeValue(uint32_t(list.buffers.size()));
         for (const KyVertexBuffer* buffer : list.buffers) {

@@ -58,6 +58,7 @@ private:
     };
 
     Ky3dDrawStaticModelComponent* model() const;
+    bool holdsBuffers() const;
     // Takes the lists away from the instances, then frees them.
     void release();
     void bakeScene(const KyGfxScene* scene, List& list) const;
