@@ -19,9 +19,19 @@ and the tests use:
   data/Data/Models/Crate.json       a breakable crate: four 0.5 m blocks
                                     placed by four top-level nodes on a 2 x 2
                                     grid (one flying piece each), part "Crate"
+  data/Data/Models/LitDeck.json   a 6 x 6 x 0.5 m pad centred on the origin,
+                                    each face split 6 x 6 (vertices every
+                                    metre), part "Deck"
+  data/Data/Models/LitCanopy.json a 4 x 4 x 0.2 m plate centred on the
+                                    origin, part "Roof"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
+  tests/data/models/MixedHull.json  the tiny hull's box with its top face
+                                    (+Z, indices 24..29) as part "Top" and the
+                                    other faces as parts "Rest", one mesh
+  tests/data/models/StackedHulls.json  two tiny hull boxes, the second 2 m
+                                    above the first, one part "Hull"
 
 Run from the repository root: python3 tools/make_model_sources.py
 """
@@ -145,6 +155,22 @@ def extruded_hull(x0, x1, profile):
     return vertices, indices
 
 
+def mixed_hull():
+    v, i = box(1.0, 2.0, 0.5)
+    doc = document("Hull", ["Position", "Normal"], v, i, "Rest")
+    doc["KyGfxScene"]["Meshes"][0]["Parts"] = [
+        {"Material": "Rest", "StartIndex": 0, "TriCount": 8},
+        {"Material": "Top", "StartIndex": 24, "TriCount": 2},
+        {"Material": "Rest", "StartIndex": 30, "TriCount": 2}]
+    return doc
+
+
+def stacked_hulls():
+    v, i = box(1.0, 2.0, 0.5)
+    raised = [p[:2] + (p[2] + 2.0,) + p[3:] for p in v]
+    return document("Hull", ["Position", "Normal"], v + raised, i + [k + len(v) for k in i], "Hull")
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -159,6 +185,12 @@ def main():
     v, i = inside_out(*split_faces(*box(400.0, 400.0, 400.0), 3))
     write(root / "data/Data/Models/SkyBox.json", document("Sky", ["Position", "Normal"], v, i, "Sky"))
     write(root / "data/Data/Models/Crate.json", crate())
+    v, i = split_faces(*box(3.0, 3.0, 0.25), 6)
+    write(root / "data/Data/Models/LitDeck.json", document("Deck", ["Position", "Normal"], v, i, "Deck"))
+    v, i = box(2.0, 2.0, 0.1)
+    write(root / "data/Data/Models/LitCanopy.json", document("Roof", ["Position", "Normal"], v, i, "Roof"))
+    write(root / "tests/data/models/MixedHull.json", mixed_hull())
+    write(root / "tests/data/models/StackedHulls.json", stacked_hulls())
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

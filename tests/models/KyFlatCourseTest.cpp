@@ -132,7 +132,7 @@ TEST_F(KyFlatCourseTest, ScriptSetsTheDefaultLightsAndTheLampReachesTheHullsCons
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(lights->ambientLight.color.toWord(), KyColor(51, 51, 51, 255).toWord()) << "nothing before Trigger";
     EXPECT_EQ(lights->getTree().getLeafCount(), 0) << "the lamp starts off";
-    EXPECT_EQ(drawManager->getComponentCount(), 1) << "the hull is shown";
+    EXPECT_EQ(drawManager->getComponentCount(), 3) << "the hull, the deck and the canopy are shown";
 
     root->handleEventRecursive(hashFnv32("OnProjectInitialized"), KyParams());
     EXPECT_EQ(lights->ambientLight.color.toWord(), KyColor(70, 80, 100, 255).toWord());
@@ -163,10 +163,10 @@ TEST_F(KyFlatCourseTest, ScriptSetsTheDefaultLightsAndTheLampReachesTheHullsCons
     EXPECT_NEAR(colors[1], (200.0f / 255.0f) * (20.0f - dist) / 15.0f, 1e-4f);
     for (int i = 4; i < 12; ++i) EXPECT_EQ(colors[i], 0.0f) << "one light only";
 
-    // Looking away: the hull is culled and nothing draws.
+    // Looking away: the hull and the props are culled and nothing draws.
     drawFrame(cameraAt(KyVector3(0, -30, 3), KyVector3(0, -60, 3)));
     EXPECT_TRUE(hullDraws().empty());
-    EXPECT_EQ(drawManager->getDrawRejected(), 1u);
+    EXPECT_EQ(drawManager->getDrawRejected(), 3u);
 
     root->preRelease();
     EXPECT_EQ(lights->getTree().getLeafCount(), 0) << "released while lit: no light left";

@@ -51,6 +51,9 @@ public:
     bool hasLodPrograms() const { return m_hasLodPrograms; }
     bool isAlphaTested() const { return m_flags[0] != 0; }
     bool castsShadows() const { return m_flags[2] != 0; }
+    bool receivesShadows() const { return m_flags[3] != 0; }
+    // Lit by baked per-vertex colours drawn as a second vertex stream.
+    bool hasSceneLighting() const { return m_flags[5] != 0; }
     KyGfxSortTranslucencyType getTranslucencyType() const { return m_translucencyType; }
     KyShaderProgram* getProgram() const { return m_program; }
     KyGfxSortMaterial* getSortMaterial() const { return m_sortMaterials[translucencyClass(m_translucencyType)]; }

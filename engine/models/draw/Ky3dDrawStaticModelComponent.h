@@ -53,6 +53,7 @@ public:
     KyStaticModelAsset* getModel() const { return m_instance.asset; }
     KyStaticModelAsset* getReflectionModel() const { return m_reflectionInstance.asset; }
     KyStaticModelInstance& getInstance() { return m_instance; }
+    KyStaticModelInstance& getReflectionInstance() { return m_reflectionInstance; }
 
     std::string modelAsset;
     std::string reflectionModelAsset;

@@ -2,7 +2,8 @@
 // A piece of static scenery: one static model placed by the entity's
 // transform through its "StaticModel" component, shown while its project is
 // initialised (post-load .. pre-release) and following the entity when it
-// moves.
+// moves. Its scene-lit parts draw the baked vertex colours of its
+// "VertexColor" component.
 #include "KyEntity.h"
 
 class Ky3dDrawStaticModelComponent;

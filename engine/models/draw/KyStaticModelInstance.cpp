@@ -8,6 +8,7 @@
 #include "KyGfxDrawShadowParams.h"
 #include "KyGfxSort.h"
 #include "KyGfxStaticScene.h"
+#include "KyGfxUtil.h"
 #include "KyHash.h"
 #include "KyIndexBuffer.h"
 #include "KyLightManager.h"
@@ -63,8 +64,18 @@ void staticInstancePartCallback(void* data) {
         }
         if (d.patch) d.patch->apply(program);
     }
-    if (KyGfx* gfx = KyGfx::instance())
-        gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.part->startIndex, d.part->triangleCount);
+    KyGfx* gfx = KyGfx::instance();
+    if (!gfx) return;
+    if (material->hasSceneLighting()) {
+        // Baked colours, or the shared black stream where the slot has none.
+        KyVertexBuffer* colors = d.vertexColors;
+        if (!colors)
+            if (const KyGfxUtil* util = KyGfxUtil::instance()) colors = util->getDefaultVertexColors();
+        gfx->drawIndexedPrimitiveWithVertexColors(KyGfxPrimitiveType::TriangleList, d.part->startIndex,
+                                                  d.part->triangleCount, colors);
+        return;
+    }
+    gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.part->startIndex, d.part->triangleCount);
 }
 
 void staticInstanceShadowCallback(void* data) {
