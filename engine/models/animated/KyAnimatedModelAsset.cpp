@@ -9,6 +9,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLog.h"
+#include "KyModelAssetBake.h"
 #include "KyModelSceneSlot.h"
 #include "KySkeleton.h"
 
@@ -18,10 +19,6 @@
 const KyTypeRecord KyAnimatedModelAsset::kTypeRecord{"KyAnimatedModelAsset", &KyAsset::kTypeRecord};
 
 namespace {
-float animatedModelDistance(const KyJsonContainer& data, const char* name, float fallback) {
-    return data.hasMember(name) ? data[name].asFloat() : fallback;
-}
-
 // The document's "KyAnimatedModel" member; false when the file cannot be
 // read or lacks it.
 bool loadAnimatedModelDocument(const std::string& file, KyJsonContainer& doc) {
@@ -47,20 +44,11 @@ KySkeleton* loadAnimatedModelSkeleton(const std::string& file, const KyJsonConta
     }
     return skeleton;
 }
-
-bool animatedModelMaterialExists(const KyAssetBakeParams& params, const std::string& name) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
-    return db && !name.empty() &&
-           !db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str())["File"]
-                .asString()
-                .empty();
-}
 }  // namespace
 
 bool KyAnimatedModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(animatedModelDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(animatedModelDistance(data, "LOD 2 Start Dist", 50.0f));
+    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 1 Start Dist", 10.0f));
+    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 2 Start Dist", 50.0f));
     const std::string& main = data["File"].asString();
     KyJsonContainer doc;
     if (!loadAnimatedModelDocument(main, doc)) {
@@ -107,14 +95,7 @@ bool KyAnimatedModelAsset::bakeScene(const KyJsonContainer& data, KyAssetBakePar
     }
     // Only root parts are drawn.
     scene.flattenHierarchy();
-    std::set<std::string> names;
-    scene.gatherMaterialNames(names);
-    std::map<std::string, std::string> renames;
-    for (const std::string& name : names) {
-        const std::string& replacement = data[name].asString();
-        renames[name] = animatedModelMaterialExists(params, replacement) ? replacement : "DefaultAnimated";
-    }
-    scene.renameMaterials(renames);
+    KyModelAssetBake::renameMaterials(scene, data, params, "DefaultAnimated");
     if (!KyGfxAnimatedScene::bake(params, scene, params.writer)) return false;
     KySkeleton* skeleton = loadAnimatedModelSkeleton(file, doc);
     const bool same = skeleton && skeleton->getBoneCount() == boneCount;

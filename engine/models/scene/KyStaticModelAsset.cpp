@@ -8,32 +8,15 @@
 #include "KyGfxStaticScene.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyModelAssetBake.h"
 #include "KyModelSceneSlot.h"
-
-#include <map>
-#include <set>
 
 const KyTypeRecord KyStaticModelAsset::kTypeRecord{"KyStaticModelAsset", &KyAsset::kTypeRecord};
 
-namespace {
-float staticModelDistance(const KyJsonContainer& data, const char* name, float fallback) {
-    return data.hasMember(name) ? data[name].asFloat() : fallback;
-}
-
-bool staticModelMaterialExists(const KyAssetBakeParams& params, const std::string& name) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
-    return db && !name.empty() &&
-           !db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str())["File"]
-                .asString()
-                .empty();
-}
-}  // namespace
-
 bool KyStaticModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(staticModelDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(staticModelDistance(data, "LOD 2 Start Dist", 50.0f));
-    params.writer.writeValue(staticModelDistance(data, "LOD 3 Start Dist", 200.0f));
+    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 1 Start Dist", 10.0f));
+    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 2 Start Dist", 50.0f));
+    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 3 Start Dist", 200.0f));
     for (const char* member : {"File LOD 2", "File LOD 1"}) {
         const std::string& file = data[member].asString();
         const uint8_t present = file.empty() ? 0 : 1;
@@ -72,14 +55,7 @@ bool KyStaticModelAsset::bakeScene(const KyJsonContainer& data, KyAssetBakeParam
         scene.flattenHierarchy();
     }
     if (data["FlipX"].asBool()) scene.flipX();
-    std::set<std::string> names;
-    scene.gatherMaterialNames(names);
-    std::map<std::string, std::string> renames;
-    for (const std::string& name : names) {
-        const std::string& replacement = data[name].asString();
-        renames[name] = staticModelMaterialExists(params, replacement) ? replacement : "Default";
-    }
-    scene.renameMaterials(renames);
+    KyModelAssetBake::renameMaterials(scene, data, params, "Default");
     return KyGfxStaticScene::bake(params, scene, params.writer);
 }
 
