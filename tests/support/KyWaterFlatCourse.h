@@ -78,6 +78,13 @@ struct KyWaterFlatCourse {
         water->resetInstance();
         delete water;
     }
+    // Leaves the ocean or whatever a test adds as the only moving water.
+    void removeSwell() {
+        if (!swell) return;
+        water->removeWave(swell);
+        swell->removeRef();
+        swell = nullptr;
+    }
     KyWaterFlatCourse(const KyWaterFlatCourse&) = delete;
     KyWaterFlatCourse& operator=(const KyWaterFlatCourse&) = delete;
 
