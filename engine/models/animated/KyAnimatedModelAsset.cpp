@@ -19,6 +19,9 @@
 const KyTypeRecord KyAnimatedModelAsset::kTypeRecord{"KyAnimatedModelAsset", &KyAsset::kTypeRecord};
 
 namespace {
+constexpr KyModelAssetBake::StartDistance kAnimatedLod1{"LOD 1 Start Dist", 10.0f};
+constexpr KyModelAssetBake::StartDistance kAnimatedLod2{"LOD 2 Start Dist", 50.0f};
+
 // The document's "KyAnimatedModel" member; false when the file cannot be
 // read or lacks it.
 bool loadAnimatedModelDocument(const std::string& file, KyJsonContainer& doc) {
@@ -47,8 +50,7 @@ KySkeleton* loadAnimatedModelSkeleton(const std::string& file, const KyJsonConta
 }  // namespace
 
 bool KyAnimatedModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 2 Start Dist", 50.0f));
+    KyModelAssetBake::writeStartDistances(data, {kAnimatedLod1, kAnimatedLod2}, params);
     const std::string& main = data["File"].asString();
     KyJsonContainer doc;
     if (!loadAnimatedModelDocument(main, doc)) {
@@ -110,25 +112,8 @@ void KyAnimatedModelAsset::schema(const KyJsonContainer& data, KyJsonContainer& 
     const size_t slash = main.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : main.substr(0, slash);
     const char* files[] = {"File", "File LOD 1", "File Ultra"};
-    for (int i = 0; i < 3; ++i) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("File");
-        p["Name"].putValue(files[i]);
-        p["Extension"].putValue("json");
-        p["DefaultPath"].putValue(i == 0 ? std::string("Data/Models") : dir);
-        p["ToolTip"].putValue("");
-    }
-    const struct {
-        const char* name;
-        float value;
-    } floats[] = {{"LOD 1 Start Dist", 10.0f}, {"LOD 2 Start Dist", 50.0f}};
-    for (const auto& f : floats) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("Float");
-        p["Name"].putValue(f.name);
-        p["Default"].putValue(f.value);
-        p["ToolTip"].putValue("");
-    }
+    KyModelAssetBake::addFileProperties(schema, {files[0], files[1], files[2]}, dir);
+    KyModelAssetBake::addStartDistanceProperties(schema, {kAnimatedLod1, kAnimatedLod2});
     std::set<std::string> added;
     for (const char* member : files) {
         const std::string& file = data[member].asString();

@@ -11,8 +11,33 @@
 
 namespace KyModelAssetBake {
 
-float startDistance(const KyJsonContainer& data, const char* name, float fallback) {
-    return data.hasMember(name) ? data[name].asFloat() : fallback;
+void writeStartDistances(const KyJsonContainer& data, std::initializer_list<StartDistance> distances,
+                         KyAssetBakeParams& params) {
+    for (const StartDistance& d : distances)
+        params.writer.writeValue(data.hasMember(d.member) ? data[d.member].asFloat() : d.fallback);
+}
+
+void addFileProperties(KyJsonContainer& schema, std::initializer_list<const char*> members, const std::string& lodDir) {
+    bool first = true;
+    for (const char* member : members) {
+        KyJsonContainer& p = schema["Properties"].append();
+        p["Type"].putValue("File");
+        p["Name"].putValue(member);
+        p["Extension"].putValue("json");
+        p["DefaultPath"].putValue(first ? std::string("Data/Models") : lodDir);
+        p["ToolTip"].putValue("");
+        first = false;
+    }
+}
+
+void addStartDistanceProperties(KyJsonContainer& schema, std::initializer_list<StartDistance> distances) {
+    for (const StartDistance& d : distances) {
+        KyJsonContainer& p = schema["Properties"].append();
+        p["Type"].putValue("Float");
+        p["Name"].putValue(d.member);
+        p["Default"].putValue(d.fallback);
+        p["ToolTip"].putValue("");
+    }
 }
 
 bool materialExists(const KyAssetBakeParams& params, const std::string& name) {

@@ -1,6 +1,8 @@
 #pragma once
-// What the static and animated model assets' bakes share: the LOD start
-// distances of the asset data and the material names a scene is baked with.
+// What the static and animated model assets' bakes and schemas share: the
+// LOD start distances of the asset data, the scene file properties and the
+// material names a scene is baked with.
+#include <initializer_list>
 #include <string>
 
 struct KyAssetBakeParams;
@@ -8,8 +10,21 @@ class KyGfxBakeScene;
 class KyJsonContainer;
 
 namespace KyModelAssetBake {
-// The asset data's member `name` as a float, or `fallback` when it is absent.
-float startDistance(const KyJsonContainer& data, const char* name, float fallback);
+// A LOD start distance: its member in the asset data and its default.
+struct StartDistance {
+    const char* member;
+    float fallback;
+};
+
+// Each distance of the list in turn as a float of the baked data: the asset
+// data's member, or the default when the data lacks it.
+void writeStartDistances(const KyJsonContainer& data, std::initializer_list<StartDistance> distances,
+                         KyAssetBakeParams& params);
+// Schema properties: a "File" property (json) for each member, the first
+// defaulting to "Data/Models" and the others to `lodDir`; a "Float" for each
+// distance with its default.
+void addFileProperties(KyJsonContainer& schema, std::initializer_list<const char*> members, const std::string& lodDir);
+void addStartDistanceProperties(KyJsonContainer& schema, std::initializer_list<StartDistance> distances);
 // True when the source database holds a material of that name with a "File"
 // for the bake's platform, SKU and language; false without a factory.
 bool materialExists(const KyAssetBakeParams& params, const std::string& name);

@@ -13,10 +13,14 @@
 
 const KyTypeRecord KyStaticModelAsset::kTypeRecord{"KyStaticModelAsset", &KyAsset::kTypeRecord};
 
+namespace {
+constexpr KyModelAssetBake::StartDistance kStaticLod1{"LOD 1 Start Dist", 10.0f};
+constexpr KyModelAssetBake::StartDistance kStaticLod2{"LOD 2 Start Dist", 50.0f};
+constexpr KyModelAssetBake::StartDistance kStaticLod3{"LOD 3 Start Dist", 200.0f};
+}  // namespace
+
 bool KyStaticModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 2 Start Dist", 50.0f));
-    params.writer.writeValue(KyModelAssetBake::startDistance(data, "LOD 3 Start Dist", 200.0f));
+    KyModelAssetBake::writeStartDistances(data, {kStaticLod1, kStaticLod2, kStaticLod3}, params);
     for (const char* member : {"File LOD 2", "File LOD 1"}) {
         const std::string& file = data[member].asString();
         const uint8_t present = file.empty() ? 0 : 1;
@@ -64,26 +68,8 @@ void KyStaticModelAsset::schema(const KyJsonContainer& data, KyJsonContainer& sc
     const std::string& main = data["File"].asString();
     std::string dir = main.substr(0, main.find_last_of('/') == std::string::npos ? 0 : main.find_last_of('/'));
     if (dir.empty()) dir = "Data/Models";
-    const char* files[] = {"File", "File LOD 1", "File LOD 2", "File Ultra"};
-    for (int i = 0; i < 4; ++i) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("File");
-        p["Name"].putValue(files[i]);
-        p["Extension"].putValue("json");
-        p["DefaultPath"].putValue(i == 0 ? std::string("Data/Models") : dir);
-        p["ToolTip"].putValue("");
-    }
-    const struct {
-        const char* name;
-        float value;
-    } floats[] = {{"LOD 1 Start Dist", 10.0f}, {"LOD 2 Start Dist", 50.0f}, {"LOD 3 Start Dist", 200.0f}};
-    for (const auto& f : floats) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("Float");
-        p["Name"].putValue(f.name);
-        p["Default"].putValue(f.value);
-        p["ToolTip"].putValue("");
-    }
+    KyModelAssetBake::addFileProperties(schema, {"File", "File LOD 1", "File LOD 2", "File Ultra"}, dir);
+    KyModelAssetBake::addStartDistanceProperties(schema, {kStaticLod1, kStaticLod2, kStaticLod3});
     const struct {
         const char* name;
         const char* tip;
