@@ -3,19 +3,18 @@
 // "shadow_hbao_ratio" is the first's time over the second's. Each setting is
 // timed in its own block (switching HBAO rebuilds its targets), and every
 // frame ends with a read-back so the GPU work counts.
-#include "KyComposerBenchDevice.h"
+#include "KyComposerBench.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 void composerShadowHbaoRatio(benchmark::State& state) {
-    KyComposerBenchDevice device(state, "shadow bench");
-    if (!device.ok()) return;
-    KyComposerTestRoot root;
-    KyComposerTestServices services(root.path, kComposerTestSettings);
-    if (!services.ok || !services.composer->getShadowRenderer() || !services.composer->getHbao()) {
-        state.SkipWithError("the composer's services or renderers did not start");
+    KyComposerBench bench(state, "shadow bench");
+    if (!bench.ok()) return;
+    KyComposerTestServices& services = bench.services();
+    if (!services.composer->getShadowRenderer() || !services.composer->getHbao()) {
+        state.SkipWithError("the composer's renderers did not start");
         return;
     }
     services.viewports->setViewportCount(1);
@@ -24,8 +23,8 @@ void composerShadowHbaoRatio(benchmark::State& state) {
         c.shadowsOn = on;
         c.hbaoOn = on;
         c.hbaoEnabled = on;
-        device.timeFrames(services, 1);  // rebuilds what the switch changed
-        return device.timeFrames(services, count);
+        bench.timeFrames(1);  // rebuilds what the switch changed
+        return bench.timeFrames(count);
     };
     double withPasses = 0.0, without = 0.0;
     for (auto _ : state) {

@@ -2,21 +2,16 @@
 // grading against the same frame drawn straight into the back buffer, timed
 // alternately in one run; the counter "post_chain_ratio" is the first's time
 // over the second's. Each frame ends with a read-back so the GPU work counts.
-#include "KyComposerBenchDevice.h"
+#include "KyComposerBench.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 void composerPostChainRatio(benchmark::State& state) {
-    KyComposerBenchDevice device(state, "composer bench");
-    if (!device.ok()) return;
-    KyComposerTestRoot root;
-    KyComposerTestServices services(root.path, kComposerTestSettings);
-    if (!services.ok) {
-        state.SkipWithError("the composer's services did not start");
-        return;
-    }
+    KyComposerBench bench(state, "composer bench");
+    if (!bench.ok()) return;
+    KyComposerTestServices& services = bench.services();
     services.viewports->setViewportCount(1);
     services.viewports->setRadialBlurAmount(0, 0.2f);
     KyCamera camera = services.viewports->getViewport(0).camera;
@@ -28,7 +23,7 @@ void composerPostChainRatio(benchmark::State& state) {
         c.antiAlias = effects;
         c.radialBlur = effects;
         c.colorCorrection = effects;
-        return device.timeFrames(services, 1);
+        return bench.timeFrames(1);
     };
     timedFrame(true);  // builds the targets and warms the pipelines
     timedFrame(false);

@@ -1,7 +1,8 @@
 #pragma once
 // What the composer benchmarks share: a hidden 1280×720 window with an OpenGL
-// 4.5 device, and the composer's frames timed each with a read-back of the
-// back buffer, so the GPU work counts.
+// 4.5 device, the composer's test content and services on it, and the
+// composer's frames timed each with a read-back of the back buffer, so the
+// GPU work counts.
 #include "KyComposerTestContent.h"
 
 #include "KyGlGfx.h"
@@ -14,14 +15,14 @@
 #include <memory>
 #include <vector>
 
-class KyComposerBenchDevice {
+class KyComposerBench {
 public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 720;
 
-    // Without SDL video or an OpenGL 4.5 core context the benchmark is
-    // skipped with the reason, and ok() is false.
-    KyComposerBenchDevice(benchmark::State& state, const char* title) {
+    // Without SDL video, an OpenGL 4.5 core context or the composer's
+    // services the benchmark is skipped with the reason, and ok() is false.
+    KyComposerBench(benchmark::State& state, const char* title) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             state.SkipWithError("no SDL video");
             return;
@@ -32,22 +33,29 @@ public:
         if (!m_gfx || !m_gfx->init(m_window)) {
             state.SkipWithError("no OpenGL 4.5 core context");
             m_gfx.reset();
+            return;
         }
+        m_root = std::make_unique<KyComposerTestRoot>();
+        m_services = std::make_unique<KyComposerTestServices>(m_root->path, kComposerTestSettings);
+        if (!m_services->ok) state.SkipWithError("the composer's services did not start");
     }
-    ~KyComposerBenchDevice() {
+    ~KyComposerBench() {
+        m_services.reset();
+        m_root.reset();
         m_gfx.reset();
         if (m_window) SDL_DestroyWindow(m_window);
     }
-    KyComposerBenchDevice(const KyComposerBenchDevice&) = delete;
-    KyComposerBenchDevice& operator=(const KyComposerBenchDevice&) = delete;
+    KyComposerBench(const KyComposerBench&) = delete;
+    KyComposerBench& operator=(const KyComposerBench&) = delete;
 
-    bool ok() const { return m_gfx != nullptr; }
+    bool ok() const { return m_services && m_services->ok; }
+    KyComposerTestServices& services() { return *m_services; }
 
-    // Seconds for `count` frames of the services' composer, each read back.
-    double timeFrames(KyComposerTestServices& services, int64_t count) {
+    // Seconds for `count` frames of the composer, each read back.
+    double timeFrames(int64_t count) {
         const auto start = std::chrono::steady_clock::now();
         for (int64_t i = 0; i < count; ++i) {
-            services.frame();
+            m_services->frame();
             m_gfx->readBackBuffer(m_pixels.data(), m_pixels.size());
         }
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -56,5 +64,7 @@ public:
 private:
     SDL_Window* m_window = nullptr;
     std::unique_ptr<KyGlGfx> m_gfx;
+    std::unique_ptr<KyComposerTestRoot> m_root;
+    std::unique_ptr<KyComposerTestServices> m_services;
     std::vector<uint8_t> m_pixels = std::vector<uint8_t>(size_t(kWidth) * kHeight * 4);
 };
