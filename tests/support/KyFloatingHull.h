@@ -41,7 +41,8 @@ struct KyFloatingHull {
         // Torque into the body's axes, through the principal inertia, back out.
         const KyVector3 x = m.getRow(0), y = m.getRow(1), z = m.getRow(2);
         const KyVector3& t = fluids.totalTorque;
-        const KyVector3 alpha = x * (dot(t, x) / kInertia.x) + y * (dot(t, y) / kInertia.y) + z * (dot(t, z) / kInertia.z);
+        const KyVector3 alpha =
+            x * (dot(t, x) / kInertia.x) + y * (dot(t, y) / kInertia.y) + z * (dot(t, z) / kInertia.z);
         KyVector3 w = (body.angularVelocity + alpha * dt) * std::pow(1.0f - angularDamping, dt);
         body.linearVelocity = v;
         body.angularVelocity = w;

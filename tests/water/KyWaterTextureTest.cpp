@@ -2,16 +2,18 @@
 // that do and do not rebuild the spectrum, texel and mip rules, the queued
 // update, and the flat course's ocean rolling under a floating hull frame by
 // frame.
+#include "KyFastContainerData.h"
 #include "KyFloatingHull.h"
 #include "KyFrameManagers.h"
 #include "KyGfxSort.h"
 #include "KyGfxSortKey.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyNullGfx.h"
 #include "KyNullTexture.h"
+#include "KyParseJson.h"
 #include "KyScopedComponent.h"
 #include "KyTextureFormatSupport.h"
 #include "KyWaterFlatCourse.h"
-#include "KyWaterInfiniteOceanWave.h"
 #include "KyWaterTexture.h"
 
 #include <gtest/gtest.h>
@@ -215,7 +217,18 @@ TEST_F(WaterTextureTest, DrawQueuesTheUpdateAheadOfTheWaterUnlessNormalMapsAreOf
 TEST_F(WaterTextureTest, OceanRollsUnderTheFloatingHullAndTheTextureMoves) {
     KyWaterFlatCourse course;
     course.removeSwell();  // the ocean alone moves the water
-    KyWaterInfiniteOceanWave* ocean = course.water->createInfiniteOceanWave(KyWaterFlatCourse::oceanDesc());
+    // The ocean as the level places it: an infinite ocean entity, released
+    // with the test.
+    const KyFastContainerData data(parse(KyWaterFlatCourse::kOceanEntityData));
+    const std::unique_ptr<KyInfiniteOceanWaveEntity, void (*)(KyInfiniteOceanWaveEntity*)> ocean(
+        new KyInfiniteOceanWaveEntity(), [](KyInfiniteOceanWaveEntity* e) {
+            e->preRelease();
+            e->removeRef();
+        });
+    ocean->load(data.getRoot());
+    ocean->finishLoad(nullptr, 0x811c9dc5u);
+    ocean->postLoad();
+    ASSERT_NE(ocean->getWave(), nullptr);
     KyFloatingHull hull;
     ASSERT_TRUE(hull.load());
     hull.place({30.0f, 40.0f, 0.0f});  // at rest on still water: only the ocean moves it
@@ -263,8 +276,6 @@ TEST_F(WaterTextureTest, OceanRollsUnderTheFloatingHullAndTheTextureMoves) {
     EXPECT_GT(distance(a.getTranslation(), b.getTranslation()), 1e-5f);
     EXPECT_LT(dot(a.getRow(0), b.getRow(0)) + dot(a.getRow(1), b.getRow(1)), 2.0f);  // it turned
     EXPECT_NE(samples[0].texels, samples[1].texels);
-    course.water->removeWave(ocean);
-    ocean->removeRef();
 }
 
 }  // namespace
