@@ -34,7 +34,10 @@ struct KyWaterFlatCourse {
     }
 
     // The course's ocean: the ocean entity's defaults with "Complexity" 4,
-    // "Bin Siz" 100, "Wind Speed" 5 and "Height Multiplier" 0.1.
+    // "Bin Siz" 100, "Wind Speed" 5 and "Height Multiplier" 0.1, as the data
+    // of an infinite ocean entity and as the record that entity makes.
+    static constexpr const char* kOceanEntityData =
+        R"({"Properties": {"Complexity": "4", "Bin Siz": 100, "Wind Speed": 5, "Height Multiplier": 0.1}})";
     static KyWaterBaseOceanWaveDesc oceanDesc() {
         KyWaterBaseOceanWaveDesc d;
         d.complexity = 4;
@@ -77,6 +80,13 @@ struct KyWaterFlatCourse {
         water->release();
         water->resetInstance();
         delete water;
+    }
+    // Leaves the ocean or whatever a test adds as the only moving water.
+    void removeSwell() {
+        if (!swell) return;
+        water->removeWave(swell);
+        swell->removeRef();
+        swell = nullptr;
     }
     KyWaterFlatCourse(const KyWaterFlatCourse&) = delete;
     KyWaterFlatCourse& operator=(const KyWaterFlatCourse&) = delete;

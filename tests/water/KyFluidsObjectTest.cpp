@@ -43,11 +43,7 @@ float triangleArea(const KyVector3& a, const KyVector3& b, const KyVector3& c) {
 // The flat course without its swell, and an object on a baked mesh.
 struct KyFluidsScene {
     explicit KyFluidsScene(bool keepSwell = false) {
-        if (!keepSwell) {
-            course.water->removeWave(course.swell);
-            course.swell->removeRef();
-            course.swell = nullptr;
-        }
+        if (!keepSwell) course.removeSwell();
         object.setGravitySource(&gravity);
     }
     bool use(const KyJsonContainer& doc) {

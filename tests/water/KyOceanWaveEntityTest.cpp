@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 
 namespace {
 void expectBounds(const KyWaveEntity* e, const KyVector3& min, const KyVector3& max) {
@@ -104,6 +105,25 @@ TEST_F(KyOceanWaveEntityTest, RecordsCarryTheSpectrumDefaultsAndWorkingUnits) {
     EXPECT_EQ(water->getWaveCount(), 3);
     water->tick(0.5f);
     EXPECT_NE(heightAt(10.0f, -20.0f), 0.0f);
+}
+
+// The ocean the water tests and benchmarks build straight through the manager
+// is the one the course's entity data makes.
+TEST_F(KyOceanWaveEntityTest, FlatCourseOceanRecordIsTheEntitysOwn) {
+    const KyWaterBaseOceanWaveDesc made =
+        place<KyInfiniteOceanWaveEntity>(KyWaterFlatCourse::kOceanEntityData)->makeDesc();
+    const KyWaterBaseOceanWaveDesc want = KyWaterFlatCourse::oceanDesc();
+    EXPECT_EQ(made.complexity, want.complexity);
+    const float madeFloats[] = {made.worldSize, made.waveDirection, made.gravity, made.windSpeed,
+                                made.directionalPower, made.suppressionWaveLength, made.heightMultiplier,
+                                made.foamRate, made.foamScale.x, made.foamScale.y, made.foamRange.x,
+                                made.foamRange.y, made.motion};
+    const float wantFloats[] = {want.worldSize, want.waveDirection, want.gravity, want.windSpeed,
+                                want.directionalPower, want.suppressionWaveLength, want.heightMultiplier,
+                                want.foamRate, want.foamScale.x, want.foamScale.y, want.foamRange.x,
+                                want.foamRange.y, want.motion};
+    for (size_t i = 0; i < std::size(madeFloats); ++i) EXPECT_EQ(madeFloats[i], wantFloats[i]) << "field " << i;
+    EXPECT_EQ(made.foamEnabled, want.foamEnabled);
 }
 
 TEST_F(KyOceanWaveEntityTest, EachKindTakesOnlyItsPartsOfTheTransform) {

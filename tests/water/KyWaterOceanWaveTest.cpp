@@ -26,11 +26,14 @@ template <typename Wave> struct Held {
     Wave* wave;
 };
 
-std::vector<KyWaterRenderVertex> renderAt(const KyWaterWave& w, const std::vector<KyVector2>& points) {
+// Render vertices at the points, each with `foam` already on it.
+std::vector<KyWaterRenderVertex> renderAt(const KyWaterWave& w, const std::vector<KyVector2>& points,
+                                          float foam = 0.0f) {
     std::vector<KyWaterRenderVertex> v(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         v[i].x = points[i].x;
         v[i].y = points[i].y;
+        v[i].foam = foam;
     }
     KyWaterSurfaceDataParams p;
     p.vertCount = int32_t(v.size());
@@ -178,8 +181,10 @@ TEST(WaterOceanWaveTest, MotionMakesTheCurrentAndFoamOnlyWhenEnabled) {
     float flow = 0.0f, foam = 0.0f;
     const auto slow = physicsAt(*still.wave, points);
     const auto fast = physicsAt(*moving.wave, points);
-    const auto flat = renderAt(*still.wave, points);
-    const auto foamy = renderAt(*moving.wave, points);
+    // Foam adds to what other waves left on the vertex.
+    const float before = 0.25f;
+    const auto flat = renderAt(*still.wave, points, before);
+    const auto foamy = renderAt(*moving.wave, points, before);
     for (size_t i = 0; i < points.size(); ++i) {
         EXPECT_EQ(slow[i].velocity.x, 0.0f);
         EXPECT_EQ(slow[i].velocity.y, 0.0f);
@@ -187,10 +192,10 @@ TEST(WaterOceanWaveTest, MotionMakesTheCurrentAndFoamOnlyWhenEnabled) {
         EXPECT_NEAR(fast[i].velocity.x, -flat[i].dHdx * 2.0f, 1e-5f);
         EXPECT_NEAR(fast[i].velocity.y, -flat[i].dHdy * 2.0f, 1e-5f);
         flow += std::fabs(fast[i].velocity.x);
-        EXPECT_EQ(flat[i].foam, 0.0f);
-        EXPECT_GE(foamy[i].foam, 0.0f);
-        EXPECT_LE(foamy[i].foam, 1.0f);
-        foam += foamy[i].foam;
+        EXPECT_EQ(flat[i].foam, before);
+        EXPECT_GE(foamy[i].foam, before);
+        EXPECT_LE(foamy[i].foam, before + 1.0f);
+        foam += foamy[i].foam - before;
     }
     EXPECT_GT(flow, 0.0f);
     EXPECT_GT(foam, 0.0f);

@@ -1,15 +1,19 @@
 // The ocean texture against the recording device: flat water, the settings
 // that do and do not rebuild the spectrum, texel and mip rules, the queued
-// update, and the flat course's ocean moving under a hull frame by frame.
+// update, and the flat course's ocean rolling under a floating hull frame by
+// frame.
+#include "KyFastContainerData.h"
+#include "KyFloatingHull.h"
 #include "KyFrameManagers.h"
 #include "KyGfxSort.h"
 #include "KyGfxSortKey.h"
+#include "KyInfiniteOceanWaveEntity.h"
 #include "KyNullGfx.h"
 #include "KyNullTexture.h"
+#include "KyParseJson.h"
 #include "KyScopedComponent.h"
 #include "KyTextureFormatSupport.h"
 #include "KyWaterFlatCourse.h"
-#include "KyWaterInfiniteOceanWave.h"
 #include "KyWaterTexture.h"
 
 #include <gtest/gtest.h>
@@ -205,40 +209,73 @@ TEST_F(WaterTextureTest, DrawQueuesTheUpdateAheadOfTheWaterUnlessNormalMapsAreOf
     EXPECT_EQ(texture->getCurrentIndex(), 2);
 }
 
-// The flat course with the ocean of its level: the hull's water line and the
-// texture both move from one frame to the next.
-TEST_F(WaterTextureTest, OceanRollsUnderTheHullAndTheTextureMoves) {
+// The flat course with the ocean of its level under the tiny hull floating on
+// it, frame by frame as the game runs them: three physics sub-steps, the
+// "Water" tick, then the "Build" tick and the drawn frame. From one frame to
+// the next the water under the hull, the hull's place and attitude, and the
+// uploaded texture all move.
+TEST_F(WaterTextureTest, OceanRollsUnderTheFloatingHullAndTheTextureMoves) {
     KyWaterFlatCourse course;
-    KyWaterInfiniteOceanWave* ocean = course.water->createInfiniteOceanWave(KyWaterFlatCourse::oceanDesc());
-
-    // The corners of a 2 × 4 × 1 m hull resting at the water line, beside
-        // the course's swell.
-    auto hull = [] {
-        std::vector<KyWaterPhysicsVertex> v(8);
-        for (int i = 0; i < 8; ++i) v[size_t(i)].position = {59.0f + 2.0f * (i & 1), 30.0f + 4.0f * ((i >> 1) & 1), -0.5f + ((i >> 2) & 1)};
-        return v;
+    course.removeSwell();  // the ocean alone moves the water
+    // The ocean as the level places it: an infinite ocean entity, released
+    // with the test.
+    const KyFastContainerData data(parse(KyWaterFlatCourse::kOceanEntityData));
+    const std::unique_ptr<KyInfiniteOceanWaveEntity, void (*)(KyInfiniteOceanWaveEntity*)> ocean(
+        new KyInfiniteOceanWaveEntity(), [](KyInfiniteOceanWaveEntity* e) {
+            e->preRelease();
+            e->removeRef();
+        });
+    ocean->load(data.getRoot());
+    ocean->finishLoad(nullptr, 0x811c9dc5u);
+    ocean->postLoad();
+    ASSERT_NE(ocean->getWave(), nullptr);
+    KyFloatingHull hull;
+    ASSERT_TRUE(hull.load());
+    hull.place({30.0f, 40.0f, 0.0f});  // at rest on still water: only the ocean moves it
+    const float frameStep = 1.0f / 30.0f;
+    auto runFrame = [&] {
+        for (int i = 0; i < 3; ++i) hull.step(frameStep / 3.0f);
+        course.water->tick(frameStep);
+        frame(frameStep);
     };
-    std::vector<std::vector<float>> heights;
-    std::vector<std::vector<uint8_t>> texels;
-    for (int f = 0; f < 2; ++f) {
-        course.water->tick(1.0f / 30.0f);
-        frame(1.0f / 30.0f);
-        std::vector<KyWaterPhysicsVertex> v = hull();
-        KyWaterSurfaceDataParams p = KyWaterFlatCourse::batchParams(v);
-        course.water->getSurfaceData(p);
-        heights.emplace_back();
-        for (const auto& q : v) {
-            ASSERT_TRUE(std::isfinite(q.height));
-            ASSERT_TRUE(std::isfinite(q.velocity.z));
-            heights.back().push_back(q.height);
+    for (int f = 0; f < 60; ++f) runFrame();  // two seconds to pick up the swell
+
+    struct Sample {
+        std::vector<float> heights;  // under the hull's vertices
+        KyMatrix placement;
+        std::vector<uint8_t> texels;
+    } samples[2];
+    for (Sample& s : samples) {
+        runFrame();
+        for (const KyFluidsWaterVertex& v : hull.fluids.waterVerts) {
+            ASSERT_TRUE(std::isfinite(v.height));
+            ASSERT_TRUE(std::isfinite(v.velocity.z));
+            s.heights.push_back(v.height);
         }
-        texels.push_back(current()->getLevel(0));
-        ASSERT_EQ(texels.back().size(), 8192u);
+        s.placement = hull.body.transform;
+        s.texels = current()->getLevel(0);
+        ASSERT_EQ(s.texels.size(), 8192u);
+
+        // Still afloat and upright, on water that is not flat under it.
+        EXPECT_GT(hull.fluids.submergedVolume / hull.mesh.volume, 0.3f);
+        EXPECT_LT(hull.fluids.submergedVolume / hull.mesh.volume, 0.7f);
+        EXPECT_GT(s.placement.getRow(2).z, 0.95f);
+        const auto [low, high] = std::minmax_element(s.heights.begin(), s.heights.end());
+        EXPECT_GT(*high - *low, 1e-3f);
+        // It rides the swell: its origin stays near the water's mean under it.
+        float mean = 0.0f;
+        for (float h : s.heights) mean += h / float(s.heights.size());
+        EXPECT_NEAR(s.placement.getTranslation().z, mean, 0.3f);
     }
-    EXPECT_NE(heights[0], heights[1]);
-    EXPECT_NE(texels[0], texels[1]);
-    course.water->removeWave(ocean);
-    ocean->removeRef();
+    float waterMoved = 0.0f;
+    for (size_t i = 0; i < samples[0].heights.size(); ++i)
+        waterMoved = std::fmax(waterMoved, std::fabs(samples[1].heights[i] - samples[0].heights[i]));
+    EXPECT_GT(waterMoved, 1e-4f);
+    const KyMatrix& a = samples[0].placement;
+    const KyMatrix& b = samples[1].placement;
+    EXPECT_GT(distance(a.getTranslation(), b.getTranslation()), 1e-5f);
+    EXPECT_LT(dot(a.getRow(0), b.getRow(0)) + dot(a.getRow(1), b.getRow(1)), 2.0f);  // it turned
+    EXPECT_NE(samples[0].texels, samples[1].texels);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@ made from a fixed seed, so running the script again gives the same bytes.
 Usage: make_foam_textures.py [output directory] (default data/Data/Textures/Water)
 """
 import os
-import struct
 import sys
+
+from tga_writer import write_tga
 
 
 def lcg(seed):
@@ -47,17 +48,6 @@ def tileable_noise(size, octaves, seed):
         amplitude *= 0.5
         cells *= 2
     return [[v / total for v in row] for row in field]
-
-
-def write_tga(path, width, height, pixels):
-    """pixels: rows bottom first of (r, g, b) byte triples."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
-    body = bytearray()
-    for row in pixels:
-        for r, g, b in row:
-            body += bytes((b, g, r))
-    with open(path, "wb") as f:
-        f.write(header + bytes(body))
 
 
 def main():

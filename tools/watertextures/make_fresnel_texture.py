@@ -9,19 +9,9 @@ index 1.333, so 2 % head-on and all of it at grazing angles).
 Usage: make_fresnel_texture.py [output directory] (default data/Data/Textures/Water)
 """
 import os
-import struct
 import sys
 
-
-def write_tga(path, width, height, pixels):
-    """pixels: rows bottom first of (r, g, b) byte triples."""
-    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
-    body = bytearray()
-    for row in pixels:
-        for r, g, b in row:
-            body += bytes((b, g, r))
-    with open(path, "wb") as f:
-        f.write(header + bytes(body))
+from tga_writer import write_tga
 
 
 def main():

@@ -9,6 +9,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLog.h"
+#include "KyModelAssetBake.h"
 #include "KyModelSceneSlot.h"
 #include "KySkeleton.h"
 
@@ -18,9 +19,8 @@
 const KyTypeRecord KyAnimatedModelAsset::kTypeRecord{"KyAnimatedModelAsset", &KyAsset::kTypeRecord};
 
 namespace {
-float animatedModelDistance(const KyJsonContainer& data, const char* name, float fallback) {
-    return data.hasMember(name) ? data[name].asFloat() : fallback;
-}
+constexpr KyModelAssetBake::StartDistance kAnimatedLod1{"LOD 1 Start Dist", 10.0f};
+constexpr KyModelAssetBake::StartDistance kAnimatedLod2{"LOD 2 Start Dist", 50.0f};
 
 // The document's "KyAnimatedModel" member; false when the file cannot be
 // read or lacks it.
@@ -47,20 +47,10 @@ KySkeleton* loadAnimatedModelSkeleton(const std::string& file, const KyJsonConta
     }
     return skeleton;
 }
-
-bool animatedModelMaterialExists(const KyAssetBakeParams& params, const std::string& name) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
-    return db && !name.empty() &&
-           !db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str())["File"]
-                .asString()
-                .empty();
-}
 }  // namespace
 
 bool KyAnimatedModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(animatedModelDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(animatedModelDistance(data, "LOD 2 Start Dist", 50.0f));
+    KyModelAssetBake::writeStartDistances(data, {kAnimatedLod1, kAnimatedLod2}, params);
     const std::string& main = data["File"].asString();
     KyJsonContainer doc;
     if (!loadAnimatedModelDocument(main, doc)) {
@@ -107,14 +97,7 @@ bool KyAnimatedModelAsset::bakeScene(const KyJsonContainer& data, KyAssetBakePar
     }
     // Only root parts are drawn.
     scene.flattenHierarchy();
-    std::set<std::string> names;
-    scene.gatherMaterialNames(names);
-    std::map<std::string, std::string> renames;
-    for (const std::string& name : names) {
-        const std::string& replacement = data[name].asString();
-        renames[name] = animatedModelMaterialExists(params, replacement) ? replacement : "DefaultAnimated";
-    }
-    scene.renameMaterials(renames);
+    KyModelAssetBake::renameMaterials(scene, data, params, "DefaultAnimated");
     if (!KyGfxAnimatedScene::bake(params, scene, params.writer)) return false;
     KySkeleton* skeleton = loadAnimatedModelSkeleton(file, doc);
     const bool same = skeleton && skeleton->getBoneCount() == boneCount;
@@ -129,25 +112,8 @@ void KyAnimatedModelAsset::schema(const KyJsonContainer& data, KyJsonContainer& 
     const size_t slash = main.find_last_of('/');
     const std::string dir = slash == std::string::npos ? std::string() : main.substr(0, slash);
     const char* files[] = {"File", "File LOD 1", "File Ultra"};
-    for (int i = 0; i < 3; ++i) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("File");
-        p["Name"].putValue(files[i]);
-        p["Extension"].putValue("json");
-        p["DefaultPath"].putValue(i == 0 ? std::string("Data/Models") : dir);
-        p["ToolTip"].putValue("");
-    }
-    const struct {
-        const char* name;
-        float value;
-    } floats[] = {{"LOD 1 Start Dist", 10.0f}, {"LOD 2 Start Dist", 50.0f}};
-    for (const auto& f : floats) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("Float");
-        p["Name"].putValue(f.name);
-        p["Default"].putValue(f.value);
-        p["ToolTip"].putValue("");
-    }
+    KyModelAssetBake::addFileProperties(schema, {files[0], files[1], files[2]}, dir);
+    KyModelAssetBake::addStartDistanceProperties(schema, {kAnimatedLod1, kAnimatedLod2});
     std::set<std::string> added;
     for (const char* member : files) {
         const std::string& file = data[member].asString();

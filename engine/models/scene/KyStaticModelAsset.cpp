@@ -8,32 +8,19 @@
 #include "KyGfxStaticScene.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyModelAssetBake.h"
 #include "KyModelSceneSlot.h"
-
-#include <map>
-#include <set>
 
 const KyTypeRecord KyStaticModelAsset::kTypeRecord{"KyStaticModelAsset", &KyAsset::kTypeRecord};
 
 namespace {
-float staticModelDistance(const KyJsonContainer& data, const char* name, float fallback) {
-    return data.hasMember(name) ? data[name].asFloat() : fallback;
-}
-
-bool staticModelMaterialExists(const KyAssetBakeParams& params, const std::string& name) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    KyAssetSourceDB* db = factory ? factory->getSourceDB() : nullptr;
-    return db && !name.empty() &&
-           !db->getAssetData(params.platform, params.sku, params.language, "KyMaterialAsset", name.c_str())["File"]
-                .asString()
-                .empty();
-}
+constexpr KyModelAssetBake::StartDistance kStaticLod1{"LOD 1 Start Dist", 10.0f};
+constexpr KyModelAssetBake::StartDistance kStaticLod2{"LOD 2 Start Dist", 50.0f};
+constexpr KyModelAssetBake::StartDistance kStaticLod3{"LOD 3 Start Dist", 200.0f};
 }  // namespace
 
 bool KyStaticModelAsset::bake(const KyJsonContainer& data, KyAssetBakeParams& params) {
-    params.writer.writeValue(staticModelDistance(data, "LOD 1 Start Dist", 10.0f));
-    params.writer.writeValue(staticModelDistance(data, "LOD 2 Start Dist", 50.0f));
-    params.writer.writeValue(staticModelDistance(data, "LOD 3 Start Dist", 200.0f));
+    KyModelAssetBake::writeStartDistances(data, {kStaticLod1, kStaticLod2, kStaticLod3}, params);
     for (const char* member : {"File LOD 2", "File LOD 1"}) {
         const std::string& file = data[member].asString();
         const uint8_t present = file.empty() ? 0 : 1;
@@ -72,14 +59,7 @@ bool KyStaticModelAsset::bakeScene(const KyJsonContainer& data, KyAssetBakeParam
         scene.flattenHierarchy();
     }
     if (data["FlipX"].asBool()) scene.flipX();
-    std::set<std::string> names;
-    scene.gatherMaterialNames(names);
-    std::map<std::string, std::string> renames;
-    for (const std::string& name : names) {
-        const std::string& replacement = data[name].asString();
-        renames[name] = staticModelMaterialExists(params, replacement) ? replacement : "Default";
-    }
-    scene.renameMaterials(renames);
+    KyModelAssetBake::renameMaterials(scene, data, params, "Default");
     return KyGfxStaticScene::bake(params, scene, params.writer);
 }
 
@@ -88,26 +68,8 @@ void KyStaticModelAsset::schema(const KyJsonContainer& data, KyJsonContainer& sc
     const std::string& main = data["File"].asString();
     std::string dir = main.substr(0, main.find_last_of('/') == std::string::npos ? 0 : main.find_last_of('/'));
     if (dir.empty()) dir = "Data/Models";
-    const char* files[] = {"File", "File LOD 1", "File LOD 2", "File Ultra"};
-    for (int i = 0; i < 4; ++i) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("File");
-        p["Name"].putValue(files[i]);
-        p["Extension"].putValue("json");
-        p["DefaultPath"].putValue(i == 0 ? std::string("Data/Models") : dir);
-        p["ToolTip"].putValue("");
-    }
-    const struct {
-        const char* name;
-        float value;
-    } floats[] = {{"LOD 1 Start Dist", 10.0f}, {"LOD 2 Start Dist", 50.0f}, {"LOD 3 Start Dist", 200.0f}};
-    for (const auto& f : floats) {
-        KyJsonContainer& p = schema["Properties"].append();
-        p["Type"].putValue("Float");
-        p["Name"].putValue(f.name);
-        p["Default"].putValue(f.value);
-        p["ToolTip"].putValue("");
-    }
+    KyModelAssetBake::addFileProperties(schema, {"File", "File LOD 1", "File LOD 2", "File Ultra"}, dir);
+    KyModelAssetBake::addStartDistanceProperties(schema, {kStaticLod1, kStaticLod2, kStaticLod3});
     const struct {
         const char* name;
         const char* tip;
