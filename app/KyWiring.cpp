@@ -10,6 +10,7 @@
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
 #include "KyAppBoatRacer.h"
+#include "KyAppBoatView.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -316,6 +317,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
     KyAppBoatRacer::install();
+    KyAppBoatView::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
@@ -349,14 +351,14 @@ void unwireSubsystems() {
     KyCamera::setGfxSettingsBlend(nullptr);
     KyGfxSort::materialHooks() = nullptr;
     KyAppBoatRacer::uninstall();
+    KyAppBoatView::uninstall();
     KyWaterComposerIF::install(nullptr);
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
-        // The ragdoll draw component's physics ragdoll and splash effects.
+        // The ragdoll draw component's splash effects.
         "KyPfxServiceIF.instance",
-        "KyRagdollIF.factory",
     };
     return names;
 }
