@@ -543,6 +543,7 @@ void KyBoatEntity::tickView(float dt) {
     snapshot.velocity = boatKy(m_body->getLinearVelocity());
     snapshot.submergedVolume = m_hull.submergedVolume;
     snapshot.lowestClearance = m_hull.lowestClearance;
+    snapshot.animSteering = m_driver->getAnimSteering();
     m_visual->setSnapshot(snapshot);
 
     KyBoatCamera::Subject subject;

@@ -162,9 +162,8 @@ void KyBoatVisual::tickBuild(float dt) {
     updateLighting();
     if (m_skeleton) {
         if (m_turnControl)
-            m_turnControl->localTime =
-                (std::clamp(m_boat.getDriver() ? m_boat.getDriver()->getAnimSteering() : 0.0f, -1.0f, 1.0f) + 1.0f) *
-                0.5f * (m_turnControl->animation ? m_turnControl->animation->getEndTime() : 0.0f);
+            m_turnControl->localTime = (std::clamp(m_snapshot.animSteering, -1.0f, 1.0f) + 1.0f) * 0.5f *
+                                       (m_turnControl->animation ? m_turnControl->animation->getEndTime() : 0.0f);
         m_skeleton->advance(dt);
         m_skeleton->build();
         m_animatedModel->setPose(m_skeleton);

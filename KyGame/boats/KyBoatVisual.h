@@ -38,6 +38,7 @@ public:
         KyVector3 velocity;             // body linear velocity, m/s
         float submergedVolume = 0.0f;   // m^3
         float lowestClearance = FLT_MAX;  // m above the water
+        float animSteering = 0.0f;        // the driver's, for the turn pose
     };
 
     explicit KyBoatVisual(KyBoatEntity& boat);

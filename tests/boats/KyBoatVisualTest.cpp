@@ -2,6 +2,9 @@
 // the draw and shadow cuts at their distances, the boost level's speed
 // threshold and its quarter aim in the air, and the copies the build tick
 // works from.
+#include "KyAlAudioBank.h"
+#include "KyAlAudioSystem.h"
+#include "KyAudio.h"
 #include "KyBoatVisual.h"
 #include "KyBoatWorld.h"
 #include "KyConfigManager.h"
@@ -115,4 +118,47 @@ TEST(KyBoatVisual, TheDecisionTickHandsOverTheBodysVelocity) {
     w.frames(1);  // the step runs after the decision tick, which copies 40 m/s
     boat.getVisual().tickBuild(0.25f);
     EXPECT_NEAR(boat.getVisual().getDraftLevel(), 0.5f, 1e-4f) << "at 40 m/s (89 mph) of 60 mph the draft aim is 1";
+}
+
+TEST(KyBoatVisual, TheDraftingSoundStartsAboveATenthAndGoesAtZero) {
+    KyScopedComponent<KyAudio> audio;
+    audio.create();
+    KyAlAudioSystem::Output out;
+    out.loopback = true;
+    out.realTime = false;
+    ASSERT_TRUE(audio->init(out, 32));
+    const std::string bank = R"({"Bank": "bank:/Boat", "Buses": ["bus:/game"],
+      "Samples": {"hiss": {"Synth": {"Wave": "Sine", "Frequency": 220, "Duration": 1.0, "Attack": 0, "Release": 0}}},
+      "Events": {"event:/Boat/Drafting": {"Sample": "hiss", "3D": true, "Loop": true, "Bus": "bus:/game"}}})";
+    KyAlAudioBank* b =
+        audio->getSystem()->loadBankMemory(reinterpret_cast<const uint8_t*>(bank.data()), uint32_t(bank.size()), true);
+    ASSERT_NE(b, nullptr);
+    b->loadSampleData();
+    auto instances = [&] {
+        KyAlEventInstance* found[4];
+        const KyAlEventDescription* d = audio->getSystem()->getEvent("event:/Boat/Drafting");
+        return d ? audio->getSystem()->getInstancesOf(d, found, 4) : -1;
+    };
+    {
+        KyBoatWorld w;
+        KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+        KyBoatVisual& visual = boat.getVisual();
+        visual.draftingSfx = "Boat/Drafting";
+        KyBoatVisual::Snapshot fast;
+        fast.velocity = KyVector3(0, 40, 0);
+        visual.setSnapshot(fast);
+        boat.draftValue = 1.0f;
+        visual.tickBuild(0.05f);  // 0.1: not above it yet
+        EXPECT_FALSE(visual.hasDraftingSound());
+        visual.tickBuild(0.05f);
+        EXPECT_TRUE(visual.hasDraftingSound());
+        EXPECT_EQ(instances(), 1);
+        boat.draftValue = 0.0f;
+        visual.tickBuild(0.05f);
+        EXPECT_TRUE(visual.hasDraftingSound()) << "kept while the level falls";
+        visual.tickBuild(0.1f);
+        EXPECT_FALSE(visual.hasDraftingSound());
+        audio->update();
+        EXPECT_EQ(instances(), 0);
+    }
 }
