@@ -1,5 +1,6 @@
 #include "KyAppBoatRacer.h"
 
+#include "KyAppBoatView.h"
 #include "KyBaseGame.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
@@ -94,6 +95,8 @@ void KyAppBoatRacer::syncRace(float) {
     s.solo = race.solo;
     s.finished = race.finished;
     s.lap = race.lap;
+    s.place = race.place;
+    s.dnf = race.dnf;
     const KyBoatDriver* driver = m_boat->getDriver();
     m_boat->localHuman = driver && driver->isHuman() && driver->isLocal();
 }
@@ -103,6 +106,7 @@ void KyAppBoatRacer::enterPlay() {
     m_inPlay = true;
     syncRace();
     m_boat->enterPlay();
+    if (m_boat->isLocalHuman()) KyAppBoatView::follow(m_boat);
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KyAppBoatRacer::syncRace, KyTickPhase::PreDecision);
 }
@@ -110,6 +114,7 @@ void KyAppBoatRacer::enterPlay() {
 void KyAppBoatRacer::leavePlay() {
     if (!m_inPlay) return;
     m_inPlay = false;
+    KyAppBoatView::unfollow(m_boat);
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     m_boat->leavePlay();
 }

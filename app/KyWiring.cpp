@@ -11,6 +11,7 @@
 #include "KyDrawManager.h"
 #include "KyAppBoatRacer.h"
 #include "KyAppGhosts.h"
+#include "KyAppBoatView.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -318,6 +319,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
     KyAppBoatRacer::install();
     KyAppGhosts::install();
+    KyAppBoatView::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
@@ -352,14 +354,14 @@ void unwireSubsystems() {
     KyGfxSort::materialHooks() = nullptr;
     KyAppBoatRacer::uninstall();
     KyAppGhosts::uninstall();
+    KyAppBoatView::uninstall();
     KyWaterComposerIF::install(nullptr);
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
-        // The ragdoll draw component's physics ragdoll and splash effects.
+        // The ragdoll draw component's splash effects.
         "KyPfxServiceIF.instance",
-        "KyRagdollIF.factory",
         // Replayed stunts and paint names wait for the stunt tables and the
         // colour sheet.
         "KyGhostBoatEntity.findStunt",

@@ -5,6 +5,7 @@
 #include "KyBoatEntity.h"
 #include "KyDataUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyRand.h"
 #include "KyRigidBody.h"
 
@@ -28,7 +29,13 @@ void setParameter(KyAudioEvent& sound, const char* name, float value) {
 
 void KyBoatEngine::load(const KyJsonContainer& data) {
     Settings& s = m_settings;
-    KyDataUtil::getValue(data["Max Forward Speed"], s.maxForwardSpeed);
+    float maxForward = s.maxForwardSpeed;
+    if (KyDataUtil::getValue(data["Max Forward Speed"], maxForward)) {
+        // The camera lag and the effect levels divide by it.
+        if (maxForward > 0.0f && std::isfinite(maxForward)) s.maxForwardSpeed = maxForward;
+        else kyLog("KyBoatEngine: \"Max Forward Speed\" %g refused (must be above 0); keeping %g", double(maxForward),
+                   double(s.maxForwardSpeed));
+    }
     KyDataUtil::getValue(data["Max Reverse Speed"], s.maxReverseSpeed);
     KyDataUtil::getValue(data["Max Power"], s.maxPower);
     KyDataUtil::getValue(data["Boost Speed"], s.boostSpeed);

@@ -4,6 +4,8 @@
 #include "KyBasicProperty.h"
 #include "KyBoatDriver.h"
 #include "KyBoatTestDriver.h"
+#include "KyBoatVisual.h"
+#include "KyDriverEntity.h"
 #include "KyBtTransform.h"
 #include "KyContactImpulse.h"
 #include "KyContactInfo.h"
@@ -79,7 +81,7 @@ void KyBoatConstants::read(const KyJsonContainer& db) {
 }
 
 KyBoatEntity::KyBoatEntity()
-    : m_hull(*this), m_engine(*this),
+    : m_visual(std::make_unique<KyBoatVisual>(*this)), m_hull(*this), m_engine(*this),
       m_collisionBox(KyVector3(-1.0f, -2.0f, -0.3f), KyVector3(1.0f, 2.0f, 0.5f)) {
     KyProperties& p = getProperties();
     p.add(new KyStringProperty("DriverType", driverType));
@@ -104,6 +106,7 @@ KyBoatEntity::KyBoatEntity()
         if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
             if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {
                 constants.read(db->getData());
+                m_visual->readConstants(db->getData());
                 factory->releaseAsset(db);
             }
         }
@@ -113,6 +116,8 @@ KyBoatEntity::KyBoatEntity()
 KyBoatEntity::~KyBoatEntity() {
     leavePlay();
     m_engine.stopSound();
+    m_visual.reset();
+    m_driverEntity = nullptr;
     m_driver.reset();
     m_body.reset();
     releaseShapes();
@@ -139,11 +144,13 @@ void KyBoatEntity::loadProperties(const KyJsonContainer& properties) {
 }
 
 bool KyBoatEntity::createDriver() {
+    m_driverEntity = nullptr;
     m_driver.reset();
     // The one driver class this program has yet; the others join with
     // their classes.
     if (driverType == "Human") m_driver = std::make_unique<KyBoatTestDriver>(*this);
     m_refused = !m_driver;
+    m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     if (m_refused)
         kyLog("KyBoatEntity %s: no driver class for \"DriverType\" \"%s\"; the boat stays out of play",
               getName().c_str(), driverType.c_str());
@@ -151,8 +158,11 @@ bool KyBoatEntity::createDriver() {
 }
 
 void KyBoatEntity::setDriver(std::unique_ptr<KyBoatDriver> driver) {
+    if (m_driverEntity && m_inPlay) m_driverEntity->onPreRelease();
     m_driver = std::move(driver);
+    m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     m_refused = !m_driver;
+    if (m_driverEntity && m_inPlay) m_driverEntity->onPostLoad();
 }
 
 void KyBoatEntity::reloadData() {
@@ -175,6 +185,9 @@ void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     rebuildShape();
     m_hull.init();
     m_engine.init();
+    m_visual->loadModels();
+    if (m_driverEntity) m_driverEntity->setDriver(driverName);
+    m_visual->applyPaint();
 }
 
 void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
@@ -186,6 +199,8 @@ void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
     readFloat(e["InertiaFactor"], m_inertiaFactor);
     if (e.hasMember("Hull")) m_hull.load(e["Hull"]);
     if (e.hasMember("Engine")) m_engine.load(e["Engine"]);
+    if (e.hasMember("Camera")) m_camera.load(e["Camera"]);
+    m_visual->load(e);
 }
 
 void KyBoatEntity::rebuildShape() {
@@ -233,6 +248,9 @@ void KyBoatEntity::enterPlay() {
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KyBoatEntity::tickDecision, KyTickPhase::Decision);
     addToWorld();
+    m_visual->enterPlay();
+    if (m_driverEntity) m_driverEntity->onPostLoad();
+    m_camera.snap();
     m_engine.startSound();
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);
 }
@@ -241,6 +259,8 @@ void KyBoatEntity::leavePlay() {
     if (!m_inPlay) return;
     m_inPlay = false;
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    if (m_driverEntity) m_driverEntity->onPreRelease();
+    m_visual->leavePlay();
     removeFromWorld();
     m_engine.stopSound();
 }
@@ -274,6 +294,7 @@ void KyBoatEntity::onTransformChanged() {
     m_body->setAngularVelocity(btVector3(0, 0, 0));
     m_body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
     m_body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    m_camera.snap();
     if (m_anchored) {
         m_anchorPosition = model.getTranslation();
         m_anchorRotation = KyMathUtil::matrixToEulerAngles(model);
@@ -512,6 +533,31 @@ void KyBoatEntity::tickDecision(float dt) {
     }
     m_outOfBoundsTime = m_outOfBounds ? m_outOfBoundsTime + dt : 0.0f;
     contactFlag = false;
+    tickView(dt);
+}
+
+void KyBoatEntity::tickView(float dt) {
+    // The world is idle in "Decision": the build tick and the camera work
+    // from these copies, never from the body while a step runs.
+    KyBoatVisual::Snapshot snapshot;
+    snapshot.velocity = boatKy(m_body->getLinearVelocity());
+    snapshot.submergedVolume = m_hull.submergedVolume;
+    snapshot.lowestClearance = m_hull.lowestClearance;
+    snapshot.animSteering = m_driver->getAnimSteering();
+    m_visual->setSnapshot(snapshot);
+
+    KyBoatCamera::Subject subject;
+    subject.model = getModelTransform();
+    subject.bodyCentre = subject.model.transformPoint(m_bodyCentre);
+    subject.velocity = snapshot.velocity;
+    subject.maxSpeed = getMaxSpeed(false);
+    subject.localHuman = localHuman;
+    if (m_driverEntity && m_driverEntity->isRagdollActive()) {
+        subject.ragdollActive = true;
+        subject.ragdollTarget = m_driverEntity->getCameraTargetPosition();
+        subject.ragdollVelocity = m_driverEntity->getCameraTargetVelocity();
+    }
+    m_camera.tick(dt, subject, this);
 }
 
 void KyBoatEntity::recover() {
@@ -527,6 +573,8 @@ void KyBoatEntity::recover() {
 
 void KyBoatEntity::hide() {
     m_engine.stopSound();
+    m_visual->hide();
+    if (m_driverEntity) m_driverEntity->hide();
     removeFromWorld();
     m_hidden = true;
 }
@@ -547,6 +595,7 @@ void KyBoatEntity::placeAt(const KyVector3& position, const KyVector3& eulerAngl
         }
     }
     m_crashed = false;
+    m_camera.snap();
     KyMatrix model = KyMathUtil::eulerAnglesToMatrix(eulerAngles);
     KyVector3 at = position;
     if (const KyWater* water = KyWater::instance()) {

@@ -2,7 +2,8 @@
 // The racing boat: an entity of a level with a dynamic rigid body moved by
 // its hull's water forces and its engine's thrust in every physics sub-step,
 // driven by exactly one driver chosen by "DriverType". It owns its hull and
-// engine; camera, effects and drawing are not part of it yet.
+// engine, its chase camera and its visible side (KyBoatVisual); effects
+// are not part of it yet.
 //
 // Frame: "Decision" runs the driver, the hull and engine ticks and the
 // recover, kill-plane and crash rules; the physics step (worker thread)
@@ -14,9 +15,10 @@
 // A boat whose "DriverType" names no driver class this program has is
 // refused: it logs why and never enters play.
 #include "KyAabb.h"
-#include "KyColor.h"
+#include "KyBoatCamera.h"
 #include "KyBoatEngine.h"
 #include "KyBoatHull.h"
+#include "KyColor.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
@@ -33,6 +35,8 @@
 
 class KyBoatDriver;
 class KyBoatRecorderLink;
+class KyBoatVisual;
+class KyDriverEntity;
 class KyJsonContainer;
 class KyRigidBody;
 class btBoxShape;
@@ -55,6 +59,9 @@ struct KyBoatRaceState {
     bool solo = false;
     bool finished = false;
     int32_t lap = 0;
+    int32_t place = 0;       // 1 = leading
+    bool dnf = false;        // did not finish
+    int32_t racerCount = 1;  // racing boats in the event
 };
 
 // Section "Boat" of the constants database, speeds already in m/s.
@@ -121,6 +128,9 @@ public:
     // when it names no driver class.
     bool createDriver();
     KyBoatDriver* getDriver() const { return m_driver.get(); }
+    // The driver as a character (model, ragdoll); null for drivers that
+    // are none.
+    KyDriverEntity* getDriverEntity() const { return m_driverEntity; }
     void setDriver(std::unique_ptr<KyBoatDriver> driver);
     // From the asset factory's "BoatDB"; nothing without one.
     void reloadData();
@@ -188,6 +198,11 @@ public:
     bool isOutOfBounds() const { return m_outOfBounds; }
     float getOutOfBoundsTime() const { return m_outOfBoundsTime; }
     bool isGhosted() const { return m_ghosted; }
+    // Ghosted and in the invisible tenth of its blink.
+    bool isBlinkHidden() const { return m_ghosted && m_blink; }
+    KyBoatCamera& getCamera() { return m_camera; }
+    const KyBoatCamera& getCamera() const { return m_camera; }
+    KyBoatVisual& getVisual() const { return *m_visual; }
     float getGhostTime() const { return m_ghostTime; }
     bool isAnchored() const { return m_anchored; }
     float getSpeed() const { return m_speed; }
@@ -224,6 +239,7 @@ public:
 
 private:
     void applyBoatData(const KyJsonContainer& entry);
+    void tickView(float dt);
     void rebuildShape();
     void applyAnchorSpring();
     void applyFinishedDamping();
@@ -234,6 +250,9 @@ private:
     btBoxShape* m_box = nullptr;
     btSphereShape* m_sphere = nullptr;
     std::unique_ptr<KyBoatDriver> m_driver;
+    KyDriverEntity* m_driverEntity = nullptr;  // m_driver when it is one
+    KyBoatCamera m_camera;
+    std::unique_ptr<KyBoatVisual> m_visual;
     KyBoatHull m_hull;
     KyBoatEngine m_engine;
 

@@ -57,6 +57,13 @@ void KyBoatTestDriver::setScript(std::vector<Step> script) {
 }
 
 void KyBoatTestDriver::tick(float dt) {
+    writeControls(dt);
+    // No recovery by hand in the first seconds of a crash.
+    if (!isRecoverAllowed()) m_boat.controls.recover = false;
+    KyDriverEntity::tick(dt);
+}
+
+void KyBoatTestDriver::writeControls(float dt) {
     KyBoatControls& c = m_boat.controls;
     if (m_script.empty()) {
         KyInputManager* input = KyInputManager::instance();

@@ -2,9 +2,10 @@
 // A local human stand-in driver: plays a script of timed control steps, or,
 // without one, reads the input channels of pad 0 ("Throttle" minus "Brake",
 // "Steering", "Boost", "Recover"). It counts the rumble it is asked for so
-// runs and tests can see collisions and splashes. Main thread, except
+// runs and tests can see collisions and splashes; the character (model,
+// pose, ragdoll) is the driver entity's. Main thread, except
 // rumbleCollision (physics thread).
-#include "KyBoatDriver.h"
+#include "KyDriverEntity.h"
 
 #include <atomic>
 #include <string>
@@ -12,7 +13,7 @@
 
 class KyJsonContainer;
 
-class KyBoatTestDriver final : public KyBoatDriver {
+class KyBoatTestDriver final : public KyDriverEntity {
 public:
     struct Step {
         float duration = 0.0f;  // s
@@ -22,7 +23,7 @@ public:
         bool recover = false;   // requested in the step's first tick only
     };
 
-    explicit KyBoatTestDriver(KyBoatEntity& boat) : KyBoatDriver(boat) {}
+    explicit KyBoatTestDriver(KyBoatEntity& boat) : KyDriverEntity(boat) {}
 
     // An array of {"Time": s, "Throttle", "Steering", "Boost", "Recover"};
     // absent keys read 0 / false. False (script unchanged, reason in error)
@@ -35,6 +36,7 @@ public:
     bool hasScript() const { return !m_script.empty(); }
     bool isScriptDone() const { return m_step >= m_script.size(); }
 
+    // The controls, then the character's own tick.
     void tick(float dt) override;
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
@@ -46,6 +48,8 @@ public:
     float lastSplashRumble = 0.0f;
 
 private:
+    void writeControls(float dt);
+
     std::vector<Step> m_script;
     size_t m_step = 0;
     float m_stepTime = 0.0f;

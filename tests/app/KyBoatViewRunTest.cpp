@@ -1,0 +1,77 @@
+// The quick race as the player sees it: the real program, headless, renders
+// viewport 0 through the local boat's chase camera. In the screenshot the
+// boat and its driver make one patch of lit pixels against the background,
+// centred horizontally and reaching the middle band of the frame, with the
+// driver standing above the deck.
+#include "KyProgramRun.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
+    char pattern[] = "/tmp/ky_boat_view_run_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const RunResult r = runOstrel("--frames 120 --ScreenShotFrame=119 --RootPath=" + std::string(KY_BINARY_DIR) +
+                                      "/content",
+                                  "XDG_DATA_HOME='" + home + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::vector<fs::path> shots;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home))
+        if (e.path().extension() == ".tga") shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u) << r.output;
+    std::ifstream in(shots[0], std::ios::binary);
+    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(home);
+    ASSERT_GE(tga.size(), 18u);
+    const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8;
+    ASSERT_EQ(tga.size(), size_t(18) + size_t(width) * height * 3);
+    auto pixel = [&](int x, int y) { return &tga[18 + (size_t(y) * width + x) * 3]; };  // top-left origin
+
+    // Everything that differs from the top-left corner's colour.
+    const uint8_t* background = pixel(0, 0);
+    int minX = width, maxX = -1, minY = height, maxY = -1;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = pixel(x, y);
+            const int d = std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]);
+            if (d <= 24) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    ASSERT_GE(maxX, 0) << "nothing drawn";
+    EXPECT_NEAR((minX + maxX) * 0.5f, width * 0.5f, width * 0.1f) << "centred horizontally";
+    EXPECT_LT(minY, height * 2 / 3) << "reaches the middle band";
+    EXPECT_GT(maxY, height / 3);
+    EXPECT_GT(maxX - minX, width / 5) << "near enough to fill part of the frame";
+    EXPECT_LT(maxX - minX, width) << "and not the whole of it";
+
+    // The driver: lit pixels in the centre column above the boat's widest row.
+    int firstCentreRow = -1;
+    for (int y = 0; y < height && firstCentreRow < 0; ++y)
+        for (int x = width / 2 - width / 20; x < width / 2 + width / 20; ++x)
+            if (pixel(x, y)[0] != background[0]) {
+                firstCentreRow = y;
+                break;
+            }
+    int widestRow = -1, widest = 0;
+    for (int y = 0; y < height; ++y) {
+        int count = 0;
+        for (int x = 0; x < width; ++x) count += pixel(x, y)[0] != background[0];
+        if (count > widest) widest = count, widestRow = y;
+    }
+    ASSERT_GE(firstCentreRow, 0);
+    EXPECT_LT(firstCentreRow + height / 20, widestRow) << "something stands above the deck";
+}

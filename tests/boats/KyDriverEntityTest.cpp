@@ -1,0 +1,228 @@
+// The driver character on the sample boat: its state machine and the
+// crash pulse from every reachable state, the finish sets, the launch of a
+// crash, the DriverDB lists, and a whole crash on the flat course with the
+// shipped driver skeleton and ragdoll: thrown off, floating, recover allowed
+// after 2 s and the boat back on its own after 5 s. A driver model without a
+// skeleton still crashes and recovers.
+#include "KyBoatWorld.h"
+#include "KyDriverEntity.h"
+#include "KyJsonReader.h"
+#include "KyParseJson.h"
+#include "KyRagdoll.h"
+#include "KyRigidBody.h"
+#include "KySkeleton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+bool g_cinematic = false;
+bool g_tutorial = false;
+bool cinematicActive() { return g_cinematic; }
+bool tutorial() { return g_tutorial; }
+int g_recoveries = 0;
+bool recoveryPose(const KyVector3& position, int32_t, int32_t, KyVector3& point, KyVector3& direction) {
+    ++g_recoveries;
+    point = KyVector3(position.x, position.y + 20.0f, 0.0f);
+    direction = KyVector3(0, 1, 0);
+    return true;
+}
+
+struct KyDriverHooks {
+    KyDriverHooks() {
+        g_cinematic = g_tutorial = false;
+        g_recoveries = 0;
+        KyDriverEntity::hooks().cinematicCameraActive = &cinematicActive;
+        KyDriverEntity::hooks().tutorialEvent = &tutorial;
+        KyBoatEntity::hooks().findRecoveryPose = &recoveryPose;
+    }
+    ~KyDriverHooks() {
+        KyDriverEntity::hooks().cinematicCameraActive = nullptr;
+        KyDriverEntity::hooks().tutorialEvent = nullptr;
+        KyBoatEntity::hooks().findRecoveryPose = nullptr;
+    }
+};
+
+KyJsonContainer readShipped(const char* path) {
+    KyJsonContainer doc;
+    EXPECT_TRUE(kyReadJsonFile(std::string(KY_SOURCE_DIR) + "/data/Data/" + path, doc)) << path;
+    return doc;
+}
+
+KyDriverEntity& driverOf(KyBoatEntity& boat) { return *boat.getDriverEntity(); }
+}  // namespace
+
+TEST(KyDriverEntity, StartRagdollWinsFromEveryState) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    g_cinematic = true;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyDriverEntity& driver = driverOf(boat);
+    auto tick = [&] { driver.tick(KyBoatWorld::kFrame); };
+    int crashes = 0;
+    auto crash = [&](const char* from) {
+        EXPECT_STREQ(driver.getStateName(), from);
+        driver.startRagdoll();
+        tick();
+        EXPECT_STREQ(driver.getStateName(), "Ragdoll") << "from " << from;
+        EXPECT_EQ(driver.getWipeoutCount(), ++crashes);
+        driver.onRecovered();
+        tick();
+        EXPECT_STREQ(driver.getStateName(), "Drive");
+    };
+
+    tick();
+    crash("Intro");  // a cinematic holds the intro
+    // Ragdoll itself: left and entered again.
+    driver.startRagdoll();
+    tick();
+    ++crashes;
+    crash("Ragdoll");
+    crash("Drive");
+    driver.onFinished();
+    tick();
+    EXPECT_STREQ(driver.getStateName(), "Finish");
+    crash("Finish");
+}
+
+TEST(KyDriverEntity, TheIntroWaitsForTheCinematicThenStartsAndDrives) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    g_cinematic = true;
+    KyDriverEntity& driver = driverOf(w.addBoat(KyVector3(0, 0, 0.3f)));
+    for (int i = 0; i < 3; ++i) driver.tick(KyBoatWorld::kFrame);
+    EXPECT_STREQ(driver.getStateName(), "Intro");
+    g_cinematic = false;
+    driver.tick(KyBoatWorld::kFrame);
+    EXPECT_STREQ(driver.getStateName(), "Start");
+    driver.tick(KyBoatWorld::kFrame);
+    EXPECT_STREQ(driver.getStateName(), "Drive");
+    // The finish plays its set and goes straight back to driving.
+    driver.onFinished();
+    driver.tick(KyBoatWorld::kFrame);
+    EXPECT_STREQ(driver.getStateName(), "Finish");
+    driver.tick(KyBoatWorld::kFrame);
+    EXPECT_STREQ(driver.getStateName(), "Drive");
+}
+
+TEST(KyDriverEntity, FinishSetsAndCrashLaunches) {
+    struct Case {
+        int32_t place, racers;
+        bool dnf;
+        int set;
+    } cases[] = {
+        {1, 1, false, 1}, {1, 2, false, 1}, {2, 2, false, KyDriverEntity::kSetLose}, {2, 3, false, 2},
+        {3, 4, false, 3}, {3, 3, false, KyDriverEntity::kSetLose}, {4, 8, false, KyDriverEntity::kSetLose},
+        {1, 2, true, KyDriverEntity::kSetLose}, {0, 2, false, KyDriverEntity::kSetLose},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KyDriverEntity::finishSet(c.place, c.racers, c.dnf), c.set)
+            << c.place << " of " << c.racers << (c.dnf ? " dnf" : "");
+
+    // Off the water always v.z + 10; on it at least as fast up as it came down.
+    EXPECT_FLOAT_EQ(KyDriverEntity::launchSpeed(-5.0f, false), 5.0f);
+    EXPECT_FLOAT_EQ(KyDriverEntity::launchSpeed(3.0f, false), 13.0f);
+    EXPECT_FLOAT_EQ(KyDriverEntity::launchSpeed(-20.0f, true), 20.0f);
+    EXPECT_FLOAT_EQ(KyDriverEntity::launchSpeed(2.0f, true), 12.0f);
+}
+
+TEST(KyDriverEntity, DriverListsAppendAfterTheDefaultsAndTheTutorialSkipsStarts) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    const KyJsonContainer db = parse(R"({
+      "Default": {"Draw Distance": 100, "Animations": {"Win1st": ["A"], "Lose": ["L"], "Start_Racer": ["S"],
+                                                      "Start_AI": ["AI"], "Turn": "T"},
+                  "Ragdoll": {"Camera Target": "Chest"}},
+      "Other": {"Animations": {"Win1st": ["B", "C"], "Start_Racer": ["S2"]}, "Ragdoll": {"Type": "Small"}}})");
+    for (bool tutorialEvent : {false, true}) {
+        g_tutorial = tutorialEvent;
+        KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+        boat.race.racer = true;
+        KyDriverEntity& driver = driverOf(boat);
+        driver.setDriver("Other", db, nullptr);
+        EXPECT_EQ(driver.animationSets[1], std::vector<std::string>({"A", "B", "C"}));
+        EXPECT_EQ(driver.animationSets[KyDriverEntity::kSetLose], std::vector<std::string>({"L"}));
+        if (tutorialEvent) EXPECT_TRUE(driver.animationSets[KyDriverEntity::kSetStart].empty());
+        else EXPECT_EQ(driver.animationSets[KyDriverEntity::kSetStart], std::vector<std::string>({"S", "S2"}));
+        EXPECT_FLOAT_EQ(driver.drawDistance, 100.0f);
+        EXPECT_EQ(driver.turnAnimations[0], "T");
+        EXPECT_EQ(driver.ragdollType, "Small");
+        EXPECT_EQ(driver.cameraTargetBodyName, "Chest");
+        EXPECT_EQ(driver.getRagdoll()->getBodyCount(), 0) << "no skeleton, no ragdoll";
+    }
+}
+
+TEST(KyDriverEntity, ACrashThrowsTheDriverOffAndTheBoatRecoversAfterFiveSeconds) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    const KyJsonContainer driverModel = readShipped("Models/Driver.json");
+    const KyJsonContainer ragdolls = readShipped("DBs/RagdollDB.json");
+    KySkeleton* skeleton = new KySkeleton();
+    ASSERT_TRUE(skeleton->loadSource(driverModel["KyAnimatedModel"]["Skeleton"]));
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyDriverEntity& driver = driverOf(boat);
+    driver.cameraTargetBodyName = "Chest";
+    driver.useSkeleton(skeleton, &ragdolls);
+    skeleton->removeRef();
+    ASSERT_EQ(driver.getRagdoll()->getBodyCount(), skeleton->getBoneCount()) << "a capsule on every bone";
+    EXPECT_TRUE(driver.getRagdoll()->getUnboundBones().empty());
+
+    w.frames(30);  // settle
+    boat.getBody().setLinearVelocity(btVector3(0, 10, 0));
+    driver.startRagdoll();
+    w.frames(1);
+    ASSERT_STREQ(driver.getStateName(), "Ragdoll");
+    ASSERT_TRUE(driver.isRagdollActive());
+    EXPECT_FALSE(driver.isRecoverAllowed());
+    const KyRagdoll& ragdoll = *driver.getRagdoll();
+    const int chest = ragdoll.findBodyIndex("Chest");
+    const btVector3 launch = ragdoll.getBody(chest).rigidBody->getLinearVelocity();
+    EXPECT_GT(float(launch.z()), 5.0f) << "thrown upwards";
+    EXPECT_GT(float(launch.y()), 5.0f) << "and forwards";
+
+    // The crash view follows the chest.
+    EXPECT_NEAR(boat.getCamera().getTarget().x, driver.getCameraTargetPosition().x, 1e-3f);
+
+    // 1.9 s in: no recovery by hand yet.
+    w.frames(56);
+    EXPECT_FALSE(driver.isRecoverAllowed());
+    w.frames(5);
+    EXPECT_TRUE(driver.isRecoverAllowed());
+    EXPECT_STREQ(driver.getStateName(), "Ragdoll");
+
+    // Floating on the water after the fall.
+    w.frames(74);
+    EXPECT_TRUE(driver.isRagdollActive());
+    float wet = 0.0f;
+    for (int i = 0; i < ragdoll.getBodyCount(); ++i) wet += ragdoll.getBody(i).submergedFraction;
+    EXPECT_GT(wet, 0.0f);
+    EXPECT_NEAR(driver.getCameraTargetPosition().z, 0.0f, 0.6f);
+    EXPECT_GE(boat.getCamera().getEye().z, 0.75f - 1e-3f);
+    EXPECT_EQ(g_recoveries, 0);
+
+    // Past 5 s the boat puts itself back and the driver is aboard again.
+    const float before = boat.getModelTransform().getTranslation().y;
+    w.frames(20);
+    EXPECT_EQ(g_recoveries, 1);
+    EXPECT_STREQ(driver.getStateName(), "Drive");
+    EXPECT_FALSE(driver.isRagdollActive());
+    EXPECT_GT(boat.getModelTransform().getTranslation().y, before + 15.0f) << "at the recovery point";
+    EXPECT_TRUE(boat.isGhosted());
+}
+
+TEST(KyDriverEntity, WithoutASkeletonACrashStillRecovers) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyDriverEntity& driver = driverOf(boat);
+    driver.setDriver("Default", readShipped("DBs/DriverDB.json"), nullptr);  // no asset factory: no model
+    EXPECT_EQ(driver.getSkeleton(), nullptr);
+    driver.startRagdoll();
+    w.frames(1);
+    EXPECT_STREQ(driver.getStateName(), "Ragdoll");
+    EXPECT_FALSE(driver.isRagdollActive());
+    w.frames(155);
+    EXPECT_EQ(g_recoveries, 1);
+    EXPECT_STREQ(driver.getStateName(), "Drive");
+}

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Writes the sample boat's and driver's animated models and the driver's
+clips:
+
+  data/Data/Models/SampleBoatRig.json  the sample hull (as make_model_sources
+                                       builds it) rigged to one "Root" bone
+  data/Data/Models/Driver.json         a seated driver of five boxes on a
+                                       five-bone skeleton: Pelvis (root),
+                                       Chest, Head, ArmL, ArmR; every vertex
+                                       follows one bone
+  data/Data/Models/DriverTurn.json     3 frames: upper body rolled left,
+                                       upright, right (sampled by steering)
+  data/Data/Models/DriverBounce.json   3 frames: the whole body 5 cm down,
+                                       level, 5 cm up
+  data/Data/Models/DriverStart.json    one-shots of 30 frames: a wave of the
+  data/Data/Models/DriverWin.json      right arm, both arms raised, the head
+  data/Data/Models/DriverLose.json     bowed
+
+Frames are model-space transforms, 12 little-endian floats per bone:
+translation xyz, pad, rotation xyzw, scale xyz, pad.
+
+Run from the repository root: python3 tools/make_driver_content.py
+"""
+import base64
+import json
+import math
+import struct
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from make_model_sources import extruded_hull  # noqa: E402
+
+# Bind pose in the boat's model space: seated just aft of the middle, on
+# the deck at z 0.5.
+BONES = [
+    ("Pelvis", None, (0.0, -0.5, 0.75)),
+    ("Chest", 0, (0.0, -0.5, 1.15)),
+    ("Head", 1, (0.0, -0.5, 1.55)),
+    ("ArmL", 1, (-0.3, -0.4, 1.25)),
+    ("ArmR", 1, (0.3, -0.4, 1.25)),
+]
+# Half extents of each bone's box.
+BOXES = [(0.2, 0.15, 0.15), (0.2, 0.12, 0.22), (0.12, 0.12, 0.12), (0.06, 0.2, 0.06), (0.06, 0.2, 0.06)]
+
+
+def skeleton(bones):
+    out = []
+    for name, parent, t in bones:
+        bone = {"Name": name, "Transform": {"T": list(t), "R": [0, 0, 0, 1], "S": [1, 1, 1]}}
+        if parent is not None:
+            bone["ParentIndex"] = parent
+        out.append(bone)
+    return out
+
+
+def box_faces(centre, half):
+    cx, cy, cz = centre
+    hx, hy, hz = half
+    faces = [
+        ((1, 0, 0), [(hx, -hy, -hz), (hx, hy, -hz), (hx, hy, hz), (hx, -hy, hz)]),
+        ((-1, 0, 0), [(-hx, hy, -hz), (-hx, -hy, -hz), (-hx, -hy, hz), (-hx, hy, hz)]),
+        ((0, 1, 0), [(hx, hy, -hz), (-hx, hy, -hz), (-hx, hy, hz), (hx, hy, hz)]),
+        ((0, -1, 0), [(-hx, -hy, -hz), (hx, -hy, -hz), (hx, -hy, hz), (-hx, -hy, hz)]),
+        ((0, 0, 1), [(-hx, -hy, hz), (hx, -hy, hz), (hx, hy, hz), (-hx, hy, hz)]),
+        ((0, 0, -1), [(-hx, hy, -hz), (hx, hy, -hz), (hx, -hy, -hz), (-hx, -hy, -hz)]),
+    ]
+    return [(n, [(cx + x, cy + y, cz + z) for x, y, z in quad]) for n, quad in faces]
+
+
+def skinned_document(name, bones, vertices, indices, material):
+    """vertices: (position, normal, bone index) tuples, each fully on its bone."""
+    data = b"".join(struct.pack("<9f4B", *p, *n, 1.0, 0.0, 0.0, b, 0, 0, 0) for p, n, b in vertices)
+    return {"KyAnimatedModel": {
+        "Skeleton": skeleton(bones),
+        "Meshes": [{
+            "Name": name,
+            "VertexDeclaration": ["Position", "Normal", "Weights"],
+            "Verts": {"Data": {"Base64": base64.b64encode(data).decode("ascii")}},
+            "NumVerts": len(vertices),
+            "VertexSize": 40,
+            "Indices": {"Data": {"Base64": base64.b64encode(struct.pack("<%dI" % len(indices), *indices)).decode("ascii")},
+                        "IndexCount": len(indices)},
+            "Parts": [{"Material": material, "StartIndex": 0, "TriCount": len(indices) // 3}],
+        }],
+    }}
+
+
+def driver_model():
+    vertices, indices = [], []
+    for b, ((_, _, centre), half) in enumerate(zip(BONES, BOXES)):
+        for normal, quad in box_faces(centre, half):
+            base = len(vertices)
+            vertices += [(p, normal, b) for p in quad]
+            indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return skinned_document("Driver", BONES, vertices, indices, "Driver")
+
+
+def boat_rig():
+    v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
+    vertices = [(p[:3], p[3:], 0) for p in v]
+    return skinned_document("Hull", [("Root", None, (0.0, 0.0, 0.0))], vertices, i, "Hull")
+
+
+# --- Clips -----------------------------------------------------------------------
+
+def quat(axis, angle):
+    s = math.sin(angle / 2)
+    return (axis[0] * s, axis[1] * s, axis[2] * s, math.cos(angle / 2))
+
+
+def rotate(q, v):
+    x, y, z, w = q
+    # v + 2w (q x v) + 2 q x (q x v)
+    cx, cy, cz = y * v[2] - z * v[1], z * v[0] - x * v[2], x * v[1] - y * v[0]
+    cx2, cy2, cz2 = y * cz - z * cy, z * cx - x * cz, x * cy - y * cx
+    return (v[0] + 2 * (w * cx + cx2), v[1] + 2 * (w * cy + cy2), v[2] + 2 * (w * cz + cz2))
+
+
+def pack(t, r):
+    return struct.pack("<12f", t[0], t[1], t[2], 0.0, r[0], r[1], r[2], r[3], 1.0, 1.0, 1.0, 0.0)
+
+
+def frame(turned=None, offset=(0.0, 0.0, 0.0)):
+    """turned: {bone: (pivot, quaternion)} turning the bone (and what it
+    carries) about the pivot; offset moves every bone."""
+    turned = turned or {}
+    out = []
+    for b, (_, _, t) in enumerate(BONES):
+        r = (0.0, 0.0, 0.0, 1.0)
+        p = t
+        if b in turned:
+            pivot, r = turned[b]
+            rel = tuple(p[k] - pivot[k] for k in range(3))
+            p = tuple(pivot[k] + rotate(r, rel)[k] for k in range(3))
+        out.append(pack(tuple(p[k] + offset[k] for k in range(3)), r))
+    return out
+
+
+def clip(frames):
+    blobs = [{"Base64": base64.b64encode(b"".join(f)).decode("ascii")} for f in frames]
+    return {"KyAnimation": {"Skeleton": skeleton(BONES), "FrameCount": len(frames), "Frames": blobs}}
+
+
+def upper_body_roll(angle):
+    pivot = BONES[0][2]
+    q = quat((0.0, 1.0, 0.0), angle)
+    return frame({b: (pivot, q) for b in (1, 2, 3, 4)})
+
+
+def one_shot(bones, axis, peak, pivot_bone, count=30):
+    frames = []
+    for i in range(count):
+        a = peak * math.sin(math.pi * i / (count - 1))
+        pivot = BONES[pivot_bone][2]
+        q = quat(axis, a)
+        frames.append(frame({b: (pivot, q) for b in bones}))
+    return frames
+
+
+def write(path, doc):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(doc, indent=1) + "\n")
+
+
+def main():
+    root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(".")
+    models = root / "data/Data/Models"
+    write(models / "SampleBoatRig.json", boat_rig())
+    write(models / "Driver.json", driver_model())
+    write(models / "DriverTurn.json", clip([upper_body_roll(-0.3), upper_body_roll(0.0), upper_body_roll(0.3)]))
+    write(models / "DriverBounce.json", clip([frame(offset=(0, 0, -0.05)), frame(), frame(offset=(0, 0, 0.05))]))
+    write(models / "DriverStart.json", clip(one_shot([4], (0.0, 1.0, 0.0), -1.2, 4)))
+    write(models / "DriverWin.json", clip(one_shot([3, 4], (1.0, 0.0, 0.0), 1.4, 1)))
+    write(models / "DriverLose.json", clip(one_shot([2], (1.0, 0.0, 0.0), 0.6, 2)))
+
+
+if __name__ == "__main__":
+    main()
