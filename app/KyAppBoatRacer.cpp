@@ -1,5 +1,6 @@
 #include "KyAppBoatRacer.h"
 
+#include "KyAiDriver.h"
 #include "KyBaseGame.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
@@ -15,12 +16,14 @@
 
 void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
+    KyAiDriver::registerDriverType();
     KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
     KyBoatEntity::hooks().isOutOfBounds = &KyAppBoatRacer::isOutOfBounds;
 }
 
 void KyAppBoatRacer::uninstall() {
     KyBaseGame::setRacerFactory(nullptr);
+    KyBoatEntity::registerDriverType("AI", nullptr);
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
     KyBoatEntity::hooks().isOutOfBounds = nullptr;
 }
@@ -76,6 +79,11 @@ KyAppBoatRacer::~KyAppBoatRacer() {
 const std::string& KyAppBoatRacer::getName() const { return m_boat->getName(); }
 KyMatrix KyAppBoatRacer::getWorldTransform() const { return m_boat->getModelTransform(); }
 void KyAppBoatRacer::setWorldTransform(const KyMatrix& transform) { m_boat->setModelTransform(transform); }
+
+KyTrackSector* KyAppBoatRacer::getCurrentSector() const {
+    const auto* ai = dynamic_cast<const KyAiDriver*>(m_boat->getDriver());
+    return ai ? ai->getCurrentSector() : nullptr;
+}
 
 bool KyAppBoatRacer::isHuman() const {
     const KyBoatDriver* driver = m_boat->getDriver();

@@ -119,6 +119,11 @@ public:
     // when it names no driver class.
     bool createDriver();
     KyBoatDriver* getDriver() const { return m_driver.get(); }
+    // Driver classes of the layers above, by "DriverType" name; a null
+    // factory removes the name. "Human" stays the built-in stand-in unless
+    // a factory is registered for it.
+    using DriverFactory = std::unique_ptr<KyBoatDriver> (*)(KyBoatEntity& boat);
+    static void registerDriverType(const std::string& type, DriverFactory factory);
     void setDriver(std::unique_ptr<KyBoatDriver> driver);
     // From the asset factory's "BoatDB"; nothing without one.
     void reloadData();
@@ -211,6 +216,8 @@ public:
     std::string driverType = "AI";
     std::string boatName = "Default";
     std::string driverName = "Default";
+    std::string opponentName;  // the "Opponents" row an AI boat was made from
+    int32_t statLevel = 0;
     float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
     float boostStartAbility = 1.0f, draftingAbility = 1.0f;
 
