@@ -80,6 +80,8 @@ public:
     void onStartLight(const std::string& event);
     // "SkillLevels"[skill] of the "AI" constants (null when absent).
     const KyJsonContainer* getSkillLevel() const;
+    // Replaces the "AI" constants read at construction.
+    void setAiConstants(const KyJsonContainer& constants) { m_aiConstants = constants; }
 
 protected:
     KyAiInstance* m_instance = nullptr;

@@ -56,6 +56,11 @@ public:
     void setRaceClock(float seconds) { m_raceClock = seconds; }
     const KyTrackSector* getStartSector() const { return m_startSector; }
     const KyTrackSector* getFinishSector() const { return m_finishSector; }
+    // Replaces the sectors beginGame took from the track (tests, tools).
+    void setTrackEnds(const KyTrackSector* start, const KyTrackSector* finish) {
+        m_startSector = start;
+        m_finishSector = finish;
+    }
     int32_t getInstanceCount() const { return int32_t(m_instances.size()); }
     KyAiInstance& getInstance(int32_t i) const { return *m_instances[size_t(i)]; }
     // The instance of a boat, or null.
