@@ -10,6 +10,9 @@
 #include "KyFastContainerData.h"
 #include "KyGameConfig.h"
 #include "KyGridPositionEntity.h"
+#include "KyInputManager.h"
+#include "KySdlGamePad.h"
+#include "KySdlKeyboard.h"
 #include "KyJsonReader.h"
 #include "KyProject.h"
 #include "KyParseJson.h"
@@ -17,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -36,6 +41,10 @@ KyJsonContainer readJson(const std::string& path) {
 class AiRace : public ::testing::Test {
 protected:
     void SetUp() override {
+        keyboard.create()->init();
+        pad.create()->init();
+        input.create();
+        ASSERT_TRUE(input->initFromData(readJson(kData + "Data/DBs/InputDB.json"), "Full"));
         entities.create();
         entities->init();
         const KyFastContainerData lines(readJson(kData + "Data/DBs/EntityFactoryDB.json"));
@@ -61,6 +70,9 @@ protected:
     }
 
     KyAiTestWorld w;
+    KyScopedComponent<KySdlKeyboard> keyboard;
+    KyScopedComponent<KySdlGamePad> pad;
+    KyScopedComponent<KyInputManager> input;
     KyScopedComponent<KyEntityFactory> entities;
     KyProject* level = nullptr;
     KyGameConfig config;
@@ -123,4 +135,51 @@ TEST_F(AiRace, SevenOpponentsRaceThreeLapsToTheFinish) {
     }
     game.end();
     EXPECT_EQ(w.ai->getState(), 1);
+}
+
+TEST_F(AiRace, AHumanSteeredThroughTheInputChannelsRacesTheOpponentsToTheResults) {
+    KyRaceGame game(level, &config);
+    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.load(parse(R"({"Boats": [{"Properties": {"DriverType": "Human", "Boat": "Sample", "Driver": "Default"}}]})"));
+    ASSERT_EQ(game.getRacerCount(), 8);
+    KyRacer* human = nullptr;
+    for (int i = 0; i < game.getRacerCount(); ++i)
+        if (game.getRacer(i).isHuman()) human = &game.getRacer(i);
+    ASSERT_NE(human, nullptr);
+    game.begin();
+    ASSERT_EQ(w.ai->getInstanceCount(), 7);
+    KyBoatEntity& boat = *human->getBoatEntity();
+    int frames = 0;
+    while (!game.getStateMachine().isInState("PostGame") && frames < 30 * 300) {
+        // Aim at the racing line 30 m ahead in the sector the boat is in.
+        const KyVector3 p = boat.getModelTransform().getTranslation();
+        const KyTrackSector* s = w.track->findSector(p, human->race.lap, -1);
+        if (s && human->race.lap == 0 && s != w.track->getStartSector() && s->getProgress(p) > 0.5f)
+            s = w.track->getStartSector();  // behind the line: head for the first sector
+        KyVector3 target = s ? s->getClosestLinePoint(p) + s->direction * 30.0f : p;
+        const KyVector3 to = target - p;
+        const KyVector3 fwd = boat.getModelTransform().getRow(1);
+        const float left = std::atan2(fwd.x * to.y - fwd.y * to.x, fwd.x * to.x + fwd.y * to.y);
+        input->addAxisInput(0, "Steering", std::clamp(-left * 2.0f, -1.0f, 1.0f));
+        input->addAxisInput(0, "Throttle", 1.0f);
+        input->tick(KyAiTestWorld::kFrame);
+        w.frame(&game);
+        ++frames;
+    }
+    ASSERT_TRUE(game.getStateMachine().isInState("PostGame")) << "lap " << human->race.lap;
+    EXPECT_TRUE(human->race.finished);
+    EXPECT_EQ(human->race.lap, 4);
+    EXPECT_FALSE(w.ai->isRacing()) << "the race ended with the only racer";
+    const KyJsonContainer& results = KyBaseGame::gameData()["Results"];
+    ASSERT_EQ(results.size(), 8);
+    int ahead = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (results[i]["Player"].asBool()) break;
+        ++ahead;
+        EXPECT_TRUE(results[i]["HasFinished"].asBool()) << "an opponent ahead of the human has finished";
+    }
+    EXPECT_LT(ahead, 8);
+    EXPECT_EQ(results[ahead]["Name"].asString(), "PlacedBoat01");
+    EXPECT_NEAR(results[ahead]["TotalTime"].asFloat(), float(human->race.raceTime), 1e-3f);
+    game.end();
 }
