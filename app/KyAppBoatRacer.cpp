@@ -1,6 +1,7 @@
 #include "KyAppBoatRacer.h"
 
 #include "KyAppBoatView.h"
+#include "KyAiDriver.h"
 #include "KyBaseGame.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
@@ -16,12 +17,14 @@
 
 void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
+    KyAiDriver::registerDriverType();
     KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
     KyBoatEntity::hooks().isOutOfBounds = &KyAppBoatRacer::isOutOfBounds;
 }
 
 void KyAppBoatRacer::uninstall() {
     KyBaseGame::setRacerFactory(nullptr);
+    KyBoatEntity::registerDriverType("AI", nullptr);
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
     KyBoatEntity::hooks().isOutOfBounds = nullptr;
 }
@@ -77,6 +80,11 @@ KyAppBoatRacer::~KyAppBoatRacer() {
 const std::string& KyAppBoatRacer::getName() const { return m_boat->getName(); }
 KyMatrix KyAppBoatRacer::getWorldTransform() const { return m_boat->getModelTransform(); }
 void KyAppBoatRacer::setWorldTransform(const KyMatrix& transform) { m_boat->setModelTransform(transform); }
+
+KyTrackSector* KyAppBoatRacer::getCurrentSector() const {
+    const auto* ai = dynamic_cast<const KyAiDriver*>(m_boat->getDriver());
+    return ai ? ai->getCurrentSector() : nullptr;
+}
 
 bool KyAppBoatRacer::isHuman() const {
     const KyBoatDriver* driver = m_boat->getDriver();

@@ -39,7 +39,8 @@ public:
     const std::string& getName() const override;
     KyMatrix getWorldTransform() const override;
     void setWorldTransform(const KyMatrix& transform) override;
-    KyTrackSector* getCurrentSector() const override { return nullptr; }
+    // An AI driver's plan sector; null for the other drivers.
+    KyTrackSector* getCurrentSector() const override;
     int32_t getCheckpointIndex() const override { return m_checkpointIndex; }
     void setCheckpointIndex(int32_t index) override { m_checkpointIndex = index; }
     bool isHuman() const override;
@@ -47,6 +48,7 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void setPreStart(bool on) override;
+    KyBoatEntity* getBoatEntity() const override { return m_boat; }
 
     // The race record as the boat reads it.
     void syncRace(float dt = 0.0f);

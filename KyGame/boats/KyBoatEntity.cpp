@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 constexpr float kBoatEpsilon = 1.1920929e-7f;
@@ -93,6 +94,8 @@ KyBoatEntity::KyBoatEntity()
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Boost", statBoost));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("BoostStartAbility", boostStartAbility));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("DraftingAbility", draftingAbility));
+    p.add(new KyStringProperty("OpponentName", opponentName));
+    p.add(new KyBasicProperty<int32_t, KyProperty::kInt>("StatLevel", statLevel));
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
 
     m_compound = new btCompoundShape(true);
@@ -143,12 +146,24 @@ void KyBoatEntity::loadProperties(const KyJsonContainer& properties) {
     onLoad(KyFastContainer());
 }
 
+namespace {
+std::map<std::string, KyBoatEntity::DriverFactory>& driverFactories() {
+    static std::map<std::string, KyBoatEntity::DriverFactory> factories;
+    return factories;
+}
+}  // namespace
+
+void KyBoatEntity::registerDriverType(const std::string& type, DriverFactory factory) {
+    if (factory) driverFactories()[type] = factory;
+    else driverFactories().erase(type);
+}
+
 bool KyBoatEntity::createDriver() {
     m_driverEntity = nullptr;
     m_driver.reset();
-    // The one driver class this program has yet; the others join with
-    // their classes.
-    if (driverType == "Human") m_driver = std::make_unique<KyBoatTestDriver>(*this);
+    const auto it = driverFactories().find(driverType);
+    if (it != driverFactories().end()) m_driver = it->second(*this);
+    else if (driverType == "Human") m_driver = std::make_unique<KyBoatTestDriver>(*this);
     m_refused = !m_driver;
     m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     if (m_refused)

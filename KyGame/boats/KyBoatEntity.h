@@ -131,6 +131,11 @@ public:
     // The driver as a character (model, ragdoll); null for drivers that
     // are none.
     KyDriverEntity* getDriverEntity() const { return m_driverEntity; }
+    // Driver classes of the layers above, by "DriverType" name; a null
+    // factory removes the name. "Human" stays the built-in stand-in unless
+    // a factory is registered for it.
+    using DriverFactory = std::unique_ptr<KyBoatDriver> (*)(KyBoatEntity& boat);
+    static void registerDriverType(const std::string& type, DriverFactory factory);
     void setDriver(std::unique_ptr<KyBoatDriver> driver);
     // From the asset factory's "BoatDB"; nothing without one.
     void reloadData();
@@ -228,6 +233,8 @@ public:
     std::string driverType = "AI";
     std::string boatName = "Default";
     std::string driverName = "Default";
+    std::string opponentName;  // the "Opponents" row an AI boat was made from
+    int32_t statLevel = 0;
     float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
     float boostStartAbility = 1.0f, draftingAbility = 1.0f;
     // Paint as recorded into ghosts ("DecalName", "DecalNumber", "Color1".."Color3").

@@ -3,8 +3,5 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyAiManager);
-KY_STUB_COMPONENT(KyAiBehaviorFactory);
-KY_STUB_COMPONENT(KyAiBrainFactory);
 
 #include "KyBoatEntity.h"

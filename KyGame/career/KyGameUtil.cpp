@@ -4,6 +4,10 @@
 #include "KyDBAsset.h"
 #include "KyGfx.h"
 #include "KyStorageManager.h"
+#include "KyWater.h"
+#include "KyWaterQuery.h"
+
+#include <cmath>
 
 namespace {
 KyJsonContainer loadDB(const char* name) {
@@ -104,4 +108,57 @@ bool KyGameUtil::setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& ga
 
 void KyGameUtil::setUpTutorialGame(KyJsonContainer& config, KyJsonContainer&) const {
     config["GameType"].putValue("Tutorial");
+}
+
+void KyGameUtil::buildOpponentBoatData(const std::string& name, int32_t statLevel, KyJsonContainer& out) {
+    out.clear();
+    KyJsonContainer& props = out["Properties"];
+    props["DriverType"].putValue("AI");
+    props["OpponentName"].putValue(name);
+    props["StatLevel"].putValue(statLevel);
+    const KyJsonContainer sheet = loadDB("Opponents");
+    if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1) return;
+    const KyJsonContainer& header = sheet[0];
+    auto column = [&](const char* title) {
+        for (int c = 0; c < header.size(); ++c)
+            if (header[c].getType() == KyJsonContainer::kString && header[c].asString() == title) return c;
+        return -1;
+    };
+    const int nameCol = column("Name");
+    if (nameCol < 0) return;
+    for (int r = 1; r < sheet.size(); ++r) {
+        const KyJsonContainer& row = sheet[r];
+        if (row[nameCol].getType() != KyJsonContainer::kString || row[nameCol].asString() != name) continue;
+        for (const char* key : {"Boat", "Driver", "DisplayName"}) {
+            const int c = column(key);
+            if (c >= 0 && row[c].getType() == KyJsonContainer::kString && !row[c].asString().empty())
+                props[key].putValue(row[c].asString());
+        }
+        return;
+    }
+}
+
+void KyGameUtil::placeBoatOnWater(const KyVector3& position, const KyVector3& forward, const KyAabb& box,
+                                  KyMatrix& out, bool lift, bool upwardsOnly) {
+    KyVector3 y{forward.x, forward.y, 0.0f};
+    if (!(y.x * y.x + y.y * y.y > 1e-12f)) y = KyVector3(0.0f, 1.0f, 0.0f);
+    y.normalize();
+    const KyVector3 up{0.0f, 0.0f, 1.0f};
+    const KyVector3 x = cross(y, up).normalized();
+    out = KyMatrix();
+    out.setRow(0, x, 0.0f);
+    out.setRow(1, y, 0.0f);
+    out.setRow(2, cross(x, y), 0.0f);
+    KyVector3 p = position;
+    if (lift) {
+        if (const KyWater* water = KyWater::instance()) {
+            KyWaterRenderVertex v;
+            water->getHeightAndSlopeAtPoint(v, position);
+            if (v.height != kKyNoWaterHeight) {
+                const float z = v.height + (box.max.z - box.min.z) * 0.25f;
+                if (!upwardsOnly || z > p.z) p.z = z;
+            }
+        }
+    }
+    out.setTranslation(p);
 }

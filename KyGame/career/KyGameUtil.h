@@ -9,8 +9,11 @@
 // configuration loads ("EventName", "Project", "Track", "GameType",
 // "LapCount", "Championship", "Opponents" [{"Name", "StatLevel"}]); the
 // caller loads it into a reset configuration. Main thread only.
+#include "KyAabb.h"
 #include "KyJsonContainer.h"
+#include "KyMatrix.h"
 #include "KySystemComponent.h"
+#include "KyVector3.h"
 
 #include <cstdint>
 #include <string>
@@ -69,6 +72,22 @@ public:
     // the tutorial's own data is not built yet.
     void setUpTutorialGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
 
+    // The creation data of an opponent's boat from its "Opponents" row
+    // ({"Properties": {"DriverType": "AI", "OpponentName", "StatLevel",
+    // "Boat", "Driver", "DisplayName"}}); the row's cells that are absent or
+    // not strings leave the boat's defaults. An unknown name still makes an
+    // AI boat of that name.
+    static void buildOpponentBoatData(const std::string& name, int32_t statLevel, KyJsonContainer& out);
+    // A boat's matrix at `position` facing `forward` (Y = forward made
+    // horizontal, X = forward x world up); with `lift` it stands on the
+    // water there plus a quarter of the box height (only upwards when
+    // `upwardsOnly`). A zero forward faces +Y.
+    static void placeBoatOnWater(const KyVector3& position, const KyVector3& forward, const KyAabb& box,
+                                 KyMatrix& out, bool lift, bool upwardsOnly);
+    // The no-police flag of the event being played (set from its data).
+    bool isNoPolice() const { return m_noPolice; }
+    void setNoPolice(bool on) { m_noPolice = on; }
+
     // The constants database (the shared null when it is absent).
     static KyJsonContainer loadConstants();
 
@@ -77,5 +96,6 @@ private:
     KyEntity* m_snapView = nullptr;
     int32_t m_pauseBlocks = 0;
     bool m_gamePaused = false;
+    bool m_noPolice = false;
     std::string m_multiEvent;
 };

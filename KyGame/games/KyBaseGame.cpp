@@ -5,11 +5,13 @@
 #include "KyDBAsset.h"
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
+#include "KyGameUtil.h"
 #include "KyGridPositionEntity.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyRaceAiIF.h"
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -113,10 +115,7 @@ void KyBaseGame::load(const KyJsonContainer& eventData) {
         for (int32_t i = 1; i <= opponents; ++i) {
             const KyGameConfig::Opponent& o = m_config->opponents[size_t(i - 1)];
             KyJsonContainer data;
-            KyJsonContainer& props = data["Properties"];
-            props["DriverType"].putValue("AI");
-            props["Opponent"].putValue(o.name);
-            props["StatLevel"].putValue(o.statLevel);
+            KyGameUtil::buildOpponentBoatData(o.name, o.statLevel, data);
             char name[32];
             std::snprintf(name, sizeof name, "OpponentBoat%02d", i);
             createRacer(name, data, placed == 0 && i == opponents, false);
@@ -202,6 +201,14 @@ void KyBaseGame::begin() {
         r.place = int32_t(i) + 1;
         m_placeOrder[i] = int32_t(i);
     }
+    if (KyRaceAiIF* ai = KyRaceAiIF::get(); ai && ai->isTrackReady()) {
+        std::vector<KyRacer*> all;
+        for (auto& racer : m_racers) {
+            all.push_back(racer.get());
+            if (racer->isAi()) ai->createInstance(*racer, 0.0f, 0.0f);
+        }
+        ai->beginGame(all);
+    }
     onBegin();
     m_fsm.begin();
     broadcastGameEvent("OnGameServicesGameBegin", getTypeName());
@@ -243,7 +250,9 @@ void KyBaseGame::addStandardStates() {
         for (auto& racer : m_racers) racer->setPreStart(false);
     };
     preGame->onTick = [this](float) { updateStartLights(m_fsm.getTimeInState()); };
-    m_fsm.addState("Game");
+    m_fsm.addState("Game")->onExit = [] {
+        if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->endRace();
+    };
     KyFSM::KyState* postStory = m_fsm.addState("PostStory");
     postStory->onEnter = [this] {
         setCurrentHud("PostStory");
@@ -274,6 +283,8 @@ void KyBaseGame::updateStartLights(float t) {
     }
     m_startLightClock = t;
     if (t >= last) {
+        if (!m_lightsOut)
+            if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->startRace();
         m_fsm.setCondition("StartLightsOut", true);
         m_lightsOut = true;
     }
@@ -297,6 +308,7 @@ void KyBaseGame::draw() {
 void KyBaseGame::end() {
     m_fsm.end();
     onEnd();
+    if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->endGame();
     for (auto& racer : m_racers) racer->leavePlay();
     if (KyTrackManager* track = KyTrackManager::instance()) track->freeGraph();
     broadcastGameEvent("OnGameServicesGameEnd", getTypeName());
@@ -389,6 +401,7 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
     r.disableCount += 1;
     r.finished = true;
     racer.onFinished();
+    if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->onBoatFinished(racer);
     r.countdown = -1;
     if (!racer.isHuman() || r.dnf) return;
     // No championship runs on this platform yet: every event is a single one.

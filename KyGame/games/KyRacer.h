@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class KyBoatEntity;
 class KyTrackSector;
 
 struct KyRaceRecord {
@@ -56,6 +57,8 @@ public:
     virtual void setPreStart(bool) {}
     // The driver's finished notification.
     virtual void onFinished() {}
+    // The boat entity behind the racer; null for stand-ins.
+    virtual KyBoatEntity* getBoatEntity() const { return nullptr; }
 
     KyRaceRecord race;
 };

@@ -1,0 +1,88 @@
+#include "KyAiTuningVariables.h"
+
+#include "KyAssetFactory.h"
+#include "KyDBAsset.h"
+#include "KyDataUtil.h"
+
+namespace {
+KyJsonContainer loadDB(const char* name) {
+    KyJsonContainer data;
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (!factory || !factory->doesAssetExist<KyDBAsset>(name)) return data;
+    if (KyDBAsset* db = factory->createAsset<KyDBAsset>(name)) {
+        data = db->getData();
+        factory->releaseAsset(db);
+    }
+    return data;
+}
+
+void readFloat(const KyJsonContainer& v, float& out) {
+    float f = 0.0f;
+    if (v.getType() != KyJsonContainer::kNull && KyDataUtil::getValue(v, f)) out = f;
+}
+}  // namespace
+
+const KyJsonContainer* KyAiTuningVariables::findPersonality(const KyJsonContainer& personalities,
+                                                            const std::string& name) {
+    if (name.empty() || personalities.getType() != KyJsonContainer::kObject || !personalities.hasMember(name.c_str()))
+        return nullptr;
+    return &personalities[name.c_str()];
+}
+
+void KyAiTuningVariables::load(const std::string& opponentName) {
+    load(opponentName, loadDB("Opponents"), loadDB("PersonalityDB"));
+}
+
+void KyAiTuningVariables::load(const std::string& opponentName, const KyJsonContainer& sheet,
+                               const KyJsonContainer& personalities) {
+    const std::string name = opponentName.empty() ? "Default" : opponentName;
+    if (sheet.getType() == KyJsonContainer::kArray && sheet.size() > 0) {
+        const KyJsonContainer& header = sheet[0];
+        auto column = [&](const char* title) {
+            for (int c = 0; c < header.size(); ++c)
+                if (header[c].getType() == KyJsonContainer::kString && header[c].asString() == title) return c;
+            return -1;
+        };
+        // The data row's index + 1; an unknown name leaves row 0, the header.
+        int row = 0;
+        const int nameCol = column("Name");
+        for (int r = 1; nameCol >= 0 && r < sheet.size(); ++r) {
+            const KyJsonContainer& cell = sheet[r][nameCol];
+            if (cell.getType() == KyJsonContainer::kString && cell.asString() == name) {
+                row = r;
+                break;
+            }
+        }
+        const KyJsonContainer& cells = sheet[row];
+        auto text = [&](const char* title, std::string& out) {
+            const int c = column(title);
+            if (c >= 0 && cells[c].getType() == KyJsonContainer::kString) out = cells[c].asString();
+        };
+        text("Personality", personalityName);
+        text("Brain", brainName);
+        const int skillCol = column("Skill");
+        if (skillCol >= 0) {
+            const KyJsonContainer& cell = cells[skillCol];
+            if (cell.getType() == KyJsonContainer::kInt || cell.getType() == KyJsonContainer::kInt64)
+                skill = int32_t(cell.asInt64());
+            else if (cell.getType() == KyJsonContainer::kFloat)
+                skill = int32_t(cell.asFloat());
+        }
+    }
+    const KyJsonContainer* p = findPersonality(personalities, personalityName);
+    hasPersonality = p != nullptr;
+    if (!p) return;
+    readFloat((*p)["ReactionTime"], reactionTime);
+    readFloat((*p)["ThrottleDownFrequency"], throttleDownFrequency);
+    readFloat((*p)["ThrottleDownBendiness"], throttleDownBendiness);
+    readFloat((*p)["MaximumLead"], maximumLead);
+    readFloat((*p)["AirborneControlCoeff"], airborneControlCoeff);
+    if (p->hasMember("Performance")) {
+        const KyJsonContainer& perf = (*p)["Performance"];
+        hasPerformance = true;
+        readFloat(perf["Acceleration"], acceleration);
+        readFloat(perf["TopSpeed"], topSpeed);
+        readFloat(perf["Traction"], traction);
+        readFloat(perf["PowerSlide"], powerSlide);
+    }
+}
