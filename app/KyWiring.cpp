@@ -10,6 +10,7 @@
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
 #include "KyAppBoatRacer.h"
+#include "KyAppBoatHooks.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -316,6 +317,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
     KyAppBoatRacer::install();
+    KyAppBoatHooks::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
@@ -349,6 +351,7 @@ void unwireSubsystems() {
     KyCamera::setGfxSettingsBlend(nullptr);
     KyGfxSort::materialHooks() = nullptr;
     KyAppBoatRacer::uninstall();
+    KyAppBoatHooks::uninstall();
     KyWaterComposerIF::install(nullptr);
 }
 

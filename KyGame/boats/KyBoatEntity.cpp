@@ -3,7 +3,7 @@
 #include "KyAssetFactory.h"
 #include "KyBasicProperty.h"
 #include "KyBoatDriver.h"
-#include "KyBoatTestDriver.h"
+#include "KyHumanDriver.h"
 #include "KyBtTransform.h"
 #include "KyContactImpulse.h"
 #include "KyContactInfo.h"
@@ -91,6 +91,8 @@ KyBoatEntity::KyBoatEntity()
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Boost", statBoost));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("BoostStartAbility", boostStartAbility));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("DraftingAbility", draftingAbility));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("StuntBoostAbility", stuntBoostAbility));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("OwnAllStunts", ownAllStunts));
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
 
     m_compound = new btCompoundShape(true);
@@ -142,7 +144,7 @@ bool KyBoatEntity::createDriver() {
     m_driver.reset();
     // The one driver class this program has yet; the others join with
     // their classes.
-    if (driverType == "Human") m_driver = std::make_unique<KyBoatTestDriver>(*this);
+    if (driverType == "Human") m_driver = std::make_unique<KyHumanDriver>(*this);
     m_refused = !m_driver;
     if (m_refused)
         kyLog("KyBoatEntity %s: no driver class for \"DriverType\" \"%s\"; the boat stays out of play",
@@ -235,6 +237,7 @@ void KyBoatEntity::enterPlay() {
     addToWorld();
     m_engine.startSound();
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);
+    if (hooks().enteredPlay) hooks().enteredPlay(*this);
 }
 
 void KyBoatEntity::leavePlay() {
@@ -243,6 +246,7 @@ void KyBoatEntity::leavePlay() {
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     removeFromWorld();
     m_engine.stopSound();
+    if (hooks().leftPlay) hooks().leftPlay(*this);
 }
 
 void KyBoatEntity::addToWorld() {

@@ -97,6 +97,9 @@ public:
         // Whether the position lies in an out-of-bounds volume, and then
         // the seconds a boat may stay there (written only when true).
         KyHook<bool(const KyVector3& position, float& recoverTime)> isOutOfBounds{"KyBoatEntity.isOutOfBounds"};
+        // Told when the boat enters and leaves play (the boats' registry).
+        KyHook<void(KyBoatEntity& boat)> enteredPlay{"KyBoatEntity.enteredPlay"};
+        KyHook<void(KyBoatEntity& boat)> leftPlay{"KyBoatEntity.leftPlay"};
     };
     static Hooks& hooks();
 
@@ -181,6 +184,8 @@ public:
     bool isRefused() const { return m_refused; }
     bool isLocalHuman() const { return localHuman; }
     bool isCrashPending() const { return m_crashPending; }
+    // The next decision tick crashes the boat (its driver's ragdoll).
+    void requestCrash() { m_crashPending = true; }
     bool isCrashed() const { return m_crashed; }
     bool isBeached() const { return m_beached; }
     bool isOutOfBounds() const { return m_outOfBounds; }
@@ -206,6 +211,13 @@ public:
     // Set during the physics step by contacts with launch and crash
     // surfaces, read by the next decision tick.
     std::atomic<bool> contactFlag{false};
+    // Written by the driver: the stunt score earned, the camera's tilt (rad)
+    // and reverse view, and the HUD's wrong-way, out-of-bounds and
+    // recover-prompt fade levels in [0, 1].
+    int32_t stuntScore = 0;
+    float cameraTilt = 0.0f;
+    bool reverseCamera = false;
+    float hudWrongWayLevel = 0.0f, hudOutOfBoundsLevel = 0.0f, hudRecoverLevel = 0.0f;
 
     // --- Properties
     std::string driverType = "AI";
@@ -213,6 +225,8 @@ public:
     std::string driverName = "Default";
     float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
     float boostStartAbility = 1.0f, draftingAbility = 1.0f;
+    float stuntBoostAbility = 0.0f;
+    bool ownAllStunts = false;
 
 private:
     void applyBoatData(const KyJsonContainer& entry);
