@@ -172,11 +172,13 @@ void KyBoatEntity::reloadData() {
 void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     m_mass = 0.0f;
     m_bodyCentre = KyVector3();
+    m_pfx.stop();
     applyBoatData(boatDB["Default"]);
     if (boatName != "Default") applyBoatData(boatDB[boatName]);
     rebuildShape();
     m_hull.init();
     m_engine.init();
+    if (m_inPlay) m_pfx.start();
 }
 
 void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
@@ -188,6 +190,7 @@ void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
     readFloat(e["InertiaFactor"], m_inertiaFactor);
     if (e.hasMember("Hull")) m_hull.load(e["Hull"]);
     if (e.hasMember("Engine")) m_engine.load(e["Engine"]);
+    if (e.hasMember("Pfx")) m_pfx.load(e["Pfx"]);
 }
 
 void KyBoatEntity::rebuildShape() {
@@ -237,6 +240,7 @@ void KyBoatEntity::enterPlay() {
     addToWorld();
     m_engine.startSound();
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);
+    m_pfx.start();
     if (hooks().enteredPlay) hooks().enteredPlay(*this);
 }
 
@@ -246,6 +250,7 @@ void KyBoatEntity::leavePlay() {
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     removeFromWorld();
     m_engine.stopSound();
+    m_pfx.stop();
     if (hooks().leftPlay) hooks().leftPlay(*this);
 }
 

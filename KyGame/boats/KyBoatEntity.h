@@ -16,6 +16,7 @@
 #include "KyAabb.h"
 #include "KyBoatEngine.h"
 #include "KyBoatHull.h"
+#include "KyBoatPfxController.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
@@ -181,6 +182,8 @@ public:
     const KyBoatHull& getHull() const { return m_hull; }
     KyBoatEngine& getEngine() { return m_engine; }
     const KyBoatEngine& getEngine() const { return m_engine; }
+    // Particle effects: started with play; ticked and drawn by the build tick.
+    KyBoatPfxController& getPfx() { return m_pfx; }
     bool isRefused() const { return m_refused; }
     bool isLocalHuman() const { return localHuman; }
     bool isCrashPending() const { return m_crashPending; }
@@ -242,6 +245,7 @@ private:
     std::unique_ptr<KyBoatDriver> m_driver;
     KyBoatHull m_hull;
     KyBoatEngine m_engine;
+    KyBoatPfxController m_pfx{*this};
 
     KyAabb m_collisionBox;
     KyVector3 m_sphereOffset;
