@@ -1,6 +1,7 @@
 #include "KyBoatManager.h"
 
 #include "KyAssetFactory.h"
+#include "KyAudio.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyDataUtil.h"
@@ -129,6 +130,29 @@ void KyBoatManager::tickViewports(float dt) {
             lens->addDroplets(i, dt * view.blur * 4096.0f);
         }
     }
+    // One audio listener at every viewport's camera.
+    if (KyAudio* audio = KyAudio::instance()) {
+        audio->setListenerCount(count);
+        for (int i = 0; i < count; ++i) {
+            const KyCamera& camera = viewports->getViewport(i).camera;
+            KyVector3 forward = camera.getTarget() - camera.getEye();
+            forward = forward.lengthSquared() > 0.0f ? forward * (1.0f / forward.length()) : KyVector3(0.0f, 1.0f, 0.0f);
+            audio->setListener(i, camera.getEye(), camera.getVelocity(), forward, KyVector3(0.0f, 0.0f, 1.0f));
+        }
+    }
+}
+
+KyGridPositionEntity* KyBoatManager::findNearestGridPosition(const KyVector3& position) const {
+    KyGridPositionEntity* best = m_timeTrial;
+    float bestDistance = best ? (best->getPosition() - position).lengthSquared() : 0.0f;
+    for (KyGridPositionEntity* slot : m_gridPositions) {
+        const float d = (slot->getPosition() - position).lengthSquared();
+        if (!best || d < bestDistance) {
+            best = slot;
+            bestDistance = d;
+        }
+    }
+    return best;
 }
 
 void KyBoatManager::onCinematicCameraUpdate(const KyParams& params) {

@@ -13,6 +13,7 @@
 #include "KyEventMap.h"
 #include "KyHook.h"
 #include "KySystemComponent.h"
+#include "KyVector3.h"
 
 #include <array>
 #include <cstdint>
@@ -72,6 +73,9 @@ public:
     const std::vector<KyGridPositionEntity*>& getGridPositions() const { return m_gridPositions; }
     void setTimeTrialPosition(KyGridPositionEntity* position) { m_timeTrial = position; }
     KyGridPositionEntity* getTimeTrialPosition() const { return m_timeTrial; }
+    // The time-trial slot first, then the standard slots in order; a later
+    // one wins only when strictly nearer. Null without slots.
+    KyGridPositionEntity* findNearestGridPosition(const KyVector3& position) const;
 
     bool isCinematicCameraPlaying() const { return m_cinematicPlaying; }
     void setCinematicCameraPlaying(bool playing) { m_cinematicPlaying = playing; }

@@ -5,6 +5,8 @@
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyEventManager.h"
+#include "KyGridPositionEntity.h"
+#include "KyTransformComponent.h"
 #include "KyParams.h"
 #include "KyScopedComponent.h"
 
@@ -131,4 +133,30 @@ TEST_F(KyBoatManagerTest, TheCinematicCameraTakesEveryViewport) {
     events->broadcast("OnCinematicCameraStop", KyParams());
     EXPECT_TRUE(viewportOf(human, v));
     EXPECT_EQ(v, 0);
+}
+
+TEST_F(KyBoatManagerTest, TheNearestGridSlotPrefersTheTimeTrialThenTheFirstName) {
+    auto slot = [](const char* name, const KyVector3& at) {
+        auto* e = new KyGridPositionEntity();
+        e->setName(name);
+        KyMatrix m = KyMatrix::kIdentity;
+        m.setTranslation(at);
+        e->getTransform()->setWorldTransform(m, false);
+        return e;
+    };
+    EXPECT_EQ(manager->findNearestGridPosition(KyVector3()), nullptr);
+    KyGridPositionEntity* b = slot("Grid2", KyVector3(5.0f, 0.0f, 0.0f));
+    KyGridPositionEntity* a = slot("Grid1", KyVector3(-5.0f, 0.0f, 0.0f));
+    KyGridPositionEntity* far = slot("Grid0", KyVector3(50.0f, 0.0f, 0.0f));
+    KyGridPositionEntity* trial = slot("Trial", KyVector3(0.0f, 5.0f, 0.0f));
+    manager->addGridPosition(b);
+    manager->addGridPosition(a);
+    manager->addGridPosition(far);
+    EXPECT_EQ(manager->findNearestGridPosition(KyVector3()), a) << "equal distances: the first name";
+    manager->setTimeTrialPosition(trial);
+    EXPECT_EQ(manager->findNearestGridPosition(KyVector3()), trial) << "the time-trial slot at the same distance";
+    EXPECT_EQ(manager->findNearestGridPosition(KyVector3(40.0f, 0.0f, 0.0f)), far);
+    manager->setTimeTrialPosition(nullptr);
+    for (KyGridPositionEntity* e : {a, b, far}) manager->removeGridPosition(e);
+    for (KyGridPositionEntity* e : {a, b, far, trial}) e->removeRef();
 }
