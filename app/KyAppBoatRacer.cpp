@@ -4,6 +4,7 @@
 #include "KyAiDriver.h"
 #include "KyBaseGame.h"
 #include "KyBoatDriver.h"
+#include "KyBoatManager.h"
 #include "KyBoatEntity.h"
 #include "KyBoatTestDriver.h"
 #include "KyJsonContainer.h"
@@ -59,6 +60,10 @@ std::unique_ptr<KyRacer> KyAppBoatRacer::create(const std::string& name, const K
         return nullptr;
     }
     if (data.hasMember("DriverScript")) {
+        // A scripted human plays its script through the test driver.
+        const KyBoatDriver* seat = boat->getDriver();
+        if (seat && seat->isHuman() && seat->isLocal() && !dynamic_cast<const KyBoatTestDriver*>(seat))
+            boat->setDriver(std::make_unique<KyBoatTestDriver>(*boat));
         auto* driver = dynamic_cast<KyBoatTestDriver*>(boat->getDriver());
         std::vector<KyBoatTestDriver::Step> script;
         std::string error;
@@ -105,8 +110,9 @@ void KyAppBoatRacer::syncRace(float) {
     s.lap = race.lap;
     s.place = race.place;
     s.dnf = race.dnf;
+    // The boat manager chooses the followed boats when it runs.
     const KyBoatDriver* driver = m_boat->getDriver();
-    m_boat->localHuman = driver && driver->isHuman() && driver->isLocal();
+    if (!KyBoatManager::instance()) m_boat->localHuman = driver && driver->isHuman() && driver->isLocal();
 }
 
 void KyAppBoatRacer::enterPlay() {

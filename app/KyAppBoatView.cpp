@@ -89,7 +89,8 @@ void KyAppBoatView::unfollow(KyBoatEntity* boat) {
 KyBoatEntity* KyAppBoatView::getFollowed() { return g_followed; }
 
 void KyAppBoatView::tickViewports(float) {
-    if (!g_followed) return;
+    // With a boat manager, it gives each viewport its boat's camera.
+    if (!g_followed || KyBoatManager::instance()) return;
     if (KyViewportManager* viewports = KyViewportManager::instance())
         if (viewports->getViewportCount() > 0) viewports->setCamera(0, g_followed->getCamera());
 }

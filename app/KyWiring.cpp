@@ -12,6 +12,7 @@
 #include "KyAppBoatRacer.h"
 #include "KyAppGhosts.h"
 #include "KyAppBoatView.h"
+#include "KyAppBoatHooks.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyFontAsset.h"
@@ -320,6 +321,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyAppBoatRacer::install();
     KyAppGhosts::install();
     KyAppBoatView::install();
+    KyAppBoatHooks::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
 }
 
@@ -355,6 +357,7 @@ void unwireSubsystems() {
     KyAppBoatRacer::uninstall();
     KyAppGhosts::uninstall();
     KyAppBoatView::uninstall();
+    KyAppBoatHooks::uninstall();
     KyWaterComposerIF::install(nullptr);
 }
 

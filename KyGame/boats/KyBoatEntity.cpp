@@ -6,6 +6,7 @@
 #include "KyBoatTestDriver.h"
 #include "KyBoatVisual.h"
 #include "KyDriverEntity.h"
+#include "KyHumanDriver.h"
 #include "KyBtTransform.h"
 #include "KyContactImpulse.h"
 #include "KyContactInfo.h"
@@ -96,6 +97,8 @@ KyBoatEntity::KyBoatEntity()
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("DraftingAbility", draftingAbility));
     p.add(new KyStringProperty("OpponentName", opponentName));
     p.add(new KyBasicProperty<int32_t, KyProperty::kInt>("StatLevel", statLevel));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("StuntBoostAbility", stuntBoostAbility));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("OwnAllStunts", ownAllStunts));
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
 
     m_compound = new btCompoundShape(true);
@@ -163,7 +166,7 @@ bool KyBoatEntity::createDriver() {
     m_driver.reset();
     const auto it = driverFactories().find(driverType);
     if (it != driverFactories().end()) m_driver = it->second(*this);
-    else if (driverType == "Human") m_driver = std::make_unique<KyBoatTestDriver>(*this);
+    else if (driverType == "Human") m_driver = std::make_unique<KyHumanDriver>(*this);
     m_refused = !m_driver;
     m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     if (m_refused)
@@ -195,6 +198,7 @@ void KyBoatEntity::reloadData() {
 void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     m_mass = 0.0f;
     m_bodyCentre = KyVector3();
+    m_pfx.stop();
     applyBoatData(boatDB["Default"]);
     if (boatName != "Default") applyBoatData(boatDB[boatName]);
     rebuildShape();
@@ -203,6 +207,7 @@ void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     m_visual->loadModels();
     if (m_driverEntity) m_driverEntity->setDriver(driverName);
     m_visual->applyPaint();
+    if (m_inPlay) m_pfx.start();
 }
 
 void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
@@ -216,6 +221,7 @@ void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
     if (e.hasMember("Engine")) m_engine.load(e["Engine"]);
     if (e.hasMember("Camera")) m_camera.load(e["Camera"]);
     m_visual->load(e);
+    if (e.hasMember("Pfx")) m_pfx.load(e["Pfx"]);
 }
 
 void KyBoatEntity::rebuildShape() {
@@ -268,6 +274,8 @@ void KyBoatEntity::enterPlay() {
     m_camera.snap();
     m_engine.startSound();
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);
+    m_pfx.start();
+    if (hooks().enteredPlay) hooks().enteredPlay(*this);
 }
 
 void KyBoatEntity::leavePlay() {
@@ -278,6 +286,8 @@ void KyBoatEntity::leavePlay() {
     m_visual->leavePlay();
     removeFromWorld();
     m_engine.stopSound();
+    m_pfx.stop();
+    if (hooks().leftPlay) hooks().leftPlay(*this);
 }
 
 void KyBoatEntity::addToWorld() {

@@ -19,6 +19,7 @@
 #include "KyBoatEngine.h"
 #include "KyBoatHull.h"
 #include "KyColor.h"
+#include "KyBoatPfxController.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
@@ -106,6 +107,9 @@ public:
         // Whether the position lies in an out-of-bounds volume, and then
         // the seconds a boat may stay there (written only when true).
         KyHook<bool(const KyVector3& position, float& recoverTime)> isOutOfBounds{"KyBoatEntity.isOutOfBounds"};
+        // Told when the boat enters and leaves play (the boats' registry).
+        KyHook<void(KyBoatEntity& boat)> enteredPlay{"KyBoatEntity.enteredPlay"};
+        KyHook<void(KyBoatEntity& boat)> leftPlay{"KyBoatEntity.leftPlay"};
     };
     static Hooks& hooks();
 
@@ -195,9 +199,13 @@ public:
     const KyBoatHull& getHull() const { return m_hull; }
     KyBoatEngine& getEngine() { return m_engine; }
     const KyBoatEngine& getEngine() const { return m_engine; }
+    // Particle effects: started with play; ticked and drawn by the build tick.
+    KyBoatPfxController& getPfx() { return m_pfx; }
     bool isRefused() const { return m_refused; }
     bool isLocalHuman() const { return localHuman; }
     bool isCrashPending() const { return m_crashPending; }
+    // The next decision tick crashes the boat (its driver's ragdoll).
+    void requestCrash() { m_crashPending = true; }
     bool isCrashed() const { return m_crashed; }
     bool isBeached() const { return m_beached; }
     bool isOutOfBounds() const { return m_outOfBounds; }
@@ -228,6 +236,13 @@ public:
     // Set during the physics step by contacts with launch and crash
     // surfaces, read by the next decision tick.
     std::atomic<bool> contactFlag{false};
+    // Written by the driver: the stunt score earned, the camera's tilt (rad)
+    // and reverse view, and the HUD's wrong-way, out-of-bounds and
+    // recover-prompt fade levels in [0, 1].
+    int32_t stuntScore = 0;
+    float cameraTilt = 0.0f;
+    bool reverseCamera = false;
+    float hudWrongWayLevel = 0.0f, hudOutOfBoundsLevel = 0.0f, hudRecoverLevel = 0.0f;
 
     // --- Properties
     std::string driverType = "AI";
@@ -243,6 +258,8 @@ public:
     KyColor paintColors[3] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
     // The running recording of this boat, if any; set and cleared by it.
     KyBoatRecorderLink* recorder = nullptr;
+    float stuntBoostAbility = 0.0f;
+    bool ownAllStunts = false;
 
 private:
     void applyBoatData(const KyJsonContainer& entry);
@@ -262,6 +279,7 @@ private:
     std::unique_ptr<KyBoatVisual> m_visual;
     KyBoatHull m_hull;
     KyBoatEngine m_engine;
+    KyBoatPfxController m_pfx{*this};
 
     KyAabb m_collisionBox;
     KyVector3 m_sphereOffset;

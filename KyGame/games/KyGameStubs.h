@@ -4,4 +4,3 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyGameGfxUtil);
-KY_STUB_COMPONENT(KyStuntManager);

@@ -19,6 +19,10 @@ public:
     // Would draw the effect of `source` into `destination`; queues nothing.
     void submit(int viewport, KyTexture* source, KyRenderTarget* destination);
     int getViewportCount() const { return m_viewportCount; }
+    // The followed boat's lens water for the viewport: taken and dropped
+    // until the effect exists.
+    void setWaterLevel(int viewport, float level) { (void)viewport, (void)level; }
+    void addDroplets(int viewport, float count) { (void)viewport, (void)count; }
 
 private:
     int m_viewportCount = 0;

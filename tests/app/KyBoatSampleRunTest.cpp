@@ -7,7 +7,10 @@
 #include "KyAppBoatRacer.h"
 #include "KyActionGameMode.h"
 #include "KyBoatEntity.h"
-#include "KyBoatTestDriver.h"
+#include "KyBoatManager.h"
+#include "KyEventMap.h"
+#include "KyHumanDriver.h"
+#include "KyInputManager.h"
 #include "KyGameApp.h"
 #include "KyGameModeManager.h"
 #include "KyRaceGame.h"
@@ -57,15 +60,41 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     ASSERT_TRUE(runFrames(300, [&] { return game->areLightsOut() && boat.race.disableCount == 0; }));
     EXPECT_NEAR(boat.getHull().submergedVolume, 0.5f, 0.03f) << "settled during the lights";
     const float restZ = boat.getModelTransform().getTranslation().z;
-    auto* driver = dynamic_cast<KyBoatTestDriver*>(boat.getDriver());
-    ASSERT_NE(driver, nullptr);
-    driver->setScript({{30.0f, 1.0f, 0.0f, false, false}});
-    runFrames(150, [] { return false; });
+    ASSERT_NE(dynamic_cast<KyHumanDriver*>(boat.getDriver()), nullptr) << "the player drives";
+    const KyBoatManager* boats = KyBoatManager::instance();
+    ASSERT_NE(boats, nullptr);
+    EXPECT_EQ(boats->getViewportTarget(0), &boat) << "viewport 0 follows the player";
+    KyInputManager* input = KyInputManager::instance();
+    ASSERT_NE(input, nullptr);
+    const KyVector3 start = boat.getModelTransform().getTranslation();
+    runFrames(150, [&] {
+        input->addAxisInput(0, "Throttle", 1.0f);
+        return false;
+    });
     EXPECT_GT(boat.getSpeed(), 15.0f);
     EXPECT_GT(boat.getModelTransform().getTranslation().z, restZ + 0.01f) << "planing";
     EXPECT_FALSE(boat.isAnchored());
     EXPECT_TRUE(boat.getEngine().hasSound()) << "the local racer's engine sound plays";
     EXPECT_GT(boat.getEngine().soundRpm, boat.getEngine().getSettings().idleRpm) << "and revs up";
+
+    // Positive steering turns right: the course bends towards +X of the bow.
+    const KyVector3 right = boat.getModelTransform().getRow(0);
+    const KyVector3 before = boat.getModelTransform().getTranslation();
+    runFrames(45, [&] {
+        input->addAxisInput(0, "Throttle", 1.0f);
+        input->addAxisInput(0, "Steering", 1.0f);
+        return false;
+    });
+    const KyVector3 moved = boat.getModelTransform().getTranslation() - before;
+    EXPECT_GT(moved.x * right.x + moved.y * right.y, 1.0f) << "turned right";
+    (void)start;
+
+    int pauses = 0;
+    KyEventMap listener;
+    listener.registerHandler("OnPauseActionGame", [&](const KyParams&) { ++pauses; });
+    input->pressButton(0, "Pause");
+    runFrames(2, [] { return false; });
+    EXPECT_GE(pauses, 1) << "\"Pause\" pauses the race";
     releaseSystemComponents();
     SDL_Quit();
 }

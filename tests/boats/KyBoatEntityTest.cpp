@@ -21,7 +21,8 @@ struct KyLoneBoat {
         boat.boatName = "Test";
         boat.createDriver();
         boat.reloadData(parse(boatDB));
-        if (!boat.getDriver()) boat.setDriver(std::make_unique<KyBoatTestDriver>(boat));
+        // Scripted: every boat here plays through the test driver.
+        if (!boat.getDriver() || boat.getDriver()->isHuman()) boat.setDriver(std::make_unique<KyBoatTestDriver>(boat));
     }
     KyBoatEntity boat;
 };

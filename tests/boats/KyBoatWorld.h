@@ -51,7 +51,7 @@ struct KyBoatWorld {
         KyMatrix m = KyMatrix::kIdentity;
         m.setTranslation(position);
         boat->setModelTransform(m);
-        if (!boat->getDriver()) boat->setDriver(std::make_unique<KyBoatTestDriver>(*boat));
+        if (!boat->getDriver() || boat->getDriver()->isHuman()) boat->setDriver(std::make_unique<KyBoatTestDriver>(*boat));
         boat->enterPlay();
         boats.push_back(std::move(boat));
         return *boats.back();

@@ -3,6 +3,9 @@
 // sits beside them and implements it). Obtained from and returned to
 // KyPfxServiceIF. Main thread, except that draw only queues commands.
 #include "KyAabb.h"
+#include "KyMatrix.h"
+#include "KyVector3.h"
+#include "KyVector4.h"
 
 #include <cstdint>
 
@@ -22,6 +25,13 @@ public:
     // emitter process of the effect, which then emits from its bodies;
     // answers how many processes took it.
     virtual int32_t setSplashRagdoll(KyRagdollIF* ragdoll) = 0;
+    // Where the effect sits (its matrix and that matrix's Euler angles, rad),
+    // how it moves and its colour; effects that do not use them ignore them.
+    virtual void setTransform(const KyMatrix& transform, const KyVector3& eulerAngles) {
+        (void)transform, (void)eulerAngles;
+    }
+    virtual void setVelocity(const KyVector3& velocity) { (void)velocity; }
+    virtual void setColor(const KyVector4& color) { (void)color; }
 
 protected:
     ~KyPfxSystemInstanceIF() = default;

@@ -1,0 +1,80 @@
+#include "KyAppBoatHooks.h"
+
+#include "KyAssetFactory.h"
+#include "KyBoatEntity.h"
+#include "KyGameServicesManager.h"
+#include "KyHumanDriver.h"
+#include "KyJsonContainer.h"
+#include "KyLog.h"
+#include "KyStuntGroup.h"
+#include "KyTrackManager.h"
+#include "KyTrackSector.h"
+#include "KyViewportManager.h"
+
+void KyAppBoatHooks::install() {
+    KyBoatEntity::hooks().enteredPlay = &enteredPlay;
+    KyBoatEntity::hooks().leftPlay = &leftPlay;
+    KyHumanDriver::Hooks& h = KyHumanDriver::hooks();
+    h.updateSector = &updateSector;
+    h.getCameraViewport = &getCameraViewport;
+    h.isStuntGroupOwned = &isStuntGroupOwned;
+    h.unlockAchievement = &unlockAchievement;
+    KyBoatManager::hooks().getBoatView = &getBoatView;
+}
+
+void KyAppBoatHooks::uninstall() {
+    KyBoatEntity::hooks().enteredPlay = nullptr;
+    KyBoatEntity::hooks().leftPlay = nullptr;
+    KyHumanDriver::Hooks& h = KyHumanDriver::hooks();
+    h.updateSector = nullptr;
+    h.getCameraViewport = nullptr;
+    h.isStuntGroupOwned = nullptr;
+    h.unlockAchievement = nullptr;
+    KyBoatManager::hooks().getBoatView = nullptr;
+}
+
+void KyAppBoatHooks::enteredPlay(KyBoatEntity& boat) {
+    if (KyBoatManager* boats = KyBoatManager::instance()) boats->addBoat(&boat);
+}
+
+void KyAppBoatHooks::leftPlay(KyBoatEntity& boat) {
+    if (KyBoatManager* boats = KyBoatManager::instance()) boats->removeBoat(&boat);
+}
+
+KyTrackSector* KyAppBoatHooks::updateSector(KyTrackSector* current, const KyVector3& position, int32_t lap,
+                                            int32_t checkpoint, KyVector3& direction) {
+    const KyTrackManager* track = KyTrackManager::instance();
+    if (!track) return nullptr;
+    KyTrackSector* sector = current && current->contains(position) ? current : track->findSector(position, lap, checkpoint);
+    if (sector) direction = sector->direction;
+    return sector;
+}
+
+bool KyAppBoatHooks::getCameraViewport(const KyBoatEntity& boat, int32_t& viewport) {
+    const KyBoatManager* boats = KyBoatManager::instance();
+    return boats && boats->getCameraViewport(&boat, viewport);
+}
+
+bool KyAppBoatHooks::isStuntGroupOwned(const KyStuntGroup& group) { return group.level <= 1 && group.cost == 0; }
+
+void KyAppBoatHooks::unlockAchievement(int32_t achievement) {
+    KyGameServicesManager* services = KyGameServicesManager::instance();
+    KyJsonContainer stats;
+    if (!services || !KyAssetFactory::readDatabase("SteamUserStatsDB", stats)) return;
+    const KyJsonContainer& names = stats["Achievements"];
+    if (achievement < 0 || names.getType() != KyJsonContainer::kArray || achievement >= names.size()) {
+        kyLog("KyAppBoatHooks: no achievement %d in \"SteamUserStatsDB\"", achievement);
+        return;
+    }
+    services->unlockPlatformAchievement(names[achievement].asString());
+}
+
+bool KyAppBoatHooks::getBoatView(const KyBoatEntity& boat, KyBoatManager::BoatView& view) {
+    // The boat's own chase, reverse or crash camera, ticked at the end of its
+    // decision tick.
+    view.camera = boat.getCamera();
+    view.blur = 0.0f;
+    view.radialBlur = 0.0f;
+    view.lensWater = 0.0f;
+    return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the boats and their drivers ask of the game above them: the boat
+// registry (entering and leaving play), the track sector under a human boat,
+// the viewport following a boat, the stunt groups the player owns, the
+// achievements, and each followed boat's camera view. Main thread only.
+#include "KyBoatManager.h"
+
+#include <cstdint>
+
+class KyBoatEntity;
+class KyTrackSector;
+struct KyStuntGroup;
+struct KyVector3;
+
+class KyAppBoatHooks {
+public:
+    static void install();
+    static void uninstall();
+
+    static void enteredPlay(KyBoatEntity& boat);
+    static void leftPlay(KyBoatEntity& boat);
+    static KyTrackSector* updateSector(KyTrackSector* current, const KyVector3& position, int32_t lap,
+                                       int32_t checkpoint, KyVector3& direction);
+    static bool getCameraViewport(const KyBoatEntity& boat, int32_t& viewport);
+    // Until the player profile exists, the player owns what a new profile
+    // owns: the groups of level at most 1 that cost nothing.
+    static bool isStuntGroupOwned(const KyStuntGroup& group);
+    // Achievement n is entry n of "SteamUserStatsDB"'s "Achievements".
+    static void unlockAchievement(int32_t achievement);
+    // The boat's own camera; blur and lens water stay 0 until the camera
+    // effects exist.
+    static bool getBoatView(const KyBoatEntity& boat, KyBoatManager::BoatView& view);
+};

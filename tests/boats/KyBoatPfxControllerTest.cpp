@@ -1,0 +1,175 @@
+// A boat's particle effects against a recording particle service: which
+// lists run for local and other boats, boost stopping hard, bones and the
+// velocity frame placing the effects, and effects that cannot be made.
+#include "KyBoatEntity.h"
+#include "KyBoatPfxController.h"
+#include "KyGfxDrawParams.h"
+#include "KyParseJson.h"
+#include "KyPfxServiceIF.h"
+#include "KyPfxSystemInstanceIF.h"
+#include "KyRigidBody.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+class RecordingEffect final : public KyPfxSystemInstanceIF {
+public:
+    explicit RecordingEffect(std::string path) : name(std::move(path)) {}
+    void start() override {
+        running = true;
+        ++starts;
+    }
+    void stop(bool hardKill) override {
+        running = false;
+        lastStopHard = hardKill;
+    }
+    void tick(float, bool) override { ++ticks; }
+    void draw(const KyGfxDrawParams&) override { ++draws; }
+    KyAabb getWorldBounds() const override {
+        return KyAabb(transform.getTranslation() - KyVector3(1, 1, 1), transform.getTranslation() + KyVector3(1, 1, 1));
+    }
+    int32_t setSplashRagdoll(KyRagdollIF*) override { return 0; }
+    void setTransform(const KyMatrix& m, const KyVector3&) override { transform = m; }
+
+    std::string name;
+    bool running = false, lastStopHard = false;
+    int starts = 0, ticks = 0, draws = 0;
+    KyMatrix transform = KyMatrix::kIdentity;
+};
+
+// Makes every effect whose name does not start with "Missing".
+class RecordingPfx final : public KyPfxServiceIF {
+public:
+    RecordingPfx() { setInstance(this); }
+    ~RecordingPfx() override { setInstance(nullptr); }
+    KyPfxSystemInstanceIF* createSystemInstance(const char* path) override {
+        if (std::string(path).rfind("Missing", 0) == 0) return nullptr;
+        made.push_back(std::make_unique<RecordingEffect>(path));
+        return made.back().get();
+    }
+    void releaseSystemInstance(KyPfxSystemInstanceIF* instance) override {
+        for (auto& m : made)
+            if (m.get() == instance) ++released;
+    }
+    RecordingEffect* find(const std::string& name) const {
+        for (const auto& m : made)
+            if (m->name == name) return m.get();
+        return nullptr;
+    }
+    std::vector<std::unique_ptr<RecordingEffect>> made;
+    int released = 0;
+};
+
+class BoostingBoat final : public KyBoatEntity {
+public:
+    bool isBoosting() const override { return boosting; }
+    bool boosting = false;
+};
+
+// Bone 0 "Tail" of a model, at `at`.
+class OneBone final : public KyBoatPfxController::BoneSource {
+public:
+    explicit OneBone(const char* bone, const KyVector3& at) : m_bone(bone) { m_matrix.setTranslation(at); }
+    int32_t findBone(const char* name) const override { return m_bone == name ? 0 : -1; }
+    bool getBoneMatrix(int32_t index, KyMatrix& out) const override {
+        out = m_matrix;
+        return index == 0;
+    }
+
+private:
+    std::string m_bone;
+    KyMatrix m_matrix = KyMatrix::kIdentity;
+};
+
+const char* const kPfx = R"({"HullEffect": "Hull",
+  "ThrustEffects": [{"Effect": "Thrust", "BoatBone": "Tail", "DriverBone": "Head"}, {"Effect": "MissingThrust"}],
+  "SpeedEffects": [{"Effect": "Speed"}], "DraftEffects": [{"Effect": "Draft"}],
+  "BoostEffects": [{"Effect": "Boost", "VelOrient": true, "PosOffset": {"X": 0, "Y": -2, "Z": 0}}],
+  "SubmergeEffects": [{"Effect": "Submerge"}], "TransformedEffects": [{"Effect": "Transformed"}]})";
+}  // namespace
+
+class KyBoatPfxControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KyMatrix m = KyMatrix::kIdentity;
+        m.setTranslation(KyVector3(10.0f, 0.0f, 0.0f));
+        boat.setModelTransform(m);
+        pfx.load(parse(kPfx));
+    }
+    RecordingPfx service;
+    BoostingBoat boat;
+    KyBoatPfxController pfx{boat};
+    KyBoatPfxController::Levels levels;
+};
+
+TEST_F(KyBoatPfxControllerTest, OtherBoatsNeverShowSpeedDraftOrSubmergeEffects) {
+    pfx.start();
+    EXPECT_EQ(pfx.getEntries(KyBoatPfxController::kThrust).size(), 1u) << "an effect that cannot be made is dropped";
+    ASSERT_NE(service.find("Hull"), nullptr);
+    EXPECT_TRUE(service.find("Hull")->running);
+    EXPECT_TRUE(service.find("Thrust")->running) << "thrust runs while the boat is in play";
+    levels.soaring = levels.draft = 1.0f;
+    levels.transformPosition = 1.0f;
+    boat.getHull().submergedFraction = 1.0f;
+    for (bool local : {false, true}) {
+        boat.localHuman = local;
+        pfx.tick(1.0f / 30.0f, levels);
+        EXPECT_EQ(service.find("Speed")->running, local);
+        EXPECT_EQ(service.find("Draft")->running, local);
+        EXPECT_EQ(service.find("Submerge")->running, local);
+        EXPECT_EQ(service.find("Transformed")->running, local) << "no configuration: model complexity 0";
+    }
+    boat.localHuman = false;
+    pfx.tick(1.0f / 30.0f, levels);
+    EXPECT_TRUE(service.find("Speed")->lastStopHard) << "a boat that is no longer followed drops its particles";
+    EXPECT_TRUE(pfx.hasBounds());
+}
+
+TEST_F(KyBoatPfxControllerTest, BoostEffectsRunWhileBoostingAndStopHard) {
+    pfx.start();
+    RecordingEffect* boost = service.find("Boost");
+    ASSERT_NE(boost, nullptr);
+    pfx.tick(0.1f, levels);
+    EXPECT_FALSE(boost->running);
+    boat.boosting = true;  // off the water too: the hull plays no part
+    pfx.tick(0.1f, levels);
+    EXPECT_TRUE(boost->running);
+    // Standing still: the velocity-oriented entry follows the model matrix.
+    EXPECT_FLOAT_EQ(boost->transform.getTranslation().x, 10.0f);
+    EXPECT_FLOAT_EQ(boost->transform.getTranslation().y, -2.0f);
+    boat.boosting = false;
+    pfx.tick(0.1f, levels);
+    EXPECT_FALSE(boost->running);
+    EXPECT_TRUE(boost->lastStopHard);
+    EXPECT_EQ(boost->starts, 1) << "switched on state changes only";
+}
+
+TEST_F(KyBoatPfxControllerTest, BonesAndVelocityPlaceTheEffects) {
+    const OneBone tail("Tail", KyVector3(0.0f, -3.0f, 0.5f));
+    const OneBone head("Head", KyVector3(0.0f, 1.0f, 2.0f));
+    pfx.start(&tail, &head);
+    boat.getBody().setLinearVelocity(btVector3(5, 0, 0));  // moving along +X
+    pfx.tick(0.1f, levels);
+    const KyVector3 thrust = service.find("Thrust")->transform.getTranslation();
+    EXPECT_FLOAT_EQ(thrust.x, 10.0f) << "the boat bone wins over the driver bone";
+    EXPECT_FLOAT_EQ(thrust.y, -3.0f);
+    EXPECT_FLOAT_EQ(thrust.z, 0.5f);
+    // The boost offset 2 m behind along the velocity, not along the bow.
+    boat.boosting = true;
+    pfx.tick(0.1f, levels);
+    const KyVector3 boost = service.find("Boost")->transform.getTranslation();
+    EXPECT_NEAR(boost.x, 8.0f, 1e-4f);
+    EXPECT_NEAR(boost.y, 0.0f, 1e-4f);
+
+    pfx.draw(KyGfxDrawParams(), false);
+    EXPECT_EQ(service.find("Draft")->draws, 0) << "drafts only where the viewport follows this boat";
+    pfx.draw(KyGfxDrawParams(), true);
+    EXPECT_EQ(service.find("Draft")->draws, 1);
+    pfx.stop();
+    EXPECT_EQ(service.released, int(service.made.size()));
+    EXPECT_TRUE(pfx.getEntries(KyBoatPfxController::kBoost).empty());
+}
