@@ -121,3 +121,17 @@ def buoy_sway(count):
 
 write("data/Data/Models/Buoy.json", buoy_model())
 write("data/Data/Models/BuoySway.json", buoy_sway(60))
+
+
+def buoy_nod(count):
+    """One second, baked additive: the top nods up to 0.3 rad about X over the foot."""
+    frames = []
+    for i in range(count):
+        a = 0.3 * math.sin(2 * math.pi * i / count)
+        frames.append([bone((0, 0, 0), (0, 0, 0, 1)),
+                       bone((0, -2 * math.sin(a), 2 * math.cos(a)), (math.sin(a / 2), 0.0, 0.0, math.cos(a / 2)))])
+    blobs = [{"Base64": base64.b64encode(b"".join(f)).decode("ascii")} for f in frames]
+    return {"KyAnimation": {"Skeleton": BUOY_SKELETON, "FrameCount": count, "Frames": blobs}}
+
+
+write("data/Data/Models/BuoyNod.json", buoy_nod(30))

@@ -1,14 +1,17 @@
 #include "KyAssetsRegistration.h"
 
 #include "KyAudioBankAsset.h"
+#include "KyAudioBankEntity.h"
 #include "KyAudioStreamAsset.h"
 #include "KyCollisionMaterialAsset.h"
 #include "KyDBAsset.h"
 #include "KyGenericAsset.h"
 #include "KyGenericDataAsset.h"
+#include "KyPfxProjectEntity.h"
 #include "KyProjectAsset.h"
 #include "KySpreadsheetAsset.h"
 #include "KyStringAsset.h"
+#include "KySubstituteAssetEntity.h"
 #include "KyTemplateAsset.h"
 #include "KyTypeRegistry.h"
 #include "KyWorkspaceAsset.h"
@@ -33,4 +36,7 @@ void registerAssetsTypes(KyTypeRegistry& registry) {
     registry.setBakeRank("KyAnimatedModelAsset", 1);
     registry.setBakeRank("KyStaticModelAsset", 1);
     registry.setBakeRank("KyPfxAsset", 2);
+    registry.addEntityType(KySubstituteAssetEntity::kTypeRecord.className, &KySubstituteAssetEntity::create);
+    registry.addEntityType(KyAudioBankEntity::kTypeRecord.className, &KyAudioBankEntity::create);
+    registry.addEntityType(KyPfxProjectEntity::kTypeRecord.className, &KyPfxProjectEntity::create);
 }

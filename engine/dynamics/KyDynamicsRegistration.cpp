@@ -4,13 +4,19 @@
 #include "KyCollisionWallEdgeEntity.h"
 #include "KyCollisionWallEntity.h"
 #include "KyExplosionEntity.h"
+#include "KyAnimatedPropEntity.h"
+#include "KyDynamicPropEntity.h"
 #include "KyPropEntity.h"
+#include "KySetPropColorEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerDynamicsTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyExplosionEntity>();
     registry.addEntityType<KyCollisionWallEntity>();
     registry.addEntityType<KyCollisionWallEdgeEntity>();
-    registry.addEntityType<KyPropEntity>();
+    registry.addEntityType(KyPropEntity::kTypeRecord.className, &KyPropEntity::create);
+    registry.addEntityType(KySetPropColorEntity::kTypeRecord.className, &KySetPropColorEntity::create);
+    registry.addEntityType(KyAnimatedPropEntity::kTypeRecord.className, &KyAnimatedPropEntity::create);
+    registry.addEntityType(KyDynamicPropEntity::kTypeRecord.className, &KyDynamicPropEntity::create);
     registry.addAssetType<KyCollisionMeshAsset>(&KyCollisionMeshAsset::bake, KyCollisionMeshAsset::kVersion, true);
 }

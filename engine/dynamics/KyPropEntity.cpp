@@ -2,6 +2,7 @@
 
 #include "Ky3dDrawStaticModelComponent.h"
 #include "Ky3dLayoutComponent.h"
+#include "Ky3dLayoutDrawParams.h"
 #include "KyBasicProperty.h"
 #include "KyMotionComponent.h"
 #include "KyOffsetAttachComponent.h"
@@ -10,6 +11,8 @@
 #include "KyRigidBodyComponent.h"
 #include "KyScriptComponent.h"
 #include "KyTransformComponent.h"
+
+#include <new>
 
 namespace {
 constexpr int kKinematicFlag = 2;  // Bullet's kinematic-object collision flag
@@ -21,6 +24,8 @@ KyColor propColor(KyParams::KyAccessor& a) {
 
 const KyTypeRecord KyPropEntity::kTypeRecord{"KyPropEntity", &KyEntity::kTypeRecord};
 
+KyEntity* KyPropEntity::create(const char*) { return new (std::nothrow) KyPropEntity(); }
+
 KyPropEntity::KyPropEntity() : KyEntity(0) {
     m_layout = addComponent(new Ky3dLayoutComponent(this));
     m_script = addComponent(new KyScriptComponent(this, 150, false));
@@ -28,7 +33,16 @@ KyPropEntity::KyPropEntity() : KyEntity(0) {
     m_attach = addComponent(new KyOffsetAttachComponent(this));
     m_model = addComponent(new Ky3dDrawStaticModelComponent(this));
     m_rigidBody = addComponent(new KyRigidBodyComponent(this));
-    m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) { m_model->drawLayout(params); };
+    m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) {
+        if (params.mode == 1) {
+            if (params.camera) m_rigidBody->drawCollision(KyColor{255, 255, 255, 255}, *params.camera);
+        } else {
+            m_model->drawLayout(params);
+        }
+    };
+    m_layout->rayTestFunction = [this](const KyVector3& start, KyVector3& end) {
+        return m_model->getInstance().collideRay(m_model->getTransform(), start, end, false);
+    };
     getTransform()->setChangeCallback([this]() { onTransformChanged(); });
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Visible", initiallyVisible));
     m_script->addInputPlug("Show", KyParamDecl(), [this](const KyParams&) {
@@ -47,8 +61,7 @@ KyPropEntity::KyPropEntity() : KyEntity(0) {
     });
 }
 
-KyMatrix KyPropEntity::drawMatrix(const KyMatrix& world) const {
-    const KyVector3& s = getTransform()->getWorldScale();
+KyMatrix KyPropEntity::drawMatrix(const KyMatrix& world, const KyVector3& s) {
     KyMatrix scale;
     scale.m[0][0] = s.x;
     scale.m[1][1] = s.y;
@@ -83,7 +96,7 @@ void KyPropEntity::hide() {
 
 void KyPropEntity::onTransformChanged() {
     const KyMatrix& world = getTransform()->getWorldTransform();
-    m_model->updateTransform(drawMatrix(world));
+    m_model->updateTransform(drawMatrix(world, getTransform()->getWorldScale()));
     m_rigidBody->setTransform(world);
     m_rigidBody->setScale(getTransform()->getWorldScale());
     m_attach->update(world, KyVector3(), KyVector3());
@@ -91,7 +104,7 @@ void KyPropEntity::onTransformChanged() {
 
 void KyPropEntity::onMotionUpdate() {
     getTransform()->setWorldTransform(m_motion->transform, false);
-    m_model->updateTransform(drawMatrix(m_motion->transform));
+    m_model->updateTransform(drawMatrix(m_motion->transform, getTransform()->getWorldScale()));
     m_rigidBody->syncFromTransform(*m_motion);
     m_attach->update(m_motion->transform, m_motion->linearVelocity, m_motion->angularVelocity);
 }

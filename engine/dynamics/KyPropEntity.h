@@ -18,6 +18,7 @@ class KyScriptComponent;
 class KyPropEntity : public KyEntity, public KyMotionComponentIF {
 public:
     static const KyTypeRecord kTypeRecord;
+    static KyEntity* create(const char* typeName);
 
     KyPropEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
@@ -40,10 +41,12 @@ public:
 
     bool initiallyVisible = true;
 
+    // The world matrix with the world scale applied first (what every prop
+    // hands its draw component).
+    static KyMatrix drawMatrix(const KyMatrix& world, const KyVector3& scale);
+
 private:
     void onTransformChanged();
-    // The world matrix with the world scale applied first.
-    KyMatrix drawMatrix(const KyMatrix& world) const;
 
     Ky3dLayoutComponent* m_layout;
     KyScriptComponent* m_script;

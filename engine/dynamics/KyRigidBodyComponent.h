@@ -94,6 +94,7 @@ public:
     KyRigidBody* getBody() const { return m_body.get(); }
     bool isAdded() const { return m_added; }
     float getMass() const { return m_mass; }
+    const KyVector3& getCenterOfMass() const { return m_centerOfMass; }
     int getCollisionFlags() const { return m_collisionFlags; }
     const std::vector<uint8_t>& getShadeValues() const { return m_shadeValues; }
     void setShadeValues(std::vector<uint8_t> values) { m_shadeValues = std::move(values); }

@@ -1,7 +1,9 @@
 #include "KyEntitiesRegistration.h"
 
 #include "KyCameraBoxCounterEntity.h"
+#include "KyAttachEntity.h"
 #include "KyContainerEntity.h"
+#include "KyFadeEntity.h"
 #include "KyGenericEventEntity.h"
 #include "KyKeyframeEntity.h"
 #include "KyKeyframeMotionEntity.h"
@@ -39,6 +41,8 @@ void registerEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyKeyframeMotionEntity>();
     registry.addEntityType<KyKeyframeEntity>();
     registry.addEntityType<KyTransformEntity>();
+    registry.addEntityType(KyAttachEntity::kTypeRecord.className, &KyAttachEntity::create);
+    registry.addEntityType(KyFadeEntity::kTypeRecord.className, &KyFadeEntity::create);
 
     // Instigator kinds in mask order: "<none>" is 1, "Any Competitor" 64.
     for (const char* name : {"<none>", "Any Boat", "Nuisance Boat", "Local Racer", "Any Racer", "Local Competitor",

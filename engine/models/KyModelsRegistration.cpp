@@ -6,6 +6,8 @@
 #include "KyBreakableModelEntity.h"
 #include "KyDirectionalLightEntity.h"
 #include "KyDynamicLightEntity.h"
+#include "KyPlayAdditiveAnimationEntity.h"
+#include "KyPlayAnimationEntity.h"
 #include "KySkyBoxEntity.h"
 #include "KyStaticModelAsset.h"
 #include "KyStaticModelEntity.h"
@@ -25,4 +27,7 @@ void registerModelsTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyZoneMaskBoxEntity>();
     registry.addEntityType<KySkyBoxEntity>();
     registry.addEntityType<KyBreakableModelEntity>();
+    registry.addEntityType(KyPlayAnimationEntity::kTypeRecord.className, &KyPlayAnimationEntity::create);
+    registry.addEntityType(KyPlayAdditiveAnimationEntity::kTypeRecord.className,
+                           &KyPlayAdditiveAnimationEntity::create);
 }

@@ -9,6 +9,7 @@
 #include "KyRigidBody.h"
 #include "KyRigidBodyComponent.h"
 #include "KyScriptComponent.h"
+#include "KySetPropColorEntity.h"
 #include "KyTransformComponent.h"
 #include "KyTransformEntity.h"
 
@@ -95,4 +96,15 @@ TEST_F(PropTest, BodyFollowsTheTransformAndAMotionDrivesItKinematically) {
     EXPECT_FALSE(body()->getCollisionFlags() & btCollisionObject::CF_KINEMATIC_OBJECT);
     EXPECT_TRUE(body()->getCollisionFlags() & btCollisionObject::CF_STATIC_OBJECT);
     prop.onPreRelease();
+}
+
+TEST_F(PropTest, SetPropColorSendsItsColoursToSetColor) {
+    KySetPropColorEntity setter;
+    setter.getScript()->getPlug("Set")->connect(prop.getScript()->getPlug("SetColor"));
+    setter.getScript()->fire("Trigger");
+    EXPECT_TRUE(sameColor(prop.getModel()->color, KyColor{255, 255, 255, 255}));
+    EXPECT_TRUE(sameColor(prop.getModel()->ambientColor, KyColor{160, 160, 160, 255}));
+    setter.color = KyColor{1, 2, 3, 4};
+    setter.getScript()->fire("Trigger");
+    EXPECT_TRUE(sameColor(prop.getModel()->color, KyColor{1, 2, 3, 4}));
 }

@@ -10,6 +10,17 @@ KyProperties::~KyProperties() {
 
 void KyProperties::addEntry(KyProperty* property) { m_entries.push_back({property, hashFnv32(property->getName())}); }
 
+bool KyProperties::remove(KyProperty* property) {
+    for (int32_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].property != property) continue;
+        for (int32_t j = i + 1; j < m_entries.size(); ++j) m_entries[j - 1] = m_entries[j];
+        m_entries.resize(m_entries.size() - 1);
+        property->removeRef();
+        return true;
+    }
+    return false;
+}
+
 KyProperty* KyProperties::find(const char* name) const { return findByHash(hashFnv32(name)); }
 
 KyProperty* KyProperties::findByHash(uint32_t nameHash) const {

@@ -28,6 +28,10 @@ public:
         return property;
     }
 
+    // Takes the property out of the list, keeping the others' order, and
+    // drops the list's reference; false (nothing changed) when it is not here.
+    bool remove(KyProperty* property);
+
     // The first property added under this name; null when none.
     KyProperty* find(const char* name) const;
     KyProperty* findByHash(uint32_t nameHash) const;
