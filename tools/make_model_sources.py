@@ -159,6 +159,9 @@ def main():
     v, i = inside_out(*split_faces(*box(400.0, 400.0, 400.0), 3))
     write(root / "data/Data/Models/SkyBox.json", document("Sky", ["Position", "Normal"], v, i, "Sky"))
     write(root / "data/Data/Models/Crate.json", crate())
+    # A course marker floating upright: 1 m across, 1.6 m tall, half under water.
+    v, i = box(0.5, 0.5, 0.8)
+    write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 
