@@ -47,6 +47,8 @@ public:
     void enterPlay() override;
     void leavePlay() override;
     void setPreStart(bool on) override;
+    void hide() override;
+    KyEntity* getEntity() const override;
 
     // The race record as the boat reads it.
     void syncRace(float dt = 0.0f);

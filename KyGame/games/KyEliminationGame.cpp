@@ -8,6 +8,7 @@
 #include "KyRaceGame.h"
 
 #include <cmath>
+#include <cstdint>
 
 KyEliminationGame::KyEliminationGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
     if (KyAssetFactory* factory = KyAssetFactory::instance())
@@ -48,7 +49,12 @@ int32_t KyEliminationGame::readEliminationTime(const KyJsonContainer& sheet, con
         switch (cell.getType()) {
             case KyJsonContainer::kInt: return cell.asInt();
             case KyJsonContainer::kInt64: return int32_t(cell.asInt64());
-            case KyJsonContainer::kFloat: return int32_t(cell.asFloat());
+            case KyJsonContainer::kFloat: {
+                // Truncated; held inside the int range (NaN is no time).
+                const float f = cell.asFloat();
+                if (!(f == f)) return kDefaultEliminationTime;
+                return f >= 2147483520.0f ? INT32_MAX : f <= -2147483648.0f ? INT32_MIN : int32_t(f);
+            }
             default: return kDefaultEliminationTime;
         }
     }

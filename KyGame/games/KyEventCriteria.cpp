@@ -2,7 +2,9 @@
 
 #include "KyRacer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -15,6 +17,15 @@ float number(const KyJsonContainer& value) {
         case KyJsonContainer::kString: return std::strtof(value.asCString(), nullptr);
         default: return 0.0f;
     }
+}
+
+// A target as a whole score; out-of-range and non-finite values are held
+// at the int range's ends (NaN reads 0).
+int32_t wholeScore(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483520.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return int32_t(value);
 }
 
 int32_t criteriaCount(const KyJsonContainer& criteria) {
@@ -46,14 +57,16 @@ KyEventCriteria::Difficulty& KyEventCriteria::difficulty() {
 float KyEventCriteria::scaleSlalomTime(float seconds) { return std::round(seconds * difficulty().slalomTimeFactor); }
 
 int32_t KyEventCriteria::scaleStuntScore(int32_t score) {
-    return int32_t(std::round(float(score) * difficulty().stuntScoreFactor * 0.1f)) * 10;
+    const double tens = std::round(double(score) * double(difficulty().stuntScoreFactor) * 0.1);
+    return int32_t(std::clamp(tens, double(INT32_MIN / 10), double(INT32_MAX / 10))) * 10;
 }
 
 int32_t KyEventCriteria::computeSlalomPlace(const KyJsonContainer& criteria, int32_t gatesMissed, double time) {
     const int32_t n = criteriaCount(criteria);
-    const int64_t own = int64_t(std::trunc(time * 100.0));
+    // Whole hundredths, compared as doubles so that no target is too large.
+    const double own = std::trunc(time * 100.0);
     for (int32_t i = 0; i < n; ++i) {
-        const int64_t target = int64_t(std::trunc(double(scaleSlalomTime(number(criteria[i]))) * 100.0));
+        const double target = std::trunc(double(scaleSlalomTime(number(criteria[i]))) * 100.0);
         if (i + difficulty().slalomGatesMissedModifier >= gatesMissed && target >= own) return i + 1;
     }
     return n + 1;
@@ -62,7 +75,7 @@ int32_t KyEventCriteria::computeSlalomPlace(const KyJsonContainer& criteria, int
 int32_t KyEventCriteria::computeStuntPlace(const KyJsonContainer& criteria, int32_t score) {
     const int32_t n = criteriaCount(criteria);
     for (int32_t i = 0; i < n; ++i)
-        if (score >= scaleStuntScore(int32_t(number(criteria[i])))) return i + 1;
+        if (score >= scaleStuntScore(wholeScore(number(criteria[i])))) return i + 1;
     return n + 1;
 }
 
@@ -102,7 +115,7 @@ void KyEventCriteria::buildStuntResults(const KyJsonContainer& criteria, const K
         if (i == n) break;
         KyJsonContainer& row = results.append();
         targetRow(row, i);
-        row["Score"].putValue(scaleStuntScore(int32_t(number(criteria[i]))));
+        row["Score"].putValue(scaleStuntScore(wholeScore(number(criteria[i]))));
         row["Place"].putValue(i < place - 1 ? i : i + 1);
     }
 }

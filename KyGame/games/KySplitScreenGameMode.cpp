@@ -295,13 +295,13 @@ void KySplitScreenGameMode::rotateStartingGrid(KyJsonContainer& grid) {
     for (int32_t k = 0; k < o; ++k) {
         int pos = 0;
         opponents[k]["GridPos"].getValue(pos);
-        opponents[k]["GridPos"].putValue((pos + 1) % o);
+        opponents[k]["GridPos"].putValue(int32_t(((int64_t(pos) + 1) % o + o) % o));
     }
     for (int32_t k = 0; k < b; ++k) {
         int pos = 0;
         boats[k]["GridPos"].getValue(pos);
-        const int32_t within = ((pos - o + 1) % b + b) % b;
-        boats[k]["GridPos"].putValue(o + within);
+        const int64_t within = ((int64_t(pos) - o + 1) % b + b) % b;
+        boats[k]["GridPos"].putValue(int32_t(o + within));
     }
 }
 
