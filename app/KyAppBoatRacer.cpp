@@ -134,3 +134,6 @@ void KyAppBoatRacer::leavePlay() {
 }
 
 void KyAppBoatRacer::setPreStart(bool on) { m_boat->getEngine().revving = on; }
+
+void KyAppBoatRacer::hide() { m_boat->hide(); }
+KyEntity* KyAppBoatRacer::getEntity() const { return m_boat; }

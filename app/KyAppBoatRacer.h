@@ -49,6 +49,8 @@ public:
     void leavePlay() override;
     void setPreStart(bool on) override;
     KyBoatEntity* getBoatEntity() const override { return m_boat; }
+    void hide() override;
+    KyEntity* getEntity() const override;
 
     // The race record as the boat reads it.
     void syncRace(float dt = 0.0f);

@@ -191,6 +191,9 @@ def main():
     write(root / "data/Data/Models/LitCanopy.json", document("Roof", ["Position", "Normal"], v, i, "Roof"))
     write(root / "tests/data/models/MixedHull.json", mixed_hull())
     write(root / "tests/data/models/StackedHulls.json", stacked_hulls())
+    # A course marker floating upright: 1 m across, 1.6 m tall, half under water.
+    v, i = box(0.5, 0.5, 0.8)
+    write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

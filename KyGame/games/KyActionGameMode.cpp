@@ -3,6 +3,7 @@
 #include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyBaseGame.h"
+#include "KyEliminationGame.h"
 #include "KyEventManager.h"
 #include "KyFadeManager.h"
 #include "KyGameConfig.h"
@@ -15,6 +16,9 @@
 #include "KyProjectAsset.h"
 #include "KyProjectManager.h"
 #include "KyRaceGame.h"
+#include "KySlalomGame.h"
+#include "KyStuntGame.h"
+#include "KyTutorialGame.h"
 #include "KyStorageManager.h"
 #include "KySys.h"
 #include "KyTrackManager.h"
@@ -397,11 +401,14 @@ std::map<std::string, KyActionGameMode::GameFactory>& actionGameFactories() {
 
 std::unique_ptr<KyBaseGame> KyActionGameMode::createGame(const std::string& gameType, KyProject* level,
                                                          KyGameConfig* config) {
-    // "Elimination", "Stunt", "Slalom", "Challenge" and "Tutorial" follow
-    // with their rules.
+    // "Challenge" follows with its rules.
     if (gameType == "Race") return std::make_unique<KyRaceGame>(level, config);
     const auto found = actionGameFactories().find(gameType);
     if (found != actionGameFactories().end()) return found->second(level, config);
+    if (gameType == "Elimination") return std::make_unique<KyEliminationGame>(level, config);
+    if (gameType == "Slalom") return std::make_unique<KySlalomGame>(level, config);
+    if (gameType == "Stunt") return std::make_unique<KyStuntGame>(level, config);
+    if (gameType == "Tutorial") return std::make_unique<KyTutorialGame>(level, config);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@ void KyGameConfig::loadFromJson(const KyJsonContainer& data) {
     data["Championship"].getValue(championshipName);
     data["SpecialReward"].getValue(specialReward);
     data["LapCount"].getValue(lapCount);
+    data["TeamRace"].getValue(teamRace);
     const KyJsonContainer& list = data["Opponents"];
     if (list.getType() != KyJsonContainer::kArray) return;
     opponents.clear();

@@ -21,10 +21,11 @@ struct KyGameConfig {
     std::string championshipName;  // empty: not part of a championship
     std::string specialReward;
     int32_t lapCount = 1;
+    bool teamRace = false;  // split-screen races scored by teams
     std::vector<Opponent> opponents;
 
     // Members "EventName", "Project", "Track", "GameType", "Championship",
-    // "SpecialReward", "LapCount", "Opponents" [{"Name", "StatLevel"}];
+    // "SpecialReward", "LapCount", "TeamRace", "Opponents" [{"Name", "StatLevel"}];
     // missing members keep their values.
     void loadFromJson(const KyJsonContainer& data);
     // Clears the event-specific fields.

@@ -1,6 +1,7 @@
 #include "KyGameModeManager.h"
 
 #include "KyActionGameMode.h"
+#include "KySplitScreenGameMode.h"
 #include "KyAssetConvertGameMode.h"
 #include "KyDrawManager.h"
 #include "KyEventManager.h"
@@ -38,8 +39,8 @@ void KyGameModeManager::release() {
 std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string& name) const {
     if (m_creator)
         if (std::unique_ptr<KyGameMode> mode = m_creator(name)) return mode;
-    // The tool modes "Test", "Sandbox" and "UnusedAssets", the split-screen
-    // and the online modes are not built yet: like "Shutdown", their names
+    // The tool modes "Test", "Sandbox" and "UnusedAssets" and the online
+    // mode are not built yet: like "Shutdown", their names
     // create nothing.
     if (name == "AssetConvert") return std::make_unique<KyAssetConvertGameMode>();
     if (name == "TitleSequence") return std::make_unique<KyTitleSequenceGameMode>();
@@ -48,6 +49,7 @@ std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string&
     if (name == "FrontEnd") return std::make_unique<KyFrontEndGameMode>();
     if (name == "Action") return std::make_unique<KyActionGameMode>();
     if (name == "Restart") return std::make_unique<KyRestartGameMode>();
+    if (name == "SplitScreen") return std::make_unique<KySplitScreenGameMode>();
     return nullptr;
 }
 

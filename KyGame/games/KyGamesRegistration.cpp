@@ -2,9 +2,11 @@
 
 #include "KyAiWaypointEntity.h"
 #include "KyGridPositionEntity.h"
+#include "KySlalomGateEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerGamesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyAiWaypointEntity>();
     registry.addEntityType<KyGridPositionEntity>();
+    registry.addEntityType<KySlalomGateEntity>();
 }

@@ -30,6 +30,9 @@ public:
     bool isOpen() const { return m_open; }
     const std::string& getCurrentScreen() const { return m_currentScreen; }
     const std::string& getDefaultScreen() const { return m_defaultScreen; }
+    void setDefaultScreen(const std::string& screen) { m_defaultScreen = screen; }
+    // Which pads may work the open menu (bit i: pad i).
+    int32_t getInputMask() const { return m_inputMask; }
 
 private:
     void setOpen(bool open);

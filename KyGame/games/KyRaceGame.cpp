@@ -37,16 +37,20 @@ void KyRaceGame::raceTick(float dt) {
     for (int32_t i = 0; i < getRacerCount(); ++i)
         if (getRacer(i).race.racer && !getRacer(i).race.finished) all = false;
     m_fsm.setCondition("RacersFinished", all);
-    if (m_timeLimit <= 0) return;
-    const int32_t remaining = int32_t(std::ceil(std::max(double(m_timeLimit) - m_fsm.getTimeInState(), 0.0)));
+    applyTimeLimit(*this, m_timeLimit, m_fsm.getTimeInState());
+}
+
+void KyRaceGame::applyTimeLimit(KyBaseGame& game, int32_t limit, double t) {
+    if (limit <= 0) return;
+    const int32_t remaining = int32_t(std::ceil(std::max(double(limit) - t, 0.0)));
     if (remaining > 10) return;
-    for (int32_t i = 0; i < getRacerCount(); ++i) {
-        KyRacer& racer = getRacer(i);
+    for (int32_t i = 0; i < game.getRacerCount(); ++i) {
+        KyRacer& racer = game.getRacer(i);
         if (racer.race.finished) continue;
         racer.race.countdown = remaining;
         if (remaining == 0) {
             racer.race.dnf = true;
-            finishBoat(racer);
+            game.finishBoat(racer);
         }
     }
 }
@@ -57,9 +61,10 @@ void KyRaceGame::postRaceTick(float dt) {
     buildResults();
 }
 
-void KyRaceGame::onHumanFinished(KyRacer& racer) {
-    // The event's place statistic: kept when finished and not cut off.
-    const std::string& event = getConfig().eventName;
+void KyRaceGame::onHumanFinished(KyRacer& racer) { recordEventPlace(getConfig(), racer); }
+
+void KyRaceGame::recordEventPlace(const KyGameConfig& config, const KyRacer& racer) {
+    const std::string& event = config.eventName;
     KyStorageManager* storage = KyStorageManager::instance();
     if (event.empty() || !storage || !racer.race.finished || racer.race.dnf) return;
     storage->getUserData()["Stats"]["Events"][event]["Place"].putValue(racer.race.place);

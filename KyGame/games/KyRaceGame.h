@@ -17,6 +17,12 @@ public:
     // "TotalTime", "Player", "Opponent", "Place", "HasFinished", "DecalName",
     // "DecalNumber".
     static void buildRaceResults(const KyBaseGame& game, KyJsonContainer& results);
+    // The time limit's rule at t seconds into the race: in the last 10
+    // seconds every unfinished boat shows the seconds left, and at 0 it is
+    // cut off (dnf and finished). A limit of 0 or less does nothing.
+    static void applyTimeLimit(KyBaseGame& game, int32_t limit, double t);
+    // The event's place statistic of a human finish (not when cut off).
+    static void recordEventPlace(const KyGameConfig& config, const KyRacer& racer);
 
 protected:
     void registerHuds(const KyJsonContainer& eventData) override;

@@ -10,6 +10,7 @@
 #include <string>
 
 class KyBoatEntity;
+class KyEntity;
 class KyTrackSector;
 
 struct KyRaceRecord {
@@ -33,6 +34,11 @@ struct KyRaceRecord {
     bool devAssisted = false;
     int32_t basePoints = 0, points = 0, rank = 0;
     int32_t wipeoutCount = 0;
+    bool eliminated = false;     // out of an elimination event
+    int32_t boatsRemaining = 0;  // boats still racing in an elimination
+    int32_t gatesLeft = 0;       // slalom gates not yet passed or missed
+    int32_t lastGate = -1;       // index of the last gate passed or missed
+    int32_t gatesMissed = 0;
 };
 
 class KyRacer {
@@ -59,6 +65,16 @@ public:
     virtual void onFinished() {}
     // The boat entity behind the racer; null for stand-ins.
     virtual KyBoatEntity* getBoatEntity() const { return nullptr; }
+    // Out of play for good (an eliminated boat): no sound, no body.
+    virtual void hide() {}
+    // Whether the hull touches the water and whether the driver is in a
+    // stunt; a stunt event finishes a boat only on the water, out of stunts.
+    virtual bool isHullInWater() const { return true; }
+    virtual bool isDriverInStunt() const { return false; }
+    // The boat as an entity for event parameters; null for a stand-in.
+    virtual KyEntity* getEntity() const { return nullptr; }
+    // The game pad (0-7) a local human player drives with.
+    virtual void setPad(int32_t) {}
 
     KyRaceRecord race;
 };

@@ -311,18 +311,20 @@ TEST_F(ActionModeTest, TheGameComesFromTheConfigurationsTypeNotTheEventKind) {
     struct Case {
         const char* gameType;
         const char* eventType;
-        bool game;
+        const char* game;  // null: none
     };
-    for (const Case& c : {Case{"Race", "QuickRaceEvent", true}, Case{"Stunt", "Race", false},
-                          Case{"race", "CareerEvent", false}}) {
+    for (const Case& c : {Case{"Race", "QuickRaceEvent", "KyRaceGame"}, Case{"Stunt", "Race", "KyStuntGame"},
+                          Case{"Elimination", "CareerEvent", "KyEliminationGame"},
+                          Case{"Slalom", "CareerEvent", "KySlalomGame"}, Case{"Tutorial", "Race", "KyTutorialGame"},
+                          Case{"Challenge", "ChallengeEvent", nullptr}, Case{"race", "CareerEvent", nullptr}}) {
         configure("Games/Sample_Race", c.gameType);
         storage->getGameData()["GameData"]["EventType"].putValue(c.eventType);
         KyActionGameMode mode;
         ASSERT_TRUE(mode.enter());
         ASSERT_TRUE(runUntil(mode, "Begin")) << c.gameType;
         EXPECT_NE(mode.getLevel(), nullptr) << c.gameType;
-        EXPECT_EQ(mode.getGame() != nullptr, c.game) << c.gameType;
-        if (c.game) EXPECT_STREQ(mode.getGame()->getTypeName(), "KyRaceGame");
+        EXPECT_EQ(mode.getGame() != nullptr, c.game != nullptr) << c.gameType;
+        if (c.game && mode.getGame()) EXPECT_STREQ(mode.getGame()->getTypeName(), c.game);
         mode.exit();
     }
 }

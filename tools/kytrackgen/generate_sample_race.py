@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the sample race level "Games/Sample_Race" into data/.
+"""Writes the sample race level "Games/Sample_Race" and its slalom variant
+"Games/Sample_Slalom" into data/.
 
 The course is a closed loop of AI waypoints round a circle, anticlockwise:
 gate 0 is the start, finish and lap line, two gates a third of the way
@@ -7,6 +8,12 @@ round are checkpoints, every gate is 40 m wide. Eight "Standard" grid slots
 stand in two columns behind the line, facing along the course. The output
 is deterministic (fixed layout, sorted keys, rounded numbers), so running
 the script again changes nothing unless the layout below changes.
+
+Static marker buoys float at both ends of the start line and of each
+checkpoint. The slalom variant runs the same loop (one lap) with a chain of
+slalom gates between the waypoints, alternately left-hand (outside the
+racing line, so a boat on the line passes to the gate's left) and
+right-hand (inside), each marked by a buoy.
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
@@ -23,6 +30,10 @@ GRID_SLOTS = 8
 GRID_ROW_SPACING = 8.0   # m between rows, behind the line
 GRID_COLUMN_OFFSET = 6.0  # m either side of the racing line
 SPEED_HINT = 60.0    # mph
+MARKER_MODEL = "MarkerBuoy"
+SLALOM_GATES = 10
+SLALOM_OFFSET = 6.0      # m from the racing line
+SLALOM_LOOKAHEAD = 3
 
 
 def num(x):
@@ -79,25 +90,72 @@ def water_surface():
                      "Components": transform((0.0, 0.0, 0.0), 0.0)}}
 
 
-def project():
+def buoy(name, position):
+    components = transform(position, 0.0)
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": MARKER_MODEL}}
+    return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
+
+
+def line_markers():
+    markers = []
+    for i in (0,) + CHECKPOINTS:
+        rad = math.radians(360.0 * i / GATE_COUNT)
+        for side, r in (("In", RADIUS - GATE_WIDTH / 2), ("Out", RADIUS + GATE_WIDTH / 2)):
+            markers.append(buoy("Buoy%02d%s" % (i, side), (r * math.cos(rad), r * math.sin(rad), 0.0)))
+    return markers
+
+
+def slalom_gate_name(k):
+    return "Gate%02d" % k
+
+
+def slalom_position(k):
+    # Half way between waypoints k and k + 1, starting after the line; even
+    # gates are left-hand ones outside the line, odd ones right-hand inside.
+    phi = 360.0 * (k + 0.5) / GATE_COUNT
+    left = k % 2 == 0
+    r = RADIUS + (SLALOM_OFFSET if left else -SLALOM_OFFSET)
+    rad = math.radians(phi)
+    return (r * math.cos(rad), r * math.sin(rad), 0.0), phi, left
+
+
+def slalom_gate(k):
+    position, heading, left = slalom_position(k)
+    components = transform(position, heading)
+    if k + 1 < SLALOM_GATES:
+        components["KyScriptComponent"] = {"Refs": {"NextGate": "Root/Slalom/" + slalom_gate_name(k + 1)}}
+    props = {"Is Left Hand Gate": left, "Gate Lookahead": SLALOM_LOOKAHEAD}
+    return {"type": "KySlalomGateEntity", "name": slalom_gate_name(k),
+            "data": {"Properties": props, "Components": components}}
+
+
+def project(slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
-    return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": [
+    markers = line_markers()
+    children = [
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
         water_surface(),
-    ]}}}
+    ]
+    if slalom:
+        gates = [slalom_gate(k) for k in range(SLALOM_GATES)]
+        children.append({"type": "KyContainerEntity", "name": "Slalom", "data": {"ChildEntities": gates}})
+        markers += [buoy("Buoy" + slalom_gate_name(k), slalom_position(k)[0]) for k in range(SLALOM_GATES)]
+    children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
+    return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
-    out = os.path.join(data, "Projects", "Games", "Sample_Race.kyprj")
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    with open(out, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(project(), f, indent=1, sort_keys=True)
-        f.write("\n")
-    print(out)
+    for name, slalom in (("Sample_Race", False), ("Sample_Slalom", True)):
+        out = os.path.join(data, "Projects", "Games", name + ".kyprj")
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        with open(out, "w", encoding="utf-8", newline="\n") as f:
+            json.dump(project(slalom), f, indent=1, sort_keys=True)
+            f.write("\n")
+        print(out)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,616 @@
+#include "KySplitScreenGameMode.h"
+
+#include "KyAssetFactory.h"
+#include "KyAudio.h"
+#include "KyBaseGame.h"
+#include "KyColor.h"
+#include "KyDBAsset.h"
+#include "KyEventManager.h"
+#include "KyFadeManager.h"
+#include "KyGameConfig.h"
+#include "KyGamePad.h"
+#include "KyGameUtil.h"
+#include "KyGfx.h"
+#include "KyGfxSort.h"
+#include "KyGfxUtil.h"
+#include "KyLog.h"
+#include "KyParams.h"
+#include "KyPauseMenu.h"
+#include "KyPauseRequest.h"
+#include "KyProject.h"
+#include "KyProjectAsset.h"
+#include "KyProjectManager.h"
+#include "KySettingsManager.h"
+#include "KySplitScreenRaceGame.h"
+#include "KySplitScreenTeamRaceGame.h"
+#include "KyStorageManager.h"
+#include "KySys.h"
+#include "KyViewportManager.h"
+#include "KyWorkspaceAsset.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+const KyTypeRecord KySplitScreenGameMode::kTypeRecord = {"KySplitScreenGameMode", &KyGameMode::kTypeRecord};
+
+namespace {
+constexpr const char* kPauseScreen = "Screens/PauseSplitScreen";
+constexpr int32_t kMaxSeparatorLines = 4;
+
+double now() {
+    const KySys* sys = KySys::instance();
+    return sys ? sys->getTime() : 0.0;
+}
+
+KyJsonContainer& document() {
+    static KyJsonContainer none;
+    KyStorageManager* storage = KyStorageManager::instance();
+    return storage ? storage->getGameData() : (none = KyJsonContainer());
+}
+
+bool isHumanBoat(const KyJsonContainer& boat) {
+    const KyJsonContainer& type = boat["Properties"]["DriverType"];
+    return type.getType() == KyJsonContainer::kString && type.asString() == "Human";
+}
+
+int32_t arraySize(const KyJsonContainer& value) {
+    return value.getType() == KyJsonContainer::kArray ? value.size() : 0;
+}
+
+// "Games/Sample_Race.kyprj" -> "Sample_Race".
+std::string baseName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos) name.erase(dot);
+    return name;
+}
+
+// The championship's ChampDB entry: the configured name, else the first of
+// ConstantDB "Names"/"Champs".
+KyJsonContainer findChampionship(const std::string& configured) {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    KyDBAsset* db = factory ? factory->createAsset<KyDBAsset>("ChampDB") : nullptr;
+    if (!db) return KyJsonContainer();
+    const KyJsonContainer& champs = db->getData();
+    KyJsonContainer entry;
+    if (champs.hasMember(configured)) {
+        entry = champs[configured];
+    } else {
+        const KyJsonContainer constants = KyGameUtil::loadConstants();
+        const KyJsonContainer& first = constants["Names"]["Champs"][0];
+        if (first.getType() == KyJsonContainer::kString && champs.hasMember(first.asString()))
+            entry = champs[first.asString()];
+    }
+    factory->releaseAsset(db);
+    return entry;
+}
+
+// The creation properties of an AI opponent, as the game makes its boat.
+void opponentProperties(const KyGameConfig::Opponent& opponent, KyJsonContainer& out) {
+    out.clear();
+    out["DriverType"].putValue("AI");
+    out["Opponent"].putValue(opponent.name);
+    out["StatLevel"].putValue(opponent.statLevel);
+}
+
+struct SeparatorData {
+    int32_t count;
+    float points[kMaxSeparatorLines * 2][3];
+};
+
+void drawSeparatorCallback(void* data) {
+    SeparatorData lines;
+    std::memcpy(&lines, data, sizeof lines);
+    KyGfx* gfx = KyGfx::instance();
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!gfx || !util || lines.count <= 0) return;
+    gfx->setViewport(KyRect(0, 0, 1, 1));
+    // Screen fractions (y down) onto clip space (y up).
+    KyMatrix screenToClip = KyMatrix::kIdentity;
+    screenToClip[0][0] = 2.0f;
+    screenToClip[1][1] = -2.0f;
+    screenToClip[3][0] = -1.0f;
+    screenToClip[3][1] = 1.0f;
+    util->set2dXyzConstants(screenToClip, KyColor(0, 0, 0, 255));
+    gfx->drawPrimitiveUP(KyGfxPrimitiveType::LineList, lines.count, lines.points);
+}
+}  // namespace
+
+std::vector<int32_t>& KySplitScreenGameMode::padList() {
+    static std::vector<int32_t> pads;
+    return pads;
+}
+
+int32_t KySplitScreenGameMode::pauseInputMask(int32_t pad) {
+    return pad >= 0 && pad < kPadCount ? int32_t(1) << pad : 255;
+}
+
+void KySplitScreenGameMode::assignPads(std::vector<int32_t>& pads, int32_t players,
+                                       const std::function<bool(int32_t)>& connected) {
+    while (int32_t(pads.size()) < players) pads.push_back(int32_t(pads.size()));
+    for (int32_t j = 0; j < players; ++j) {
+        if (connected(pads[size_t(j)])) continue;
+        for (int32_t pad = 0; pad < kPadCount; ++pad) {
+            if (!connected(pad) || std::find(pads.begin(), pads.end(), pad) != pads.end()) continue;
+            pads[size_t(j)] = pad;
+            break;
+        }
+    }
+}
+
+void KySplitScreenGameMode::getSeparatorLines(const KyViewportManager& viewports, std::vector<KyVector2>& points) {
+    points.clear();
+    const auto rect = [&](int i) { return viewports.getViewport(i).rect; };
+    const auto bottomLeft = [&](int i) { return KyVector2{rect(i).x, rect(i).y + rect(i).height}; };
+    const auto bottomRight = [&](int i) { return KyVector2{rect(i).x + rect(i).width, rect(i).y + rect(i).height}; };
+    const auto topRight = [&](int i) { return KyVector2{rect(i).x + rect(i).width, rect(i).y}; };
+    const auto line = [&](KyVector2 a, KyVector2 b) {
+        points.push_back(a);
+        points.push_back(b);
+    };
+    switch (viewports.getViewportCount()) {
+        case 2: line(bottomLeft(0), bottomRight(0)); break;
+        case 3:
+            line(bottomLeft(0), bottomRight(0));
+            line(topRight(1), bottomRight(1));
+            break;
+        case 4:
+            line(bottomLeft(0), bottomRight(1));
+            line(topRight(0), bottomRight(2));
+            break;
+        case 5:
+            line(bottomLeft(0), bottomRight(1));
+            line(topRight(0), bottomRight(0));
+            line(topRight(2), bottomRight(2));
+            line(topRight(3), bottomRight(3));
+            break;
+        case 6:
+            line(bottomLeft(0), bottomRight(2));
+            line(topRight(0), bottomRight(3));
+            line(topRight(1), bottomRight(4));
+            break;
+        default: break;
+    }
+}
+
+void KySplitScreenGameMode::drawSeparators(const KyViewportManager& viewports) {
+    std::vector<KyVector2> points;
+    getSeparatorLines(viewports, points);
+    KyGfxSort* sort = KyGfxSort::instance();
+    KyGfxUtil* util = KyGfxUtil::instance();
+    KyGfxSortMaterial* material = util ? util->get2dXyzMaterial(0) : nullptr;
+    if (points.empty() || !sort || !material) return;
+    SeparatorData lines{};
+    lines.count = int32_t(std::min<size_t>(points.size() / 2, kMaxSeparatorLines));
+    for (int32_t i = 0; i < lines.count * 2; ++i) {
+        lines.points[i][0] = points[size_t(i)].x;
+        lines.points[i][1] = points[size_t(i)].y;
+        lines.points[i][2] = 0.0f;  // the near plane: drawn over the scene
+    }
+    sort->setFullScreenLayer(KyGfxSortFullScreenLayer::End);
+    sort->setViewport(0);
+    sort->setReflectionLayer(0);
+    sort->setViewportLayer(KyGfxSortViewportLayer::End);
+    void* data = sort->allocateCommandData(sizeof lines, 16);
+    std::memcpy(data, &lines, sizeof lines);
+    sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::UiOpaque, material, nullptr,
+                                       &drawSeparatorCallback, 1.0f);
+}
+
+KySplitScreenGameMode::KySplitScreenGameMode() {
+    m_events.registerHandler("OnEndActionGame", [this](const KyParams&) { m_nextMode = "FrontEnd"; });
+    m_events.registerHandler("OnPauseActionGame", [this](const KyParams& p) {
+        if (!m_pauseMenu) return;
+        KyParams::KyAccessor in(p);
+        const int32_t mask = in.verifyNextType(KyParams::kInt) ? pauseInputMask(in.getInt()) : 255;
+        m_pauseMenu->pause(kPauseScreen, true, true, mask);
+    });
+    m_events.registerHandler("OnResumeActionGame", [this](const KyParams&) {
+        if (m_pauseMenu) m_pauseMenu->unpause();
+    });
+    m_events.registerHandler("OnGameRematch", [this](const KyParams&) { m_fsm.setCondition("RematchRequested", true); });
+    buildStates();
+}
+
+KySplitScreenGameMode::~KySplitScreenGameMode() = default;
+
+void KySplitScreenGameMode::buildStates() {
+    KyFSM::KyState* load = m_fsm.addState("LoadLevel");
+    load->onEnter = [this] { startLoading(); };
+    load->onExit = [this] { finishLoading(); };
+    load->onTick = [this](float) { loadSlice(); };
+    load->onDraw = [this] { drawLoading(); };
+    KyFSM::KyState* begin = m_fsm.addState("Begin");
+    begin->onEnter = [this] { enterBegin(); };
+    begin->onTick = [this](float dt) { tickGame(dt); };
+    begin->onDraw = [this] { drawGame(); };
+    KyFSM::KyState* run = m_fsm.addState("Run");
+    run->onTick = [this](float dt) { tickRun(dt); };
+    run->onDraw = [this] { drawGame(); };
+    const auto fadeOut = [] {
+        if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut();
+    };
+    KyFSM::KyState* end = m_fsm.addState("End");
+    end->onEnter = fadeOut;
+    end->onDraw = [this] { drawGame(); };
+    KyFSM::KyState* reset = m_fsm.addState("Reset");
+    reset->onEnter = fadeOut;
+    reset->onExit = [this] {
+        releaseGame();
+        nextEvent();
+        rotateStartingGrid(document()["GameData"]["StartingGrid"]);
+    };
+    reset->onDraw = [this] { drawGame(); };
+    KyFSM::KyState* snap = m_fsm.addState("SnapView");
+    snap->onEnter = [this] { enterSnapView(); };
+    snap->onExit = [this] { exitSnapView(); };
+    m_fsm.addState("Exit");
+
+    m_fsm.addTransition("LoadLevel", "Begin", "LoadLevelFinished");
+    m_fsm.addTransition("Begin", "Run", "FadeManagerInactive");
+    m_fsm.addTransition("Run", "End", "NextGameModeSet");
+    m_fsm.addTransition("Run", "Reset", "RematchRequested");
+    m_fsm.addTransition("Run", "SnapView", "SnapViewActive");
+    m_fsm.addTransition("Reset", "LoadLevel", "FadeManagerInactive");
+    m_fsm.addTransition("SnapView", "Run", "!SnapViewActive");
+    m_fsm.addTransition("End", "Exit", "FadeManagerInactive");
+}
+
+bool KySplitScreenGameMode::nextEvent() {
+    m_eventIndex = m_nextEventCounter++;
+    KyGameConfig& config = KyGameConfig::current();
+    const KyJsonContainer champ = findChampionship(config.championshipName);
+    const KyJsonContainer& events = champ["Events"];
+    const KyJsonContainer& event = events[m_eventIndex];
+    std::string track;
+    if (m_eventIndex >= arraySize(events) || !event["Track"].getValue(track) || track.empty()) {
+        kyLog("split screen: championship %s has no event %d; back to the front end\n",
+              config.championshipName.c_str(), int(m_eventIndex));
+        m_levelMissing = true;
+        m_nextMode = "FrontEnd";
+        return false;
+    }
+    m_levelMissing = false;
+    config.projectAsset = "Games/" + track + "_Race";
+    config.trackName = track;
+    config.gameType = "Race";
+    config.lapCount = 1;
+    event["LapCount"].getValue(config.lapCount);
+    config.eventName.clear();
+    config.specialReward.clear();
+    document()["GameData"]["EventIndex"].putValue(m_eventIndex);
+    // The championship's name and progress texts ("CHAMP_NAME",
+    // "CHAMP_EVENT_NUMBER", "CHAMP_TOTAL_EVENTS") follow with the UI's text
+    // macros.
+    return true;
+}
+
+void KySplitScreenGameMode::rotateStartingGrid(KyJsonContainer& grid) {
+    KyJsonContainer& opponents = grid["Opponents"];
+    KyJsonContainer& boats = grid["Boats"];
+    const int32_t o = arraySize(opponents);
+    const int32_t b = arraySize(boats);
+    for (int32_t k = 0; k < o; ++k) {
+        int pos = 0;
+        opponents[k]["GridPos"].getValue(pos);
+        opponents[k]["GridPos"].putValue(int32_t(((int64_t(pos) + 1) % o + o) % o));
+    }
+    for (int32_t k = 0; k < b; ++k) {
+        int pos = 0;
+        boats[k]["GridPos"].getValue(pos);
+        const int64_t within = ((int64_t(pos) - o + 1) % b + b) % b;
+        boats[k]["GridPos"].putValue(int32_t(o + within));
+    }
+}
+
+bool KySplitScreenGameMode::enter() {
+    KyGameConfig& config = KyGameConfig::current();
+    KyJsonContainer& doc = document();
+    if (!config.championshipName.empty()) {
+        nextEvent();
+    } else {
+        doc["GameData"].clear();
+        config = KyGameConfig();
+        config.loadFromJson(KyJsonContainer());
+    }
+    const KyJsonContainer& boats = static_cast<const KyJsonContainer&>(doc)["GameData"]["Boats"];
+    const int32_t boatCount = arraySize(boats);
+    if (boatCount == 0) {
+        kyLog("split screen: no boats\n");
+        return false;
+    }
+    int32_t humans = 0;
+    for (int32_t i = 0; i < boatCount; ++i)
+        if (isHumanBoat(boats[i])) ++humans;
+    if (humans < kMinPlayers || humans > kMaxPlayers) {
+        kyLog("split screen: %d human players (%d to %d are needed)\n", int(humans), int(kMinPlayers),
+              int(kMaxPlayers));
+        return false;
+    }
+    if (KyViewportManager* viewports = KyViewportManager::instance()) {
+        viewports->clearLayout();
+        viewports->setViewportCount(humans);
+    }
+    if (KySettingsManager* settings = KySettingsManager::instance()) settings->applySplitScreenGraphicsLevel(humans);
+
+    const int32_t opponents = int32_t(config.opponents.size());
+    KyJsonContainer& grid = doc["GameData"]["StartingGrid"];
+    grid.clear();
+    for (int32_t k = 0; k < opponents; ++k) grid["Opponents"][k]["GridPos"].putValue(k);
+    for (int32_t k = 0; k < boatCount; ++k) grid["Boats"][k]["GridPos"].putValue(opponents + k);
+
+    m_pauseMenu = std::make_unique<KyPauseMenu>();
+    m_pauseMenu->setDefaultScreen(kPauseScreen);
+    m_fsm.begin();
+
+    doc.removeMember("DevRestart");
+    KyJsonContainer& table = doc["ChampTable"];
+    table.clear();
+    int32_t teamA = 0, teamB = 0;
+    if (config.teamRace)
+        for (int32_t i = 0; i < boatCount; ++i) {
+            int team = 0;
+            boats[i]["Properties"]["Team"].getValue(team);
+            (team == 0 ? teamA : teamB) += 1;
+        }
+    for (int32_t m = 0; m < opponents; ++m) {
+        KyJsonContainer& row = table[m];
+        opponentProperties(config.opponents[size_t(m)], row);
+        if (!config.teamRace) continue;
+        if (teamA >= teamB) {
+            row["Team"].putValue(1);
+            ++teamB;
+        } else {
+            row["Team"].putValue(0);
+            ++teamA;
+        }
+    }
+    for (int32_t m = 0; m < boatCount; ++m) table[opponents + m] = boats[m]["Properties"];
+
+    if (KyAssetFactory* factory = KyAssetFactory::instance()) {
+        static const char* const kPermanent[][2] = {
+            {"KyAudioBankAsset", "Master"}, {"KyAudioBankAsset", "Engine"}, {"KyPfxAsset", "Generic"}};
+        for (const auto& asset : kPermanent)
+            if (factory->doesAssetExist(asset[0], asset[1])) factory->createPermanentAsset(asset[0], asset[1]);
+    }
+    return true;
+}
+
+void KySplitScreenGameMode::exit() {
+    KyAudio* audio = KyAudio::instance();
+    if (audio) {
+        audio->setMasterVolume(0.0f);
+        audio->update();
+    }
+    m_fsm.end();
+    m_pauseMenu.reset();
+    releaseGame();
+    if (KyViewportManager* viewports = KyViewportManager::instance()) viewports->clearLayout();
+    if (KySettingsManager* settings = KySettingsManager::instance()) settings->reapplyGraphicsLevel();
+    if (audio) {
+        audio->update();
+        audio->setMasterVolume(1.0f);
+    }
+}
+
+void KySplitScreenGameMode::releaseGame() {
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    if (m_game) {
+        m_game->end();
+        m_game.reset();
+    }
+    if (m_level) {
+        m_level->release();
+        if (KyProjectManager* projects = KyProjectManager::instance())
+            projects->unload(m_level);
+        else
+            m_level->removeRef();
+        m_level = nullptr;
+    }
+    m_fsm.clearConditions();
+}
+
+std::string KySplitScreenGameMode::tick(float dt) {
+    const KyFadeManager* fade = KyFadeManager::instance();
+    m_fsm.setCondition("FadeManagerInactive", !fade || fade->getRate() == 0.0f);
+    m_fsm.setCondition("NextGameModeSet", !m_nextMode.empty());
+    const KyGameUtil* util = KyGameUtil::instance();
+    if (util && util->getSnapViewScreen())
+        m_fsm.setCondition("SnapViewActive", KyGameUtil::getDisplayAspectRatio() < 0.8f);
+    m_fsm.evaluate();
+    m_fsm.tick(dt);
+    return m_fsm.isInState("Exit") ? m_nextMode : std::string();
+}
+
+void KySplitScreenGameMode::draw() { m_fsm.draw(); }
+
+// ---- LoadLevel ----
+
+void KySplitScreenGameMode::startLoading() {
+    if (KyProjectManager* projects = KyProjectManager::instance()) {
+        m_loadingScreen = projects->load("Screens/Loading");
+        if (m_loadingScreen) m_loadingScreen->initialize();
+    }
+    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(0.0f);
+    m_levelName = baseName(KyGameConfig::current().projectAsset);
+    queueAssets();
+    m_loadedCount = 0;
+    m_lastDrawTime = 0.0;
+    m_loadingDrawn = false;
+}
+
+void KySplitScreenGameMode::queueAssets() {
+    const KyGameConfig& config = KyGameConfig::current();
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (m_levelMissing || !factory || config.projectAsset.empty()) {
+        m_levelMissing = true;
+        m_nextMode = "FrontEnd";
+        return;
+    }
+    m_levelMissing = true;
+    const char* asset = config.projectAsset.c_str();
+    if (factory->doesAssetExist<KyProjectAsset>(asset)) m_levelAsset = factory->createAsset<KyProjectAsset>(asset);
+    if (m_levelAsset) {
+        m_levelMissing = false;
+        for (int i = 0; i < m_levelAsset->getAssetCount(); ++i) {
+            const char* type = nullptr;
+            const char* name = nullptr;
+            m_levelAsset->getAsset(i, type, name);
+            if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
+        }
+    } else {
+        const std::string workspace = config.projectAsset.substr(0, config.projectAsset.find('_'));
+        if (factory->doesAssetExist<KyWorkspaceAsset>(workspace.c_str()))
+            m_levelWorkspace = factory->createAsset<KyWorkspaceAsset>(workspace.c_str());
+        if (KyProjectManager::hasProject(m_levelWorkspace, m_levelName)) {
+            m_levelMissing = false;
+            const int count = m_levelWorkspace->getAssetCount(m_levelName.c_str());
+            for (int i = 0; i < count; ++i) {
+                const char* type = nullptr;
+                const char* name = nullptr;
+                m_levelWorkspace->getAsset(m_levelName.c_str(), i, type, name);
+                if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
+            }
+        }
+    }
+    if (m_levelMissing) {
+        kyLog("split screen: level %s found neither as a project nor in a workspace; back to the front end\n",
+              asset);
+        m_nextMode = "FrontEnd";
+    }
+}
+
+void KySplitScreenGameMode::loadSlice() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    for (;;) {
+        if (m_loadedCount >= m_queue.size()) {
+            m_fsm.pulseCondition("LoadLevelFinished");
+            break;
+        }
+        const QueueEntry& entry = m_queue[m_loadedCount];
+        if (KyAsset* asset = factory ? factory->createAsset(entry.typeName, entry.name) : nullptr) {
+            factory->holdAsset(asset);
+            factory->releaseAsset(asset);
+        }
+        ++m_loadedCount;
+        if (!m_loadingDrawn || now() - m_lastDrawTime >= 0.1) break;
+    }
+    if (KyEventManager* events = KyEventManager::instance()) {
+        KyParams params;
+        params.addFloat(m_queue.empty() ? 1.0f : float(m_loadedCount) / float(m_queue.size()));
+        events->broadcast("OnProgressUpdate", params);
+    }
+}
+
+void KySplitScreenGameMode::drawLoading() {
+    m_lastDrawTime = now();
+    m_loadingDrawn = true;
+}
+
+void KySplitScreenGameMode::finishLoading() {
+    m_queue.clear();
+    KyProjectManager* projects = KyProjectManager::instance();
+    if (m_loadingScreen) {
+        m_loadingScreen->release();
+        if (projects)
+            projects->unload(m_loadingScreen);
+        else
+            m_loadingScreen->removeRef();
+        m_loadingScreen = nullptr;
+    }
+    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut(0.0f);
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (projects && !m_levelMissing)
+        m_level = m_levelAsset ? projects->createProject(m_levelAsset)
+                               : projects->createNamedProject(m_levelWorkspace, m_levelName);
+    if (factory) {
+        if (m_levelAsset) factory->releaseAsset(m_levelAsset);
+        if (m_levelWorkspace) factory->releaseAsset(m_levelWorkspace);
+    }
+    m_levelAsset = nullptr;
+    m_levelWorkspace = nullptr;
+    KyGameConfig& config = KyGameConfig::current();
+    if (m_level) {
+        m_level->initialize();
+        if (config.gameType == "Race") {
+            if (config.teamRace) m_game = std::make_unique<KySplitScreenTeamRaceGame>(m_level, &config);
+            else m_game = std::make_unique<KySplitScreenRaceGame>(m_level, &config);
+        }
+    } else if (!m_levelMissing) {
+        kyLog("split screen: level %s could not be built; back to the front end\n", config.projectAsset.c_str());
+        m_nextMode = "FrontEnd";
+    }
+    KyJsonContainer& doc = document();
+    if (m_game) {
+        m_game->load(doc["GameData"]);
+        m_game->begin();
+    }
+    if (factory) factory->releasePreloadedAssets();
+    if (m_game) {
+        const KyJsonContainer& table = doc["ChampTable"];
+        for (int32_t i = 0; i < m_game->getRacerCount(); ++i) {
+            int points = 0;
+            table[i]["Points"].getValue(points);
+            m_game->getRacer(i).race.basePoints = points;
+        }
+        kyLog("split screen: event %d, %s, %d racers\n", int(m_eventIndex), config.projectAsset.c_str(),
+              int(m_game->getRacerCount()));
+    }
+    if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
+}
+
+// ---- Begin, Run, End, Reset ----
+
+void KySplitScreenGameMode::enterBegin() {
+    if (KyFadeManager* fade = KyFadeManager::instance()) {
+        fade->startFadeIn();
+        fade->setFrameDelay(fade->getFrameDelay() + 3);
+    }
+}
+
+void KySplitScreenGameMode::tickGame(float dt) {
+    if (m_game && !m_game->tick(dt)) m_nextMode = "FrontEnd";
+}
+
+void KySplitScreenGameMode::tickRun(float dt) {
+    tickGame(dt);
+    if (m_pauseMenu) m_pauseMenu->tick(dt);
+    if (!m_game) return;
+    KyJsonContainer& table = document()["ChampTable"];
+    for (int32_t i = 0; i < m_game->getRacerCount(); ++i) {
+        const KyRaceRecord& r = m_game->getRacer(i).race;
+        table[i]["Points"].putValue(r.points);
+        table[i]["Rank"].putValue(r.rank);
+    }
+    std::vector<KyRacer*> humans;
+    for (int32_t i = 0; i < m_game->getRacerCount(); ++i)
+        if (m_game->getRacer(i).isHuman()) humans.push_back(&m_game->getRacer(i));
+    std::vector<int32_t>& pads = padList();
+    KyGamePad* gamePad = KyGamePad::instance();
+    assignPads(pads, int32_t(humans.size()), [gamePad](int32_t pad) {
+        const KyGamePad::KyController* c = gamePad ? gamePad->getController(pad) : nullptr;
+        return c && c->connected;
+    });
+    for (size_t j = 0; j < humans.size(); ++j) humans[j]->setPad(pads[j]);
+}
+
+void KySplitScreenGameMode::drawGame() {
+    if (const KyViewportManager* viewports = KyViewportManager::instance()) drawSeparators(*viewports);
+    if (m_game) m_game->draw();
+    if (m_pauseMenu) m_pauseMenu->draw();
+}
+
+// ---- SnapView ----
+
+void KySplitScreenGameMode::enterSnapView() {
+    m_snapPause = std::make_unique<KyPauseRequest>();
+    if (KyAudio* audio = KyAudio::instance()) audio->pauseMaster();
+    if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnPauseActionGame", KyParams());
+}
+
+void KySplitScreenGameMode::exitSnapView() {
+    m_snapPause.reset();
+    if (KyAudio* audio = KyAudio::instance()) audio->unpauseMaster();
+}

@@ -1,0 +1,62 @@
+#include "KyTutorialGame.h"
+
+#include "KyEventManager.h"
+#include "KyGameUtil.h"
+#include "KyParams.h"
+
+namespace {
+std::string stringParam(const KyParams& params) {
+    KyParams::KyAccessor in(params);
+    return in.verifyNextType(KyParams::kString) ? in.getString() : "";
+}
+
+void addPauseBlock(int32_t delta) {
+    if (KyGameUtil* util = KyGameUtil::instance()) util->addPauseBlock(delta);
+}
+
+void broadcast(const char* name) {
+    if (KyEventManager* events = KyEventManager::instance()) events->broadcast(name, KyParams());
+}
+}  // namespace
+
+KyTutorialGame::KyTutorialGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
+    m_events.registerHandler("LoadTutorialHUD", [this](const KyParams& p) {
+        const std::string name = stringParam(p);
+        loadProject(name, name.c_str());
+    });
+    m_events.registerHandler("ShowTutorialHUD", [this](const KyParams& p) { setCurrentHud(stringParam(p)); });
+    m_events.registerHandler("PauseTutorial", [this](const KyParams&) { pauseGame(true); });
+    m_events.registerHandler("UnpauseTutorial", [this](const KyParams&) { pauseGame(false); });
+    m_events.registerHandler("PauseTutorialBoats", [this](const KyParams&) { pauseBoats(true); });
+    m_events.registerHandler("UnpauseTutorialBoats", [this](const KyParams&) { pauseBoats(false); });
+    m_fsm.addState("Game");
+    m_fsm.addState("Exit");
+    m_fsm.addTransition("", "Exit", "Exit");
+}
+
+KyTutorialGame::~KyTutorialGame() { onEnd(); }
+
+void KyTutorialGame::pauseGame(bool pause) {
+    if (pause == m_gamePaused) return;
+    m_gamePaused = pause;
+    if (pause) m_pause = std::make_unique<KyPauseRequest>();
+    else m_pause.reset();
+    addPauseBlock(pause ? 1 : -1);
+}
+
+void KyTutorialGame::pauseBoats(bool pause) {
+    if (pause == m_boatsPaused) return;
+    m_boatsPaused = pause;
+    raiseDisable(pause ? 1 : -1);
+    addPauseBlock(pause ? 1 : -1);
+}
+
+void KyTutorialGame::onBegin() {
+    broadcast("OnTutorialLoad");
+    broadcast("OnTutorialStart");
+}
+
+void KyTutorialGame::onEnd() {
+    pauseGame(false);
+    pauseBoats(false);
+}

@@ -1,0 +1,77 @@
+// libs: ky_games
+// Event data from the content and the front end, as JSON text: a "Tracks"
+// sheet, an event's "Criteria" and a split-screen "StartingGrid". Any text
+// must give places within 1 .. targets + 1, results rows for every target
+// and the player, and a rotated grid whose positions stay in their blocks.
+#include "KyEliminationGame.h"
+#include "KyEventCriteria.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyRacer.h"
+#include "KySplitScreenGameMode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+class Player final : public KyRacer {
+public:
+    const std::string& getName() const override { return m_name; }
+    KyMatrix getWorldTransform() const override { return KyMatrix(); }
+    void setWorldTransform(const KyMatrix&) override {}
+    KyTrackSector* getCurrentSector() const override { return nullptr; }
+    int32_t getCheckpointIndex() const override { return 0; }
+    void setCheckpointIndex(int32_t) override {}
+    bool isHuman() const override { return true; }
+    bool isAi() const override { return false; }
+
+private:
+    std::string m_name = "Player";
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    if (!reader.loadFromString(doc, text)) return 0;
+
+    std::string track;
+    doc["Track"].getValue(track);
+    KyEliminationGame::readEliminationTime(doc["Tracks"], track);
+
+    const KyJsonContainer& criteria = doc["Criteria"];
+    const int32_t n = criteria.getType() == KyJsonContainer::kArray ? criteria.size() : 0;
+    Player player;
+    doc["Misses"].getValue(player.race.gatesMissed);
+    doc["Score"].getValue(player.race.stuntScore);
+    float time = 0.0f;
+    doc["Time"].getValue(time);
+    player.race.raceTime = time;
+    const int32_t slalom = KyEventCriteria::computeSlalomPlace(criteria, player.race.gatesMissed, time);
+    const int32_t stunt = KyEventCriteria::computeStuntPlace(criteria, player.race.stuntScore);
+    if (slalom < 1 || slalom > n + 1 || stunt < 1 || stunt > n + 1) std::abort();
+    KyJsonContainer results;
+    KyEventCriteria::buildSlalomResults(criteria, &player, results);
+    if (results.size() != n + 1) std::abort();
+    KyEventCriteria::buildStuntResults(criteria, &player, results);
+    if (results.size() != n + 1) std::abort();
+
+    KyJsonContainer grid = doc["StartingGrid"];
+    const int32_t opponents = grid["Opponents"].getType() == KyJsonContainer::kArray ? grid["Opponents"].size() : 0;
+    const int32_t boats = grid["Boats"].getType() == KyJsonContainer::kArray ? grid["Boats"].size() : 0;
+    KySplitScreenGameMode::rotateStartingGrid(grid);
+    for (int32_t k = 0; k < opponents; ++k) {
+        int pos = -1;
+        grid["Opponents"][k]["GridPos"].getValue(pos);
+        if (pos < 0 || pos >= opponents) std::abort();
+    }
+    for (int32_t k = 0; k < boats; ++k) {
+        int pos = -1;
+        grid["Boats"][k]["GridPos"].getValue(pos);
+        if (pos < opponents || pos >= opponents + boats) std::abort();
+    }
+    return 0;
+}
