@@ -55,7 +55,7 @@ std::unique_ptr<KyBoatDriver> makeAiDriver(KyBoatEntity& boat) { return std::mak
 void KyAiDriver::registerDriverType() { KyBoatEntity::registerDriverType("AI", &makeAiDriver); }
 
 KyAiDriver::KyAiDriver(KyBoatEntity& boat)
-    : KyBoatDriver(boat), m_plan(kPlanLength), m_stuntVertSpeed(FLT_MAX * 0.44704f), m_stuntHeight(FLT_MAX) {
+    : KyDriverEntity(boat), m_plan(kPlanLength), m_stuntVertSpeed(FLT_MAX * 0.44704f), m_stuntHeight(FLT_MAX) {
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
             if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {
@@ -242,6 +242,11 @@ void KyAiDriver::avoidObstacles(const KyVector3& position) {
 }
 
 void KyAiDriver::tick(float dt) {
+    drive(dt);
+    KyDriverEntity::tick(dt);
+}
+
+void KyAiDriver::drive(float dt) {
     if (m_instance) m_instance->tick(dt);
     const KyMatrix& m = m_boat.getModelTransform();
     const KyVector3 forward = m.getRow(1);

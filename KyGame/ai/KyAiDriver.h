@@ -6,7 +6,7 @@
 // the target speed its AI instance works out and writes throttle, steering
 // and boost. It boosts when chasing a human, when catching up and for a
 // perfect start at the lights. Main thread only.
-#include "KyBoatDriver.h"
+#include "KyDriverEntity.h"
 #include "KyEventMap.h"
 #include "KyJsonContainer.h"
 #include "KyMatrix.h"
@@ -19,7 +19,7 @@
 class KyAiInstance;
 class KyTrackSector;
 
-class KyAiDriver : public KyBoatDriver, public KyTrackPlan::Owner {
+class KyAiDriver : public KyDriverEntity, public KyTrackPlan::Owner {
 public:
     static constexpr float kNoOverride = 999.0f;
     static constexpr int32_t kPlanLength = 8;
@@ -30,6 +30,7 @@ public:
     // Registers "AI" with the boat entity's driver types.
     static void registerDriverType();
 
+    // The controls, then the character's own tick.
     void tick(float dt) override;
     bool isAi() const override { return true; }
     bool isLocal() const override { return true; }
@@ -84,6 +85,8 @@ public:
     void setAiConstants(const KyJsonContainer& constants) { m_aiConstants = constants; }
 
 protected:
+    // Writes the boat's controls for this tick.
+    void drive(float dt);
     KyAiInstance* m_instance = nullptr;
     KyTrackPlan m_plan;
     KyEventMap m_events;

@@ -41,7 +41,7 @@ KyHumanDriver::Hooks& KyHumanDriver::hooks() {
     return h;
 }
 
-KyHumanDriver::KyHumanDriver(KyBoatEntity& boat) : KyBoatDriver(boat), m_stunts(boat) {
+KyHumanDriver::KyHumanDriver(KyBoatEntity& boat) : KyDriverEntity(boat), m_stunts(boat) {
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
             if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {
@@ -177,6 +177,7 @@ void KyHumanDriver::tick(float dt) {
         if (m_boostHoldTime >= kBoostHoldTime) hooks().unlockAchievement(kBoostHoldAchievement);
         m_boostHoldTime = 0.0f;
     }
+    KyDriverEntity::tick(dt);
 }
 
 void KyHumanDriver::tickControls(const Inputs& in, float dt) {

@@ -5,13 +5,14 @@
 // tilt and reverse view, recognises stunt gestures and combos, runs the
 // boost start at the start lights, detects driving the wrong way, moves the
 // boat's three HUD fade levels and vibrates the pad. Outside online races
-// (replication id 0) nothing is sent to other machines.
+// (replication id 0) nothing is sent to other machines. The character
+// (model, pose, ragdoll) is the driver entity's.
 //
 // What lies above the boats (the track's sectors, the viewports, the stunt
 // groups the player owns, achievements) comes through the hooks below,
 // which the application installs. Main thread, except the rumble calls,
 // which may come from the physics step.
-#include "KyBoatDriver.h"
+#include "KyDriverEntity.h"
 #include "KyDriverStunts.h"
 #include "KyEventMap.h"
 #include "KyHook.h"
@@ -24,7 +25,7 @@ class KyTrackSector;
 struct KyStunt;
 struct KyStuntGroup;
 
-class KyHumanDriver : public KyBoatDriver {
+class KyHumanDriver : public KyDriverEntity {
 public:
     enum BoostStart : int32_t { kBoostIdle = 0, kBoostActive = 1, kBoostAllowed = 2, kBoostSucceeded = 3, kBoostFailed = 4 };
     enum StuntInput : int32_t { kStuntButton = 0, kStuntSticks = 1, kStuntOnScreen = 2 };
@@ -66,7 +67,10 @@ public:
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
     bool isStuntRunning() const override { return m_stunts.isActive(); }
-    void startRagdoll() override { m_stunts.onRagdoll(); }
+    void startRagdoll() override {
+        m_stunts.onRagdoll();
+        KyDriverEntity::startRagdoll();
+    }
     void rumbleCollision(float impact) override { rumble(0, rumbleIntensity(impact, 0.1f)); }
     void rumbleProp(float impact) { rumble(1, rumbleIntensity(impact, 0.1f)); }
     void rumbleSplash(float amount) override { rumble(2, rumbleIntensity(amount, 0.2f)); }
