@@ -4,6 +4,10 @@
 #include "KyDBAsset.h"
 #include "KyDataUtil.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace {
 KyJsonContainer loadDB(const char* name) {
     KyJsonContainer data;
@@ -63,10 +67,13 @@ void KyAiTuningVariables::load(const std::string& opponentName, const KyJsonCont
         const int skillCol = column("Skill");
         if (skillCol >= 0) {
             const KyJsonContainer& cell = cells[skillCol];
+            // Held inside the int range; a cell that is not a finite number
+            // leaves the skill as it was.
+            constexpr double kLow = double(INT32_MIN), kHigh = double(INT32_MAX);
             if (cell.getType() == KyJsonContainer::kInt || cell.getType() == KyJsonContainer::kInt64)
-                skill = int32_t(cell.asInt64());
-            else if (cell.getType() == KyJsonContainer::kFloat)
-                skill = int32_t(cell.asFloat());
+                skill = int32_t(std::clamp(double(cell.asInt64()), kLow, kHigh));
+            else if (cell.getType() == KyJsonContainer::kFloat && std::isfinite(cell.asFloat()))
+                skill = int32_t(std::clamp(double(cell.asFloat()), kLow, kHigh));
         }
     }
     const KyJsonContainer* p = findPersonality(personalities, personalityName);

@@ -9,12 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 const char* kSheet = R"([
     ["Name", "Personality", "Brain", "Skill"],
     ["Default", "Calm", "Default", 1],
     ["Opp1", "Calm", "Default", 2.7],
-    ["Opp2", "Missing", "null", 0]
+    ["Opp2", "Missing", "null", 0],
+    ["Opp3", "Calm", "Default", 4.6e9],
+    ["Opp4", "Calm", "Default", 1e300]
 ])";
 const char* kPersonalities = R"({"Calm": {"ReactionTime": 0.25, "MaximumLead": 80,
     "Performance": {"Acceleration": 0.1, "TopSpeed": 0.2, "Traction": 0.3, "PowerSlide": 0.4}}})";
@@ -54,6 +58,8 @@ TEST(AiTuning, RowsArePickedByNameAndAnUnknownNameReadsTheHeaderRow) {
         {"", "Default", "Calm", 1, 0.25f, 80.0f, true},  // empty: "Default"
         {"Opp1", "Default", "Calm", 2, 0.25f, 80.0f, true},  // a float skill is truncated
         {"Opp2", "null", "Missing", 0, 0.5f, 0.0f, false},
+        {"Opp3", "Default", "Calm", INT32_MAX, 0.25f, 80.0f, true},  // beyond int: held at its end
+        {"Opp4", "Default", "Calm", 1, 0.25f, 80.0f, true},          // not a finite float: skill kept
         {"Nobody", "Brain", "Personality", 1, 0.5f, 0.0f, false},
     };
     for (const Case& c : cases) {
