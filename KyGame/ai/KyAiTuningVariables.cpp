@@ -9,14 +9,10 @@
 #include <cmath>
 
 namespace {
+// The database's document; empty when there is none.
 KyJsonContainer loadDB(const char* name) {
     KyJsonContainer data;
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    if (!factory || !factory->doesAssetExist<KyDBAsset>(name)) return data;
-    if (KyDBAsset* db = factory->createAsset<KyDBAsset>(name)) {
-        data = db->getData();
-        factory->releaseAsset(db);
-    }
+    KyAssetFactory::readDatabase(name, data);
     return data;
 }
 
