@@ -28,9 +28,14 @@ inline float fromBits(uint32_t u) {
 // Brings x into [-pi/2, pi/2]; cosSign is -1 when the angle was folded.
 // Branch-free (angles arrive in no useful order) yet exactly the reduction
 // q = trunc(x/2pi +- 0.5), y = x - q*2pi, y = +-pi - y when |y| > pi/2.
+// From a quotient of 2^23 on, the float angle keeps nothing below one turn:
+// such angles reduce to 0 (inf and NaN to NaN) and never reach the int
+// conversion, which would overflow.
+inline float remainderTurns(float x, float quotient) {
+    return std::fabs(quotient) < 8388608.0f ? x - float(int(quotient)) * 6.2831855f : x * 0.0f;
+}
 inline float reduce(float x, float& cosSign) {
-    float q = float(int(x * 0.15915494f + std::copysign(0.5f, x)));
-    float y = x - q * 6.2831855f;
+    float y = remainderTurns(x, x * 0.15915494f + std::copysign(0.5f, x));
     float folded = std::copysign(3.1415927f, y) - y;
     uint32_t fold = 0u - uint32_t(std::fabs(y) > 1.5707964f);
     cosSign = fromBits(bits(1.0f) | (fold & 0x80000000u));
@@ -72,7 +77,8 @@ inline float fastCos(float x) {
 inline float wrapAngle(float x) {
     float t = x + 3.1415927f;
     float a = t < 0.0f ? -t : t;
-    float r = a - float(int(a * 0.15915494f)) * 6.2831855f - 3.1415927f;
+    float m = KyFastTrigDetail::remainderTurns(a, a * 0.15915494f);
+    float r = m - 3.1415927f;
     if (!(t >= 0.0f)) r = -r;
     return r;
 }

@@ -86,6 +86,26 @@ TEST(KyFastTrig, BitExactWithLiteralAlgorithm) {
     EXPECT_EQ(mismatches, 0);
 }
 
+// Angles too large for an int quotient (a corrupt data file spinning a bone,
+// say) give a defined answer: finite ones stay within the unit range, inf and
+// NaN come out NaN. The sanitizer build catches the overflowing conversion.
+TEST(KyFastTrig, HugeAndNonFiniteAnglesStayDefined) {
+    const float finite[] = {3.65292e+16f, -3.65292e+16f, 1.5e10f, 8388608.0f * 6.2831855f, 3.4e38f};
+    for (float x : finite) {
+        SCOPED_TRACE(x);
+        KySinCos sc = fastSinCos(x);
+        EXPECT_LE(std::fabs(sc.sin), 1.0f);
+        EXPECT_LE(std::fabs(sc.cos), 1.0f);
+        EXPECT_LE(std::fabs(wrapAngle(x)), kPi + 1e-6f);
+    }
+    const float bad[] = {INFINITY, -INFINITY, NAN};
+    for (float x : bad) {
+        EXPECT_TRUE(std::isnan(fastSin(x)));
+        EXPECT_TRUE(std::isnan(fastCos(x)));
+        EXPECT_TRUE(std::isnan(wrapAngle(x)));
+    }
+}
+
 TEST(KyFastTrig, WrapAngle) {
     struct Case {
         float in, out;
