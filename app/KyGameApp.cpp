@@ -31,6 +31,7 @@
 #include "KyFadeManager.h"
 #include "KyProjectManager.h"
 #include "KyGameStubs.h"
+#include "KyStatsManager.h"
 #include "KyStuntManager.h"
 #include "KyGfxSort.h"
 #include "KyGfxStubs.h"

@@ -219,6 +219,9 @@ public:
     float getGhostTime() const { return m_ghostTime; }
     bool isAnchored() const { return m_anchored; }
     float getSpeed() const { return m_speed; }
+    // Metres travelled since play began and the longest jump (m) so far.
+    double getDistanceTravelled() const { return m_distance; }
+    float getLongestJump() const { return m_longestJump; }
     float getAirTime() const { return m_airTime; }
     float getWaterTime() const { return m_waterTime; }
     float getFullEnergyTime() const { return m_fullEnergyTime; }

@@ -4,7 +4,6 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyStubVoiceChatManager);
-KY_STUB_COMPONENT(KyStatsManager);
 KY_STUB_COMPONENT(KyStubAnalyticsManager);
 KY_STUB_COMPONENT(KyControlMethodManager);
 KY_STUB_COMPONENT(KyGameManager);

@@ -132,6 +132,6 @@ bool KyEliminationGame::isAheadOf(const KyRacer& racerA, const KyRacer& racerB) 
     return a.distanceToEnd < b.distanceToEnd;
 }
 
-void KyEliminationGame::onHumanFinished(KyRacer& racer) { KyRaceGame::recordEventPlace(getConfig(), racer); }
+void KyEliminationGame::onHumanFinished(KyRacer& racer) { KyRaceGame::recordRaceResult(getConfig(), racer); }
 
 void KyEliminationGame::buildResults() { KyRaceGame::buildRaceResults(*this, gameData()["Results"]); }

@@ -1,7 +1,9 @@
 #include "KyRaceGame.h"
 
 #include "KyGameConfig.h"
-#include "KyStorageManager.h"
+#include "KyBoatEntity.h"
+#include "KyGameUtil.h"
+#include "KyStatsManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,13 +63,27 @@ void KyRaceGame::postRaceTick(float dt) {
     buildResults();
 }
 
-void KyRaceGame::onHumanFinished(KyRacer& racer) { recordEventPlace(getConfig(), racer); }
+void KyRaceGame::onHumanFinished(KyRacer& racer) { recordRaceResult(getConfig(), racer); }
 
-void KyRaceGame::recordEventPlace(const KyGameConfig& config, const KyRacer& racer) {
-    const std::string& event = config.eventName;
-    KyStorageManager* storage = KyStorageManager::instance();
-    if (event.empty() || !storage || !racer.race.finished || racer.race.dnf) return;
-    storage->getUserData()["Stats"]["Events"][event]["Place"].putValue(racer.race.place);
+KyRaceTotals KyRaceGame::racerTotals(const KyRacer& racer) {
+    KyRaceTotals t;
+    t.finished = racer.race.finished;
+    t.dnf = racer.race.dnf;
+    t.place = racer.race.place;
+    t.time = float(racer.race.raceTime);
+    t.wipeouts = racer.race.wipeoutCount;
+    t.stuntScore = racer.race.stuntScore;
+    if (const KyBoatEntity* boat = racer.getBoatEntity()) {
+        t.distance = float(boat->getDistanceTravelled());
+        t.longestJump = boat->getLongestJump();
+        t.boat = boat->boatName;
+        t.driver = boat->driverName;
+    }
+    return t;
+}
+
+void KyRaceGame::recordRaceResult(const KyGameConfig& config, const KyRacer& racer) {
+    if (KyStatsManager* stats = KyStatsManager::instance()) stats->recordRaceResult(config.eventName, racerTotals(racer));
 }
 
 void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& results) {
@@ -87,4 +103,7 @@ void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& resul
     }
 }
 
-void KyRaceGame::buildResults() { buildRaceResults(*this, gameData()["Results"]); }
+void KyRaceGame::buildResults() {
+    buildRaceResults(*this, gameData()["Results"]);
+    if (KyGameUtil* util = KyGameUtil::instance()) util->updateMultiEventStandings(gameData()["Results"]);
+}

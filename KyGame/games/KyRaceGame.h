@@ -4,6 +4,7 @@
 // ("Game"/"TimeLimits"/"Race" of the constants, seconds; 0 or less none)
 // counts the last 10 seconds down and then cuts off the boats still racing.
 #include "KyBaseGame.h"
+#include "KyStatsManager.h"
 
 class KyRaceGame : public KyBaseGame {
 public:
@@ -21,8 +22,13 @@ public:
     // seconds every unfinished boat shows the seconds left, and at 0 it is
     // cut off (dnf and finished). A limit of 0 or less does nothing.
     static void applyTimeLimit(KyBaseGame& game, int32_t limit, double t);
-    // The event's place statistic of a human finish (not when cut off).
-    static void recordEventPlace(const KyGameConfig& config, const KyRacer& racer);
+    // The statistics of a human finish: the event's place (not when cut
+    // off) and the racer's totals, through the stats manager when there is
+    // one.
+    static void recordRaceResult(const KyGameConfig& config, const KyRacer& racer);
+    // What the stats manager keeps of a racer (time, distance, jump, boat
+    // and driver names from the boat entity when there is one).
+    static KyRaceTotals racerTotals(const KyRacer& racer);
 
 protected:
     void registerHuds(const KyJsonContainer& eventData) override;

@@ -118,7 +118,7 @@ void KySlalomGame::slalomTick(float dt) {
     KyRaceGame::applyTimeLimit(*this, m_timeLimit, m_fsm.getTimeInState());
 }
 
-void KySlalomGame::onHumanFinished(KyRacer& racer) { KyRaceGame::recordEventPlace(getConfig(), racer); }
+void KySlalomGame::onHumanFinished(KyRacer& racer) { KyRaceGame::recordRaceResult(getConfig(), racer); }
 
 void KySlalomGame::buildResults() {
     KyEventCriteria::buildSlalomResults(gameData()["Criteria"], firstHuman(), gameData()["Results"]);

@@ -2,6 +2,8 @@
 
 #include "KyEventCriteria.h"
 #include "KyGameConfig.h"
+#include "KyRaceGame.h"
+#include "KyStatsManager.h"
 #include "KyStorageManager.h"
 
 #include <algorithm>
@@ -57,13 +59,8 @@ void KyStuntGame::stuntTick(float dt) {
 }
 
 void KyStuntGame::onHumanFinished(KyRacer& racer) {
-    // The event's place and score statistics of a finished run.
-    const std::string& event = getConfig().eventName;
-    KyStorageManager* storage = KyStorageManager::instance();
-    if (event.empty() || !storage || !racer.race.finished) return;
-    KyJsonContainer& stats = storage->getUserData()["Stats"]["Events"][event];
-    stats["Place"].putValue(racer.race.place);
-    stats["Score"].putValue(racer.race.stuntScore);
+    if (KyStatsManager* stats = KyStatsManager::instance())
+        stats->recordStuntResult(getConfig().eventName, KyRaceGame::racerTotals(racer));
 }
 
 void KyStuntGame::buildResults() {

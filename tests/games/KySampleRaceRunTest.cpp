@@ -18,6 +18,7 @@
 #include "KyRaceGame.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
+#include "KyStatsManager.h"
 #include "KyStorageManager.h"
 #include "KyTrackTestSupport.h"
 
@@ -69,6 +70,7 @@ protected:
     void SetUp() override {
         events.create();
         storage.create();
+        stats.create()->init();
         keyboard.create()->init();
         pad.create()->init();
         input.create();
@@ -90,6 +92,7 @@ protected:
 
     KyScopedComponent<KyEventManager> events;
     KyScopedComponent<KyStorageManager> storage;
+    KyScopedComponent<KyStatsManager> stats;
     KyScopedComponent<KySdlKeyboard> keyboard;
     KyScopedComponent<KySdlGamePad> pad;
     KyScopedComponent<KyInputManager> input;
@@ -163,7 +166,9 @@ TEST_F(SampleRaceRun, ThreeLapsRoundTheSampleTrackEndInResults) {
     EXPECT_TRUE(results[0]["HasFinished"].asBool());
     EXPECT_NEAR(results[0]["TotalTime"].asFloat(), float(boat->race.raceTime), 1e-4f);
     EXPECT_GT(boat->race.raceTime, 60.0);
-    EXPECT_EQ(storage->getUserData()["Stats"]["Events"]["Sample_Race_Quick"]["Place"].asInt(), 1);
+    const KyJsonContainer& user = storage->getUserData();
+    EXPECT_EQ(user["Stats"]["Events"]["Sample_Race_Quick"]["Place"].asInt(), 1);
+    EXPECT_NEAR(user["Stats"]["TotalTime"].asFloat(), float(boat->race.raceTime), 1e-3f) << "the race's totals";
 
     game.end();
     EXPECT_FALSE(track->isBuilt());
