@@ -1,13 +1,18 @@
 #include "KyGameUtil.h"
 
 #include "KyAssetFactory.h"
+#include "KyAudioStreamPlayer.h"
+#include "KyConfigManager.h"
 #include "KyDBAsset.h"
 #include "KyGfx.h"
 #include "KyStorageManager.h"
 #include "KyWater.h"
 #include "KyWaterQuery.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 namespace {
 // The database's document; empty when there is none.
@@ -27,6 +32,71 @@ const KyJsonContainer& userData() {
     return storage ? storage->getUserData() : nullJson();
 }
 }  // namespace
+
+KyGameUtil::KyGameUtil() = default;
+
+KyGameUtil::~KyGameUtil() = default;
+
+bool KyGameUtil::init() {
+    if (KyConfigManager* config = KyConfigManager::instance())
+        config->addFloatHandler("Settings/MusicVolume", this, [this](float) { applyMusicVolume(); });
+    return true;
+}
+
+void KyGameUtil::release() {
+    if (KyConfigManager* config = KyConfigManager::instance()) config->removeFloatHandler("Settings/MusicVolume", this);
+    m_music.reset();
+}
+
+bool KyGameUtil::playMusic(int32_t kind) {
+    if (isMusicPlaying()) return false;
+    const KyJsonContainer constants = loadConstants();
+    const KyJsonContainer* entry = &constants["FrontEndMusic"];
+    if (kind != 0) {
+        const KyJsonContainer& list = constants["MusicList"];
+        const int32_t count = list.getType() == KyJsonContainer::kArray ? list.size() : 0;
+        if (count == 0) return false;
+        if (m_musicIndex < 0 || m_musicIndex >= count) m_musicIndex = 0;
+        entry = &list[m_musicIndex];
+        m_musicIndex = (m_musicIndex + 1) % count;
+    }
+    m_musicStream.clear();
+    (*entry)["Stream"].getValue(m_musicStream);
+    float decibels = 0.0f;
+    (*entry)["Volume"].getValue(decibels);
+    // A gain past +-100 dB is no music volume anybody means.
+    m_musicGain = std::isfinite(decibels) ? std::pow(10.0f, std::clamp(decibels, -100.0f, 100.0f) / 20.0f) : 1.0f;
+    if (m_musicStream.empty()) return false;
+    if (!m_music) m_music = std::make_unique<KyAudioStreamPlayer>();
+    if (!m_music->load(m_musicStream.c_str(), true) || !m_music->play(false)) {
+        m_music->unload();
+        return false;
+    }
+    applyMusicVolume();
+    return true;
+}
+
+void KyGameUtil::stopMusic() {
+    if (m_music) m_music->unload();
+    m_musicFade = 1.0f;
+}
+
+bool KyGameUtil::isMusicPlaying() const { return m_music && m_music->isPlaying(); }
+
+void KyGameUtil::setMusicFade(float amount) {
+    m_musicFade = std::isfinite(amount) ? 1.0f - std::clamp(amount, 0.0f, 1.0f) : 1.0f;
+    applyMusicVolume();
+}
+
+float KyGameUtil::getMusicVolume() const {
+    const KyConfigManager* config = KyConfigManager::instance();
+    const float setting = config ? config->getFloat("Settings/MusicVolume") : 1.0f;
+    return setting * m_musicGain * m_musicFade;
+}
+
+void KyGameUtil::applyMusicVolume() {
+    if (m_music && m_music->isLoaded()) m_music->setVolume(getMusicVolume());
+}
 
 float KyGameUtil::getDisplayAspectRatio() {
     if (s_aspectOverride > 0.0f) return s_aspectOverride;
@@ -51,6 +121,77 @@ bool KyGameUtil::getMultiEventProgress(const std::string& name, int32_t& done, i
     count = events.getType() == KyJsonContainer::kArray ? events.size() : 0;
     done = 0;
     return userData()["MultiEventData"][name]["Progress"].getValue(done);
+}
+
+void KyGameUtil::advanceMultiEvent() {
+    KyStorageManager* storage = KyStorageManager::instance();
+    if (m_multiEvent.empty() || !storage) return;
+    KyJsonContainer& progress = storage->getUserData()["MultiEventData"][m_multiEvent]["Progress"];
+    int32_t done = 0;
+    progress.getValue(done);
+    if (done < INT32_MAX) progress.putValue(done + 1);
+}
+
+int32_t KyGameUtil::getMultiEventPlayerRank(const std::string& name) const {
+    const KyJsonContainer& table = userData()["MultiEventData"][name]["Table"];
+    if (table.getType() != KyJsonContainer::kArray) return -1;
+    for (int i = 0; i < table.size(); ++i) {
+        bool player = false;
+        if (!table[i]["Player"].getValue(player) || !player) continue;
+        int32_t rank = -1;
+        table[i]["Rank"].getValue(rank);
+        return rank;
+    }
+    return -1;
+}
+
+void KyGameUtil::updateMultiEventStandings(const KyJsonContainer& results) {
+    KyStorageManager* storage = KyStorageManager::instance();
+    if (m_multiEvent.empty() || !storage) return;
+    KyJsonContainer& table = storage->getUserData()["MultiEventData"][m_multiEvent]["Table"];
+    if (table.getType() != KyJsonContainer::kArray) return;
+    const KyJsonContainer constants = loadConstants();
+    const KyJsonContainer& points = constants["PointsTable"];
+    constexpr int kMaxRows = 8;
+    const int rows = std::min(table.size(), kMaxRows);
+    auto placeOf = [&](const KyJsonContainer& row) {
+        std::string opponent;
+        row["Opponent"].getValue(opponent);
+        for (int r = 0; r < results.size(); ++r) {
+            const KyJsonContainer& e = results[r];
+            std::string other;
+            bool player = false;
+            e["Player"].getValue(player);
+            const bool match = opponent.empty() ? player : e["Opponent"].getValue(other) && other == opponent;
+            if (!match) continue;
+            int32_t place = 0;
+            e["Place"].getValue(place);
+            return place;
+        }
+        return 0;
+    };
+    std::vector<KyJsonContainer> ordered;
+    for (int j = 0; j < rows; ++j) {
+        KyJsonContainer row = static_cast<const KyJsonContainer&>(table)[j];
+        int32_t base = 0, add = 0;
+        row["BasePoints"].getValue(base);
+        const int32_t place = placeOf(row);
+        if (place >= 1 && place <= points.size()) points[place - 1].getValue(add);
+        row["Points"].putValue(int32_t(std::clamp<int64_t>(int64_t(base) + add, INT32_MIN, INT32_MAX)));
+        ordered.push_back(std::move(row));
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const KyJsonContainer& a, const KyJsonContainer& b) {
+        int32_t pa = 0, pb = 0;
+        a["Points"].getValue(pa);
+        b["Points"].getValue(pb);
+        return pa > pb;
+    });
+    table.clear();
+    table.makeArray();
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        ordered[i]["Rank"].putValue(int32_t(i) + 1);
+        table.append() = ordered[i];
+    }
 }
 
 void KyGameUtil::checkMultiEventsComplete() {

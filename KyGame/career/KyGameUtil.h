@@ -16,15 +16,21 @@
 #include "KyVector3.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class KyAudioStreamPlayer;
 class KyEntity;
 
 class KyGameUtil final : public KySystemComponentT<KyGameUtil> {
 public:
     static constexpr const char* kComponentName = "KyGameUtil";
 
-    bool init() { return true; }
+    KyGameUtil();
+    ~KyGameUtil() override;
+    // Follows the music-volume setting from here on.
+    bool init();
+    void release() override;
 
     // Width / height of the main display as the graphics device reports
     // it; 0 without a device or a display. A test may fix the value
@@ -53,6 +59,18 @@ public:
     // absent), count := the size of ChampDB <name>/"Events"; true when the
     // progress was present.
     bool getMultiEventProgress(const std::string& name, int32_t& done, int32_t& count) const;
+    // Adds 1 to the current championship's "Progress"; nothing when none is
+    // being played.
+    void advanceMultiEvent();
+    // "Rank" of the first row of "MultiEventData"/<name>/"Table" whose
+    // "Player" is true; -1 when there is none.
+    int32_t getMultiEventPlayerRank(const std::string& name) const;
+    // After an event of the current championship: each table row (at most
+    // 8) takes its place from `results` (an opponent's row by "Opponent",
+    // the player's by "Player" true), "Points" := "BasePoints" + ConstantDB
+    // "PointsTable"[place - 1], and the rows are re-ranked by points (equal
+    // points keep their order). Nothing when no championship is played.
+    void updateMultiEventStandings(const KyJsonContainer& results);
     // Removes from "MultiEventData" every championship whose progress has
     // reached its event count.
     void checkMultiEventsComplete();
@@ -88,11 +106,34 @@ public:
     bool isNoPolice() const { return m_noPolice; }
     void setNoPolice(bool on) { m_noPolice = on; }
 
+    // Music: 0 the front-end entry ConstantDB "FrontEndMusic", 1 the next
+    // entry of the race list "MusicList" (round, from the first). Each entry
+    // names a "Stream" asset and a "Volume" in dB. The stream plays looping
+    // at "Settings/MusicVolume" x the entry's gain x the fade factor. A
+    // request while music plays is skipped (false); so is one without audio
+    // or without the stream, which still moves the race list on.
+    bool playMusic(int32_t kind);
+    void stopMusic();
+    bool isMusicPlaying() const;
+    // The picture's fade amount (0 clear, 1 black): the music fades with it.
+    void setMusicFade(float amount);
+    // The volume the music plays at now.
+    float getMusicVolume() const;
+    // The stream the last request named (empty before any).
+    const std::string& getMusicStreamName() const { return m_musicStream; }
+
     // The constants database (the shared null when it is absent).
     static KyJsonContainer loadConstants();
 
 private:
+    void applyMusicVolume();
+
     inline static float s_aspectOverride = 0.0f;
+    std::unique_ptr<KyAudioStreamPlayer> m_music;
+    std::string m_musicStream;
+    int32_t m_musicIndex = 0;
+    float m_musicGain = 1.0f;
+    float m_musicFade = 1.0f;
     KyEntity* m_snapView = nullptr;
     int32_t m_pauseBlocks = 0;
     bool m_gamePaused = false;

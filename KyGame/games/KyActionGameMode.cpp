@@ -8,31 +8,30 @@
 #include "KyFadeManager.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
+#include "KyLevelLoader.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyPauseMenu.h"
 #include "KyPauseRequest.h"
 #include "KyProject.h"
-#include "KyProjectAsset.h"
 #include "KyProjectManager.h"
 #include "KyRaceGame.h"
 #include "KySlalomGame.h"
 #include "KyStuntGame.h"
 #include "KyTutorialGame.h"
 #include "KyStorageManager.h"
-#include "KySys.h"
 #include "KyTrackManager.h"
 #include "KyViewportManager.h"
-#include "KyWorkspaceAsset.h"
 
 #include <map>
 
 const KyTypeRecord KyActionGameMode::kTypeRecord = {"KyActionGameMode", &KyGameMode::kTypeRecord};
 
 namespace {
-double now() {
-    const KySys* sys = KySys::instance();
-    return sys ? sys->getTime() : 0.0;
+// The music fades with the picture.
+void fadeMusic() {
+    KyGameUtil* util = KyGameUtil::instance();
+    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
 }
 
 KyJsonContainer& gameDataDocument() {
@@ -47,14 +46,6 @@ bool optionalBool(KyParams::KyAccessor& in) {
     return in.verifyNextType(KyParams::kBool) ? in.getBool() : true;
 }
 
-// "Games/Sample_Race.kyprj" -> "Sample_Race".
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
-}
 }  // namespace
 
 KyActionGameMode::KyActionGameMode() {
@@ -117,6 +108,7 @@ void KyActionGameMode::buildStates() {
     end->onEnter = [] {
         if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut();
     };
+    end->onTick = [](float) { fadeMusic(); };
     end->onDraw = [this] { drawGame(); };
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };
@@ -148,6 +140,7 @@ bool KyActionGameMode::enter() {
 }
 
 void KyActionGameMode::exit() {
+    if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
     KyAudio* audio = KyAudio::instance();
     if (audio) {
         audio->setMasterVolume(0.0f);
@@ -217,6 +210,7 @@ void KyActionGameMode::prepareMultiEvent() {
     if (!util->getCurrentMultiEvent(name)) return;
     int32_t done = 0, count = 0;
     util->getMultiEventProgress(name, done, count);
+    setTextMacro("SELECTED_EVENT_MULTI_EVENT_PROGRESS", std::to_string(int64_t(done) + 1));
     KyJsonContainer config;
     util->setUpMultiEventGame(name, config);
     KyGameConfig& current = KyGameConfig::current();
@@ -251,125 +245,30 @@ void KyActionGameMode::prepareMultiEvent() {
 
 void KyActionGameMode::startLoading() {
     prepareMultiEvent();
-    if (KyProjectManager* projects = KyProjectManager::instance()) {
-        m_loadingScreen = projects->load("Screens/Loading");
-        if (m_loadingScreen) m_loadingScreen->initialize();
-    }
-    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(0.0f);
     KyGameConfig& config = KyGameConfig::current();
     if (config.projectAsset.empty()) {
         gameDataDocument()["GameData"].clear();
         config = KyGameConfig();
         config.loadFromJson(KyJsonContainer());
     }
-    m_levelName = baseName(config.projectAsset);
-    queueAssets();
-    m_loadedCount = 0;
-    m_lastDrawTime = 0.0;
-    m_loadingDrawn = false;
-}
-
-void KyActionGameMode::queueAssets() {
-    const KyGameConfig& config = KyGameConfig::current();
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    m_levelMissing = true;
-    if (!factory || config.projectAsset.empty()) {
-        kyLog("action: no level is configured; back to the front end\n");
-        m_nextMode = "FrontEnd";
-        return;
-    }
-    const char* asset = config.projectAsset.c_str();
-    if (factory->doesAssetExist<KyProjectAsset>(asset)) m_levelAsset = factory->createAsset<KyProjectAsset>(asset);
-    if (m_levelAsset) {
-        m_levelMissing = false;
-        for (int i = 0; i < m_levelAsset->getAssetCount(); ++i) {
-            const char* type = nullptr;
-            const char* name = nullptr;
-            m_levelAsset->getAsset(i, type, name);
-            if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
-        }
-    } else {
-        const std::string workspace = config.projectAsset.substr(0, config.projectAsset.find('_'));
-        if (factory->doesAssetExist<KyWorkspaceAsset>(workspace.c_str()))
-            m_levelWorkspace = factory->createAsset<KyWorkspaceAsset>(workspace.c_str());
-        if (KyProjectManager::hasProject(m_levelWorkspace, m_levelName)) {
-            m_levelMissing = false;
-            const int count = m_levelWorkspace->getAssetCount(m_levelName.c_str());
-            for (int i = 0; i < count; ++i) {
-                const char* type = nullptr;
-                const char* name = nullptr;
-                m_levelWorkspace->getAsset(m_levelName.c_str(), i, type, name);
-                if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
-            }
-        }
-    }
-    if (m_levelMissing) {
-        kyLog("action: level %s found neither as a project nor in a workspace; back to the front end\n", asset);
-        m_nextMode = "FrontEnd";
-    } else {
-        kyLog("action: loading %s, %d assets queued\n", asset, int(m_queue.size()));
-    }
+    if (!m_loader.start(config.projectAsset)) m_nextMode = "FrontEnd";
+    m_levelName = m_loader.getLevelName();
 }
 
 void KyActionGameMode::loadSlice(float) {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    for (;;) {
-        if (m_loadedCount >= m_queue.size()) {
-            m_fsm.pulseCondition("LoadLevelFinished");
-            break;
-        }
-        const QueueEntry& entry = m_queue[m_loadedCount];
-        if (KyAsset* asset = factory ? factory->createAsset(entry.typeName, entry.name) : nullptr) {
-            factory->holdAsset(asset);
-            factory->releaseAsset(asset);
-        }
-        ++m_loadedCount;
-        // Until the loading screen has been drawn once, one entry a tick.
-        if (!m_loadingDrawn || now() - m_lastDrawTime >= 0.1) break;
-    }
-    if (KyEventManager* events = KyEventManager::instance()) {
-        KyParams params;
-        params.addFloat(m_queue.empty() ? 1.0f : float(m_loadedCount) / float(m_queue.size()));
-        events->broadcast("OnProgressUpdate", params);
-    }
-    // The loading screen's root ticks here once UI screens exist.
+    if (m_loader.loadSlice()) m_fsm.pulseCondition("LoadLevelFinished");
 }
 
-void KyActionGameMode::drawLoading() {
-    // The loading screen's root draws here once UI screens exist.
-    m_lastDrawTime = now();
-    m_loadingDrawn = true;
-}
+void KyActionGameMode::drawLoading() { m_loader.onLoadingDrawn(); }
 
 void KyActionGameMode::finishLoading() {
-    m_queue.clear();
-    KyProjectManager* projects = KyProjectManager::instance();
-    if (m_loadingScreen) {
-        m_loadingScreen->release();
-        if (projects)
-            projects->unload(m_loadingScreen);
-        else
-            m_loadingScreen->removeRef();
-        m_loadingScreen = nullptr;
-    }
-    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut(0.0f);
     KyAssetFactory* factory = KyAssetFactory::instance();
-    if (projects && !m_levelMissing)
-        m_level = m_levelAsset ? projects->createProject(m_levelAsset)
-                               : projects->createNamedProject(m_levelWorkspace, m_levelName);
-    if (factory) {
-        if (m_levelAsset) factory->releaseAsset(m_levelAsset);
-        if (m_levelWorkspace) factory->releaseAsset(m_levelWorkspace);
-    }
-    m_levelAsset = nullptr;
-    m_levelWorkspace = nullptr;
+    m_level = m_loader.finish();
     KyGameConfig& config = KyGameConfig::current();
     if (m_level) {
-        m_level->initialize();
         m_game = createGame(config.gameType, m_level, &config);
         if (!m_game) kyLog("action: no game of type %s\n", config.gameType.c_str());
-    } else if (!m_levelMissing) {
-        kyLog("action: level %s could not be built; back to the front end\n", config.projectAsset.c_str());
+    } else if (!m_loader.isLevelMissing()) {
         m_nextMode = "FrontEnd";
     }
     if (m_game) {
@@ -389,7 +288,7 @@ void KyActionGameMode::finishLoading() {
         }
     }
     if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
-    // The race music starts here once the music player exists.
+    if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(1);
 }
 
 namespace {

@@ -14,8 +14,8 @@
 #include "KyEventMap.h"
 #include "KyFSM.h"
 #include "KyGameMode.h"
+#include "KyLevelLoader.h"
 
-#include <deque>
 #include <memory>
 #include <string>
 
@@ -23,8 +23,6 @@ class KyBaseGame;
 class KyPauseMenu;
 class KyPauseRequest;
 class KyProject;
-class KyProjectAsset;
-class KyWorkspaceAsset;
 struct KyGameConfig;
 
 class KyActionGameMode : public KyGameMode {
@@ -54,22 +52,16 @@ public:
     KyPauseMenu* getPauseMenu() const { return m_pauseMenu.get(); }
     const std::string& getNextModeName() const { return m_nextMode; }
     const std::string& getLevelName() const { return m_levelName; }
-    size_t getQueueLength() const { return m_queue.size(); }
-    unsigned getLoadedCount() const { return m_loadedCount; }
+    size_t getQueueLength() const { return m_loader.getQueueLength(); }
+    unsigned getLoadedCount() const { return m_loader.getLoadedCount(); }
 
 private:
-    struct QueueEntry {
-        const char* typeName;
-        const char* name;
-    };
-
     void buildStates();
     void startLoading();
     void loadSlice(float dt);
     void drawLoading();
     void finishLoading();
     void prepareMultiEvent();
-    void queueAssets();
     void enterBegin();
     void tickGame(float dt);
     void drawGame();
@@ -79,21 +71,14 @@ private:
 
     KyEventMap m_events;
     KyFSM m_fsm;
-    KyProject* m_loadingScreen = nullptr;
-    KyProjectAsset* m_levelAsset = nullptr;
-    KyWorkspaceAsset* m_levelWorkspace = nullptr;
+    KyLevelLoader m_loader{"action"};
     KyProject* m_level = nullptr;
     std::unique_ptr<KyBaseGame> m_game;
     std::string m_nextMode;
     std::string m_levelName;
     std::unique_ptr<KyPauseMenu> m_pauseMenu;
-    std::deque<QueueEntry> m_queue;
-    unsigned m_loadedCount = 0;
-    double m_lastDrawTime = 0.0;
-    bool m_loadingDrawn = false;
     bool m_restart = false;
     bool m_snapViewActive = false;
-    bool m_levelMissing = false;
     std::unique_ptr<KyPauseRequest> m_snapPause;
     std::string m_lastGameState;
 };

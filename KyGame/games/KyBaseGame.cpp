@@ -6,7 +6,9 @@
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
+#include "KyEventCriteria.h"
 #include "KyGridPositionEntity.h"
+#include "KyKeyboard.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyProject.h"
@@ -78,6 +80,26 @@ KyBaseGame::KyBaseGame(KyProject* level, KyGameConfig* config)
         }
     }
 }
+
+// The game's development-key listener (one per begun game).
+class KyBaseGame::DevKeys final : public KyKeyboard::Callback {
+public:
+    explicit DevKeys(KyBaseGame& game) : m_game(game) {
+        if (KyKeyboard* keyboard = KyKeyboard::instance()) keyboard->addCallback(this, true);
+    }
+    ~DevKeys() {
+        if (KyKeyboard* keyboard = KyKeyboard::instance()) keyboard->removeCallback(this);
+    }
+    void onKeyPressed(int32_t key) override {
+        if (key != kDevFinishKey) return;
+        const KyKeyboard* keyboard = KyKeyboard::instance();
+        m_game.devFinishRace(keyboard && keyboard->isKeyDown(KyKeyboard::kKeyShift));
+    }
+    void onKeyReleased(int32_t) override {}
+
+private:
+    KyBaseGame& m_game;
+};
 
 KyBaseGame::~KyBaseGame() {
     setCurrentHud("");
@@ -209,6 +231,7 @@ void KyBaseGame::begin() {
         }
         ai->beginGame(all);
     }
+    m_devKeys = std::make_unique<DevKeys>(*this);
     onBegin();
     m_fsm.begin();
     broadcastGameEvent("OnGameServicesGameBegin", getTypeName());
@@ -305,7 +328,36 @@ void KyBaseGame::draw() {
     m_fsm.draw();
 }
 
+void KyBaseGame::devFinishRace(bool shift) {
+    if (shift) {
+        int32_t aiIndex = 0;
+        for (auto& racer : m_racers) {
+            KyRaceRecord& r = racer->race;
+            if (racer->isHuman()) r.place = 1;
+            else if (racer->isAi()) r.place = aiIndex++ + 2;
+            else continue;
+            r.raceTime += 1.0;
+        }
+    }
+    const KyJsonContainer& points = m_constants["PointsTable"];
+    const KyJsonContainer& criteria = static_cast<const KyJsonContainer&>(gameData())["Criteria"];
+    for (auto& racer : m_racers) {
+        KyRaceRecord& r = racer->race;
+        r.devAssisted = true;
+        r.bestLapTime = std::min(r.bestLapTime, float(r.lapTime));
+        r.lap = std::max(r.lap, m_config->lapCount);
+        const int32_t slot = r.place - 1;
+        int32_t value = 0;
+        if (slot >= 0 && slot < points.size() && points[slot].getValue(value)) r.points = value;
+        value = 0;
+        if (slot >= 0 && slot < criteria.size() && criteria[slot].getValue(value))
+            r.stuntScore = KyEventCriteria::scaleStuntScore(value);
+        finishBoat(*racer);
+    }
+}
+
 void KyBaseGame::end() {
+    m_devKeys.reset();
     m_fsm.end();
     onEnd();
     if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->endGame();

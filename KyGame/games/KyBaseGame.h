@@ -80,6 +80,18 @@ public:
     // The game data document's "GameData" section.
     static KyJsonContainer& gameData();
 
+    // The development key "F" (listened to between begin and end, as a
+    // development-only keyboard listener): finishes the race at once. With
+    // `shift` every human boat first takes place 1 and every AI boat i (in
+    // racer order) place i + 2, each one second more race time. Then every
+    // boat is marked dev-assisted, its best lap is at most its lap time, its
+    // lap at least the lap count, its points the "PointsTable" entry of its
+    // place and its stunt score the scaled "GameData"/"Criteria" entry of
+    // its place, and it is finished.
+    virtual void devFinishRace(bool shift);
+    // The key index of "F".
+    static constexpr int32_t kDevFinishKey = 16;
+
     // Base place order: dnf last, finished first by race time, then the
     // higher lap, then the shorter distance to the end.
     static bool isAheadOfBase(const KyRacer& a, const KyRacer& b);
@@ -105,6 +117,7 @@ protected:
     KyFSM m_fsm;
 
 private:
+    class DevKeys;
     void placeOnGrid(const KyJsonContainer& eventData);
     void createRacer(const std::string& name, const KyJsonContainer& data, bool racer, bool solo);
 
@@ -119,4 +132,5 @@ private:
     std::vector<int32_t> m_placeOrder;
     KyJsonContainer m_constants;
     KyJsonContainer m_eventData;
+    std::unique_ptr<DevKeys> m_devKeys;
 };

@@ -21,10 +21,12 @@ KyFrontEndGameMode::KyFrontEndGameMode() {
 bool KyFrontEndGameMode::enter() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
     m_startQuickRace = modes && modes->getEnterCount("FrontEnd") == 1;
+    if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(0);
     return true;
 }
 
 void KyFrontEndGameMode::exit() {
+    if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
     if (m_nextMode != "Action") return;
     KyStorageManager* storage = KyStorageManager::instance();
     KyGameUtil* util = KyGameUtil::instance();

@@ -21,4 +21,12 @@ public:
     virtual void draw() {}
 
     bool isA(const KyTypeRecord* record) const { return getTypeRecord()->isA(record); }
+
+    // Sets a UI text macro through the text-macro service when the UI has
+    // installed one, and logs it (the HUD screens that show the macros are
+    // not built yet).
+    static void setTextMacro(const char* name, const std::string& text);
+    // The localised text of a string id, or the id itself without a string
+    // service.
+    static std::string localise(const std::string& stringId);
 };

@@ -13,20 +13,18 @@
 #include "KyGfx.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
+#include "KyLevelLoader.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyPauseMenu.h"
 #include "KyPauseRequest.h"
 #include "KyProject.h"
-#include "KyProjectAsset.h"
 #include "KyProjectManager.h"
 #include "KySettingsManager.h"
 #include "KySplitScreenRaceGame.h"
 #include "KySplitScreenTeamRaceGame.h"
 #include "KyStorageManager.h"
-#include "KySys.h"
 #include "KyViewportManager.h"
-#include "KyWorkspaceAsset.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,11 +35,6 @@ const KyTypeRecord KySplitScreenGameMode::kTypeRecord = {"KySplitScreenGameMode"
 namespace {
 constexpr const char* kPauseScreen = "Screens/PauseSplitScreen";
 constexpr int32_t kMaxSeparatorLines = 4;
-
-double now() {
-    const KySys* sys = KySys::instance();
-    return sys ? sys->getTime() : 0.0;
-}
 
 KyJsonContainer& document() {
     static KyJsonContainer none;
@@ -56,15 +49,6 @@ bool isHumanBoat(const KyJsonContainer& boat) {
 
 int32_t arraySize(const KyJsonContainer& value) {
     return value.getType() == KyJsonContainer::kArray ? value.size() : 0;
-}
-
-// "Games/Sample_Race.kyprj" -> "Sample_Race".
-std::string baseName(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
-    return name;
 }
 
 // The championship's ChampDB entry: the configured name, else the first of
@@ -93,6 +77,12 @@ void opponentProperties(const KyGameConfig::Opponent& opponent, KyJsonContainer&
     out["DriverType"].putValue("AI");
     out["Opponent"].putValue(opponent.name);
     out["StatLevel"].putValue(opponent.statLevel);
+}
+
+// The music fades with the picture.
+void fadeMusic() {
+    KyGameUtil* util = KyGameUtil::instance();
+    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
 }
 
 struct SeparatorData {
@@ -234,6 +224,7 @@ void KySplitScreenGameMode::buildStates() {
     };
     KyFSM::KyState* end = m_fsm.addState("End");
     end->onEnter = fadeOut;
+    end->onTick = [](float) { fadeMusic(); };
     end->onDraw = [this] { drawGame(); };
     KyFSM::KyState* reset = m_fsm.addState("Reset");
     reset->onEnter = fadeOut;
@@ -242,6 +233,7 @@ void KySplitScreenGameMode::buildStates() {
         nextEvent();
         rotateStartingGrid(document()["GameData"]["StartingGrid"]);
     };
+    reset->onTick = [](float) { fadeMusic(); };
     reset->onDraw = [this] { drawGame(); };
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };
@@ -281,9 +273,11 @@ bool KySplitScreenGameMode::nextEvent() {
     config.eventName.clear();
     config.specialReward.clear();
     document()["GameData"]["EventIndex"].putValue(m_eventIndex);
-    // The championship's name and progress texts ("CHAMP_NAME",
-    // "CHAMP_EVENT_NUMBER", "CHAMP_TOTAL_EVENTS") follow with the UI's text
-    // macros.
+    std::string title = config.championshipName;
+    champ["Name"].getValue(title);
+    setTextMacro("CHAMP_NAME", localise(title));
+    setTextMacro("CHAMP_EVENT_NUMBER", std::to_string(m_eventIndex + 1));
+    setTextMacro("CHAMP_TOTAL_EVENTS", std::to_string(arraySize(events)));
     return true;
 }
 
@@ -397,6 +391,7 @@ void KySplitScreenGameMode::exit() {
 
 void KySplitScreenGameMode::releaseGame() {
     if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
     if (m_game) {
         m_game->end();
         m_game.reset();
@@ -429,117 +424,29 @@ void KySplitScreenGameMode::draw() { m_fsm.draw(); }
 // ---- LoadLevel ----
 
 void KySplitScreenGameMode::startLoading() {
-    if (KyProjectManager* projects = KyProjectManager::instance()) {
-        m_loadingScreen = projects->load("Screens/Loading");
-        if (m_loadingScreen) m_loadingScreen->initialize();
-    }
-    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(0.0f);
-    m_levelName = baseName(KyGameConfig::current().projectAsset);
-    queueAssets();
-    m_loadedCount = 0;
-    m_lastDrawTime = 0.0;
-    m_loadingDrawn = false;
-}
-
-void KySplitScreenGameMode::queueAssets() {
-    const KyGameConfig& config = KyGameConfig::current();
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    if (m_levelMissing || !factory || config.projectAsset.empty()) {
+    // A championship without this event loads nothing and goes back.
+    if (!m_loader.start(m_levelMissing ? std::string() : KyGameConfig::current().projectAsset)) {
         m_levelMissing = true;
-        m_nextMode = "FrontEnd";
-        return;
-    }
-    m_levelMissing = true;
-    const char* asset = config.projectAsset.c_str();
-    if (factory->doesAssetExist<KyProjectAsset>(asset)) m_levelAsset = factory->createAsset<KyProjectAsset>(asset);
-    if (m_levelAsset) {
-        m_levelMissing = false;
-        for (int i = 0; i < m_levelAsset->getAssetCount(); ++i) {
-            const char* type = nullptr;
-            const char* name = nullptr;
-            m_levelAsset->getAsset(i, type, name);
-            if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
-        }
-    } else {
-        const std::string workspace = config.projectAsset.substr(0, config.projectAsset.find('_'));
-        if (factory->doesAssetExist<KyWorkspaceAsset>(workspace.c_str()))
-            m_levelWorkspace = factory->createAsset<KyWorkspaceAsset>(workspace.c_str());
-        if (KyProjectManager::hasProject(m_levelWorkspace, m_levelName)) {
-            m_levelMissing = false;
-            const int count = m_levelWorkspace->getAssetCount(m_levelName.c_str());
-            for (int i = 0; i < count; ++i) {
-                const char* type = nullptr;
-                const char* name = nullptr;
-                m_levelWorkspace->getAsset(m_levelName.c_str(), i, type, name);
-                if (type && name && !factory->findAsset(type, name)) m_queue.push_back({type, name});
-            }
-        }
-    }
-    if (m_levelMissing) {
-        kyLog("split screen: level %s found neither as a project nor in a workspace; back to the front end\n",
-              asset);
         m_nextMode = "FrontEnd";
     }
 }
 
 void KySplitScreenGameMode::loadSlice() {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    for (;;) {
-        if (m_loadedCount >= m_queue.size()) {
-            m_fsm.pulseCondition("LoadLevelFinished");
-            break;
-        }
-        const QueueEntry& entry = m_queue[m_loadedCount];
-        if (KyAsset* asset = factory ? factory->createAsset(entry.typeName, entry.name) : nullptr) {
-            factory->holdAsset(asset);
-            factory->releaseAsset(asset);
-        }
-        ++m_loadedCount;
-        if (!m_loadingDrawn || now() - m_lastDrawTime >= 0.1) break;
-    }
-    if (KyEventManager* events = KyEventManager::instance()) {
-        KyParams params;
-        params.addFloat(m_queue.empty() ? 1.0f : float(m_loadedCount) / float(m_queue.size()));
-        events->broadcast("OnProgressUpdate", params);
-    }
+    if (m_loader.loadSlice()) m_fsm.pulseCondition("LoadLevelFinished");
 }
 
-void KySplitScreenGameMode::drawLoading() {
-    m_lastDrawTime = now();
-    m_loadingDrawn = true;
-}
+void KySplitScreenGameMode::drawLoading() { m_loader.onLoadingDrawn(); }
 
 void KySplitScreenGameMode::finishLoading() {
-    m_queue.clear();
-    KyProjectManager* projects = KyProjectManager::instance();
-    if (m_loadingScreen) {
-        m_loadingScreen->release();
-        if (projects)
-            projects->unload(m_loadingScreen);
-        else
-            m_loadingScreen->removeRef();
-        m_loadingScreen = nullptr;
-    }
-    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut(0.0f);
     KyAssetFactory* factory = KyAssetFactory::instance();
-    if (projects && !m_levelMissing)
-        m_level = m_levelAsset ? projects->createProject(m_levelAsset)
-                               : projects->createNamedProject(m_levelWorkspace, m_levelName);
-    if (factory) {
-        if (m_levelAsset) factory->releaseAsset(m_levelAsset);
-        if (m_levelWorkspace) factory->releaseAsset(m_levelWorkspace);
-    }
-    m_levelAsset = nullptr;
-    m_levelWorkspace = nullptr;
+    m_level = m_loader.finish();
     KyGameConfig& config = KyGameConfig::current();
     if (m_level) {
-        m_level->initialize();
         if (config.gameType == "Race") {
             if (config.teamRace) m_game = std::make_unique<KySplitScreenTeamRaceGame>(m_level, &config);
             else m_game = std::make_unique<KySplitScreenRaceGame>(m_level, &config);
         }
-    } else if (!m_levelMissing) {
-        kyLog("split screen: level %s could not be built; back to the front end\n", config.projectAsset.c_str());
+    } else if (!m_loader.isLevelMissing()) {
         m_nextMode = "FrontEnd";
     }
     KyJsonContainer& doc = document();
@@ -559,6 +466,7 @@ void KySplitScreenGameMode::finishLoading() {
               int(m_game->getRacerCount()));
     }
     if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
+    if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(1);
 }
 
 // ---- Begin, Run, End, Reset ----

@@ -19,9 +19,9 @@
 #include "KyEventMap.h"
 #include "KyFSM.h"
 #include "KyGameMode.h"
+#include "KyLevelLoader.h"
 #include "KyVector2.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,9 +32,7 @@ class KyJsonContainer;
 class KyPauseMenu;
 class KyPauseRequest;
 class KyProject;
-class KyProjectAsset;
 class KyViewportManager;
-class KyWorkspaceAsset;
 
 class KySplitScreenGameMode : public KyGameMode {
 public:
@@ -79,15 +77,9 @@ public:
     int32_t getCurrentEventIndex() const { return m_eventIndex; }
 
 private:
-    struct QueueEntry {
-        const char* typeName;
-        const char* name;
-    };
-
     void buildStates();
     bool nextEvent();
     void startLoading();
-    void queueAssets();
     void loadSlice();
     void drawLoading();
     void finishLoading();
@@ -101,10 +93,7 @@ private:
 
     KyEventMap m_events;
     KyFSM m_fsm;
-    KyProject* m_loadingScreen = nullptr;
-    KyProjectAsset* m_levelAsset = nullptr;
-    KyWorkspaceAsset* m_levelWorkspace = nullptr;
-    std::string m_levelName;
+    KyLevelLoader m_loader{"split screen"};
     KyProject* m_level = nullptr;
     std::unique_ptr<KyBaseGame> m_game;
     std::string m_nextMode;
@@ -112,9 +101,5 @@ private:
     int32_t m_eventIndex = 0;
     int32_t m_nextEventCounter = 0;
     bool m_levelMissing = false;
-    std::deque<QueueEntry> m_queue;
-    unsigned m_loadedCount = 0;
-    double m_lastDrawTime = 0.0;
-    bool m_loadingDrawn = false;
     std::unique_ptr<KyPauseRequest> m_snapPause;
 };

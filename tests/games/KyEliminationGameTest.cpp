@@ -144,3 +144,40 @@ TEST(EliminationTime, ReadFromTheTracksSheetOrTenSeconds) {
     EXPECT_EQ(KyEliminationGame::readEliminationTime(parse(R"([["Track"], ["A"]])"), "A"), 10) << "no column";
     EXPECT_EQ(KyEliminationGame::readEliminationTime(KyJsonContainer(), "A"), 10) << "no sheet";
 }
+
+TEST_F(EliminationGameTest, DevelopmentFinishKeyPutsTheHumanFirstAndFinishesEveryBoat) {
+    config.lapCount = 3;
+    addBoats(3, 2);  // boats 0 and 1 are AI, boat 2 the human
+    start(30);
+    game->setConstants(parse(R"({"PointsTable": [10, 8, 6, 5]})"));
+    runFor(5.0f);
+    const double before = boats[0]->race.raceTime;
+    game->devFinishRace(true);
+    const int places[] = {2, 3, 1};
+    const int points[] = {8, 6, 10};
+    for (int i = 0; i < 3; ++i) {
+        const KyRaceRecord& r = boats[size_t(i)]->race;
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.place, places[i]);
+        EXPECT_EQ(r.points, points[i]);
+        EXPECT_TRUE(r.finished);
+        EXPECT_TRUE(r.devAssisted);
+        EXPECT_EQ(r.lap, 3);
+        EXPECT_NEAR(r.raceTime, before + 1.0, 1e-9) << "one second more";
+        EXPECT_LE(r.bestLapTime, float(r.lapTime));
+        EXPECT_EQ(r.stuntScore, 0) << "no criteria in an elimination";
+    }
+}
+
+TEST_F(EliminationGameTest, DevelopmentFinishKeyWithoutShiftKeepsThePlaces) {
+    addBoats(2, 1);
+    start(30);
+    runFor(2.0f);
+    const int32_t first = boats[0]->race.place, second = boats[1]->race.place;
+    const double time = boats[0]->race.raceTime;
+    game->devFinishRace(false);
+    EXPECT_EQ(boats[0]->race.place, first);
+    EXPECT_EQ(boats[1]->race.place, second);
+    EXPECT_DOUBLE_EQ(boats[0]->race.raceTime, time);
+    EXPECT_TRUE(boats[0]->race.finished && boats[1]->race.finished);
+}

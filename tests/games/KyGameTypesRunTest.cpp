@@ -5,7 +5,8 @@
 // tutorial paused and resumed by its events, and a split-screen
 // championship of two players and AI opponents set up as the front end
 // does, played through both events with a rematch.
-// (The stand-ins move kinematically until the boat entities race.)
+// (The stand-ins move kinematically; tests/ai races the elimination and the
+// championship with real boats and AI drivers.)
 #include "KyAiWaypointEntity.h"
 #include "KyAssetFactory.h"
 #include "KyBoatManager.h"
@@ -29,6 +30,7 @@
 #include "KyProjectManager.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
+#include "KySetFontMacroEntity.h"
 #include "KySlalomGame.h"
 #include "KySlalomGateEntity.h"
 #include "KySplitScreenGameMode.h"
@@ -52,6 +54,13 @@
 
 namespace {
 constexpr float kFrame = 1.0f / 30.0f;
+
+// The text macros the modes set, in order.
+std::vector<std::pair<std::string, std::string>>& macros() {
+    static std::vector<std::pair<std::string, std::string>> set;
+    return set;
+}
+void recordMacro(const char* name, const char* text) { macros().emplace_back(name, text); }
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
 
@@ -400,6 +409,8 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
         {"Properties": {"DriverType": "Human", "Driver": "Default"}},
         {"Properties": {"DriverType": "Human", "Driver": "Default"}}]})");
     KySplitScreenGameMode::padList().clear();
+    macros().clear();
+    KySetFontMacroEntity::services().setMacro = &recordMacro;
     KySplitScreenGameMode mode;
     ASSERT_TRUE(mode.enter());
     EXPECT_EQ(viewports->getViewportCount(), 2);
@@ -454,4 +465,75 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
     EXPECT_EQ(next, "FrontEnd");
     mode.exit();
     EXPECT_EQ(viewports->getViewportCount(), 0);
+    KySetFontMacroEntity::services().setMacro = nullptr;
+    // Each event names the championship and its place in it; the third
+    // request finds no event and sets nothing.
+    using Macro = std::pair<std::string, std::string>;
+    const std::vector<Macro> expected = {
+        {"CHAMP_NAME", "SampleChamp"}, {"CHAMP_EVENT_NUMBER", "1"}, {"CHAMP_TOTAL_EVENTS", "2"},
+        {"CHAMP_NAME", "SampleChamp"}, {"CHAMP_EVENT_NUMBER", "2"}, {"CHAMP_TOTAL_EVENTS", "2"}};
+    EXPECT_EQ(macros(), expected);
+}
+
+TEST_F(GameTypesRun, ChampionshipQueriesAnswerNoneActiveOutsideAChampionship) {
+    KyJsonContainer& champ = storage->getUserData()["MultiEventData"]["SampleChamp"];
+    champ = parse(R"({"Progress": 1, "Table": [{"Player": true, "Rank": 1, "BasePoints": 10}]})");
+    const KyJsonContainer results = parse(R"([{"Player": true, "Opponent": "", "Place": 1}])");
+    util->setCurrentMultiEventName("");
+    EXPECT_FALSE(util->isMultiEventActive());
+    util->advanceMultiEvent();
+    util->updateMultiEventStandings(results);
+    EXPECT_EQ(champ["Progress"].asInt(), 1);
+    EXPECT_EQ(champ["Table"][0]["Points"].getType(), KyJsonContainer::kNull) << "the table is left alone";
+    EXPECT_EQ(util->getMultiEventPlayerRank("SampleChamp"), 1) << "the stored table still answers";
+    EXPECT_EQ(util->getMultiEventPlayerRank("NoSuchChamp"), -1);
+    champ["Table"][0]["Player"].putValue(false);
+    EXPECT_EQ(util->getMultiEventPlayerRank("SampleChamp"), -1) << "no player row";
+}
+
+TEST_F(GameTypesRun, ChampionshipStandingsAddPointsByPlaceAndReRankStably) {
+    util->setCurrentMultiEventName("SampleChamp");
+    KyJsonContainer& champ = storage->getUserData()["MultiEventData"]["SampleChamp"];
+    champ = parse(R"({"Progress": 0, "Table": [
+        {"Player": true, "Opponent": "", "BasePoints": 0, "Rank": 1},
+        {"Player": false, "Opponent": "Opp1", "BasePoints": 2, "Rank": 2},
+        {"Player": false, "Opponent": "Opp2", "BasePoints": 2, "Rank": 3},
+        {"Player": false, "Opponent": "Opp3", "BasePoints": 0, "Rank": 4}]})");
+    // Places 1-based as the race results give them; Opp3 is not in them.
+    const KyJsonContainer results = parse(R"([
+        {"Player": false, "Opponent": "Opp2", "Place": 1},
+        {"Player": true, "Opponent": "", "Place": 2},
+        {"Player": false, "Opponent": "Opp1", "Place": 3}])");
+    util->updateMultiEventStandings(results);
+    const KyJsonContainer& table = champ["Table"];
+    ASSERT_EQ(table.size(), 4);
+    // Opp2 2 + 10; the player 0 + 8 and Opp1 2 + 6 tie and keep their
+    // table order.
+    const char* order[] = {"Opp2", "", "Opp1", "Opp3"};
+    const int points[] = {12, 8, 8, 0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(table[i]["Opponent"].asString(), order[i]) << i;
+        EXPECT_EQ(table[i]["Points"].asInt(), points[i]) << i;
+        EXPECT_EQ(table[i]["Rank"].asInt(), i + 1);
+    }
+    EXPECT_EQ(util->getMultiEventPlayerRank("SampleChamp"), 2);
+    util->advanceMultiEvent();
+    EXPECT_EQ(champ["Progress"].asInt(), 1);
+    util->setCurrentMultiEventName("");
+}
+
+TEST_F(GameTypesRun, MusicRequestsNameTheirStreamAndTheVolumeFollowsGainAndFade) {
+    // No audio here: nothing plays, but each request names its entry and the
+    // race list moves on.
+    EXPECT_FALSE(util->playMusic(0));
+    EXPECT_EQ(util->getMusicStreamName(), "Music/Theme");
+    EXPECT_NEAR(util->getMusicVolume(), std::pow(10.0f, -6.0f / 20.0f), 1e-4f);
+    EXPECT_FALSE(util->playMusic(1));
+    EXPECT_NEAR(util->getMusicVolume(), std::pow(10.0f, -12.0f / 20.0f), 1e-4f);
+    util->setMusicFade(0.75f);
+    EXPECT_NEAR(util->getMusicVolume(), 0.25f * std::pow(10.0f, -12.0f / 20.0f), 1e-4f);
+    util->setMusicFade(std::nanf(""));
+    EXPECT_NEAR(util->getMusicVolume(), std::pow(10.0f, -12.0f / 20.0f), 1e-4f) << "a fade that is no number is none";
+    util->stopMusic();
+    EXPECT_FALSE(util->isMusicPlaying());
 }
