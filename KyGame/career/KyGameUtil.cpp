@@ -148,10 +148,14 @@ int32_t KyGameUtil::getMultiEventPlayerRank(const std::string& name) const {
 void KyGameUtil::updateMultiEventStandings(const KyJsonContainer& results) {
     KyStorageManager* storage = KyStorageManager::instance();
     if (m_multiEvent.empty() || !storage) return;
-    KyJsonContainer& table = storage->getUserData()["MultiEventData"][m_multiEvent]["Table"];
-    if (table.getType() != KyJsonContainer::kArray) return;
     const KyJsonContainer constants = loadConstants();
-    const KyJsonContainer& points = constants["PointsTable"];
+    updateStandings(storage->getUserData()["MultiEventData"][m_multiEvent]["Table"], results,
+                    constants["PointsTable"]);
+}
+
+void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& results,
+                                 const KyJsonContainer& points) {
+    if (table.getType() != KyJsonContainer::kArray) return;
     constexpr int kMaxRows = 8;
     const int rows = std::min(table.size(), kMaxRows);
     auto placeOf = [&](const KyJsonContainer& row) {
@@ -173,6 +177,8 @@ void KyGameUtil::updateMultiEventStandings(const KyJsonContainer& results) {
     std::vector<KyJsonContainer> ordered;
     for (int j = 0; j < rows; ++j) {
         KyJsonContainer row = static_cast<const KyJsonContainer&>(table)[j];
+        // A row that is no object holds nothing to keep: it becomes an empty row.
+        if (row.getType() != KyJsonContainer::kObject) row.makeObject();
         int32_t base = 0, add = 0;
         row["BasePoints"].getValue(base);
         const int32_t place = placeOf(row);

@@ -71,6 +71,11 @@ public:
     // "PointsTable"[place - 1], and the rows are re-ranked by points (equal
     // points keep their order). Nothing when no championship is played.
     void updateMultiEventStandings(const KyJsonContainer& results);
+    // The rule of updateMultiEventStandings on a table (any document: a
+    // table that is no array is left alone, a row that is no object becomes
+    // an empty one) with the given points table.
+    static void updateStandings(KyJsonContainer& table, const KyJsonContainer& results,
+                                const KyJsonContainer& points);
     // Removes from "MultiEventData" every championship whose progress has
     // reached its event count.
     void checkMultiEventsComplete();
