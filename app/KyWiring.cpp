@@ -365,13 +365,6 @@ const std::vector<std::string>& unbuiltHookInstallers() {
     static const std::vector<std::string> names = {
         // The ragdoll draw component's splash effects.
         "KyPfxServiceIF.instance",
-        // Replayed stunts and paint names wait for the stunt tables and the
-        // colour sheet.
-        "KyGhostBoatEntity.findStunt",
-        "KyGhostBoatEntity.lookupColor",
-        "KyUiBoat.lookupColor",
-        // The development recorders wait for the boat manager's boat lists.
-        "KyGhostRecorderList.getBoats",
     };
     return names;
 }

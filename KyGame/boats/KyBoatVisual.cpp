@@ -33,21 +33,14 @@ float approachLevel(float level, float target, float rate) {
 }  // namespace
 
 KyBoatVisual::KyBoatVisual(KyBoatEntity& boat)
-    : m_boat(boat), m_draw(std::make_unique<Ky3dDrawComponent>(&boat, false, true)),
-      m_animatedModel(std::make_unique<KyAnimatedModelInstance>()),
-      m_staticModel(std::make_unique<KyStaticModelInstance>()) {
+    : m_boat(boat), m_draw(std::make_unique<Ky3dDrawComponent>(&boat, false, true)) {
     m_draw->drawFunction = [this](const KyGfxDrawParams& p) { draw(p); };
     m_draw->drawShadowFunction = [this](const KyGfxDrawShadowParams& p) { drawShadow(p); };
-    m_animatedModel->shaderPatch = &m_patch;
-    m_staticModel->shaderPatch = &m_patch;
-    m_animatedModel->depthPrePassWhenFaded = true;
 }
 
 KyBoatVisual::~KyBoatVisual() {
     leavePlay();
     m_draftingSound.release();
-    if (m_turnControl) m_turnControl->removeRef();
-    if (m_skeleton) m_skeleton->removeRef();
 }
 
 void KyBoatVisual::load(const KyJsonContainer& e) {
@@ -65,25 +58,7 @@ void KyBoatVisual::readConstants(const KyJsonContainer& db) {
     KyDataUtil::getValue(db["Boat"]["DraftingSfx"], draftingSfx);
 }
 
-void KyBoatVisual::loadModels() {
-    if (m_turnControl) m_turnControl->removeRef();
-    if (m_skeleton) m_skeleton->removeRef();
-    m_turnControl = nullptr;
-    m_skeleton = nullptr;
-    if (!animatedModelName.empty()) m_animatedModel->setModelAsset(animatedModelName);
-    if (!staticModelName.empty()) m_staticModel->setModelAsset(staticModelName);
-    if (!m_animatedModel->skeleton) return;
-    m_skeleton = new KyAnimatedSkeleton(m_animatedModel->skeleton);
-    if (turnAnimation.empty()) return;
-    m_turnControl = new KyAnimationControl(turnAnimation.c_str());
-    if (!m_turnControl->animation) {
-        m_turnControl->removeRef();
-        m_turnControl = nullptr;
-        return;
-    }
-    m_turnControl->timeFactor = 0.0f;
-    m_skeleton->addAnimationControl(m_turnControl);
-}
+void KyBoatVisual::loadModels() { m_models.loadModels(animatedModelName, staticModelName, turnAnimation); }
 
 void KyBoatVisual::enterPlay() {
     if (m_inPlay) return;
@@ -160,20 +135,11 @@ void KyBoatVisual::updateLevels(float dt) {
 
 void KyBoatVisual::tickBuild(float dt) {
     updateLighting();
-    if (m_skeleton) {
-        if (m_turnControl)
-            m_turnControl->localTime = (std::clamp(m_snapshot.animSteering, -1.0f, 1.0f) + 1.0f) * 0.5f *
-                                       (m_turnControl->animation ? m_turnControl->animation->getEndTime() : 0.0f);
-        m_skeleton->advance(dt);
-        m_skeleton->build();
-        m_animatedModel->setPose(m_skeleton);
-    }
-    m_animatedModel->swapMatrixBuffers();
-    m_animatedModel->color = m_tint;
-    m_staticModel->color = m_tint;
+    m_models.tickPose(dt, (std::clamp(m_snapshot.animSteering, -1.0f, 1.0f) + 1.0f) * 0.5f);
+    m_models.setColor(m_tint);
     if (KyDriverEntity* driver = m_boat.getDriverEntity()) driver->tickAnimation(dt);
     const KyMatrix& world = m_boat.getModelTransform();
-    const KyAabb local = m_animatedModel->hasModel() ? m_animatedModel->bounds : m_staticModel->getAabb();
+    const KyAabb local = m_models.getLocalBounds();
     m_draw->updateVisibility(KyAabb(local, world));
     updateLevels(dt);
 }
@@ -186,16 +152,10 @@ void KyBoatVisual::draw(const KyGfxDrawParams& params) {
     if (d > drawDistance) return;
     if (params.flag) {
         // Reflections: the static model only, never while ghosted.
-        if (!m_boat.isGhosted()) m_staticModel->draw(world, params, d);
+        if (!m_boat.isGhosted()) m_models.drawStatic(world, params, d);
         return;
     }
-    if (d > staticModelStartDistance) {
-        m_staticModel->draw(world, params, d);
-        m_lastDrawn = 2;
-    } else {
-        m_animatedModel->draw(world, params, d);
-        m_lastDrawn = 1;
-    }
+    m_lastDrawn = m_models.draw(world, params, d, staticModelStartDistance, drawDistance);
 }
 
 void KyBoatVisual::drawShadow(const KyGfxDrawShadowParams& params) {
@@ -203,21 +163,11 @@ void KyBoatVisual::drawShadow(const KyGfxDrawShadowParams& params) {
     if (m_boat.isBlinkHidden()) return;
     const KyMatrix& world = m_boat.getModelTransform();
     const float d = distance(params.eye, world.getTranslation());
-    if (d > drawDistance) return;
-    if (d > staticModelStartDistance) {
-        m_staticModel->drawShadow(world, params, d);
-        m_lastShadow = 2;
-    } else {
-        m_animatedModel->drawShadow(world, params, d);
-        m_lastShadow = 1;
-    }
+    m_lastShadow = m_models.drawShadow(world, params, d, staticModelStartDistance, drawDistance);
 }
 
 void KyBoatVisual::applyPaint() {
-    m_patch.clear();
-    m_patch.setColor("PaintColor1", paintColors[0]);
-    m_patch.setColor("PaintColor2", paintColors[1]);
-    m_patch.setColor("PaintColor3", paintColors[2]);
+    m_models.paint(paintColors[0], paintColors[1], paintColors[2]);
     if (KyDriverEntity* driver = m_boat.getDriverEntity())
         driver->applyPaint(paintColors[0], paintColors[1], paintColors[2]);
 }

@@ -13,8 +13,8 @@
 #include "KyAabb.h"
 #include "KyAudioEvent.h"
 #include "KyColor.h"
+#include "KyBoatModelSet.h"
 #include "KyMatrix.h"
-#include "KyModelPatch.h"
 #include "KyVector3.h"
 
 #include <cfloat>
@@ -71,8 +71,9 @@ public:
     static KyColor tint(const KyColor& ambient, const KyColor& diffuse, float shadowFactor);
 
     Ky3dDrawComponent& getDrawComponent() const { return *m_draw; }
-    KyAnimatedModelInstance& getAnimatedModel() const { return *m_animatedModel; }
-    KyStaticModelInstance& getStaticModel() const { return *m_staticModel; }
+    KyAnimatedModelInstance& getAnimatedModel() const { return m_models.getAnimatedModel(); }
+    KyStaticModelInstance& getStaticModel() const { return m_models.getStaticModel(); }
+    KyBoatModelSet& getModels() { return m_models; }
     const KyColor& getTintColor() const { return m_tint; }
     const float* getEffectColor() const { return m_effectColor; }
     float getLightValue() const { return m_lightValue; }
@@ -102,11 +103,7 @@ private:
 
     KyBoatEntity& m_boat;
     std::unique_ptr<Ky3dDrawComponent> m_draw;
-    std::unique_ptr<KyAnimatedModelInstance> m_animatedModel;
-    std::unique_ptr<KyStaticModelInstance> m_staticModel;
-    KyAnimatedSkeleton* m_skeleton = nullptr;  // one reference
-    KyAnimationControl* m_turnControl = nullptr;
-    KyModelPatch m_patch;
+    KyBoatModelSet m_models;
     Snapshot m_snapshot;
     KyColor m_tint{255, 255, 255, 255};
     float m_effectColor[4] = {1, 1, 1, 1};

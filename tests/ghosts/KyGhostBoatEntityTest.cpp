@@ -1,12 +1,16 @@
 // The replayed run: derived velocities (equal times give none), segments
 // split at recoveries with the jump and the wake restarting there, the
 // frame step at an exact frame time, stunt angles along the shorter arc,
-// replayed events, fading near the followed boat, and empty or damaged
-// blobs playing as nothing.
+// replayed events, fading near the followed boat, the near and far models
+// drawn by distance with a shadow only when opaque, the driver turned by a
+// detaching stunt, and empty or damaged blobs playing as nothing.
 #include "KyBoatWorld.h"
 #include "KyFastContainerData.h"
 #include "KyGhostBlob.h"
+#include "KyGfxDrawParams.h"
+#include "KyGfxDrawShadowParams.h"
 #include "KyGhostBoatEntity.h"
+#include "KyMathUtil.h"
 #include "KyParseJson.h"
 #include "KyWaterWakeWave.h"
 
@@ -198,4 +202,90 @@ TEST(GhostBoat, FadesNearTheFollowedBoatAndCastsNoShadowWhileFaded) {
     EXPECT_FLOAT_EQ(ghost->getAlpha(), 1.0f);
     EXPECT_TRUE(ghost->castsShadow());
     release(ghost);
+}
+
+TEST(GhostBoat, DrawsNearOrFarModelsAndAShadowOnlyWhenOpaque) {
+    const std::vector<uint8_t> bytes = makeBlob({{0.0f, {0, 0, 0}}, {10.0f, {0, 0, 0}}});
+    KyGhostBoatEntity* ghost = makeGhost(bytes, R"({"NearFadeDist": 10, "FarFadeDist": 30})");
+    ghost->staticModelStartDistance = 80.0f;
+    ghost->drawDistance = 1000.0f;
+    ghost->driverStaticModelStartDistance = 50.0f;
+    ghost->driverDrawDistance = 600.0f;
+    auto passAt = [&](float eyeDistance, bool reflection = false) {
+        KyGfxDrawParams params;
+        params.eye = KyVector3(0, eyeDistance, 0);
+        params.flag = reflection;
+        ghost->draw(params);
+        KyGfxDrawShadowParams shadow;
+        shadow.eye = params.eye;
+        ghost->drawShadow(shadow);
+    };
+    passAt(10.0f);
+    EXPECT_EQ(ghost->getLastDrawn(), 0) << "not drawn before playback";
+
+    ghost->startPlayback(false, false);
+    ghost->advance(1.0f);
+    const KyVector3 farOff{100.0f, 0.0f, 0.0f};
+    ghost->setFollowedPosition(&farOff);
+    ghost->tickBuild(0.0f);
+    struct Case {
+        float distance;
+        int boat, driver, shadow;  // 0 none, 1 animated, 2 static
+    } cases[] = {{10.0f, 1, 1, 1}, {50.0f, 1, 1, 1}, {60.0f, 1, 2, 1}, {80.0f, 1, 2, 1},
+                 {90.0f, 2, 2, 2}, {600.0f, 2, 0, 2}, {1000.0f, 2, 0, 2}, {1000.5f, 0, 0, 0}};
+    for (const Case& c : cases) {
+        passAt(c.distance);
+        EXPECT_EQ(ghost->getLastDrawn(), c.boat) << c.distance;
+        EXPECT_EQ(ghost->getLastDriverDrawn(), c.driver) << c.distance;
+        EXPECT_EQ(ghost->getLastShadow(), c.shadow) << c.distance;
+    }
+    passAt(10.0f, true);
+    EXPECT_EQ(ghost->getLastDrawn(), 0) << "reflections draw the far hull only";
+    EXPECT_EQ(ghost->getLastDriverDrawn(), 0);
+
+    // Half faded: drawn, but no shadow; inside the near distance: nothing.
+    const KyVector3 twenty{20.0f, 0.0f, 0.0f}, five{5.0f, 0.0f, 0.0f};
+    ghost->setFollowedPosition(&twenty);
+    ghost->tickBuild(0.0f);
+    passAt(10.0f);
+    EXPECT_EQ(ghost->getLastDrawn(), 1);
+    EXPECT_EQ(ghost->getLastShadow(), 0);
+    ghost->setFollowedPosition(&five);
+    ghost->tickBuild(0.0f);
+    passAt(10.0f);
+    EXPECT_EQ(ghost->getLastDrawn(), 0);
+    EXPECT_EQ(ghost->getLastShadow(), 0);
+    release(ghost);
+}
+
+TEST(GhostBoat, ADetachingStuntTurnsTheDriverAboutTheBoxCentreAndRidesAnimated) {
+    std::vector<uint8_t> events;
+    pushEvent(events, 0.1f, 2);
+    for (uint8_t b : {0x22, 0, 0, 0}) events.push_back(b);
+    KyGhostBoatEntity::hooks().findStunt = [](uint32_t hash, uint32_t, KyGhostBoatEntity::StuntInfo& out) {
+        out.detach = true;
+        return hash == 0x22;
+    };
+    const float half = 3.14159265f / 2.0f;
+    KyGhostBoatEntity* ghost =
+        makeGhost(makeBlob({{0.0f, {5, 0, 0}, 0, {0, 0, half}}, {10.0f, {5, 0, 0}, 0, {0, 0, half}}}, events));
+    ghost->driverStaticModelStartDistance = 1.0f;
+    ghost->startPlayback(false, false);
+    ghost->advance(1.0f);
+    ASSERT_TRUE(ghost->isStuntActive());
+    // The box is empty (no boat table): its centre is the ghost's origin, so
+    // a point one metre ahead of the driver swings a quarter turn about it.
+    const KyVector3 p = ghost->getDriverMatrix().transformPoint(KyVector3(0, 1, 0));
+    EXPECT_NEAR(ghost->getStuntAngles().z, half, 0.02f) << "as stored";
+    const KyVector3 expected =
+        KyMathUtil::eulerAnglesToMatrix(ghost->getStuntAngles()).transformPoint(KyVector3(0, 1, 0)) + KyVector3(5, 0, 0);
+    EXPECT_NEAR(p.x, expected.x, 1e-3f);
+    EXPECT_NEAR(p.y, expected.y, 1e-3f);
+    EXPECT_GT(std::fabs(p.x - 5.0f), 0.9f) << "turned off the ghost's own axis";
+    KyGfxDrawParams params;
+    params.eye = KyVector3(5, 20, 0);
+    ghost->draw(params);
+    EXPECT_EQ(ghost->getLastDriverDrawn(), 1) << "a stunt keeps the animated driver beyond its start distance";
+    release(ghost);
+    KyGhostBoatEntity::hooks().findStunt = nullptr;
 }

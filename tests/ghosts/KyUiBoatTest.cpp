@@ -75,6 +75,8 @@ TEST(UiBoat, OnlyTheRacingNumberChangedRepaintsWithoutReloading) {
     boat.setConfig(config);
     EXPECT_EQ(boat.getPaint()[0], (KyColor{255, 0, 0, 255}));
     EXPECT_EQ(boat.getPaint()[1], (KyColor{0, 0, 0, 255}));  // unknown: opaque black
+    EXPECT_EQ(boat.getBoatPatch().getConstantCount(), 3) << "both models wear the three paint colours";
+    EXPECT_EQ(boat.getDriverPatch().getConstantCount(), 3);
     const int loads = boat.getBoatLoadCount(), drivers = boat.getDriverLoadCount(), paints = boat.getPaintCount();
     EXPECT_TRUE(boat.isSameConfig(config));
 

@@ -1,15 +1,23 @@
 #include "KyGhostBoatEntity.h"
 
+#include "Ky3dDrawComponent.h"
 #include "KyAlEventInstance.h"
+#include "KyAnimation.h"
+#include "KyAnimationControl.h"
+#include "KyBoatVisual.h"
+#include "KyConfigManager.h"
 #include "KyAssetFactory.h"
 #include "KyAudioEvent.h"
 #include "KyDataUtil.h"
 #include "KyFastContainer.h"
+#include "KyGfxDrawParams.h"
+#include "KyGfxDrawShadowParams.h"
 #include "KyJsonContainer.h"
 #include "KyMathUtil.h"
 #include "KyTickManager.h"
 #include "KyWater.h"
 #include "KyWaterFlatWakeWave.h"
+#include "KyWaterSurface.h"
 #include "KyWaterWakeWave.h"
 
 #include <algorithm>
@@ -57,7 +65,10 @@ KyGhostBoatEntity::Hooks& KyGhostBoatEntity::hooks() {
 
 const std::vector<KyGhostBoatEntity*>& KyGhostBoatEntity::getGhosts() { return ghostBoatList(); }
 
-KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Overrides* overrides) {
+KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Overrides* overrides)
+    : m_draw(std::make_unique<Ky3dDrawComponent>(this, true, true)) {
+    m_draw->drawFunction = [this](const KyGfxDrawParams& p) { draw(p); };
+    m_draw->drawShadowFunction = [this](const KyGfxDrawShadowParams& p) { drawShadow(p); };
     m_events.reserve(8);
     loadBlob(blob, size);
     if (overrides) {
@@ -77,6 +88,7 @@ KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Ove
 
 KyGhostBoatEntity::~KyGhostBoatEntity() {
     stopPlayback();
+    m_draw->hide();
     releaseWakes();
     auto& list = ghostBoatList();
     if (m_listed) list.erase(std::find(list.begin(), list.end(), this));
@@ -138,21 +150,41 @@ void KyGhostBoatEntity::loadBlob(const uint8_t* blob, size_t size) {
 
 void KyGhostBoatEntity::readBoatData() {
     KyJsonContainer boatDB;
-    if (!KyAssetFactory::readDatabase("BoatDB", boatDB)) return;
-    const KyJsonContainer& entry = boatDB[m_header.boat.c_str()];
-    const KyJsonContainer& def = boatDB["Default"];
-    KyDataUtil::getValue(entry["Transform Time"], m_transformTime);
-    KyDataUtil::getValue(entry["Engine"]["LQ Sfx"], m_engineSoundName);
-    const KyJsonContainer& range = entry["Engine"]["RPM Range"];
-    if (range.size() >= 2) {
-        KyDataUtil::getValue(range[0], m_rpmStart);
-        KyDataUtil::getValue(range[1], m_rpmEnd);
+    std::string boatModel, boatStatic, turnClip, transformClip, driverModel, driverStatic, driverTurnClip;
+    if (KyAssetFactory::readDatabase("BoatDB", boatDB)) {
+        const KyJsonContainer& entry = boatDB[m_header.boat.c_str()];
+        const KyJsonContainer& def = boatDB["Default"];
+        KyDataUtil::getValue(entry["Collision Box"], m_collisionBox);
+        KyDataUtil::getValue(entry["Animated Model"], boatModel);
+        KyDataUtil::getValue(entry["Static Model"], boatStatic);
+        KyDataUtil::getValue(entry["Turn Anim"], turnClip);
+        KyDataUtil::getValue(entry["Transform Anim"], transformClip);
+        KyDataUtil::getValue(entry["Transform Time"], m_transformTime);
+        KyDataUtil::getValue(entry["Engine"]["LQ Sfx"], m_engineSoundName);
+        const KyJsonContainer& range = entry["Engine"]["RPM Range"];
+        if (range.size() >= 2) {
+            KyDataUtil::getValue(range[0], m_rpmStart);
+            KyDataUtil::getValue(range[1], m_rpmEnd);
+        }
+        KyDataUtil::getValue(def["Static Model Start Distance"], staticModelStartDistance);
+        KyDataUtil::getValue(def["Draw Distance"], drawDistance);
+        const KyJsonContainer& hull = def["Hull"];
+        KyDataUtil::getValue(hull["Wake Magnitude"], m_wakeMagnitude);
+        KyDataUtil::getValue(hull["Wake Range Start Ratio"], m_wakeRangeStart);
+        KyDataUtil::getValue(hull["Wake Range Decay Ratio"], m_wakeRangeDecay);
+        KyDataUtil::getValue(hull["Wake Position"], m_wakePosition);
     }
-    const KyJsonContainer& hull = def["Hull"];
-    KyDataUtil::getValue(hull["Wake Magnitude"], m_wakeMagnitude);
-    KyDataUtil::getValue(hull["Wake Range Start Ratio"], m_wakeRangeStart);
-    KyDataUtil::getValue(hull["Wake Range Decay Ratio"], m_wakeRangeDecay);
-    KyDataUtil::getValue(hull["Wake Position"], m_wakePosition);
+    KyJsonContainer driverDB;
+    if (KyAssetFactory::readDatabase("DriverDB", driverDB)) {
+        const KyJsonContainer& entry = driverDB[m_header.driver.c_str()];
+        const KyJsonContainer& def = driverDB["Default"];
+        KyDataUtil::getValue(entry["Animated Model"], driverModel);
+        KyDataUtil::getValue(entry["Static Model"], driverStatic);
+        KyDataUtil::getValue(def["Static Model Start Distance"], driverStaticModelStartDistance);
+        KyDataUtil::getValue(def["Draw Distance"], driverDrawDistance);
+        KyDataUtil::getValue(def["Animations"]["Turn"], driverTurnClip);
+    }
+    loadVisuals(boatModel, boatStatic, turnClip, transformClip, driverModel, driverStatic, driverTurnClip);
     // The transform times depend on the setting just read.
     if (!m_frames.empty()) {
         KyGhostFrame& first = m_frames[0];
@@ -167,6 +199,19 @@ void KyGhostBoatEntity::readBoatData() {
     }
 }
 
+void KyGhostBoatEntity::loadVisuals(const std::string& boatModel, const std::string& boatStatic,
+                                    const std::string& turnClip, const std::string& transformClip,
+                                    const std::string& driverModel, const std::string& driverStatic,
+                                    const std::string& driverTurnClip) {
+    m_boatModels.loadModels(boatModel, boatStatic, turnClip);
+    m_transformControl = m_boatModels.addClip(transformClip);
+    m_driverModels.loadModels(driverModel, driverStatic, driverTurnClip);
+    // Boat and driver wear the recorded paint.
+    const KyColor* c = m_header.colors;
+    m_boatModels.paint(c[0], c[1], c[2]);
+    m_driverModels.paint(c[0], c[1], c[2]);
+}
+
 void KyGhostBoatEntity::onLoad(const KyFastContainer& data) {
     m_nearFade = ghostReadNumber(data["NearFadeDist"], 0.0f);
     m_farFade = ghostReadNumber(data["FarFadeDist"], 0.0f);
@@ -177,6 +222,7 @@ void KyGhostBoatEntity::onLoad(const KyFastContainer& data) {
 
 void KyGhostBoatEntity::onPostLoad() {
     setPose(m_header.position, m_header.rotation);
+    m_draw->show();
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KyGhostBoatEntity::tickBuild, KyTickPhase::Build);
     if (!m_listed) ghostBoatList().push_back(this);
@@ -188,6 +234,7 @@ void KyGhostBoatEntity::onPreRelease() {
     auto& list = ghostBoatList();
     if (m_listed) list.erase(std::find(list.begin(), list.end(), this));
     m_listed = false;
+    m_draw->hide();
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
 }
 
@@ -284,6 +331,10 @@ void KyGhostBoatEntity::advance(float dt) {
             sound->setParameterValue("load", ghostLerp(a.engineLoad, b.engineLoad, u));
             m_engineSound->set3dAttributes(getPosition(), m_velocity);
         }
+        m_turnFraction = (ghostLerp(a.steering, b.steering, u) + 1.0f) * 0.5f;
+        if (m_transformControl && m_transformControl->animation && m_transformTime > 0.0f)
+            m_transformControl->localTime = m_transformControl->animation->getEndTime() *
+                                            ghostLerp(a.transformTime, b.transformTime, u) / m_transformTime;
         m_submerged = ghostLerp(a.submergedRatio, b.submergedRatio, u);
         if (a.segment == b.segment) updateWake(ghostLerp(a.inWater, b.inWater, u));
     }
@@ -401,18 +452,83 @@ void KyGhostBoatEntity::setFollowedPosition(const KyVector3* position) {
     if (position) m_followed = *position;
 }
 
-void KyGhostBoatEntity::tickBuild(float) {
-    if (!m_playing || !m_hasFollowed) return;
-    const KyVector3 d3 = getPosition() - m_followed;
-    const float d = std::sqrt(d3.x * d3.x + d3.y * d3.y + d3.z * d3.z);
-    float b = 1.0f;
-    if (d <= m_nearFade) b = 0.0f;
-    else if (d < m_farFade) b = (d - m_nearFade) / (m_farFade - m_nearFade);
-    const float T = m_duration, E = m_endFadeOutTime;
-    float e = 0.0f;
-    if (m_time >= T) e = 1.0f;
-    else if (m_time > T - E) e = (m_time - (T - E)) / E;
-    m_alpha = (1.0f - e) * b;
+void KyGhostBoatEntity::tickBuild(float dt) {
+    if (!m_playing) return;
+    m_boatModels.tickPose(dt, m_turnFraction);
+    m_driverModels.tickPose(dt, m_turnFraction);
+    if (KyAnimationControl* turn = m_driverModels.getTurnControl()) turn->weight = m_currentStunt ? 0.0f : 1.0f;
+
+    // Light from the water under the ghost.
+    const KyVector3 position = getPosition();
+    m_waterLight = 1.0f;
+    if (const KyWater* water = KyWater::instance())
+        if (const KyWaterSurface* surface = water->findSurface(position, true))
+            m_waterLight = surface->sampleWaterMap(position);
+    const KyConfigManager* config = KyConfigManager::instance();
+    const bool lowShaders = config && config->getInt("Gfx/ShaderLOD") == 0;
+    m_tint = KyBoatVisual::tint(shadeColor, litColor, lowShaders ? 1.0f : m_waterLight);
+
+    if (m_hasFollowed) {
+        const KyVector3 d3 = position - m_followed;
+        const float d = std::sqrt(d3.x * d3.x + d3.y * d3.y + d3.z * d3.z);
+        float b = 1.0f;
+        if (d <= m_nearFade) b = 0.0f;
+        else if (d < m_farFade) b = (d - m_nearFade) / (m_farFade - m_nearFade);
+        const float T = m_duration, E = m_endFadeOutTime;
+        float e = 0.0f;
+        if (m_time >= T) e = 1.0f;
+        else if (m_time > T - E) e = (m_time - (T - E)) / E;
+        m_alpha = (1.0f - e) * b;
+    }
+
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    KyAabb bounds(m_boatModels.getLocalBounds(), world);
+    bounds.add(KyAabb(m_driverModels.getLocalBounds(), getDriverMatrix()));
+    m_draw->updateVisibility(bounds);
+}
+
+KyMatrix KyGhostBoatEntity::getDriverMatrix() const {
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    if (!m_currentStunt || !m_stunt.detach) return world;
+    // (p - m) R + W: about the box centre m, carried to its place W.
+    const KyVector3 m = m_collisionBox.getCenter();
+    KyMatrix toCentre;
+    toCentre.setTranslation(KyVector3() - m);
+    KyMatrix driver = toCentre * KyMathUtil::eulerAnglesToMatrix(m_stuntAngles);
+    driver.setTranslation(driver.getTranslation() + world.transformPoint(m));
+    return driver;
+}
+
+void KyGhostBoatEntity::draw(const KyGfxDrawParams& params) {
+    m_lastDrawn = m_lastDriverDrawn = 0;
+    if (!m_playing) return;
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    const float d = distance(params.eye, world.getTranslation());
+    if (d > drawDistance) return;
+    const KyColor color = getDrawColor();
+    // A fully faded ghost would still lay its depth: nothing is drawn.
+    if (color.a == 0) return;
+    m_boatModels.setColor(color);
+    m_driverModels.setColor(color);
+    if (params.flag) {
+        m_boatModels.drawStatic(world, params, d);
+        return;
+    }
+    m_lastDrawn = m_boatModels.draw(world, params, d, staticModelStartDistance, drawDistance);
+    if (d < driverDrawDistance)
+        m_lastDriverDrawn = m_driverModels.draw(getDriverMatrix(), params, d, driverStaticModelStartDistance,
+                                                driverDrawDistance, m_ragdollActive || isStuntActive());
+}
+
+void KyGhostBoatEntity::drawShadow(const KyGfxDrawShadowParams& params) {
+    m_lastShadow = 0;
+    if (!castsShadow()) return;
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    const float d = distance(params.eye, world.getTranslation());
+    m_lastShadow = m_boatModels.drawShadow(world, params, d, staticModelStartDistance, drawDistance);
+    if (m_lastShadow != KyBoatModelSet::kNone && d < driverDrawDistance)
+        m_driverModels.drawShadow(getDriverMatrix(), params, d, driverStaticModelStartDistance, driverDrawDistance,
+                                  m_ragdollActive || isStuntActive());
 }
 
 KyColor KyGhostBoatEntity::getDrawColor() const {

@@ -5,25 +5,36 @@
 // stunt angles and engine values, replays the driver's ragdoll and stunt
 // events, drags its own wake through the water, plays the low-quality
 // engine sound, and fades out near the followed boat and at the end of the
-// recording. No rigid body, no collisions, no place in the race.
+// recording. It is drawn like a boat (the hull's and the driver's models
+// from the boat and driver tables, painted with the recorded colours, the
+// near or far model by distance), in its tint with the fade as alpha; only
+// a fully opaque ghost casts a shadow. No rigid body, no collisions, no
+// place in the race.
 //
 // The owner constructs it from the blob bytes, loads it (entity data keys
 // "NearFadeDist", "FarFadeDist", "EndFadeOutTime", "DisplayName"),
 // post-loads it, starts playback and advances it once a tick. A blob that
 // cannot be read counts as empty: duration 0. Main thread only.
+#include "KyAabb.h"
+#include "KyBoatModelSet.h"
 #include "KyColor.h"
 #include "KyCubicPosSpline.h"
 #include "KyGhostBlob.h"
 #include "KyHook.h"
 #include "KyTransformEntity.h"
 
+#include <cfloat>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+class Ky3dDrawComponent;
+class KyAnimationControl;
 class KyAudioEvent;
+struct KyGfxDrawParams;
+struct KyGfxDrawShadowParams;
 class KyWaterFlatWakeWave;
 class KyWaterWakeWave;
 
@@ -68,8 +79,17 @@ public:
     void stopPlayback();
     void advance(float dt);
     void seek(float time);
-    // Fade and tint for this frame (the "Build" tick while playing).
+    // Pose, light, tint, fade and draw bounds for this frame (the "Build"
+    // tick while playing).
     void tickBuild(float dt);
+    // The draw component's callbacks: nothing while not playing, beyond the
+    // draw distance or fully faded; reflections show the far hull only.
+    void draw(const KyGfxDrawParams& params);
+    void drawShadow(const KyGfxDrawShadowParams& params);
+    // Where the driver is drawn: the ghost's matrix, or while a detaching
+    // stunt plays, turned by the stunt angles about the collision box's
+    // centre.
+    KyMatrix getDriverMatrix() const;
 
     float getDuration() const { return m_duration; }
     bool isPlaying() const { return m_playing; }
@@ -110,9 +130,28 @@ public:
     KyWaterFlatWakeWave* getFlatWake() const { return m_flatWake; }
     bool hasEngineSound() const;
 
+    Ky3dDrawComponent& getDrawComponent() const { return *m_draw; }
+    KyBoatModelSet& getBoatModels() { return m_boatModels; }
+    KyBoatModelSet& getDriverModels() { return m_driverModels; }
+    const KyAabb& getCollisionBox() const { return m_collisionBox; }
+    float getWaterLight() const { return m_waterLight; }
+    // What the last normal pass and shadow pass drew (KyBoatModelSet::Drawn).
+    int getLastDrawn() const { return m_lastDrawn; }
+    int getLastDriverDrawn() const { return m_lastDriverDrawn; }
+    int getLastShadow() const { return m_lastShadow; }
+
+    // From the boat and driver tables.
+    float staticModelStartDistance = FLT_MAX, drawDistance = FLT_MAX;
+    float driverStaticModelStartDistance = FLT_MAX, driverDrawDistance = FLT_MAX;
+    KyColor shadeColor{64, 64, 64, 255};
+    KyColor litColor{255, 255, 255, 255};
+
 private:
     void loadBlob(const uint8_t* blob, size_t size);
     void readBoatData();
+    void loadVisuals(const std::string& boatModel, const std::string& boatStatic, const std::string& turnClip,
+                     const std::string& transformClip, const std::string& driverModel,
+                     const std::string& driverStatic, const std::string& driverTurnClip);
     void stepEvents();
     void updateWake(float strength);
     void releaseWakes();
@@ -144,6 +183,15 @@ private:
     std::unique_ptr<KyAudioEvent> m_engineSound;
     KyWaterWakeWave* m_wake = nullptr;
     KyWaterFlatWakeWave* m_flatWake = nullptr;
+
+    // Drawing.
+    std::unique_ptr<Ky3dDrawComponent> m_draw;
+    KyBoatModelSet m_boatModels, m_driverModels;
+    KyAnimationControl* m_transformControl = nullptr;  // held by m_boatModels
+    KyAabb m_collisionBox;
+    float m_turnFraction = 0.5f;
+    float m_waterLight = 1.0f;
+    int m_lastDrawn = 0, m_lastDriverDrawn = 0, m_lastShadow = 0;
 
     // Fade and tint.
     float m_nearFade = 0.0f, m_farFade = 0.0f, m_endFadeOutTime = 0.0f;

@@ -6,6 +6,7 @@
 #include "KyAnimationControl.h"
 #include "KyAssetFactory.h"
 #include "KyDataUtil.h"
+#include "KyGfxDrawParams.h"
 #include "KyJsonContainer.h"
 #include "KyRand.h"
 
@@ -49,6 +50,8 @@ KyUiBoat::~KyUiBoat() {
     if (m_driverSkeleton) m_driverSkeleton->removeRef();
     for (auto* list : {&m_actions, &m_idles, &m_skinChanges})
         for (KyAnimationControl* c : *list) c->removeRef();
+    m_boatPatch.clear();
+    m_driverPatch.clear();
 }
 
 void KyUiBoat::loadList(const char* key, std::vector<KyAnimationControl*>& list) {
@@ -112,7 +115,10 @@ void KyUiBoat::setConfig(const Config& config) {
             KyDataUtil::getValue(entry["Transform Anim"], transform);
             KyDataUtil::getValue(entry["Collision Box"], m_collisionBox);
             if (!model.empty()) {
-                if (!m_boatModel) m_boatModel = std::make_unique<KyAnimatedModelInstance>();
+                if (!m_boatModel) {
+                    m_boatModel = std::make_unique<KyAnimatedModelInstance>();
+                    m_boatModel->shaderPatch = &m_boatPatch;
+                }
                 m_boatModel->setModelAsset(model);
                 if (m_boatModel->skeleton) m_boatSkeleton = new KyAnimatedSkeleton(m_boatModel->skeleton);
             }
@@ -132,7 +138,10 @@ void KyUiBoat::setConfig(const Config& config) {
         if (KyAssetFactory::readDatabase("DriverDB", driverDB))
             KyDataUtil::getValue(driverDB[config.driver.c_str()]["Animated Model"], model);
         if (!model.empty()) {
-            if (!m_driverModel) m_driverModel = std::make_unique<KyAnimatedModelInstance>();
+            if (!m_driverModel) {
+                m_driverModel = std::make_unique<KyAnimatedModelInstance>();
+                m_driverModel->shaderPatch = &m_driverPatch;
+            }
             m_driverModel->setModelAsset(model);
             // The first driver skeleton is kept for the later drivers.
             if (m_driverModel->skeleton && !m_driverSkeleton) {
@@ -147,6 +156,12 @@ void KyUiBoat::setConfig(const Config& config) {
             KyColor c{0, 0, 0, 255};
             if (!hooks().lookupColor || !hooks().lookupColor(config.colors[i].c_str(), c)) c = {0, 0, 0, 255};
             m_paint[i] = c;
+        }
+        for (KyModelPatch* patch : {&m_boatPatch, &m_driverPatch}) {
+            patch->clear();
+            patch->setColor("PaintColor1", m_paint[0]);
+            patch->setColor("PaintColor2", m_paint[1]);
+            patch->setColor("PaintColor3", m_paint[2]);
         }
         ++m_paintCount;
     }
@@ -168,11 +183,18 @@ void KyUiBoat::tickAnimation(float dt) {
         m_boatSkeleton->build();
         if (m_boatModel) m_boatModel->setPose(m_boatSkeleton);
     }
+    if (m_boatModel) m_boatModel->swapMatrixBuffers();
     if (m_driverSkeleton) {
         m_driverSkeleton->advance(dt);
         m_driverSkeleton->build();
         if (m_driverModel && m_driverModel->skeleton == m_driverSkeleton->skeleton) m_driverModel->setPose(m_driverSkeleton);
     }
+    if (m_driverModel) m_driverModel->swapMatrixBuffers();
+}
+
+void KyUiBoat::draw(const KyGfxDrawParams& params) {
+    if (m_boatModel && m_boatModel->hasModel()) m_boatModel->draw(displayMatrix, params, 0.0f);
+    if (m_driverModel && m_driverModel->hasModel()) m_driverModel->draw(driverOffset * displayMatrix, params, 0.0f);
 }
 
 void KyUiBoat::tickFsm(float dt) {

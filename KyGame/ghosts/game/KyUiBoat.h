@@ -5,13 +5,15 @@
 // is shown, and ticks it. The driver is kept busy by a small state machine:
 // an action animation, then three or four idles, then another action; a
 // skin change plays its own; once the owner takes over ("Custom") the
-// machine stays there for good. Main thread only.
+// machine stays there for good. Both models wear the configuration's paint
+// and are drawn where the owner puts them. Main thread only.
 #include "KyAabb.h"
 #include "KyAnimationEventIF.h"
 #include "KyColor.h"
 #include "KyFSM.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
+#include "KyModelPatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +23,7 @@
 class KyAnimatedModelInstance;
 class KyAnimatedSkeleton;
 class KyAnimationControl;
+struct KyGfxDrawParams;
 
 class KyUiBoat final : public KyAnimationEventIF {
 public:
@@ -48,6 +51,9 @@ public:
     void enableCustomAnims();
     void tickAnimation(float dt);
     void tickFsm(float dt);
+    // The boat at the display matrix, the driver at driver offset x display
+    // matrix, both at the nearest level of detail.
+    void draw(const KyGfxDrawParams& params);
     void onAnimationEvent(uint32_t nameHash, const KyJsonContainer& data) override;
 
     KyMatrix displayMatrix;
@@ -58,6 +64,10 @@ public:
     const Config& getConfig() const { return m_config; }
     const KyAabb& getCollisionBox() const { return m_collisionBox; }
     const KyColor* getPaint() const { return m_paint; }
+    KyAnimatedModelInstance* getBoatModel() const { return m_boatModel.get(); }
+    KyAnimatedModelInstance* getDriverModel() const { return m_driverModel.get(); }
+    const KyModelPatch& getBoatPatch() const { return m_boatPatch; }
+    const KyModelPatch& getDriverPatch() const { return m_driverPatch; }
     int32_t getPaintCount() const { return m_paintCount; }  // repaints so far
     int32_t getBoatLoadCount() const { return m_boatLoads; }
     int32_t getDriverLoadCount() const { return m_driverLoads; }
@@ -79,6 +89,7 @@ private:
     Config m_config;
     bool m_hasConfig = false;
     std::unique_ptr<KyAnimatedModelInstance> m_boatModel, m_driverModel;
+    KyModelPatch m_boatPatch, m_driverPatch;
     KyAnimatedSkeleton* m_boatSkeleton = nullptr;
     KyAnimationControl* m_transform = nullptr;
     KyAnimatedSkeleton* m_driverSkeleton = nullptr;
