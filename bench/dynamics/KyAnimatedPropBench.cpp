@@ -10,6 +10,7 @@
 #include "KyAnimationAsset.h"
 #include "KyAnimationControl.h"
 #include "KyBinaryDataReader.h"
+#include "KyBenchBoneChain.h"
 #include "KyBinaryDataWriter.h"
 #include "KyJsonContainer.h"
 #include "KyParams.h"
@@ -30,43 +31,8 @@ constexpr int kBones = 16;
 constexpr int kFrames = 60;
 constexpr float kStep = 1.0f / 60.0f;
 
-void putPropBenchVector(KyJsonContainer& out, std::initializer_list<float> values) {
-    for (float v : values) out.append().putValue(v);
-}
-
-// A chain of bones 0.1 m apart whose frames bend every joint about X.
 KyJsonContainer propBenchClipSource(float amplitude) {
-    KyJsonContainer out;
-    KyJsonContainer& skeleton = out["Skeleton"];
-    skeleton.makeArray();
-    for (int i = 0; i < kBones; ++i) {
-        KyJsonContainer& bone = skeleton.append();
-        bone["Name"].putValue("B" + std::to_string(i));
-        if (i) bone["ParentIndex"].putValue(i - 1);
-        putPropBenchVector(bone["Transform"]["T"], {0.0f, 0.0f, 0.1f * float(i)});
-    }
-    out["FrameCount"].putValue(kFrames);
-    KyJsonContainer& frames = out["Frames"];
-    frames.makeArray();
-    std::vector<float> blob(size_t(kBones) * 12);
-    for (int f = 0; f < kFrames; ++f) {
-        const float a = amplitude * std::sin(float(f) * 0.1f);
-        for (int i = 0; i < kBones; ++i) {
-            float* b = &blob[size_t(i) * 12];
-            const float angle = a * float(i);
-            b[0] = 0.0f;
-            b[1] = -0.1f * float(i) * std::sin(angle);
-            b[2] = 0.1f * float(i) * std::cos(angle);
-            b[3] = 0.0f;
-            b[4] = std::sin(angle / 2);
-            b[5] = b[6] = 0.0f;
-            b[7] = std::cos(angle / 2);
-            b[8] = b[9] = b[10] = 1.0f;
-            b[11] = 0.0f;
-        }
-        frames.append().putValue(blob.data(), int(blob.size() * sizeof(float)));
-    }
-    return out;
+    return kyBenchBoneChainSource(kBones, kFrames, amplitude, 0);
 }
 
 // A loaded animation asset holding the clip, as the asset factory makes it.

@@ -4,6 +4,7 @@
 // alone. The ratio of the two is the cost of the blend and the pose.
 #include "KyAnimatedModelInstance.h"
 #include "KyAnimatedSkeleton.h"
+#include "KyBenchBoneChain.h"
 #include "KyAnimation.h"
 #include "KyAnimationControl.h"
 #include "KyJsonContainer.h"
@@ -21,45 +22,7 @@ constexpr int kModels = 16;
 constexpr int kBones = 48;
 constexpr int kFrames = 60;
 
-void putAnimBenchVector(KyJsonContainer& out, std::initializer_list<float> values) {
-    for (float v : values) out.append().putValue(v);
-}
-
-// A chain of bones 0.1 m apart whose frames bend every joint about X by a
-// phase-shifted angle.
-KyJsonContainer animBenchClipSource(int seed) {
-    KyJsonContainer out;
-    KyJsonContainer& skeleton = out["Skeleton"];
-    skeleton.makeArray();
-    for (int i = 0; i < kBones; ++i) {
-        KyJsonContainer& bone = skeleton.append();
-        bone["Name"].putValue("B" + std::to_string(i));
-        if (i) bone["ParentIndex"].putValue(i - 1);
-        putAnimBenchVector(bone["Transform"]["T"], {0.0f, 0.0f, 0.1f * float(i)});
-    }
-    out["FrameCount"].putValue(kFrames);
-    KyJsonContainer& frames = out["Frames"];
-    frames.makeArray();
-    std::vector<float> blob(size_t(kBones) * 12);
-    for (int f = 0; f < kFrames; ++f) {
-        const float a = 0.02f * std::sin(float(f + seed) * 0.1f);
-        for (int i = 0; i < kBones; ++i) {
-            float* b = &blob[size_t(i) * 12];
-            const float angle = a * float(i);
-            b[0] = 0.0f;
-            b[1] = -0.1f * float(i) * std::sin(angle);
-            b[2] = 0.1f * float(i) * std::cos(angle);
-            b[3] = 0.0f;
-            b[4] = std::sin(angle / 2);
-            b[5] = b[6] = 0.0f;
-            b[7] = std::cos(angle / 2);
-            b[8] = b[9] = b[10] = 1.0f;
-            b[11] = 0.0f;
-        }
-        frames.append().putValue(blob.data(), int(blob.size() * sizeof(float)));
-    }
-    return out;
-}
+KyJsonContainer animBenchClipSource(int seed) { return kyBenchBoneChainSource(kBones, kFrames, 0.02f, seed); }
 
 struct KyAnimBenchModel {
     explicit KyAnimBenchModel(int seed) {

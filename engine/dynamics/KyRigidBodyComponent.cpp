@@ -12,6 +12,7 @@
 #include "KyDynamicsWorld.h"
 #include "KyEntity.h"
 #include "KyGfxUtil.h"
+#include "KyLightUtil.h"
 #include "KyMotionComponent.h"
 #include "KyOptimizedBvh.h"
 #include "KyRigidBody.h"
@@ -95,10 +96,6 @@ KyMatrix rigidBodyScale(const KyVector3& s) {
 }
 }  // namespace
 
-KyRigidBodyComponent::ShadeSource& KyRigidBodyComponent::shadeSource() {
-    static ShadeSource source = nullptr;
-    return source;
-}
 
 KyRigidBodyComponent::KyRigidBodyComponent(KyEntity* owner) : KyComponent(owner) {
     KyProperties& p = m_properties;
@@ -347,15 +344,21 @@ bool KyRigidBodyComponent::onBake(KyBinaryDataWriter& writer) {
     const KyCollisionMeshAsset* asset = getMeshAsset();
     const KyCollisionMesh* mesh = asset ? asset->getCollisionMesh() : nullptr;
     const KyTransformComponent* t = getOwner() ? getOwner()->getTransform() : nullptr;
-    const ShadeSource source = shadeSource();
-    if (collisionType != kTriangleMesh || !mesh || !t || !source) return false;
+    if (collisionType != kTriangleMesh || !mesh || !t) return false;
     // The scale acts first, so the offset is not scaled here.
     const KyMatrix m = rigidBodyScale(ownerScale()) * rigidBodyTranslation(collisionOffset) *
                        rigidBodyUnscaledMatrix(t->getWorldTransform());
     const KyEntity* root = getOwner()->getRootEntity();
+    if (!root) root = getOwner();
+    KyLightUtil::KyLightInfo info(mesh->getAabb(), m);
+    KyLightUtil::gatherLights(root, info);
+    KyLightUtil::gatherOccluders(root, nullptr, info);
+    // Every vertex faces the sun: only what hides it counts.
+    const KyVector3 towardsSun = -info.directionalDirection;
     m_shadeValues.resize(size_t(mesh->getVertices().size()));
     for (int32_t i = 0; i < mesh->getVertices().size(); ++i) {
-        const float shade = std::clamp(source(root, m.transformPoint(mesh->getVertices()[i])), 0.0f, 1.0f);
+        const KyVector3 p = m.transformPoint(mesh->getVertices()[i]);
+        const float shade = std::clamp(KyLightUtil::calcLight(p, towardsSun, info, true).w, 0.0f, 1.0f);
         m_shadeValues[size_t(i)] = uint8_t(std::lround(shade * 255.0f));
     }
     if (m_shadeValues.empty()) return false;

@@ -50,8 +50,9 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     const char* getShortName() const override { return "RigidBody"; }
     void onLoadFinished() override { refresh(); }
-    // The per-vertex shades of a triangle mesh under the level's light,
-    // through the shade source (nothing written without one).
+    // The per-vertex shades of a triangle mesh: 255 where a vertex sees the
+    // level's sun, 0 where a baked-shadow caster hides it (KyLightUtil, from
+    // the owner's root entity). Nothing is written for other shapes.
     bool onBake(KyBinaryDataWriter& writer) override;
     void onLoadBaked(KyBinaryDataReader& reader) override;
     void onClearBaked() override { m_shadeValues.clear(); }
@@ -101,11 +102,6 @@ public:
     KyCollisionMeshAsset* getMeshAsset() const { return m_meshProperty->getAsset(); }
     const btCollisionShape* getShape() const { return m_shape.get(); }
     const btCollisionShape* getInnerShape() const { return m_innerShape.get(); }
-
-    // How lit a world point is by the level's directional light, 0 to 1; the
-    // light utilities fill it once they exist. Null bakes no shades.
-    using ShadeSource = float (*)(const KyEntity* root, const KyVector3& point);
-    static ShadeSource& shadeSource();
 
     // Data-facing members.
     int collisionType = kNone;

@@ -2,6 +2,9 @@
 // A static model vertex: the model matrix, then the camera's view-projection.
 // Up to three dynamic lights (direction from the light to the model, and a
 // weighted diffuse colour; unused slots are zero) add to the lighting.
+// Scene-lit materials read the baked colour of a second stream: red, green
+// and blue of the light baked from the level's lights, and alpha 1 where the
+// vertex sees the sun, 0 where a caster hides it.
 layout(std140, binding = 0) uniform ModelVertexConstants0 {
     mat4 gModelMatrix;
     mat4 gViewProjMatrix;
@@ -13,11 +16,18 @@ layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec4 inNormal;
 out vec3 vNormal;
 out vec3 vDynamicLight;
+#ifdef SceneLighting
+layout(location = 3) in vec4 inBakedLight;
+out vec4 vBakedLight;
+#endif
 void main() {
     vec4 world = gModelMatrix * vec4(inPosition, 1.0);
     vNormal = normalize((gModelMatrix * vec4(inNormal.xyz, 0.0)).xyz);
     vDynamicLight = vec3(0.0);
     for (int i = 0; i < 3; ++i)
         vDynamicLight += gDynamicLightDiffuseColors[i].rgb * max(dot(vNormal, -gDynamicLightDirections[i].xyz), 0.0);
+#ifdef SceneLighting
+    vBakedLight = inBakedLight;
+#endif
     gl_Position = gViewProjMatrix * world;
 }
