@@ -1,4 +1,5 @@
 #include "KyBoatEntity.h"
+#include "KyBoatPerformance.h"
 
 #include "KyAssetFactory.h"
 #include "KyBasicProperty.h"
@@ -202,6 +203,7 @@ void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     applyBoatData(boatDB["Default"]);
     if (boatName != "Default") applyBoatData(boatDB[boatName]);
     rebuildShape();
+    KyBoatPerformance::apply(*this);
     m_hull.init();
     m_engine.init();
     m_visual->loadModels();
