@@ -2,6 +2,8 @@
 
 #include "KyAssetFactory.h"
 #include "KyBoatEntity.h"
+#include "KyBoatPerformance.h"
+#include "KyGameUtil.h"
 #include "KyGameServicesManager.h"
 #include "KyHumanDriver.h"
 #include "KyJsonContainer.h"
@@ -20,6 +22,7 @@ void KyAppBoatHooks::install() {
     h.isStuntGroupOwned = &isStuntGroupOwned;
     h.unlockAchievement = &unlockAchievement;
     KyBoatManager::hooks().getBoatView = &getBoatView;
+    KyBoatPerformance::hooks().lookup = &KyGameUtil::getBoatPerformance;
 }
 
 void KyAppBoatHooks::uninstall() {
@@ -31,6 +34,7 @@ void KyAppBoatHooks::uninstall() {
     h.isStuntGroupOwned = nullptr;
     h.unlockAchievement = nullptr;
     KyBoatManager::hooks().getBoatView = nullptr;
+    KyBoatPerformance::hooks().lookup = nullptr;
 }
 
 void KyAppBoatHooks::enteredPlay(KyBoatEntity& boat) {

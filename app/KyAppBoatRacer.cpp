@@ -2,6 +2,7 @@
 
 #include "KyAppBoatView.h"
 #include "KyAiDriver.h"
+#include "KyNuisanceDriver.h"
 #include "KyBaseGame.h"
 #include "KyBoatDriver.h"
 #include "KyBoatManager.h"
@@ -19,6 +20,7 @@
 void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
     KyAiDriver::registerDriverType();
+    KyNuisanceDriver::registerDriverType();
     KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
     KyBoatEntity::hooks().isOutOfBounds = &KyAppBoatRacer::isOutOfBounds;
 }
@@ -26,6 +28,7 @@ void KyAppBoatRacer::install() {
 void KyAppBoatRacer::uninstall() {
     KyBaseGame::setRacerFactory(nullptr);
     KyBoatEntity::registerDriverType("AI", nullptr);
+    KyBoatEntity::registerDriverType("Nuisance", nullptr);
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
     KyBoatEntity::hooks().isOutOfBounds = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "KyEntityFactory.h"
 #include "KyFluidsRegistration.h"
 #include "KyGamesRegistration.h"
+#include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
 #include "KyPlatformRegistration.h"
@@ -28,6 +29,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerRenderTypes,
     &registerBoatsTypes,
     &registerGamesTypes,
+    &registerAiTypes,
 };
 }  // namespace
 

@@ -55,11 +55,16 @@ std::unique_ptr<KyBoatDriver> makeAiDriver(KyBoatEntity& boat) { return std::mak
 void KyAiDriver::registerDriverType() { KyBoatEntity::registerDriverType("AI", &makeAiDriver); }
 
 KyAiDriver::KyAiDriver(KyBoatEntity& boat)
-    : KyDriverEntity(boat), m_plan(kPlanLength), m_stuntVertSpeed(FLT_MAX * 0.44704f), m_stuntHeight(FLT_MAX) {
+    : KyDriverEntity(boat),
+      m_plan(kPlanLength),
+      m_stuntVertSpeed(FLT_MAX * 0.44704f),
+      m_stuntHeight(FLT_MAX),
+      m_stunts(boat) {
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
             if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {
                 m_aiConstants = db->getData()["AI"];
+                m_stunts.repetition.read(db->getData());
                 factory->releaseAsset(db);
             }
         }
@@ -246,7 +251,30 @@ void KyAiDriver::tick(float dt) {
     KyDriverEntity::tick(dt);
 }
 
+void KyAiDriver::updateStunt(float) {
+    if (!(m_boat.getAirTime() > 0.0f)) {
+        m_stuntDecided = false;
+        m_stuntStartTime = -1.0f;
+        return;
+    }
+    if (m_stuntDecided || m_stunts.getStunt()) return;
+    KyRand& rand = KyRand::global();
+    if (m_stuntStartTime < 0.0f) m_stuntStartTime = rand.range(m_stuntMinStart, m_stuntMaxStart);
+    // No launch surface marks a ramp jump yet: every jump is judged by its
+    // height and its upward speed.
+    if (!(m_boat.getHull().lowestClearance > m_stuntHeight)) return;
+    if (!(float(m_boat.getBody().getLinearVelocity().z()) > m_stuntVertSpeed)) return;
+    if (!(m_boat.getAirTime() > m_stuntStartTime)) return;
+    const KyAiManager* manager = KyAiManager::instance();
+    const bool noHuman = !manager || manager->getLocalHumans().empty();
+    if ((noHuman && m_boat.race.racer) || rand.rand() < m_stuntChance * 0.01f) {
+        if (const KyStunt* stunt = m_stunts.chooseStunt({}, getStuntLevel())) m_stunts.setStunt(stunt);
+    }
+    m_stuntDecided = true;
+}
+
 void KyAiDriver::drive(float dt) {
+    m_stunts.tick(dt);
     if (m_instance) m_instance->tick(dt);
     const KyMatrix& m = m_boat.getModelTransform();
     const KyVector3 forward = m.getRow(1);
@@ -256,6 +284,19 @@ void KyAiDriver::drive(float dt) {
     if (dot(v, forward) < 0.0f) m_currentSpeed = -m_currentSpeed;
     KyBoatControls& c = m_boat.controls;
 
+    const bool ragdoll = isRagdollActive();
+    if (ragdoll) {
+        if (isRecoverAllowed()) m_boat.recover();
+    } else if (!m_stunts.isActive()) {
+        steer(position, forward, dt);
+    }
+    if (!ragdoll && !m_boat.isCrashed()) updateStunt(dt);
+    c.recover = false;
+    m_previousMatrix = m_boat.getModelTransform();
+}
+
+void KyAiDriver::steer(const KyVector3& position, const KyVector3& forward, float dt) {
+    KyBoatControls& c = m_boat.controls;
     KyTrackSector* s = m_plan.getSector(0);
     if (s && s->getProgress(position) >= 1.0f) s = advancePlan();
     if (s) {
@@ -309,6 +350,4 @@ void KyAiDriver::drive(float dt) {
         c.boost = false;
         m_boostControl = false;
     }
-    c.recover = false;
-    m_previousMatrix = m_boat.getModelTransform();
 }

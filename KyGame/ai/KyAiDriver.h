@@ -7,6 +7,7 @@
 // and boost. It boosts when chasing a human, when catching up and for a
 // perfect start at the lights. Main thread only.
 #include "KyDriverEntity.h"
+#include "KyDriverStunts.h"
 #include "KyEventMap.h"
 #include "KyJsonContainer.h"
 #include "KyMatrix.h"
@@ -34,6 +35,12 @@ public:
     void tick(float dt) override;
     bool isAi() const override { return true; }
     bool isLocal() const override { return true; }
+    bool isStuntRunning() const override { return m_stunts.isActive(); }
+    // A crash ends the running stunt before the ragdoll takes over.
+    void startRagdoll() override {
+        m_stunts.onRagdoll();
+        KyDriverEntity::startRagdoll();
+    }
     int32_t getCheckpointIndex() const override { return m_checkpointIndex; }
     void setCheckpointIndex(int32_t index) { m_checkpointIndex = index; }
 
@@ -73,6 +80,21 @@ public:
     // when dt > 0.
     virtual void computeControls(const KyVector3& position, const KyVector3& forward, const KyVector3& target,
                                  float currentSpeed, float targetSpeed, float dt);
+    // In the air: once per jump, at a start time drawn between the "AI"
+    // constants' minimum and maximum, a boat high and fast enough upwards
+    // tries a stunt of its skill's stunt level (always without a local
+    // human racing, else by its stunt chance). Reset on the water.
+    virtual void updateStunt(float dt);
+    KyDriverStunts& getStunts() { return m_stunts; }
+    const KyDriverStunts& getStunts() const { return m_stunts; }
+    float getStuntStartTime() const { return m_stuntStartTime; }
+    bool isStuntDecided() const { return m_stuntDecided; }
+    void setStuntWindow(float minStart, float maxStart, float height, float vertSpeed) {
+        m_stuntMinStart = minStart;
+        m_stuntMaxStart = maxStart;
+        m_stuntHeight = height;
+        m_stuntVertSpeed = vertSpeed;
+    }
     // The look-ahead point on the plan's racing line for a boat at `position`.
     void computeLookAhead(const KyVector3& position);
     // Moves the target point round what the ray towards it hits.
@@ -87,6 +109,8 @@ public:
 protected:
     // Writes the boat's controls for this tick.
     void drive(float dt);
+    // Look-ahead, avoidance, boosts and controls while driving.
+    void steer(const KyVector3& position, const KyVector3& forward, float dt);
     KyAiInstance* m_instance = nullptr;
     KyTrackPlan m_plan;
     KyEventMap m_events;
@@ -104,6 +128,9 @@ protected:
     float m_stuntVertSpeed, m_stuntHeight;
     float m_stuntMinStart = 0.0f, m_stuntMaxStart = 0.0f;
     float m_stuntChance = 100.0f;
+    float m_stuntStartTime = -1.0f;
+    bool m_stuntDecided = false;
+    KyDriverStunts m_stunts;
     int32_t m_checkpointIndex = -1;
     KyJsonContainer m_aiConstants;
 };

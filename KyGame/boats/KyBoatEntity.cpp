@@ -1,4 +1,7 @@
 #include "KyBoatEntity.h"
+#include "KyBoatPerformance.h"
+#include "KyInstigatorComponent.h"
+#include "KyTriggerInstigatorTypes.h"
 
 #include "KyAssetFactory.h"
 #include "KyBasicProperty.h"
@@ -100,6 +103,7 @@ KyBoatEntity::KyBoatEntity()
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("StuntBoostAbility", stuntBoostAbility));
     p.add(new KyBasicProperty<bool, KyProperty::kBool>("OwnAllStunts", ownAllStunts));
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
+    m_instigator = addComponent(new KyInstigatorComponent(this));
 
     m_compound = new btCompoundShape(true);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, this, m_compound, btVector3(0, 0, 0));
@@ -202,6 +206,7 @@ void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     applyBoatData(boatDB["Default"]);
     if (boatName != "Default") applyBoatData(boatDB[boatName]);
     rebuildShape();
+    KyBoatPerformance::apply(*this);
     m_hull.init();
     m_engine.init();
     m_visual->loadModels();
@@ -276,11 +281,25 @@ void KyBoatEntity::enterPlay() {
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);
     m_pfx.start();
     if (hooks().enteredPlay) hooks().enteredPlay(*this);
+    m_instigator->setMask(computeInstigatorMask());
+    m_instigator->radius = (m_collisionBox.max.x - m_collisionBox.min.x) * 0.5f;
+    m_instigator->offset = (m_collisionBox.min + m_collisionBox.max) * 0.5f;
+    m_instigator->enable();
+}
+
+uint32_t KyBoatEntity::computeInstigatorMask() const {
+    uint32_t mask = getTriggerInstigatorMask("Any Boat");
+    const bool local = m_driver && m_driver->isLocal();
+    if (m_driver && m_driver->isNuisance()) mask |= getTriggerInstigatorMask("Nuisance Boat");
+    else mask |= getTriggerInstigatorMask("Any Competitor") | (local ? getTriggerInstigatorMask("Local Competitor") : 0u);
+    if (race.racer) mask |= getTriggerInstigatorMask("Any Racer") | (local ? getTriggerInstigatorMask("Local Racer") : 0u);
+    return mask;
 }
 
 void KyBoatEntity::leavePlay() {
     if (!m_inPlay) return;
     m_inPlay = false;
+    m_instigator->disable();
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     if (m_driverEntity) m_driverEntity->onPreRelease();
     m_visual->leavePlay();
@@ -320,6 +339,7 @@ void KyBoatEntity::onTransformChanged() {
     m_body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
     m_body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     m_camera.snap();
+    m_instigator->snapPosition();
     if (m_anchored) {
         m_anchorPosition = model.getTranslation();
         m_anchorRotation = KyMathUtil::matrixToEulerAngles(model);

@@ -38,6 +38,7 @@ class KyBoatDriver;
 class KyBoatRecorderLink;
 class KyBoatVisual;
 class KyDriverEntity;
+class KyInstigatorComponent;
 class KyJsonContainer;
 class KyRigidBody;
 class btBoxShape;
@@ -216,6 +217,12 @@ public:
     KyBoatCamera& getCamera() { return m_camera; }
     const KyBoatCamera& getCamera() const { return m_camera; }
     KyBoatVisual& getVisual() const { return *m_visual; }
+    // The boat's presence for trigger volumes, enabled while it plays.
+    KyInstigatorComponent& getInstigator() const { return *m_instigator; }
+    // The instigator kinds of this boat: "Any Boat"; "Nuisance Boat" for a
+    // police driver, else "Any Competitor" (and "Local Competitor" for a
+    // local driver); "Any Racer" (and "Local Racer") for a racer.
+    uint32_t computeInstigatorMask() const;
     float getGhostTime() const { return m_ghostTime; }
     bool isAnchored() const { return m_anchored; }
     float getSpeed() const { return m_speed; }
@@ -283,6 +290,7 @@ private:
     KyBoatHull m_hull;
     KyBoatEngine m_engine;
     KyBoatPfxController m_pfx{*this};
+    KyInstigatorComponent* m_instigator = nullptr;  // owned by the entity
 
     KyAabb m_collisionBox;
     KyVector3 m_sphereOffset;

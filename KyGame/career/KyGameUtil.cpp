@@ -253,12 +253,15 @@ void KyGameUtil::setUpTutorialGame(KyJsonContainer& config, KyJsonContainer&) co
     config["GameType"].putValue("Tutorial");
 }
 
-void KyGameUtil::buildOpponentBoatData(const std::string& name, int32_t statLevel, KyJsonContainer& out) {
+void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel, KyJsonContainer& out) {
     out.clear();
     KyJsonContainer& props = out["Properties"];
     props["DriverType"].putValue("AI");
     props["OpponentName"].putValue(name);
-    props["StatLevel"].putValue(statLevel);
+    // The whole level; a value outside the int range is held at its end.
+    const float whole = std::isfinite(statLevel) ? std::clamp(std::trunc(statLevel), -2147483648.0f, 2147483520.0f) : 0.0f;
+    props["StatLevel"].putValue(int32_t(whole));
+    for (const char* stat : {"Accel", "Speed", "Handling", "Boost"}) props[stat].putValue(statLevel);
     const KyJsonContainer sheet = loadDB("Opponents");
     if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1) return;
     const KyJsonContainer& header = sheet[0];
@@ -304,4 +307,65 @@ void KyGameUtil::placeBoatOnWater(const KyVector3& position, const KyVector3& fo
         }
     }
     out.setTranslation(p);
+}
+
+namespace {
+int sheetColumn(const KyJsonContainer& header, const std::string& title) {
+    for (int c = 0; c < header.size(); ++c)
+        if (header[c].getType() == KyJsonContainer::kString && header[c].asString() == title) return c;
+    return -1;
+}
+
+bool numberCell(const KyJsonContainer& cell, float& out) {
+    const uint32_t t = cell.getType();
+    if (t != KyJsonContainer::kInt && t != KyJsonContainer::kFloat && t != KyJsonContainer::kInt64) return false;
+    return cell.getValue(out);
+}
+}  // namespace
+
+bool KyGameUtil::getBoatStatValue(const KyJsonContainer& sheet, int32_t numStatLevels, const std::string& boat,
+                                  float level, const std::string& stat, float& out) {
+    if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1 || numStatLevels < 2) return false;
+    const KyJsonContainer& header = sheet[0];
+    const int nameCol = sheetColumn(header, "Name");
+    const int minCol = sheetColumn(header, "Min " + stat);
+    const int maxCol = sheetColumn(header, "Max " + stat);
+    if (nameCol < 0 || minCol < 0 || maxCol < 0) return false;
+    for (int r = 1; r < sheet.size(); ++r) {
+        const KyJsonContainer& row = sheet[r];
+        if (row[nameCol].getType() != KyJsonContainer::kString || row[nameCol].asString() != boat) continue;
+        float lo = 0.0f, hi = 0.0f;
+        if (!numberCell(row[minCol], lo) || !numberCell(row[maxCol], hi)) return false;
+        const float value = lo + (hi - lo) * level / float(numStatLevels - 1);
+        if (!std::isfinite(value)) return false;
+        out = value;
+        return true;
+    }
+    return false;
+}
+
+bool KyGameUtil::getBoatPerformance(const KyJsonContainer& sheet, const KyJsonContainer& boatDB, int32_t numStatLevels,
+                                    float maxStatValue, const std::string& boat, float level, const std::string& stat,
+                                    const std::string& performance, float& out) {
+    float v = 0.0f;
+    if (!getBoatStatValue(sheet, numStatLevels, boat, level, stat, v)) return false;
+    const KyJsonContainer& range = boatDB["Default"]["Performance"][performance.c_str()];
+    if (range.getType() != KyJsonContainer::kArray || range.size() != 2 || maxStatValue == 0.0f) return false;
+    float lo = 0.0f, hi = 0.0f;
+    if (!numberCell(range[0], lo) || !numberCell(range[1], hi)) return false;
+    const float value = lo + (hi - lo) * v / maxStatValue;
+    if (!std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool KyGameUtil::getBoatPerformance(const std::string& boat, float level, const char* stat, const char* performance,
+                                    float& out) {
+    const KyJsonContainer constants = loadConstants();
+    int32_t levels = 0;
+    float maxValue = 0.0f;
+    constants["Game"]["NumBoatStatLevels"].getValue(levels);
+    numberCell(constants["Game"]["MaxBoatStatValue"], maxValue);
+    return getBoatPerformance(loadDB("Boats"), loadDB("BoatDB"), levels, maxValue, boat, level, stat, performance,
+                              out);
 }

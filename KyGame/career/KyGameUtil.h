@@ -100,7 +100,28 @@ public:
     // "Boat", "Driver", "DisplayName"}}); the row's cells that are absent or
     // not strings leave the boat's defaults. An unknown name still makes an
     // AI boat of that name.
-    static void buildOpponentBoatData(const std::string& name, int32_t statLevel, KyJsonContainer& out);
+    // The stat levels "Accel", "Speed", "Handling" and "Boost" are all
+    // `statLevel` (floats).
+    static void buildOpponentBoatData(const std::string& name, float statLevel, KyJsonContainer& out);
+    // A boat's raw stat value at a stat level: the "Boats" sheet row of the
+    // boat, its "Min <stat>" and "Max <stat>" cells, min + (max - min) x
+    // level / (levels - 1). False (out untouched) without the row or
+    // numeric cells, with fewer than two levels, or for a result that is
+    // not a finite number.
+    static bool getBoatStatValue(const KyJsonContainer& boatsSheet, int32_t numStatLevels, const std::string& boat,
+                                 float level, const std::string& stat, float& out);
+    // The performance value of a boat at a stat level: its stat value v
+    // mapped into BoatDB "Default"/"Performance"/<performance> [lo, hi] as
+    // lo + (hi - lo) x v / maxStatValue. False (out untouched) when the
+    // stat value is missing, the range is not two numbers, maxStatValue is
+    // 0 or the result is not a finite number.
+    static bool getBoatPerformance(const KyJsonContainer& boatsSheet, const KyJsonContainer& boatDB,
+                                   int32_t numStatLevels, float maxStatValue, const std::string& boat, float level,
+                                   const std::string& stat, const std::string& performance, float& out);
+    // The same from the "Boats" sheet, BoatDB and ConstantDB "Game" of the
+    // asset factory.
+    static bool getBoatPerformance(const std::string& boat, float level, const char* stat, const char* performance,
+                                   float& out);
     // A boat's matrix at `position` facing `forward` (Y = forward made
     // horizontal, X = forward x world up); with `lift` it stands on the
     // water there plus a quarter of the box height (only upwards when

@@ -17,6 +17,11 @@
 #include "KyProject.h"
 #include "KyParseJson.h"
 #include "KyRaceGame.h"
+#include "KyTrackTestSupport.h"
+#include "KyGameUtil.h"
+#include "KyNuisanceBoatEntity.h"
+#include "KyNuisanceDriver.h"
+#include "KyNuisanceSpawnerEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +187,69 @@ TEST_F(AiRace, AHumanSteeredThroughTheInputChannelsRacesTheOpponentsToTheResults
     EXPECT_EQ(results[ahead]["Name"].asString(), "PlacedBoat01");
     EXPECT_NEAR(results[ahead]["TotalTime"].asFloat(), float(human->race.raceTime), 1e-3f);
     game.end();
+}
+
+TEST_F(AiRace, APoliceBoatSpawnedMidRaceChasesTheLeaderSwipesAndRetires) {
+    KyScopedComponent<KyGameUtil> util;
+    util.create()->init();
+    KyNuisanceDriver::registerDriverType();
+    KyRaceGame game(level, &config);
+    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.load(parse("{}"));
+    game.begin();
+    for (int i = 0; i < 30 * 30; ++i) w.frame(&game);
+    ASSERT_TRUE(w.ai->isRacing());
+    KyRacer* leader = &game.getRacer(0);
+    for (int i = 0; i < game.getRacerCount(); ++i)
+        if (game.getRacer(i).race.distanceFromStart > leader->race.distanceFromStart) leader = &game.getRacer(i);
+    KyBoatEntity* leaderBoat = leader->getBoatEntity();
+    ASSERT_NE(leaderBoat, nullptr);
+
+    // The spawner stands 40 m behind the leader, facing its way.
+    const KyMatrix m = leaderBoat->getModelTransform();
+    KyVector3 forward = m.getRow(1);
+    forward.z = 0.0f;
+    forward.normalize();
+    KyNuisanceSpawnerEntity spawner;
+    spawner.setName("Police");
+    spawner.getTransform()->setWorldTransform(kyFacing(m.getTranslation() - forward * 40.0f, forward), false);
+    spawner.finishLoad(nullptr, 0x811c9dc5u);
+    spawner.statLevel = 1.0f;
+    spawner.initialSpeed = 40.0f;
+    spawner.despawnDelay = 2.0f;
+    ASSERT_TRUE(spawner.createBoat());
+    KyNuisanceBoatEntity* police = spawner.getBoat();
+    police->getHull().useFluidsMesh(w.world.mesh);
+    spawner.spawn(leaderBoat);
+    ASSERT_TRUE(police->isInPlay());
+    auto& driver = static_cast<KyNuisanceDriver&>(*police->getDriver());
+    EXPECT_EQ(driver.getTargetRacer(), leader);
+    EXPECT_EQ(police->race.lap, leader->race.lap);
+
+    const auto policeTick = [&] {
+        if (police->isInPlay()) police->tickDecision(KyAiTestWorld::kFrame);
+        spawner.tick(KyAiTestWorld::kFrame);
+    };
+    float closest = 1e9f;
+    int swipeFrame = -1;
+    for (int i = 0; i < 30 * 40 && swipeFrame < 0 && police->isInPlay(); ++i) {
+        w.frame(&game, policeTick);
+        if (driver.getTargetRacer() == leader)
+            closest = std::min(closest, (police->getModelTransform().getTranslation() -
+                                         leaderBoat->getModelTransform().getTranslation()).length());
+        if (driver.getSwipeTimer() > 0.0f) swipeFrame = i;
+    }
+    EXPECT_LT(closest, 10.0f) << "the police caught up with the leader";
+    EXPECT_GE(swipeFrame, 0) << "and swiped at it";
+    EXPECT_GT(driver.distanceFromStart, 0.0f) << "the police boat keeps its own progress";
+
+    spawner.giveUp(nullptr);
+    EXPECT_TRUE(spawner.isRetiring() || !police->isInPlay());
+    int frames = 0;
+    while (police->isInPlay() && frames < 30 * 10) {
+        w.frame(&game, policeTick);
+        ++frames;
+    }
+    EXPECT_FALSE(police->isInPlay()) << "removed after retiring with no camera near";
+    KyBoatEntity::registerDriverType("Nuisance", nullptr);
 }

@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -146,14 +147,17 @@ struct KyAiTestWorld {
     }
 
     // One frame in the program's phase order; `game` may be null.
+    // `decision` runs after the boats' decision ticks (boats the world does
+    // not hold, their owners).
     template <typename Game>
-    void frame(Game* game) {
+    void frame(Game* game, const std::function<void()>& decision = {}) {
         world.dynamics->onSync(kFrame);
         if (game) game->tick(kFrame);
         for (KyAiTestRacer* r : racers) r->sync();
         ai->tick(kFrame);
         for (auto& b : world.boats)
             if (b->isInPlay()) b->tickDecision(kFrame);
+        if (decision) decision();
         world.dynamics->onKick(kFrame);
         sys.advance(kFrame);
     }

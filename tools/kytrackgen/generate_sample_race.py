@@ -15,6 +15,10 @@ slalom gates between the waypoints, alternately left-hand (outside the
 racing line, so a boat on the line passes to the gate's left) and
 right-hand (inside), each marked by a buoy.
 
+The race (not the slalom) has a police spawner beside the course after the
+first checkpoint; a trigger plane a little further on puts its police boat
+into play when the first racer crosses it, chasing that racer.
+
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
 import json
@@ -34,6 +38,11 @@ MARKER_MODEL = "MarkerBuoy"
 SLALOM_GATES = 10
 SLALOM_OFFSET = 6.0      # m from the racing line
 SLALOM_LOOKAHEAD = 3
+POLICE_SPAWN_ANGLE = 125.0    # degrees round the circle, after checkpoint 4 (120)
+POLICE_SPAWN_OFFSET = 18.0    # m outside the racing line
+POLICE_TRIGGER_ANGLE = 135.0
+POLICE_STAT_LEVEL = 1
+POLICE_INITIAL_SPEED = 30.0   # mph
 
 
 def num(x):
@@ -129,6 +138,26 @@ def slalom_gate(k):
             "data": {"Properties": props, "Components": components}}
 
 
+def police():
+    # The plane's Y axis points against the course: crossing along the
+    # course enters it.
+    rad = math.radians(POLICE_SPAWN_ANGLE)
+    r = RADIUS + POLICE_SPAWN_OFFSET
+    spawner = {"type": "KyNuisanceSpawnerEntity", "name": "Spawner",
+               "data": {"Properties": {"Opponent": "Police", "Stat Level": POLICE_STAT_LEVEL,
+                                       "Initial Speed": POLICE_INITIAL_SPEED},
+                        "Components": transform((r * math.cos(rad), r * math.sin(rad), 0.0),
+                                                POLICE_SPAWN_ANGLE)}}
+    rad = math.radians(POLICE_TRIGGER_ANGLE)
+    components = transform((RADIUS * math.cos(rad), RADIUS * math.sin(rad), 0.0), POLICE_TRIGGER_ANGLE + 180.0,
+                           (GATE_WIDTH / 2, 1.0, 10.0))
+    components["KyScriptComponent"] = {"Plugs": {"OnEnter": {"Connections": [
+        {"EntityName": "Root/Police/Spawner", "PlugName": "Spawn"}]}}}
+    trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
+               "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "Police", "data": {"ChildEntities": [spawner, trigger]}}
+
+
 def project(slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -138,6 +167,8 @@ def project(slalom=False):
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
         water_surface(),
     ]
+    if not slalom:
+        children.append(police())
     if slalom:
         gates = [slalom_gate(k) for k in range(SLALOM_GATES)]
         children.append({"type": "KyContainerEntity", "name": "Slalom", "data": {"ChildEntities": gates}})
