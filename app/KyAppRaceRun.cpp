@@ -21,7 +21,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <utility>
+
+#include <SDL.h>
 
 namespace {
 struct KyRaceRunState {
@@ -32,6 +36,8 @@ struct KyRaceRunState {
     bool raceEnded = false;   // a race reached its results since the last start
     bool startNext = false;   // the front end was entered after a race
     int racesEnded = 0;
+    std::map<std::string, std::pair<int32_t, int32_t>> passed;  // racer -> checkpoint, lap
+    int heldKey[2] = {0, 0};  // the steering and throttle keys the key pilot holds down
 };
 std::unique_ptr<KyRaceRunState> g_run;
 
@@ -56,6 +62,36 @@ std::string formatTime(double seconds) {
     return text;
 }
 
+void pushKey(int scancode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_Scancode(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    SDL_PushEvent(&event);
+}
+
+// Holds `scancode` (0: none) in slot `slot`, releasing what it held before.
+void holdKey(int slot, int scancode) {
+    int& held = g_run->heldKey[slot];
+    if (held == scancode) return;
+    if (held) pushKey(held, false);
+    held = scancode;
+    if (held) pushKey(held, true);
+}
+
+void logCheckpoints(const KyBaseGame& game) {
+    for (int32_t i = 0; i < game.getRacerCount(); ++i) {
+        const KyRacer& racer = game.getRacer(i);
+        if (!racer.race.racer) continue;
+        const std::pair<int32_t, int32_t> now{racer.getCheckpointIndex(), racer.race.lap};
+        auto [it, added] = g_run->passed.emplace(racer.getName(), now);
+        if (!added && it->second == now) continue;
+        it->second = now;
+        if (!added) kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
+    }
+}
+
 void onModeEnter(const KyParams& params) {
     if (!g_run) return;
     const std::string name = KyParams::KyAccessor(params).getString();
@@ -64,6 +100,7 @@ void onModeEnter(const KyParams& params) {
         g_run->startNext = false;
         g_run->reported = nullptr;
         g_run->endSent = false;
+        g_run->passed.clear();
         KyStorageManager* storage = KyStorageManager::instance();
         if (!storage) return;
         KyAppRaceRun::applyToRace(g_run->options, KyGameConfig::current().lapCount,
@@ -100,10 +137,12 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
             options.autopilot = Autopilot::Ai;
         else if (value == "Input")
             options.autopilot = Autopilot::Input;
+        else if (value == "Keys")
+            options.autopilot = Autopilot::Keys;
         else if (value == "None")
             options.autopilot = Autopilot::None;
         else {
-            error = "Autopilot=" + value + " (AI, Input or None)";
+            error = "Autopilot=" + value + " (AI, Input, Keys or None)";
             return false;
         }
     }
@@ -189,6 +228,14 @@ void KyAppRaceRun::tick() {
                 input->addAxisInput(0, "Steering", steerTowardsLine(*human));
                 input->addAxisInput(0, "Throttle", 1.0f);
             }
+    if (g_run->options.autopilot == Autopilot::Keys) {
+        const KyRacer* human = findHuman(*game);
+        const bool driving = human && !human->race.finished;
+        const float steer = driving ? steerTowardsLine(*human) : 0.0f;
+        holdKey(0, steer > 0.2f ? SDL_SCANCODE_RIGHT : steer < -0.2f ? SDL_SCANCODE_LEFT : 0);
+        holdKey(1, driving ? SDL_SCANCODE_UP : 0);
+    }
+    logCheckpoints(*game);
     const KyFSM& fsm = game->getStateMachine();
     if (!fsm.isInState("PostGame")) return;
     if (g_run->reported != game) {

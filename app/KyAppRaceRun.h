@@ -8,8 +8,11 @@
 //   Autopilot=AI     an AI driver takes the human's seat
 //   Autopilot=Input  the human boat is steered along the racing line
 //                    through pad 0's input channels (throttle and steering)
+//   Autopilot=Keys   the same through key events (arrows) in the window's
+//                    event queue, read by the keyboard layer
 //   Races=N          the run ends once N races have gone back to the front end
-// Main thread only.
+// Each checkpoint a placed (racing) boat passes is a log line:
+// "race run: NAME checkpoint C, lap L". Main thread only.
 #include <string>
 
 class KyBaseGame;
@@ -19,7 +22,7 @@ class KyRacer;
 
 class KyAppRaceRun {
 public:
-    enum class Autopilot { None, Ai, Input };
+    enum class Autopilot { None, Ai, Input, Keys };
     struct Options {
         int laps = 0;  // 0: the event's own
         Autopilot autopilot = Autopilot::None;

@@ -195,7 +195,8 @@ int runGame(int argc, char** argv) {
     if (cl.fixedStep > 0.0f)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->setFixedStep(cl.fixedStep);
     KyWindowEvents events(window);
-    events.start();
+    // A 1280x720 window; Alt+Enter goes to full screen and back.
+    events.start(false);
 
     long screenShotFrame = -1;
     std::string screenShotOption;

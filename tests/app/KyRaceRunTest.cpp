@@ -1,7 +1,8 @@
 // The race run around the action mode: the options that shape the quick
 // race, the results lines, and the real program racing one lap of the
-// sample track to the results and back to the front end, which starts the
-// next race. The whole-program run steps the game by a fixed 1/15 s a
+// sample track, its player's boat steered by arrow-key events in the
+// window's queue, past every checkpoint in order to the results and back to
+// the front end, which starts the next race. The whole-program run steps the game by a fixed 1/15 s a
 // frame and draws one frame in fifteen, so the lap takes seconds.
 #include "KyAppRaceRun.h"
 #include "KyJsonContainer.h"
@@ -41,6 +42,7 @@ TEST(RaceRunOptions, LaunchOptionsAreReadOrRefusedWithTheirName) {
         {"Laps", "2x", false, 0, 0, A::None},      {"Laps", "", false, 0, 0, A::None},
         {"Races", "3", true, 0, 3, A::None},       {"Races", "-1", false, 0, 0, A::None},
         {"Autopilot", "AI", true, 0, 0, A::Ai},    {"Autopilot", "Input", true, 0, 0, A::Input},
+        {"Autopilot", "Keys", true, 0, 0, A::Keys},
         {"Autopilot", "None", true, 0, 0, A::None}, {"Autopilot", "ai", false, 0, 0, A::None},
     };
     for (const Case& c : cases) {
@@ -80,15 +82,22 @@ TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents
     EXPECT_EQ(noBoats["Boats"].asInt(), 5);
 }
 
-TEST(RaceRun, TheHumanBoatOnTheInputChannelsRacesOneLapToTheResultsAndTheNextRaceStarts) {
+TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRaceStarts) {
     const RunResult r = runOstrel("--frames 800 --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 "
-                                  "--Laps=1 --Autopilot=Input --RootPath=" +
+                                  "--Laps=1 --Autopilot=Keys --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
-    const size_t game = at(o, "action: Sample_Race Game\n");
-    const size_t post = at(o, "action: Sample_Race PostGame\n", game);
-    const size_t over = at(o, "race run: the race is over, 8 racers\n", post);
+    const size_t start = at(o, "action: Sample_Race Game\n");
+    size_t game = start;
+    // The sample track's gates: the start line opens lap 1, the three
+    // checkpoints follow in order and the finish line closes the lap.
+    for (const char* gate : {"checkpoint 1, lap 1", "checkpoint 2, lap 1", "checkpoint 3, lap 1", "checkpoint 4, lap 2"}) {
+        game = at(o, std::string("race run: PlacedBoat01 ") + gate + "\n", game);
+        ASSERT_NE(game, std::string::npos) << gate << "\n" << o;
+    }
+    EXPECT_NE(at(o, "action: Sample_Race PostGame\n", start), std::string::npos) << o;
+    const size_t over = at(o, "race run: the race is over, 8 racers\n", game);
     ASSERT_NE(over, std::string::npos) << o;
     // Eight lines in place order; the player has a time (the race ends when
     // the only racer finishes: the opponents still on the course have none).
