@@ -16,6 +16,7 @@
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
+#include "KyViewportManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,6 +206,28 @@ float KyAppRaceRun::steerTowardsLine(const KyRacer& racer) {
     const float left = std::atan2(fwd.x * to.y - fwd.y * to.x, fwd.x * to.x + fwd.y * to.y);
     if (!std::isfinite(left)) return 0.0f;
     return std::clamp(-left * 2.0f, -1.0f, 1.0f);
+}
+
+void KyAppRaceRun::logScreenPositions() {
+    const KyBaseGame* game = currentGame();
+    const KyViewportManager* viewports = KyViewportManager::instance();
+    if (!game || !viewports || viewports->getViewportCount() < 1) return;
+    const KyRacer* shown = findHuman(*game);
+    for (int32_t i = 0; !shown && i < game->getRacerCount(); ++i)
+        if (game->getRacer(i).race.racer) shown = &game->getRacer(i);
+    if (!shown) return;
+    const KyCamera& camera = viewports->getViewport(0).camera;
+    const KyVector3 position = shown->getWorldTransform().getTranslation();
+    const KyVector3 boat = camera.worldToScreen(position);
+    // A point on the water plane far beyond the boat lies on the horizon.
+    KyVector3 ahead = position - camera.getEye();
+    ahead.z = 0.0f;
+    ahead.normalize();
+    KyVector3 far = camera.getEye() + ahead * 2000.0f;
+    far.z = 0.0f;
+    const KyVector3 horizon = camera.worldToScreen(far);
+    kyLog("screen: %s at %.3f %.3f, horizon at %.3f\n", shown->getName().c_str(), double(boat.x), double(boat.y),
+          double(horizon.y));
 }
 
 void KyAppRaceRun::tick() {

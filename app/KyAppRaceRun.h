@@ -46,6 +46,10 @@ public:
     // One line per racer in place order: "results: 1. Name 1:02.35", "DNF"
     // for a racer who did not finish and "-" for one still on the course.
     static std::string formatResults(const KyBaseGame& game);
+    // Logs where viewport 0's camera puts the player's boat (or the first
+    // placed boat) on the screen, in fractions from the top left:
+    // "screen: NAME at X Y, horizon at Y". Called when a screenshot is taken.
+    static void logScreenPositions();
     // Throttle and steering (-1 right .. 1 left is the boat's convention:
     // positive steers right) that take the racer's boat along the racing
     // line 30 m ahead.

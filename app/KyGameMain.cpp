@@ -209,7 +209,10 @@ int runGame(int argc, char** argv) {
         if (!tickGame()) break;
         if (pass % cl.drawEvery == 0 || pass == screenShotFrame) drawGame();
         if (pass == screenShotFrame)
-            if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) composer->takeScreenShot();
+            if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {
+                composer->takeScreenShot();
+                KyAppRaceRun::logScreenPositions();
+            }
         if (gameQuitRequested() || KyAppRaceRun::isDone()) break;
         if (events.pump()) quit = true;
         events.updateCursor();
