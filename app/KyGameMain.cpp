@@ -1,5 +1,6 @@
 // Program entry: the local Steam stand-in, the SDL window, the start-up
 // parameters, the frame loop and the exit sequence. Main thread only.
+#include "KyAppRaceRun.h"
 #include "KyGameApp.h"
 #include "KyGameGfxComposer.h"
 #include "KyWindowEvents.h"
@@ -8,6 +9,7 @@
 #include "KyLocalSteam.h"
 #include "KyStorageManager.h"
 #include "KySys.h"
+#include "KyTickManager.h"
 
 #include <SDL.h>
 
@@ -20,6 +22,10 @@
 namespace {
 struct KyCommandLine {
     long frames = -1;  // -1: run until the game or the window ends it
+    int width = 1280;
+    int height = 720;
+    float fixedStep = 0.0f;  // s; 0: the clock's
+    long drawEvery = 1;      // draw one frame pass in this many
     bool help = false;
     bool bad = false;
 };
@@ -32,7 +38,14 @@ void printUsage() {
         "  --Host=HOST         development host to connect to\n"
         "  --GameMode=NAME     first game mode after start-up\n"
         "  --frames N          end normally after N frame passes\n"
+        "  --WindowSize=WxH    the window's size (default 1280x720)\n"
+        "  --Laps=N            laps of the quick race (1 to 99) instead of the event's\n"
+        "  --Autopilot=KIND    AI: an AI driver takes the player's seat; Input: the\n"
+        "                      player's boat is steered through pad 0's input channels\n"
+        "  --Races=N           end normally once N races are over\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
+        "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15)\n"
+        "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
@@ -57,14 +70,36 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             KyAppDiagnostics::current().debugShapes = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
+        } else if (arg.rfind("--fixed-step=", 0) == 0) {
+            char* end = nullptr;
+            const std::string value = arg.substr(13);
+            const double step = std::strtod(value.c_str(), &end);
+            if (value.empty() || !end || *end || !(step > 0.0 && step <= 1.0))
+                cl.bad = true;
+            else
+                cl.fixedStep = float(step);
+        } else if (arg.rfind("--draw-every=", 0) == 0) {
+            char* end = nullptr;
+            const std::string value = arg.substr(13);
+            cl.drawEvery = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || !end || *end || cl.drawEvery < 1 || cl.drawEvery > 1000) cl.bad = true;
         } else if (arg.rfind("--fail-init=", 0) == 0) {
             KyAppDiagnostics::current().failInitComponent = arg.substr(12);
         } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
             const size_t eq = arg.find('=');
             const std::string name = arg.substr(2, eq - 2);
             const std::string value = arg.substr(eq + 1);
-            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode") {
+            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
+                name == "Autopilot" || name == "Races") {
                 options.set(name, value);
+            } else if (name == "WindowSize") {
+                int w = 0, h = 0;
+                char tail = 0;
+                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
+                    h > 16384)
+                    cl.bad = true;
+                else
+                    cl.width = w, cl.height = h;
             } else if (name == "ScreenShotFrame") {
                 char* end = nullptr;
                 const long frame = std::strtol(value.c_str(), &end, 10);
@@ -104,6 +139,12 @@ int runGame(int argc, char** argv) {
         return 0;
     }
     if (cl.bad) return 2;
+    KyAppRaceRun::Options raceRun;
+    std::string raceRunError;
+    if (!KyAppRaceRun::parseOptions(options, raceRun, raceRunError)) {
+        std::fprintf(stderr, "ostrel: malformed option --%s (see --help)\n", raceRunError.c_str());
+        return 2;
+    }
 
     if (!KyLocalSteam::get().init()) {
         std::fputs("SteamAPI_Init() failed\n", stderr);
@@ -123,7 +164,7 @@ int runGame(int argc, char** argv) {
         return 1;
     }
     KyGlGfx::setWindowAttributes();
-    SDL_Window* window = SDL_CreateWindow("Game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1280, 720,
+    SDL_Window* window = SDL_CreateWindow("Game", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, cl.width, cl.height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window) {
         std::fprintf(stderr, "SDL_CreateWindow failed: %s\n", SDL_GetError());
@@ -150,8 +191,12 @@ int runGame(int argc, char** argv) {
         std::_Exit(-1);
     }
 
+    KyAppRaceRun::install(raceRun);
+    if (cl.fixedStep > 0.0f)
+        if (KyTickManager* ticks = KyTickManager::instance()) ticks->setFixedStep(cl.fixedStep);
     KyWindowEvents events(window);
-    events.start();
+    // A 1280x720 window; Alt+Enter goes to full screen and back.
+    events.start(false);
 
     long screenShotFrame = -1;
     std::string screenShotOption;
@@ -160,11 +205,15 @@ int runGame(int argc, char** argv) {
     for (long pass = 0;; ++pass) {
         if (cl.frames >= 0 && pass >= cl.frames) break;
         KyLocalSteam::get().runCallbacks();
+        KyAppRaceRun::tick();
         if (!tickGame()) break;
-        drawGame();
+        if (pass % cl.drawEvery == 0 || pass == screenShotFrame) drawGame();
         if (pass == screenShotFrame)
-            if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) composer->takeScreenShot();
-        if (gameQuitRequested()) break;
+            if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {
+                composer->takeScreenShot();
+                KyAppRaceRun::logScreenPositions();
+            }
+        if (gameQuitRequested() || KyAppRaceRun::isDone()) break;
         if (events.pump()) quit = true;
         events.updateCursor();
         std::this_thread::yield();
@@ -176,6 +225,7 @@ int runGame(int argc, char** argv) {
         if (KyAppDiagnostics::current().traceStorage)
             if (KySys* sys = KySys::instance()) sys->printf("storage: exit save %s\n", saved ? "ok" : "failed");
     }
+    KyAppRaceRun::uninstall();
     exitGame();
     KyLocalSteam::get().shutdown();
     SDL_DestroyWindow(window);

@@ -12,12 +12,13 @@ KyInputSink& KyInputSink::current() {
     return sink;
 }
 
-void KyWindowEvents::start() {
+void KyWindowEvents::start(bool fullScreen) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
     m_ready = true;
     SDL_ShowWindow(m_window);
+    if (!fullScreen) return;
     m_fullscreen = true;
     rememberRect();
     setFullscreenState(true);
@@ -116,6 +117,12 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
             return;
         }
         if (sink.keyDown) sink.keyDown(event.key.keysym.scancode, event.key.repeat != 0);
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (m_ready && sink.padUsed) sink.padUsed();
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        if (m_ready && sink.padUsed && (event.caxis.value > 16000 || event.caxis.value < -16000)) sink.padUsed();
         return;
     case SDL_KEYUP:
         if (!m_ready) return;

@@ -15,6 +15,8 @@ struct KyInputSink {
     // x and y as fractions of the client size.
     void (*mouse)(int kind, float x, float y) = nullptr;
     void (*appActive)(bool active) = nullptr;
+    // A game pad's button went down or a stick left its dead zone.
+    void (*padUsed)() = nullptr;
     static KyInputSink& current();
 };
 
@@ -23,8 +25,8 @@ public:
     explicit KyWindowEvents(SDL_Window* window) : m_window(window) {}
 
     // Called once start-up has succeeded: drops input that arrived before,
-    // shows the window and enters full screen.
-    void start();
+    // shows the window and enters full screen (or stays in the window).
+    void start(bool fullScreen = true);
     // Handles every queued event; true when a quit request was among them.
     bool pump();
     // Hides the cursor once the mouse has been idle for more than 4 s.

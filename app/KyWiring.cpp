@@ -78,6 +78,11 @@ bool readInputDB(KyJsonContainer& out) { return KyAssetFactory::readDatabase("In
 
 void keyDown(int scancode, bool repeat) {
     if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyDown(scancode, repeat);
+    // The last device used chooses the mapping set the channels read.
+    if (KyInputManager* input = KyInputManager::instance()) input->setActiveMapping(KyInputManager::kKeyboardSet);
+}
+void padUsed() {
+    if (KyInputManager* input = KyInputManager::instance()) input->setActiveMapping(KyInputManager::kGamePadSet);
 }
 void keyUp(int scancode) {
     if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyUp(scancode);
@@ -297,6 +302,7 @@ void wireSubsystems(KyStartupParams& params) {
     sink.keyUp = &keyUp;
     sink.mouse = &mouse;
     sink.appActive = &appActive;
+    sink.padUsed = &padUsed;
     // Explosions play the audio layer's one-shot by default; their effects
     // stay off until a particle manager exists to start them.
     KyWaterStepWait& stepWait = KyWaterStepWait::current();

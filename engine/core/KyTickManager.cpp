@@ -139,7 +139,7 @@ void KyTickManager::tick() {
     m_timeRing[m_ringIndex] = now;
 
     m_rawStep = float(diff);
-    m_realStep = std::max(std::min(m_maxStep, float(diff)), 0.0f);
+    m_realStep = std::max(std::min(m_maxStep, m_fixedStep > 0.0f ? m_fixedStep : float(diff)), 0.0f);
 
     float step = m_realStep;
     float previous = m_previousStep;

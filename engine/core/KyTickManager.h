@@ -63,6 +63,11 @@ public:
     void tick();
     int32_t getFps() const;
     void setMaxStep(float seconds) { m_maxStep = seconds; }
+    // A step above 0 replaces the clock's: every tick then advances the game
+    // by exactly that much (still held to the largest step), however long
+    // the frame took. 0 goes back to the clock.
+    void setFixedStep(float seconds) { m_fixedStep = seconds > 0.0f ? seconds : 0.0f; }
+    float getFixedStep() const { return m_fixedStep; }
 
     // Development keys ("P" pause, "O" single step / slow motion). The keyboard
     // never delivers development-only listeners, so these stay inert.
@@ -98,6 +103,7 @@ private:
     KyPhase* findPhaseOrLog(const char* name);
 
     float m_maxStep = 3.40282347e+38f;
+    float m_fixedStep = 0.0f;
     std::vector<KyPhase> m_phases;
     bool m_paused = false;
     bool m_slowMotion = false;

@@ -111,6 +111,24 @@ TEST_F(TickTest, BackwardsClockGivesZeroStep) {
     EXPECT_EQ(tm->getRealStep(), 0.0f);
 }
 
+TEST_F(TickTest, AFixedStepIgnoresTheClockButKeepsTheLimitAndThePause) {
+    tm->setFixedStep(0.05f);
+    for (double clock : {0.001, 0.9, -0.5}) {
+        const double before = tm->getGameTime();
+        EXPECT_FLOAT_EQ(tickAfter(clock)["Water"], 0.05f) << clock;
+        EXPECT_NEAR(tm->getGameTime() - before, 0.05, 1e-6) << clock;
+        EXPECT_NEAR(tm->getRawStep(), clock, 1e-6) << "the raw step still reads the clock";
+    }
+    tm->setFixedStep(0.5f);
+    EXPECT_FLOAT_EQ(tickAfter(0.01)["Water"], 1.0f / 15.0f);
+    tm->setPaused(true);
+    EXPECT_EQ(tickAfter(0.01)["Water"], 0.0f);
+    tm->setPaused(false);
+    tm->setFixedStep(-1.0f);
+    EXPECT_EQ(tm->getFixedStep(), 0.0f);
+    EXPECT_FLOAT_EQ(tickAfter(0.02)["Water"], 0.02f);
+}
+
 TEST_F(TickTest, RemovalAndAdditionDuringThePhase) {
     // Several owners; the first one called removes itself, and one other
     // owner that has not run yet, and adds a new handler to this phase and

@@ -1,0 +1,275 @@
+#include "KyAppRaceRun.h"
+
+#include "KyActionGameMode.h"
+#include "KyBaseGame.h"
+#include "KyBoatEntity.h"
+#include "KyEventManager.h"
+#include "KyEventMap.h"
+#include "KyGameConfig.h"
+#include "KyGameModeManager.h"
+#include "KyInputManager.h"
+#include "KyJsonContainer.h"
+#include "KyLog.h"
+#include "KyParams.h"
+#include "KyRacer.h"
+#include "KyStartupParams.h"
+#include "KyStorageManager.h"
+#include "KyTrackManager.h"
+#include "KyTrackSector.h"
+#include "KyViewportManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include <SDL.h>
+
+namespace {
+struct KyRaceRunState {
+    KyAppRaceRun::Options options;
+    KyEventMap events;
+    const KyBaseGame* reported = nullptr;  // the game whose results are in the log
+    bool endSent = false;
+    bool raceEnded = false;   // a race reached its results since the last start
+    bool startNext = false;   // the front end was entered after a race
+    int racesEnded = 0;
+    std::map<std::string, std::pair<int32_t, int32_t>> passed;  // racer -> checkpoint, lap
+    int heldKey[2] = {0, 0};  // the steering and throttle keys the key pilot holds down
+};
+std::unique_ptr<KyRaceRunState> g_run;
+
+KyBaseGame* currentGame() {
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    if (!modes || modes->getCurrentModeName() != "Action") return nullptr;
+    auto* action = static_cast<KyActionGameMode*>(modes->getCurrentMode());
+    return action ? action->getGame() : nullptr;
+}
+
+KyRacer* findHuman(const KyBaseGame& game) {
+    for (int32_t i = 0; i < game.getRacerCount(); ++i)
+        if (game.getRacer(i).isHuman()) return &game.getRacer(i);
+    return nullptr;
+}
+
+std::string formatTime(double seconds) {
+    if (!(seconds >= 0.0) || seconds > 359999.0) seconds = 0.0;
+    const long hundredths = long(std::lround(seconds * 100.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
+    return text;
+}
+
+void pushKey(int scancode, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = SDL_Scancode(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    SDL_PushEvent(&event);
+}
+
+// Holds `scancode` (0: none) in slot `slot`, releasing what it held before.
+void holdKey(int slot, int scancode) {
+    int& held = g_run->heldKey[slot];
+    if (held == scancode) return;
+    if (held) pushKey(held, false);
+    held = scancode;
+    if (held) pushKey(held, true);
+}
+
+void logCheckpoints(const KyBaseGame& game) {
+    for (int32_t i = 0; i < game.getRacerCount(); ++i) {
+        const KyRacer& racer = game.getRacer(i);
+        if (!racer.race.racer) continue;
+        const std::pair<int32_t, int32_t> now{racer.getCheckpointIndex(), racer.race.lap};
+        auto [it, added] = g_run->passed.emplace(racer.getName(), now);
+        if (!added && it->second == now) continue;
+        it->second = now;
+        if (!added) kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
+    }
+}
+
+void onModeEnter(const KyParams& params) {
+    if (!g_run) return;
+    const std::string name = KyParams::KyAccessor(params).getString();
+    if (name == "Action") {
+        g_run->raceEnded = false;
+        g_run->startNext = false;
+        g_run->reported = nullptr;
+        g_run->endSent = false;
+        g_run->passed.clear();
+        KyStorageManager* storage = KyStorageManager::instance();
+        if (!storage) return;
+        KyAppRaceRun::applyToRace(g_run->options, KyGameConfig::current().lapCount,
+                                  storage->getGameData()["GameData"]);
+    } else if (name == "FrontEnd") {
+        g_run->startNext = g_run->raceEnded;
+    }
+}
+}  // namespace
+
+bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std::string& error) {
+    Options options = out;
+    std::string value;
+    if (launch.lookup("Laps", value)) {
+        char* end = nullptr;
+        const long laps = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || !end || *end || laps < 1 || laps > 99) {
+            error = "Laps=" + value + " (1 to 99)";
+            return false;
+        }
+        options.laps = int(laps);
+    }
+    if (launch.lookup("Races", value)) {
+        char* end = nullptr;
+        const long races = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || !end || *end || races < 1 || races > 1000) {
+            error = "Races=" + value + " (1 to 1000)";
+            return false;
+        }
+        options.races = int(races);
+    }
+    if (launch.lookup("Autopilot", value)) {
+        if (value == "AI")
+            options.autopilot = Autopilot::Ai;
+        else if (value == "Input")
+            options.autopilot = Autopilot::Input;
+        else if (value == "Keys")
+            options.autopilot = Autopilot::Keys;
+        else if (value == "None")
+            options.autopilot = Autopilot::None;
+        else {
+            error = "Autopilot=" + value + " (AI, Input, Keys or None)";
+            return false;
+        }
+    }
+    out = options;
+    return true;
+}
+
+void KyAppRaceRun::install(const Options& options) {
+    g_run = std::make_unique<KyRaceRunState>();
+    g_run->options = options;
+    g_run->events.registerHandler("OnGameModeEnter", onModeEnter);
+}
+
+void KyAppRaceRun::uninstall() { g_run.reset(); }
+
+bool KyAppRaceRun::isDone() {
+    if (!g_run || g_run->options.races <= 0 || g_run->racesEnded < g_run->options.races) return false;
+    // The action mode has left: its exit has run.
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    return !modes || modes->getCurrentModeName() != "Action";
+}
+
+void KyAppRaceRun::applyToRace(const Options& options, int& lapCount, KyJsonContainer& gameData) {
+    if (options.laps > 0) lapCount = options.laps;
+    if (options.autopilot != Autopilot::Ai) return;
+    KyJsonContainer& boats = gameData["Boats"];
+    if (boats.getType() != KyJsonContainer::kArray) return;
+    for (int i = 0; i < boats.size(); ++i) {
+        KyJsonContainer& type = boats[i]["Properties"]["DriverType"];
+        if (type.getType() == KyJsonContainer::kString && type.asString() == "Human") type.putValue("AI");
+    }
+}
+
+std::string KyAppRaceRun::formatResults(const KyBaseGame& game) {
+    std::string text;
+    for (int32_t index : game.getPlaceOrder()) {
+        if (index < 0 || index >= game.getRacerCount()) continue;
+        const KyRacer& racer = game.getRacer(index);
+        const KyRaceRecord& r = racer.race;
+        char line[160];
+        const std::string time = r.dnf ? std::string("DNF") : r.finished ? formatTime(r.raceTime) : std::string("-");
+        std::snprintf(line, sizeof line, "results: %d. %s %s%s\n", int(r.place), racer.getName().c_str(),
+                      time.c_str(), racer.isHuman() ? " (player)" : "");
+        text += line;
+    }
+    return text;
+}
+
+float KyAppRaceRun::steerTowardsLine(const KyRacer& racer) {
+    const KyTrackManager* track = KyTrackManager::instance();
+    const KyMatrix m = racer.getWorldTransform();
+    const KyVector3 p = m.getTranslation();
+    const KyTrackSector* s = track ? track->findSector(p, racer.race.lap, -1) : nullptr;
+    // Still behind the start line: head for the first sector.
+    if (s && racer.race.lap == 0 && s != track->getStartSector() && s->getProgress(p) > 0.5f)
+        s = track->getStartSector();
+    if (!s) return 0.0f;
+    const KyVector3 to = s->getClosestLinePoint(p) + s->direction * 30.0f - p;
+    const KyVector3 fwd = m.getRow(1);
+    const float left = std::atan2(fwd.x * to.y - fwd.y * to.x, fwd.x * to.x + fwd.y * to.y);
+    if (!std::isfinite(left)) return 0.0f;
+    return std::clamp(-left * 2.0f, -1.0f, 1.0f);
+}
+
+void KyAppRaceRun::logScreenPositions() {
+    const KyBaseGame* game = currentGame();
+    const KyViewportManager* viewports = KyViewportManager::instance();
+    if (!game || !viewports || viewports->getViewportCount() < 1) return;
+    const KyRacer* shown = findHuman(*game);
+    for (int32_t i = 0; !shown && i < game->getRacerCount(); ++i)
+        if (game->getRacer(i).race.racer) shown = &game->getRacer(i);
+    if (!shown) return;
+    const KyCamera& camera = viewports->getViewport(0).camera;
+    const KyVector3 position = shown->getWorldTransform().getTranslation();
+    const KyVector3 boat = camera.worldToScreen(position);
+    // A point on the water plane far beyond the boat lies on the horizon.
+    KyVector3 ahead = position - camera.getEye();
+    ahead.z = 0.0f;
+    ahead.normalize();
+    KyVector3 far = camera.getEye() + ahead * 2000.0f;
+    far.z = 0.0f;
+    const KyVector3 horizon = camera.worldToScreen(far);
+    kyLog("screen: %s at %.3f %.3f, horizon at %.3f\n", shown->getName().c_str(), double(boat.x), double(boat.y),
+          double(horizon.y));
+}
+
+void KyAppRaceRun::tick() {
+    if (!g_run) return;
+    KyEventManager* events = KyEventManager::instance();
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    if (g_run->startNext && modes && modes->getCurrentModeName() == "FrontEnd" && modes->getNextModeName().empty()) {
+        g_run->startNext = false;
+        if (events) {
+            kyLog("race run: the next quick race\n");
+            KyParams params;
+            params.addString("QuickRaceEvent");
+            events->broadcast("OnStartActionGame", params);
+        }
+    }
+    KyBaseGame* game = currentGame();
+    if (!game) return;
+    if (g_run->options.autopilot == Autopilot::Input)
+        if (KyRacer* human = findHuman(*game); human && !human->race.finished)
+            if (KyInputManager* input = KyInputManager::instance()) {
+                input->addAxisInput(0, "Steering", steerTowardsLine(*human));
+                input->addAxisInput(0, "Throttle", 1.0f);
+            }
+    if (g_run->options.autopilot == Autopilot::Keys) {
+        const KyRacer* human = findHuman(*game);
+        const bool driving = human && !human->race.finished;
+        const float steer = driving ? steerTowardsLine(*human) : 0.0f;
+        holdKey(0, steer > 0.2f ? SDL_SCANCODE_RIGHT : steer < -0.2f ? SDL_SCANCODE_LEFT : 0);
+        holdKey(1, driving ? SDL_SCANCODE_UP : 0);
+    }
+    logCheckpoints(*game);
+    const KyFSM& fsm = game->getStateMachine();
+    if (!fsm.isInState("PostGame")) return;
+    if (g_run->reported != game) {
+        g_run->reported = game;
+        g_run->endSent = false;
+        g_run->raceEnded = true;
+        kyLog("race run: the race is over, %d racers\n%s", int(game->getRacerCount()), formatResults(*game).c_str());
+    }
+    if (!g_run->endSent && fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
+        g_run->endSent = true;
+        ++g_run->racesEnded;
+        if (events) events->broadcast("OnEndActionGame", KyParams());
+    }
+}

@@ -1,0 +1,127 @@
+// The race run around the action mode: the options that shape the quick
+// race, the results lines, and the real program racing one lap of the
+// sample track, its player's boat steered by arrow-key events in the
+// window's queue, past every checkpoint in order to the results and back to
+// the front end, which starts the next race. The whole-program run steps the game by a fixed 1/15 s a
+// frame and draws one frame in fifteen, so the lap takes seconds.
+#include "KyAppRaceRun.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyProgramRun.h"
+#include "KyStartupParams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+KyJsonContainer json(const char* text) {
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    EXPECT_TRUE(reader.loadFromString(doc, text)) << text;
+    return doc;
+}
+
+size_t at(const std::string& text, const std::string& what, size_t from = 0) {
+    return from == std::string::npos ? std::string::npos : text.find(what, from);
+}
+}  // namespace
+
+TEST(RaceRunOptions, LaunchOptionsAreReadOrRefusedWithTheirName) {
+    struct Case {
+        const char* name;
+        const char* value;
+        bool ok;
+        int laps, races;
+        KyAppRaceRun::Autopilot autopilot;
+    };
+    using A = KyAppRaceRun::Autopilot;
+    const Case cases[] = {
+        {"Laps", "1", true, 1, 0, A::None},        {"Laps", "99", true, 99, 0, A::None},
+        {"Laps", "0", false, 0, 0, A::None},       {"Laps", "100", false, 0, 0, A::None},
+        {"Laps", "2x", false, 0, 0, A::None},      {"Laps", "", false, 0, 0, A::None},
+        {"Races", "3", true, 0, 3, A::None},       {"Races", "-1", false, 0, 0, A::None},
+        {"Autopilot", "AI", true, 0, 0, A::Ai},    {"Autopilot", "Input", true, 0, 0, A::Input},
+        {"Autopilot", "Keys", true, 0, 0, A::Keys},
+        {"Autopilot", "None", true, 0, 0, A::None}, {"Autopilot", "ai", false, 0, 0, A::None},
+    };
+    for (const Case& c : cases) {
+        KyLaunchOptions launch;
+        launch.set(c.name, c.value);
+        KyAppRaceRun::Options options;
+        std::string error;
+        EXPECT_EQ(KyAppRaceRun::parseOptions(launch, options, error), c.ok) << c.name << "=" << c.value;
+        EXPECT_EQ(options.laps, c.laps) << c.name << "=" << c.value << ": nothing set on an error";
+        EXPECT_EQ(options.races, c.races) << c.name << "=" << c.value;
+        EXPECT_EQ(options.autopilot, c.autopilot) << c.name << "=" << c.value;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind(std::string(c.name) + "=", 0), 0u) << error;
+        }
+    }
+}
+
+TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents) {
+    KyJsonContainer gameData = json(R"({"Boats": [{"Properties": {"DriverType": "Human", "Boat": "Sample"}},
+                                                  {"Properties": {"DriverType": "Remote"}}, {}]})");
+    int laps = 3;
+    KyAppRaceRun::Options options;
+    KyAppRaceRun::applyToRace(options, laps, gameData);
+    EXPECT_EQ(laps, 3);
+    EXPECT_EQ(gameData["Boats"][0]["Properties"]["DriverType"].asString(), "Human");
+
+    options.laps = 1;
+    options.autopilot = KyAppRaceRun::Autopilot::Ai;
+    KyAppRaceRun::applyToRace(options, laps, gameData);
+    EXPECT_EQ(laps, 1);
+    EXPECT_EQ(gameData["Boats"][0]["Properties"]["DriverType"].asString(), "AI");
+    EXPECT_EQ(gameData["Boats"][0]["Properties"]["Boat"].asString(), "Sample");
+    EXPECT_EQ(gameData["Boats"][1]["Properties"]["DriverType"].asString(), "Remote");
+
+    KyJsonContainer noBoats = json(R"({"Boats": 5})");
+    KyAppRaceRun::applyToRace(options, laps, noBoats);
+    EXPECT_EQ(noBoats["Boats"].asInt(), 5);
+}
+
+TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRaceStarts) {
+    const RunResult r = runOstrel("--frames 800 --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 "
+                                  "--Laps=1 --Autopilot=Keys --RootPath=" +
+                                  std::string(KY_BINARY_DIR) + "/content");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string& o = r.output;
+    const size_t start = at(o, "action: Sample_Race Game\n");
+    size_t game = start;
+    // The sample track's gates: the start line opens lap 1, the three
+    // checkpoints follow in order and the finish line closes the lap.
+    for (const char* gate : {"checkpoint 1, lap 1", "checkpoint 2, lap 1", "checkpoint 3, lap 1", "checkpoint 4, lap 2"}) {
+        game = at(o, std::string("race run: PlacedBoat01 ") + gate + "\n", game);
+        ASSERT_NE(game, std::string::npos) << gate << "\n" << o;
+    }
+    EXPECT_NE(at(o, "action: Sample_Race PostGame\n", start), std::string::npos) << o;
+    const size_t over = at(o, "race run: the race is over, 8 racers\n", game);
+    ASSERT_NE(over, std::string::npos) << o;
+    // Eight lines in place order; the player has a time (the race ends when
+    // the only racer finishes: the opponents still on the course have none).
+    size_t line = over;
+    bool playerTimed = false;
+    for (int place = 1; place <= 8; ++place) {
+        line = at(o, "results: " + std::to_string(place) + ". ", line);
+        ASSERT_NE(line, std::string::npos) << "place " << place << "\n" << o;
+        const std::string text = o.substr(line, o.find('\n', line) - line);
+        if (text.find("(player)") != std::string::npos) {
+            EXPECT_NE(text.find("PlacedBoat01 0:"), std::string::npos) << text;
+            playerTimed = true;
+        }
+    }
+    EXPECT_TRUE(playerTimed) << o;
+    const size_t front = at(o, "game mode: FrontEnd\n", line);
+    const size_t next = at(o, "race run: the next quick race\n", front);
+    EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
+}
+
+TEST(RaceRun, MalformedRaceOptionsEndTheProgramBeforeItStarts) {
+    for (const char* option : {"--Laps=0", "--Autopilot=Fly", "--fixed-step=0", "--draw-every=x", "--WindowSize=9x9"}) {
+        const RunResult r = runOstrel(std::string(option) + " --frames 1");
+        EXPECT_EQ(r.exitCode, 2) << option << "\n" << r.output;
+        EXPECT_NE(r.output.find("malformed option"), std::string::npos) << option << "\n" << r.output;
+    }
+}
