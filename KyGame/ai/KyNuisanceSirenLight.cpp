@@ -44,6 +44,9 @@ void KyNuisanceSirenLight::tick(float dt) {
     const auto& [t0, v0] = m_points[i - 1];
     const auto& [t1, v1] = m_points[i];
     const float span = t1 - t0;
-    const float intensity = span > 0.0f ? v0 + (m_clock - t0) / span * (v1 - v0) : v1;
-    m_color.a = uint8_t(std::lround(std::clamp(intensity, 0.0f, 1.0f) * 255.0f));
+    float intensity = span > 0.0f ? v0 + (m_clock - t0) / span * (v1 - v0) : v1;
+    // Extreme points can overflow the blend; whatever comes out is held to [0, 1].
+    if (!(intensity >= 0.0f)) intensity = 0.0f;
+    if (intensity > 1.0f) intensity = 1.0f;
+    m_color.a = uint8_t(std::lround(intensity * 255.0f));
 }

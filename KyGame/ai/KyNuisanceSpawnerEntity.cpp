@@ -123,6 +123,8 @@ void KyNuisanceSpawnerEntity::spawn(KyBoatEntity* target) {
     m_ticking = true;
     m_retiring = false;
     m_retireTimer = 0.0f;
+    kyLog("KyNuisanceSpawnerEntity %s: %s in play, chasing %s", getName().c_str(), m_boat->getName().c_str(),
+          driver && driver->getChaseTarget() ? driver->getChaseTarget()->getName().c_str() : "nobody");
 }
 
 void KyNuisanceSpawnerEntity::giveUp(KyEntity* boat) {
@@ -134,7 +136,10 @@ void KyNuisanceSpawnerEntity::giveUp(KyEntity* boat) {
 }
 
 void KyNuisanceSpawnerEntity::takeOutOfPlay() {
-    if (m_boat && m_boat->isInPlay()) m_boat->preRelease();
+    if (m_boat && m_boat->isInPlay()) {
+        m_boat->preRelease();
+        kyLog("KyNuisanceSpawnerEntity %s: %s out of play", getName().c_str(), m_boat->getName().c_str());
+    }
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandler(this, KyTickPhase::Decision);
     m_ticking = false;
 }
