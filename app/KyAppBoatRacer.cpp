@@ -17,6 +17,11 @@
 
 #include <vector>
 
+namespace {
+// Racing boats in play: what each boat is told as the event's racer count.
+int32_t g_racingInPlay = 0;
+}  // namespace
+
 void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
     KyAiDriver::registerDriverType();
@@ -113,6 +118,7 @@ void KyAppBoatRacer::syncRace(float) {
     s.lap = race.lap;
     s.place = race.place;
     s.dnf = race.dnf;
+    s.racerCount = g_racingInPlay > 0 ? g_racingInPlay : 1;
     // The boat manager chooses the followed boats when it runs.
     const KyBoatDriver* driver = m_boat->getDriver();
     if (!KyBoatManager::instance()) m_boat->localHuman = driver && driver->isHuman() && driver->isLocal();
@@ -121,6 +127,8 @@ void KyAppBoatRacer::syncRace(float) {
 void KyAppBoatRacer::enterPlay() {
     if (m_inPlay) return;
     m_inPlay = true;
+    m_countedAsRacing = race.racer;
+    if (m_countedAsRacing) ++g_racingInPlay;
     syncRace();
     m_boat->enterPlay();
     if (m_boat->isLocalHuman()) KyAppBoatView::follow(m_boat);
@@ -131,6 +139,8 @@ void KyAppBoatRacer::enterPlay() {
 void KyAppBoatRacer::leavePlay() {
     if (!m_inPlay) return;
     m_inPlay = false;
+    if (m_countedAsRacing) --g_racingInPlay;
+    m_countedAsRacing = false;
     KyAppBoatView::unfollow(m_boat);
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     m_boat->leavePlay();

@@ -59,4 +59,5 @@ private:
     KyBoatEntity* m_boat;
     int32_t m_checkpointIndex = 0;
     bool m_inPlay = false;
+    bool m_countedAsRacing = false;  // counted in the racing boats in play
 };

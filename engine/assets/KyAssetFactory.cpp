@@ -28,9 +28,14 @@
 
 #include <algorithm>
 
+#include <set>
+#include <string>
 #include <unistd.h>
 
 namespace {
+
+// Missing assets already logged: one line each per factory run.
+std::set<std::string> g_reportedMissing;
 
 // Init failures end start-up, so their reason is logged once.
 bool initFailed(const char* reason, std::string what) {
@@ -108,6 +113,7 @@ void KyAssetFactory::removeService() {
 }
 
 bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std::string& sku) {
+    g_reportedMissing.clear();
     m_sku = sku;
     const KySys* sys = KySys::instance();
     m_language = sys ? sys->getLanguage() : std::string("en");
@@ -250,7 +256,11 @@ KyAsset* KyAssetFactory::createAsset(const char* typeName, const char* name, uin
     }
     if (!m_db) return nullptr;
     KyAssetInfo* record = m_db->findAssetInfo(typeName, name);
-    if (!record) return nullptr;
+    if (!record) {
+        if (g_reportedMissing.insert(std::string(typeName) + '\n' + name).second)
+            kyLog("KyAssetFactory: no asset %s \"%s\" in the package\n", typeName, name);
+        return nullptr;
+    }
     // An asset whose own load asks for it again would recurse without end.
     for (const KyAsset* loading : m_loading)
         if (loading->m_key == key) return nullptr;

@@ -252,9 +252,20 @@ TEST_F(KyAssetFactoryTest, UnknownOrFilteredOrUnregisteredNamesCreateNothing) {
         {"KyNotRegisteredAsset", "Anything"}, // its list is never read
         {"KyStringAsset", "ConfigDB"},        // registered type, no such asset
     };
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const auto& c : cases) {
         EXPECT_EQ(m_factory->createAsset(c.type, c.name), nullptr) << c.type << "/" << c.name;
+        EXPECT_EQ(m_factory->createAsset(c.type, c.name), nullptr) << c.type << "/" << c.name;
         EXPECT_FALSE(m_factory->doesAssetExist(c.type, c.name));
+    }
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    for (const auto& c : cases) {
+        // One line for each missing asset, however often it is asked for.
+        const std::string line = std::string("KyAssetFactory: no asset ") + c.type + " \"" + c.name + "\"";
+        const size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << line << "\n" << log;
+        if (first != std::string::npos) EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line;
     }
     EXPECT_TRUE(m_factory->getLoadedAssets().empty());
     EXPECT_EQ(g_liveDB, 0);

@@ -186,3 +186,21 @@ TEST_F(KyEntityLoad, ArgumentPacksCarryTheLongNameHash) {
     EXPECT_EQ(none, 0u);
     root->removeRef();
 }
+
+TEST(KyEntityLoadLog, AChildOfAnUnknownTypeIsOneLineNamingItAndItsSiblingsStillLoad) {
+    KyTestWorld world;
+    const KyJsonContainer data = parseJson(R"({"ChildEntities": [
+        {"type": "KyNoSuchEntity", "name": "Ghost"},
+        {"type": "KyTestContainer", "name": "Kept"}]})");
+    const KyFastContainerData fast(data);
+    testing::internal::CaptureStderr();
+    KyEntity* root = loadTree("KyTestContainer", "Level", fast.getRoot());
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(root->findChild("Kept"), nullptr);
+    EXPECT_EQ(root->findChild("Ghost"), nullptr);
+    EXPECT_NE(log.find("KyEntity Level: child \"Ghost\" left out: unknown entity type KyNoSuchEntity\n"),
+              std::string::npos)
+        << log;
+    root->removeRef();
+}

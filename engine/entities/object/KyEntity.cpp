@@ -6,6 +6,7 @@
 #include "KyFastContainer.h"
 #include "KyHash.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 
 #include <algorithm>
@@ -188,7 +189,11 @@ void KyEntity::loadChildEntities(const KyFastContainer& children) {
         dataByName[childName] = element["data"];
         if (present.count(childName)) continue;
         KyEntity* child = hooks().createEntity(type.asCString());
-        if (!child) continue;
+        if (!child) {
+            kyLog("KyEntity %s: child \"%s\" left out: unknown entity type %s\n", m_name.c_str(), childName.c_str(),
+                  type.asCString());
+            continue;
+        }
         child->setName(childName);
         child->m_parent = this;
         m_children.push_back(child);
