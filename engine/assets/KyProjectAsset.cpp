@@ -72,8 +72,12 @@ bool KyProjectAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& p
     KyJsonContainer project;
     KyBakedData baked;
     if (!readProject(file, params.dependencies, project, baked)) return false;
+    return writeBaked(project, KyFileUtil::getBaseName(file), baked, params);
+}
+
+bool KyProjectAsset::writeBaked(const KyJsonContainer& project, const std::string& name, const KyBakedData& baked,
+                                KyAssetBakeParams& params) {
     if (!KyFastContainerWriter::write(project, params.writer)) return false;
-    const std::string name = KyFileUtil::getBaseName(file);
     const int32_t at = params.output.size();
     params.output.resize(at + int32_t(name.size()) + 1);
     std::memcpy(params.output.data() + at, name.c_str(), name.size() + 1);

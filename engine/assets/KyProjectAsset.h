@@ -48,6 +48,10 @@ public:
     static bool readProject(const std::string& file, KyAssetDependencies& dependencies, KyJsonContainer& project,
                             KyBakedData& baked);
 
+    // The baked layout of a project read by readProject, loaded as `name`.
+    static bool writeBaked(const KyJsonContainer& project, const std::string& name, const KyBakedData& baked,
+                           KyAssetBakeParams& params);
+
     static KyAsset* create() { return new KyProjectAsset(); }
     static void schema(const KyJsonContainer& assetData, KyJsonContainer& schema);
     static bool bake(const KyJsonContainer& assetData, KyAssetBakeParams& params);

@@ -1,7 +1,10 @@
 #include "KyAssetDB.h"
+#include "KyBinaryDataReader.h"
+#include "KyHash.h"
 #include "KyFastContainerData.h"
 #include "KyJsonBinaryReader.h"
 #include "KyJsonContainer.h"
+#include "KyProjectAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -58,4 +61,31 @@ TEST(KyContentPackageTest, ShipsTheSimpleWaterShaderAndTheFresnelRamp) {
     // The flat course's surface entity draws with these.
     EXPECT_NE(db.findAssetInfo("KyShaderAsset", "Engine/Water/Simple/Basic"), nullptr);
     EXPECT_NE(db.findAssetInfo("KyTextureAsset", "Water/Fresnel"), nullptr);
+}
+
+// The content build bakes the levels: the flat course's scene-lit deck and
+// canopy carry their vertex colours in the project's blobs, under the keys
+// the game's load of "FlatCourse" looks up; the unlit hull carries none.
+TEST(KyContentPackageTest, ShipsTheFlatCoursesBakedVertexColours) {
+    std::string path = std::string(KY_BINARY_DIR) + "/content/Assets.apf";
+    KyAssetDB db;
+    ASSERT_TRUE(db.loadFromPackage(path.c_str()));
+    KyArray<uint8_t> bytes;
+    ASSERT_TRUE(db.readPackagedAsset("KyProjectAsset", "Sandbox/FlatCourse", "", KyProjectAsset::kVersion, bytes));
+    KyProjectAsset project;
+    KyBinaryDataReader reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(project.load(reader));
+    ASSERT_EQ(project.getName(), "FlatCourse");
+    const uint32_t root = hashFnv32("FlatCourse", kFnv32Basis);
+    auto key = [&](const char* child) {
+        return hashFnv32("KyVertexColorComponent", hashFnv32(child, hashFnv32("/", root)));
+    };
+    EXPECT_TRUE(project.getBakedData().contains(key("Deck")));
+    EXPECT_TRUE(project.getBakedData().contains(key("Canopy")));
+    EXPECT_FALSE(project.getBakedData().contains(key("Hull")));
+    KyBinaryDataReader deck(nullptr, 0);
+    ASSERT_TRUE(project.getBakedData().find(key("Deck"), deck));
+    uint32_t lists = 0;
+    ASSERT_TRUE(deck.read(lists));
+    EXPECT_EQ(lists, 1u) << "one colour buffer for the deck's one mesh";
 }

@@ -6,6 +6,7 @@
 #include "KyAssetSourceDB.h"
 #include "KyBase64.h"
 #include "KyBinaryDataReader.h"
+#include "KyBinaryDataWriter.h"
 #include "KyCollisionMaterialAsset.h"
 #include "KyCollisionMesh.h"
 #include "KyCollisionMeshAsset.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -223,4 +225,31 @@ TEST_F(KyCollisionMeshAssetTest, TriangleMeshBodyTakesTheMeshAndOnlyMatchingShad
     component.createRigidBody();
     ASSERT_NE(component.getBody(), nullptr);
     EXPECT_EQ(component.getShape()->getShapeType(), CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE);
+}
+
+TEST_F(KyCollisionMeshAssetTest, TriangleMeshBodyBakesOneShadePerVertexAndTheBodyTakesThemBack) {
+    KyDynamicsFixture fixture;
+    KyTransformEntity entity;
+    KyRigidBodyComponent component(&entity);
+    component.getProperties().loadJson(
+        parseJson(R"({"Collision Type": "triangle mesh", "Collision Mesh Asset": "Ground"})"));
+    ASSERT_NE(component.getMeshAsset(), nullptr);
+    const int vertices = component.getMeshAsset()->getCollisionMesh()->getVertices().size();
+
+    // Nothing in the level hides a sun: every vertex is fully lit.
+    KyArray<uint8_t> out;
+    KyBinaryDataWriter writer(&out);
+    ASSERT_TRUE(component.onBake(writer));
+    ASSERT_EQ(out.size(), 4 + vertices);
+    uint32_t count = 0;
+    std::memcpy(&count, out.data(), 4);
+    EXPECT_EQ(count, uint32_t(vertices));
+    EXPECT_TRUE(std::all_of(out.data() + 4, out.data() + out.size(), [](uint8_t s) { return s == 255; }));
+
+    component.onClearBaked();
+    KyBinaryDataReader reader(out.data(), out.size());
+    component.onLoadBaked(reader);
+    component.createRigidBody();
+    ASSERT_NE(component.getBody(), nullptr);
+    EXPECT_EQ(component.getBody()->shadeValues, component.getShadeValues().data());
 }

@@ -13,22 +13,35 @@
 // Assets/AssetData, and "MetaData" with the "AssetRules" (as the factory
 // builds it from "GameInfo.json") into Assets/MetaData as a baked container.
 // Files named by assets must stay inside the root.
+//
+// Then the level bake (KyLevelBaker): every listed project is loaded from the
+// package just written, with GameInfo.json copied beside it, and the blocks
+// its tree bakes (the static models' vertex colours) replace or join its
+// ".baked" companion's blocks; the projects that gained blocks are baked
+// again with them and the package is written once more.
 #include "KyAssetBakeParams.h"
 #include "KyAssetCompression.h"
 #include "KyAssetDB.h"
+#include "KyAssetFactory.h"
+#include "KyAssetDependencies.h"
 #include "KyAssetSourceDB.h"
+#include "KyBakedData.h"
 #include "KyBinaryDataWriter.h"
 #include "KyFastContainerWriter.h"
+#include "KyFileUtil.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyLevelBaker.h"
 #include "KyPackageWriter.h"
 #include "KyPlatformName.h"
 #include "KyPosixFile.h"
+#include "KyProjectAsset.h"
 #include "KyTypeRegistries.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +49,30 @@
 namespace {
 
 const char* const kPlatform = kKyPlatformName;
+
+struct PackEntry {
+    std::string name;  // Type/Name<language>
+    KyArray<uint8_t> data;
+    uint16_t version;
+};
+
+// A project read with its companion, and the blocks the level bake added.
+struct LevelBake {
+    std::string entry;
+    std::string file;
+    KyJsonContainer project;
+    KyBakedData baked;
+    int blocks = 0;
+};
+
+// The level bake's file root needs the game description beside the package.
+bool copyGameInfo(const std::string& root, const std::string& contentRoot) {
+    std::error_code error;
+    std::filesystem::copy_file(root + "GameInfo.json", contentRoot + "GameInfo.json",
+                               std::filesystem::copy_options::overwrite_existing, error);
+    if (error) std::fprintf(stderr, "kypack: cannot copy GameInfo.json to %s\n", contentRoot.c_str());
+    return !error;
+}
 
 // The registered asset types by name; a name registered twice keeps its
 // later record, as in the factory.
@@ -81,6 +118,14 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
             std::fprintf(stderr, "kypack: %s is not a registered asset type, its assets are left out\n",
                          list.getMemberKey(m).c_str());
 
+    // The bakes look up other assets' sources (a model's materials, a
+    // collision mesh's materials) through the factory's source lists.
+    KyAssetFactory* factory = KyAssetFactory::create();
+    factory->setTypeRegistry(&getTypeRegistry());
+    if (!factory->init(nullptr, sku)) {
+        std::fprintf(stderr, "kypack: the asset lists under %s do not load\n", fixedRoot.c_str());
+        return 1;
+    }
     KyAssetDB db;
     if (!db.loadFromSources(gameInfo, fixedRoot, sku, types)) {
         std::fprintf(stderr, "kypack: the asset lists under %s do not build\n", fixedRoot.c_str());
@@ -94,11 +139,11 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
     const KyAssetCompression::Allowed allowed = KyAssetCompression::allowedFor(gameInfo, kPlatform, sku);
     const KyJsonContainer& languages = gameInfo["Languages"];
 
-    KyPackageWriter writer;
-    if (!writer.setSku(sku)) {
+    if (!KyPackageWriter().setSku(sku)) {
         std::fprintf(stderr, "kypack: SKU \"%s\" is longer than 31 characters\n", sku.c_str());
         return 1;
     }
+    std::vector<PackEntry> entries;
     std::vector<std::string> bakeOrder;
     for (const auto& [type, names] : db.getNamesByType()) bakeOrder.push_back(type);
     const KyTypeRegistry& table = getTypeRegistry();
@@ -120,10 +165,7 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
                     std::fprintf(stderr, "kypack: %s/%s%s does not bake\n", type.c_str(), name.c_str(), suffix.c_str());
                     return 1;
                 }
-                writer.addEntryBest(type + "/" + name + suffix, params.output.data(), uint32_t(params.output.size()),
-                                    uint16_t(info.version), allowed.code[KyAssetCompression::kZlib],
-                                    allowed.code[KyAssetCompression::kLzma],
-                                    allowed.code[KyAssetCompression::kSnappy]);
+                entries.push_back(PackEntry{type + "/" + name + suffix, std::move(params.output), uint16_t(info.version)});
             }
         }
     }
@@ -138,16 +180,75 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
         std::fprintf(stderr, "kypack: the metadata does not bake\n");
         return 1;
     }
-    const uint16_t zlib = uint16_t(KyPackageCompression::Zlib);
-    if (!writer.addEntry("Assets/AssetData", assetList.data(), uint32_t(assetList.size()), 1, zlib) ||
-        !writer.addEntry("Assets/MetaData", metaBytes.data(), uint32_t(metaBytes.size()), 1, zlib) ||
-        !writer.writeFile(outPath.c_str())) {
-        std::fprintf(stderr, "kypack: cannot write %s\n", outPath.c_str());
-        return 1;
-    }
-    std::printf("kypack: %s: %d entries, SKU %s\n", outPath.c_str(), writer.entryCount(), sku.c_str());
+    auto writePackage = [&]() {
+        KyPackageWriter writer;
+        writer.setSku(sku);
+        for (const PackEntry& e : entries)
+            writer.addEntryBest(e.name, e.data.data(), uint32_t(e.data.size()), e.version,
+                                allowed.code[KyAssetCompression::kZlib], allowed.code[KyAssetCompression::kLzma],
+                                allowed.code[KyAssetCompression::kSnappy]);
+        const uint16_t zlib = uint16_t(KyPackageCompression::Zlib);
+        if (!writer.addEntry("Assets/AssetData", assetList.data(), uint32_t(assetList.size()), 1, zlib) ||
+            !writer.addEntry("Assets/MetaData", metaBytes.data(), uint32_t(metaBytes.size()), 1, zlib) ||
+            !writer.writeFile(outPath.c_str())) {
+            std::fprintf(stderr, "kypack: cannot write %s\n", outPath.c_str());
+            return -1;
+        }
+        return writer.entryCount();
+    };
+    if (writePackage() < 0) return 1;
+
+    // The level bake reads the package just written; the projects it bakes
+    // are written again with its blocks over their companions' blocks.
+    std::vector<LevelBake> levels;
+    const auto projects = db.getNamesByType().find(KyProjectAsset::kTypeRecord.className);
+    if (projects != db.getNamesByType().end())
+        for (const std::string& name : projects->second) {
+            const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, "", "KyProjectAsset", name.c_str());
+            LevelBake level;
+            level.entry = "KyProjectAsset/" + name;
+            level.file = data["File"].asString();
+            KyAssetDependencies unused;
+            if (KyProjectAsset::readProject(level.file, unused, level.project, level.baked))
+                levels.push_back(std::move(level));
+        }
+    factory->preRelease();
+    factory->release();
+    factory->resetInstance();
+    delete factory;
     files->resetInstance();
     delete files;
+    files = nullptr;
+    const std::filesystem::path outDir = std::filesystem::path(outPath).parent_path();
+    const std::string contentRoot = (outDir.empty() ? std::string(".") : outDir.string()) + "/";
+    int bakedLevels = 0;
+    if (!levels.empty() && copyGameInfo(fixedRoot, contentRoot)) {
+        KyLevelBaker baker;
+        if (baker.start(contentRoot, sku)) {
+            for (LevelBake& level : levels) {
+                level.blocks = baker.bake(level.project, KyFileUtil::getBaseName(level.file), level.baked);
+                if (level.blocks > 0) ++bakedLevels;
+            }
+        } else {
+            std::fprintf(stderr, "kypack: the level bake does not start under %s; levels keep their companions\n",
+                         contentRoot.c_str());
+        }
+    }
+    if (bakedLevels > 0) {
+        for (const LevelBake& level : levels) {
+            if (level.blocks == 0) continue;
+            KyAssetBakeParams params(kPlatform, sku, "");
+            if (!KyProjectAsset::writeBaked(level.project, KyFileUtil::getBaseName(level.file), level.baked, params)) {
+                std::fprintf(stderr, "kypack: %s does not bake with its level blocks\n", level.entry.c_str());
+                return 1;
+            }
+            for (PackEntry& e : entries)
+                if (e.name == level.entry) e.data = std::move(params.output);
+            std::printf("kypack: %s: %d baked blocks\n", level.entry.c_str(), level.blocks);
+        }
+        if (writePackage() < 0) return 1;
+    }
+    std::printf("kypack: %s: %d entries, SKU %s\n", outPath.c_str(), int(entries.size()) + 2, sku.c_str());
     return 0;
 }
 
