@@ -14,8 +14,7 @@
 namespace {
 // Loaded in this order, released in reverse.
 constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse", "Sandbox/FlatCourseSwell",
-                                                "Sandbox/WaveEntities", "Sandbox/AudioSample",
-                                                "Sandbox/PropSample"};
+                                                "Sandbox/WaveEntities", "Sandbox/AudioSample"};
 KyProject* g_sampleProjects[std::size(kSampleProjectNames)] = {};
 
 void startOneSampleProject(const char* name, KyProject*& slot) {
