@@ -21,6 +21,7 @@
 #include "KyFakeSys.h"
 #include "KyFastContainerData.h"
 #include "KyGameConfig.h"
+#include "KyGameContentRoot.h"
 #include "KyGameUtil.h"
 #include "KyGenericAsset.h"
 #include "KyGridPositionEntity.h"
@@ -59,53 +60,12 @@ namespace fs = std::filesystem;
 const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
 constexpr float kFrame = KyBoatWorld::kFrame;
 
-KyJsonContainer readJson(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();
-    return doc;
-}
-
-void registerTypes() {
-    KyAssetFactory* f = KyAssetFactory::instance();
-    f->registerType("KyDBAsset", &KyDBAsset::create, &KyDBAsset::schema, &KyGenericDataAsset::bake,
-                    KyDBAsset::kVersion, true);
-    f->registerType("KyProjectAsset", &KyProjectAsset::create, &KyProjectAsset::schema, &KyProjectAsset::bake,
-                    KyProjectAsset::kVersion, true);
-    f->registerType("KyWorkspaceAsset", &KyWorkspaceAsset::create, &KyWorkspaceAsset::schema,
-                    &KyWorkspaceAsset::bake, KyWorkspaceAsset::kVersion, true);
-}
-
-// The sample databases the games and the AI read, and the sample race
-// level (without its companions).
-struct Content {
-    Content() {
-        std::string pattern = "/tmp/kyaigamesXXXXXX";
-        if (!mkdtemp(pattern.data())) return;
-        root = pattern + "/";
-        fs::create_directories(root + "Data/AssetLists");
-        fs::create_directories(root + "Data/DBs");
-        fs::create_directories(root + "Projects/Games");
-        std::string dbs = "{";
-        for (const char* db :
-             {"ConstantDB", "BoatDB", "Opponents", "PersonalityDB", "Tracks", "Events", "ChampDB"}) {
-            fs::copy_file(kData / "Data/DBs" / (std::string(db) + ".json"), root + "Data/DBs/" + db + ".json");
-            dbs += std::string(dbs.size() > 1 ? "," : "") + "\"" + db + "\": {\"File\": \"Data/DBs/" + db + ".json\"}";
-        }
-        write("Data/AssetLists/DBs.json", dbs + "}");
-        fs::copy_file(kData / "Projects/Games/Sample_Race.kyprj", root + "Projects/Games/Sample_Race.kyprj");
-        write("Data/AssetLists/Projects.json", R"({"Games/Sample_Race": {"File": "Projects/Games/Sample_Race.kyprj"}})");
-        write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
-        write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json",
-            "KyProjectAsset": "Data/AssetLists/Projects.json"})");
-    }
-    ~Content() {
-        if (!root.empty()) fs::remove_all(root);
-    }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(root + name) << text; }
-    std::string root;
+// The sample databases the games and the AI read, and the sample race level.
+struct Content : KyGameContentRoot {
+    Content()
+        : KyGameContentRoot("kyaigames",
+                            {"ConstantDB", "BoatDB", "Opponents", "PersonalityDB", "Tracks", "Events", "ChampDB"},
+                            {"Sample_Race"}) {}
 };
 
 // A boat racer whose human driver reads the pad the game gives it.
@@ -166,12 +126,12 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJson(kData / "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(readJsonFile(kData / "Data/DBs/InputDB.json"), "Full"));
         factory.create();
-        ASSERT_TRUE(factory->init(&registerTypes, "Full"));
+        ASSERT_TRUE(factory->init(&registerGameDataAssetTypes, "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData / "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJsonFile(kData / "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();

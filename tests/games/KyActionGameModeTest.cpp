@@ -20,6 +20,7 @@
 #include "KyFakeSys.h"
 #include "KyFastContainerData.h"
 #include "KyGameConfig.h"
+#include "KyGameContentRoot.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
 #include "KyGenericAsset.h"
@@ -54,25 +55,6 @@ namespace {
 constexpr float kFrame = 1.0f / 30.0f;
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
-
-KyJsonContainer readJson(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();
-    return doc;
-}
-
-void registerTestAssetTypes() {
-    KyAssetFactory* f = KyAssetFactory::instance();
-    f->registerType("KyDBAsset", &KyDBAsset::create, &KyDBAsset::schema, &KyGenericDataAsset::bake,
-                    KyDBAsset::kVersion, true);
-    f->registerType("KyProjectAsset", &KyProjectAsset::create, &KyProjectAsset::schema, &KyProjectAsset::bake,
-                    KyProjectAsset::kVersion, true);
-    f->registerType("KyWorkspaceAsset", &KyWorkspaceAsset::create, &KyWorkspaceAsset::schema,
-                    &KyWorkspaceAsset::bake, KyWorkspaceAsset::kVersion, true);
-}
 
 // A content root under /tmp, removed with the object.
 struct ContentRoot {
@@ -149,12 +131,12 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJson(kData / "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(readJsonFile(kData / "Data/DBs/InputDB.json"), "Full"));
         factory.create();
-        ASSERT_TRUE(factory->init(&registerTestAssetTypes, "Full"));
+        ASSERT_TRUE(factory->init(&registerGameDataAssetTypes, "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData / "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJsonFile(kData / "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();

@@ -19,6 +19,7 @@
 #include "KyFadeManager.h"
 #include "KyFastContainerData.h"
 #include "KyGameConfig.h"
+#include "KyGameContentRoot.h"
 #include "KyGameUtil.h"
 #include "KyGenericAsset.h"
 #include "KyGridPositionEntity.h"
@@ -64,55 +65,10 @@ void recordMacro(const char* name, const char* text) { macros().emplace_back(nam
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
 
-KyJsonContainer readJson(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();
-    return doc;
-}
-
-void registerAssetTypes() {
-    KyAssetFactory* f = KyAssetFactory::instance();
-    f->registerType("KyDBAsset", &KyDBAsset::create, &KyDBAsset::schema, &KyGenericDataAsset::bake,
-                    KyDBAsset::kVersion, true);
-    f->registerType("KyProjectAsset", &KyProjectAsset::create, &KyProjectAsset::schema, &KyProjectAsset::bake,
-                    KyProjectAsset::kVersion, true);
-    f->registerType("KyWorkspaceAsset", &KyWorkspaceAsset::create, &KyWorkspaceAsset::schema,
-                    &KyWorkspaceAsset::bake, KyWorkspaceAsset::kVersion, true);
-}
-
-// The sample databases and levels under a content root of their own (the
-// levels without their companions: no listed assets).
-struct SampleContent {
-    SampleContent() {
-        std::string pattern = "/tmp/kygamesXXXXXX";
-        if (!mkdtemp(pattern.data())) return;
-        root = pattern + "/";
-        fs::create_directories(root + "Data/AssetLists");
-        fs::create_directories(root + "Data/DBs");
-        fs::create_directories(root + "Projects/Games");
-        std::string dbs = "{";
-        for (const char* db : {"ConstantDB", "Tracks", "Events", "ChampDB"}) {
-            fs::copy_file(kData / "Data/DBs" / (std::string(db) + ".json"), root + "Data/DBs/" + db + ".json");
-            dbs += std::string(dbs.size() > 1 ? "," : "") + "\"" + db + "\": {\"File\": \"Data/DBs/" + db + ".json\"}";
-        }
-        write("Data/AssetLists/DBs.json", dbs + "}");
-        for (const char* level : {"Sample_Race", "Sample_Slalom"})
-            fs::copy_file(kData / "Projects/Games" / (std::string(level) + ".kyprj"),
-                          root + "Projects/Games/" + level + ".kyprj");
-        write("Data/AssetLists/Projects.json", R"({"Games/Sample_Race": {"File": "Projects/Games/Sample_Race.kyprj"},
-            "Games/Sample_Slalom": {"File": "Projects/Games/Sample_Slalom.kyprj"}})");
-        write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
-        write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json",
-            "KyProjectAsset": "Data/AssetLists/Projects.json"})");
-    }
-    ~SampleContent() {
-        if (!root.empty()) fs::remove_all(root);
-    }
-    void write(const std::string& name, const std::string& text) const { std::ofstream(root + name) << text; }
-    std::string root;
+// The sample databases and levels under a content root of their own.
+struct SampleContent : KyGameContentRoot {
+    SampleContent()
+        : KyGameContentRoot("kygames", {"ConstantDB", "Tracks", "Events", "ChampDB"}, {"Sample_Race", "Sample_Slalom"}) {}
 };
 
 // A stand-in boat on rails: a human one takes throttle and steering from
@@ -176,12 +132,12 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJson(kData / "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(readJsonFile(kData / "Data/DBs/InputDB.json"), "Full"));
         factory.create();
-        ASSERT_TRUE(factory->init(&registerAssetTypes, "Full"));
+        ASSERT_TRUE(factory->init(&registerGameDataAssetTypes, "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData / "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJsonFile(kData / "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();
@@ -237,7 +193,7 @@ protected:
     }
     // The event's criteria as the front end copies them from "Events".
     static KyJsonContainer eventCriteria(const char* event) {
-        const KyJsonContainer sheet = readJson(kData / "Data/DBs/Events.json");
+        const KyJsonContainer sheet = readJsonFile(kData / "Data/DBs/Events.json");
         int column = -1;
         for (int c = 0; c < sheet[0].size(); ++c)
             if (sheet[0][c].getType() == KyJsonContainer::kString && sheet[0][c].asString() == "Criteria") column = c;
