@@ -14,7 +14,7 @@
 namespace {
 // Loaded in this order, released in reverse.
 constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse", "Sandbox/FlatCourseSwell",
-                                                "Sandbox/WaveEntities", "Sandbox/AudioSample"};
+                                                "Sandbox/WaveEntities", "Sandbox/AudioSample", "Sandbox/PropSample"};
 KyProject* g_sampleProjects[std::size(kSampleProjectNames)] = {};
 
 void startOneSampleProject(const char* name, KyProject*& slot) {

@@ -31,7 +31,8 @@ TEST(FlatCourseRun, ScriptLightsTheCourseAndTheHullIsDrawnInTheFrameLoop) {
     EXPECT_EQ(lights->ambientLight.color.toWord(), KyColor(70, 80, 100, 255).toWord());
     EXPECT_EQ(lights->directionalLight.frontColor.toWord(), KyColor(255, 240, 210, 255).toWord());
     EXPECT_EQ(lights->getTree().getLeafCount(), 1) << "the lamp is on";
-    EXPECT_EQ(draw->getComponentCount(), 4) << "the hull, the deck, the canopy and the water are shown";
+    EXPECT_EQ(draw->getComponentCount(), 7)
+        << "the hull, the deck, the canopy, the water and the prop sample's base, crate and buoy are shown";
     KyWater* water = KyWater::instance();
     ASSERT_NE(water, nullptr);
     ASSERT_EQ(water->getSurfaces().size(), 1u) << "the course's water surface";
@@ -47,7 +48,7 @@ TEST(FlatCourseRun, ScriptLightsTheCourseAndTheHullIsDrawnInTheFrameLoop) {
         sort->setReflectionLayer(1);
         sort->setViewportLayer(KyGfxSortViewportLayer::World);
         draw->draw(KyGfxDrawParams(camera));
-        EXPECT_EQ(draw->getDrawPassed(), 4u) << "the hull, the deck, the canopy and the water";
+        EXPECT_EQ(draw->getDrawPassed(), 4u) << "the hull, the deck, the canopy and the water (the props are behind)";
         EXPECT_EQ(lights->getList(lights->getSubmitBuffer(), 0, 0).size(), 1) << "the lamp is in view";
         drawGame();
         // The course's fixed camera looks at the water: the renderer built it.

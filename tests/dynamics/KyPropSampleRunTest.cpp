@@ -163,7 +163,7 @@ TEST_F(PropSampleRun, CrateRestsOnTheBaseAndTheBuoyAnimatesFadesAndCarriesItsFla
     for (size_t i = 1; i < flagPath.size(); ++i) {
         const KyVector3 d = flagPath[i] - flagPath[i - 1];
         travelled += d.length();
-        const KyVector3 fromFoot = flagPath[i] - KyVector3(10, 0, 0);
+        const KyVector3 fromFoot = flagPath[i] - KyVector3(10, -400, 0);  // the buoy's foot
         EXPECT_NEAR(fromFoot.length(), 2.5f, 0.3f) << i;
         EXPECT_GT(flagPath[i].z, 1.5f) << i;
     }
