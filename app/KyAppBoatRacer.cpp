@@ -8,6 +8,7 @@
 #include "KyBoatManager.h"
 #include "KyBoatEntity.h"
 #include "KyBoatTestDriver.h"
+#include "KyHumanDriver.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyOutOfBoundsManager.h"
@@ -149,4 +150,9 @@ void KyAppBoatRacer::leavePlay() {
 void KyAppBoatRacer::setPreStart(bool on) { m_boat->getEngine().revving = on; }
 
 void KyAppBoatRacer::hide() { m_boat->hide(); }
+
+// A split-screen player's boat reads the pad the mode gave the player.
+void KyAppBoatRacer::setPad(int32_t pad) {
+    if (auto* human = dynamic_cast<KyHumanDriver*>(m_boat->getDriver())) human->forcedPad = pad;
+}
 KyEntity* KyAppBoatRacer::getEntity() const { return m_boat; }

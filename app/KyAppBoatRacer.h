@@ -50,6 +50,7 @@ public:
     void setPreStart(bool on) override;
     KyBoatEntity* getBoatEntity() const override { return m_boat; }
     void hide() override;
+    void setPad(int32_t pad) override;
     KyEntity* getEntity() const override;
 
     // The race record as the boat reads it.

@@ -95,6 +95,12 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     input->pressButton(0, "Pause");
     runFrames(2, [] { return false; });
     EXPECT_GE(pauses, 1) << "\"Pause\" pauses the race";
+
+    // A split-screen mode hands each player's racer a pad: the driver reads it.
+    auto* human = dynamic_cast<KyHumanDriver*>(boat.getDriver());
+    racer->setPad(3);
+    runFrames(2, [] { return false; });
+    EXPECT_EQ(human->getPad(), 3) << "the racer passes its pad to the driver";
     releaseSystemComponents();
     SDL_Quit();
 }
