@@ -1,5 +1,6 @@
 // Program entry: the local Steam stand-in, the SDL window, the start-up
 // parameters, the frame loop and the exit sequence. Main thread only.
+#include "KyAppFrameTiming.h"
 #include "KyAppRaceRun.h"
 #include "KyGameApp.h"
 #include "KyGameGfxComposer.h"
@@ -26,6 +27,7 @@ struct KyCommandLine {
     int height = 720;
     float fixedStep = 0.0f;  // s; 0: the clock's
     long drawEvery = 1;      // draw one frame pass in this many
+    bool timing = false;     // log start-up and race frame timings
     bool help = false;
     bool bad = false;
 };
@@ -50,6 +52,7 @@ void printUsage() {
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
+        "  --timing            log the first frame, the first race frame and race frame times\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
 }
@@ -68,6 +71,8 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             KyAppDiagnostics::current().traceComponents = true;
         } else if (arg == "--debug-shapes") {
             KyAppDiagnostics::current().debugShapes = true;
+        } else if (arg == "--timing") {
+            cl.timing = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fixed-step=", 0) == 0) {
@@ -132,6 +137,8 @@ void crashHandler(int sig) {
 }
 
 int runGame(int argc, char** argv) {
+    KyAppFrameTiming timing;
+    timing.start();
     KyLaunchOptions options;
     const KyCommandLine cl = parseCommandLine(argc, argv, options);
     if (cl.help) {
@@ -207,7 +214,9 @@ int runGame(int argc, char** argv) {
         KyLocalSteam::get().runCallbacks();
         KyAppRaceRun::tick();
         if (!tickGame()) break;
-        if (pass % cl.drawEvery == 0 || pass == screenShotFrame) drawGame();
+        const bool drawn = pass % cl.drawEvery == 0 || pass == screenShotFrame;
+        if (drawn) drawGame();
+        if (cl.timing) timing.note(pass, drawn);
         if (pass == screenShotFrame)
             if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {
                 composer->takeScreenShot();
@@ -220,6 +229,7 @@ int runGame(int argc, char** argv) {
         if (quit) break;
     }
 
+    if (cl.timing) timing.finish();
     if (KyStorageManager* storage = KyStorageManager::instance()) {
         const bool saved = storage->save(false);
         if (KyAppDiagnostics::current().traceStorage)

@@ -33,6 +33,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <vector>
 
 namespace {
 class KyWaveProjectsTest : public ::testing::Test {
@@ -194,4 +196,37 @@ TEST_F(KyWaveProjectsTest, OpenOceanSwellsEverywhereAndLeavesWithItsProject) {
     project->release();
     project->removeRef();
     expectWaterEmpty();
+}
+
+// The wave sample is loaded at start-up next to the race: none of its waves
+// (a 2 m/s current among them) may reach the sample track, or the boats on
+// the grid drift before the start and the water pushes them along the way.
+TEST_F(KyWaveProjectsTest, WaveEntitiesSampleLeavesTheSampleTrackStill) {
+    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Games/Sample_Race.kyprj", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Every placed entity of the race: grid slots, waypoints and markers.
+    const std::regex position(R"re("Position":\s*\{\s*"X":\s*(-?[0-9.]+),\s*"Y":\s*(-?[0-9.]+))re");
+    std::vector<KyVector3> points;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), position); it != std::sregex_iterator(); ++it)
+        points.emplace_back(std::stof((*it)[1]), std::stof((*it)[2]), 0.0f);
+    ASSERT_GE(points.size(), 20u);
+    KyProject* project = loadProject("Sandbox/WaveEntities");
+    ASSERT_NE(project, nullptr);
+    project->initialize();
+    run(3.0);
+    ASSERT_GT(water->getWaveCount(), 0);
+    // Between the race's points too: the course runs from one to the next.
+    std::vector<KyVector3> samples;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            samples.push_back(points[i] + (points[(i + 1) % points.size()] - points[i]) * (float(k) / 4.0f));
+    for (const KyVector3& p : samples) {
+        KyWaterPhysicsVertex v;
+        water->getSurfaceDataAtPoint(v, p);
+        EXPECT_NEAR(v.velocity.x, 0.0f, 1e-3f) << p.x << " " << p.y;
+        EXPECT_NEAR(v.velocity.y, 0.0f, 1e-3f) << p.x << " " << p.y;
+        EXPECT_NEAR(v.height, 0.0f, 1e-3f) << p.x << " " << p.y;
+    }
+    project->release();
+    project->removeRef();
 }

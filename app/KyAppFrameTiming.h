@@ -1,0 +1,30 @@
+#pragma once
+// Start-up and frame timings for the launch option --timing: after each
+// drawn frame pass, note() logs the first drawn (cleared) frame, the first
+// frame that shows a race and, at the end, how many race frames were drawn
+// in how long (from the first pass that ran the race on):
+//   "timing: first frame drawn at 123.4 ms"
+//   "timing: first race frame drawn at 2345.6 ms (pass 12)"
+//   "timing: 300 race passes (30 drawn) in 4567.8 ms"
+// Milliseconds count from start(). Main thread only.
+#include <chrono>
+
+class KyAppFrameTiming {
+public:
+    void start();
+    // After a frame pass; `drawn` when it drew.
+    void note(long pass, bool drawn);
+    // Logs the race pass and frame counts (once, when there were any).
+    void finish();
+
+private:
+    double sinceStart() const;
+
+    std::chrono::steady_clock::time_point m_start{};
+    std::chrono::steady_clock::time_point m_firstRace{};
+    bool m_sawFrame = false;
+    bool m_inRace = false;
+    bool m_sawRaceFrame = false;
+    long m_racePasses = 0;
+    long m_raceFrames = 0;
+};
