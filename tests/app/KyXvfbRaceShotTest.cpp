@@ -1,8 +1,8 @@
 // Runs the real program in a 1280x720 window on a virtual X display for ten
 // seconds of a race, takes a screenshot through the game's own screenshot
 // option and looks where the followed camera's projection puts the player's
-// boat (the program logs it with the shot): the boat stands out from the
-// empty corner above the horizon. Skipped without xvfb-run.
+// boat (the program logs it with the shot): the boat and the water below
+// the horizon stand out from the empty corner above it. Skipped without xvfb-run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -99,5 +99,11 @@ TEST(XvfbRaceShot, TheScreenshotShowsThePlayersBoatWhereTheCameraPutsIt) {
     const double boat = shot.brightness(int(bx * float(shot.width)), int(by * float(shot.height)), 4);
     const double corner = shot.brightness(8, 8, 4);
     EXPECT_GT(boat, corner + 40.0) << "boat " << boat << ", top-left corner " << corner;
+    // Below the horizon, at both sides away from the boats, lies the lit water.
+    const int waterY = int((horizon + 0.1f) * float(shot.height));
+    for (const int waterX : {shot.width / 20, shot.width - shot.width / 20}) {
+        const double water = shot.brightness(waterX, waterY, 4);
+        EXPECT_GT(water, corner + 40.0) << "water at " << waterX << "," << waterY << ": " << water;
+    }
     fs::remove_all(home);
 }

@@ -139,6 +139,13 @@ TEST_F(KyWaterRendererTest, KickWithoutThreadReturnsBuiltAndFlipHandsTheSetOver)
     EXPECT_TRUE(renderer()->getBuildSet().vertices.empty());
     EXPECT_EQ(renderer()->getLastFrameCounts().surfaces, 1);
     EXPECT_EQ(renderer()->getLastFrameCounts().vertices, vertices);
+
+    // An extra frame handed off in the same tick (a screenshot) flips again
+    // with nothing built: the water drawn stays, not an empty set.
+    renderer()->flip();
+    ASSERT_EQ(renderer()->getDrawSet().draws[0].size(), 1u);
+    EXPECT_EQ(renderer()->getDrawSet().draws[0][0].vertexCount, vertices);
+    EXPECT_EQ(renderer()->getDrawSet().vertices.size(), size_t(vertices));
 }
 
 TEST_F(KyWaterRendererTest, MinimumRecursionDepthSubdividesWhateverTheDistance) {

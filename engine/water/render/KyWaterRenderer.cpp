@@ -135,6 +135,7 @@ void KyWaterRenderer::setDetail(float detail) {
 
 void KyWaterRenderer::kick() {
     m_pending = true;
+    m_builtSinceFlip = true;
     m_worker.waitDone();
     if (const KyWater* water = KyWater::instance()) setDetail(water->detail);
     m_cameraCount = 0;
@@ -159,6 +160,11 @@ void KyWaterRenderer::sync() {
 
 void KyWaterRenderer::flip() {
     sync();
+    // A second hand-off with no build in between (an extra frame drawn in
+    // the same tick, such as a screenshot) keeps the set being drawn rather
+    // than swapping in an empty one.
+    if (!m_builtSinceFlip) return;
+    m_builtSinceFlip = false;
     std::swap(m_buildIndex, m_drawIndex);
     BufferSet& next = m_sets[m_buildIndex];
     next.vertices.clear();
@@ -231,6 +237,7 @@ void KyWaterRenderer::buildAll() {
 }
 
 void KyWaterRenderer::buildSurface(const KyWaterSurface& surface, const KyCamera& camera, int viewport) {
+    m_builtSinceFlip = true;
     Build b;
     b.surface = &surface;
     b.camera = camera;

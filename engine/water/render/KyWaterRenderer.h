@@ -173,6 +173,7 @@ private:
     bool m_doneFlag = true;
     bool m_threaded;
     bool m_pending = false;
+    bool m_builtSinceFlip = false;  // a kick since the last flip
     double m_kickTime = 0.0;
     KyWorker m_worker;
 };
