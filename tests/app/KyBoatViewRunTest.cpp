@@ -38,14 +38,18 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
     ASSERT_EQ(tga.size(), size_t(18) + size_t(width) * height * 3);
     auto pixel = [&](int x, int y) { return &tga[18 + (size_t(y) * width + x) * 3]; };  // top-left origin
 
-    // Everything that differs from the top-left corner's colour.
-    const uint8_t* background = pixel(0, 0);
+    // Everything below the horizon band (y from 0.4 of the height: the far
+    // boats, buoys and foam stay above it) that differs from its row's
+    // left-edge colour, the water, whose shading changes little along a row.
+    const int top = height * 2 / 5;
+    auto differs = [&](int x, int y) {
+        const uint8_t *p = pixel(x, y), *background = pixel(0, y);
+        return std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 24;
+    };
     int minX = width, maxX = -1, minY = height, maxY = -1;
-    for (int y = 0; y < height; ++y)
+    for (int y = top; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const uint8_t* p = pixel(x, y);
-            const int d = std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]);
-            if (d <= 24) continue;
+            if (!differs(x, y)) continue;
             minX = std::min(minX, x);
             maxX = std::max(maxX, x);
             minY = std::min(minY, y);
@@ -60,16 +64,16 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
 
     // The driver: lit pixels in the centre column above the boat's widest row.
     int firstCentreRow = -1;
-    for (int y = 0; y < height && firstCentreRow < 0; ++y)
+    for (int y = top; y < height && firstCentreRow < 0; ++y)
         for (int x = width / 2 - width / 20; x < width / 2 + width / 20; ++x)
-            if (pixel(x, y)[0] != background[0]) {
+            if (differs(x, y)) {
                 firstCentreRow = y;
                 break;
             }
     int widestRow = -1, widest = 0;
-    for (int y = 0; y < height; ++y) {
+    for (int y = top; y < height; ++y) {
         int count = 0;
-        for (int x = 0; x < width; ++x) count += pixel(x, y)[0] != background[0];
+        for (int x = 0; x < width; ++x) count += differs(x, y);
         if (count > widest) widest = count, widestRow = y;
     }
     ASSERT_GE(firstCentreRow, 0);
