@@ -1,14 +1,16 @@
 // Runs the real program in a 1280x720 window on a virtual X display for ten
 // seconds of a race, takes a screenshot through the game's own screenshot
 // option and looks where the followed camera's projection puts the player's
-// boat (the program logs it with the shot): the boat and the water below
-// the horizon stand out from the empty corner above it. Skipped without xvfb-run.
+// boat (the program logs it with the shot): a grey boat there, the blue sky
+// above the horizon and the water below it, coloured apart from the sky.
+// Skipped without xvfb-run.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,20 +25,33 @@ namespace {
 struct Shot {
     int width = 0, height = 0;
     std::vector<uint8_t> bgr;  // top row first
-    // Mean of the three channels over a square of `half` pixels around (x, y).
-    double brightness(int x, int y, int half) const {
-        double sum = 0.0;
+    // Mean red, green and blue over a square of `half` pixels around (x, y).
+    std::array<double, 3> rgb(int x, int y, int half) const {
+        std::array<double, 3> sum{};
         int n = 0;
         for (int j = y - half; j <= y + half; ++j)
             for (int i = x - half; i <= x + half; ++i) {
                 if (i < 0 || j < 0 || i >= width || j >= height) continue;
                 const size_t at = (size_t(j) * size_t(width) + size_t(i)) * 3;
-                sum += (bgr[at] + bgr[at + 1] + bgr[at + 2]) / 3.0;
+                for (int c = 0; c < 3; ++c) sum[size_t(c)] += bgr[at + 2 - size_t(c)];
                 ++n;
             }
-        return n ? sum / n : 0.0;
+        for (double& c : sum) c = n ? c / n : 0.0;
+        return sum;
     }
 };
+
+std::string show(const std::array<double, 3>& c) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.0f, %.0f, %.0f)", c[0], c[1], c[2]);
+    return text;
+}
+
+double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    double d = 0.0;
+    for (size_t c = 0; c < 3; ++c) d += (a[c] - b[c]) * (a[c] - b[c]);
+    return std::sqrt(d);
+}
 
 bool readTga(const fs::path& path, Shot& out) {
     std::ifstream in(path, std::ios::binary);
@@ -68,7 +83,7 @@ std::string run(const std::string& cmd, int& code) {
 }
 }  // namespace
 
-TEST(XvfbRaceShot, TheScreenshotShowsThePlayersBoatWhereTheCameraPutsIt) {
+TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPutsThem) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     char pattern[] = "/tmp/ky_xvfb_race_XXXXXX";
@@ -96,14 +111,25 @@ TEST(XvfbRaceShot, TheScreenshotShowsThePlayersBoatWhereTheCameraPutsIt) {
     ASSERT_TRUE(readTga(shots[0], shot));
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 720);
-    const double boat = shot.brightness(int(bx * float(shot.width)), int(by * float(shot.height)), 4);
-    const double corner = shot.brightness(8, 8, 4);
-    EXPECT_GT(boat, corner + 40.0) << "boat " << boat << ", top-left corner " << corner;
-    // Below the horizon, at both sides away from the boats, lies the lit water.
+    // Above the horizon the sky: blue, and bright enough not to be the clear.
+    const int skyY = int((horizon - 0.15f) * float(shot.height));
+    std::array<double, 3> sky{};
+    for (const int x : {8, shot.width / 2, shot.width - 8}) {
+        sky = shot.rgb(x, skyY, 4);
+        EXPECT_GT(sky[2], sky[0] + 40.0) << "sky at " << x << "," << skyY << ": " << show(sky);
+        EXPECT_GT(sky[2], 150.0) << "sky at " << x << "," << skyY << ": " << show(sky);
+    }
+    // The boat's hull and deck are untinted grey, unlike the sky and water.
+    const std::array<double, 3> boat = shot.rgb(int(bx * float(shot.width)), int(by * float(shot.height)), 4);
+    EXPECT_LT(std::abs(boat[2] - boat[0]), 20.0) << "boat " << show(boat);
+    EXPECT_GT(boat[0], 60.0) << "boat " << show(boat);
+    // Below the horizon, at both sides away from the boats, lies the water.
     const int waterY = int((horizon + 0.1f) * float(shot.height));
     for (const int waterX : {shot.width / 20, shot.width - shot.width / 20}) {
-        const double water = shot.brightness(waterX, waterY, 4);
-        EXPECT_GT(water, corner + 40.0) << "water at " << waterX << "," << waterY << ": " << water;
+        const std::array<double, 3> water = shot.rgb(waterX, waterY, 4);
+        EXPECT_GT(distance(water, shot.rgb(waterX, skyY, 4)), 30.0)
+            << "water at " << waterX << "," << waterY << ": " << show(water) << ", sky above " << show(sky);
+        EXPECT_GT(water[0] + water[1] + water[2], 150.0) << "water at " << waterX << "," << waterY << ": " << show(water);
     }
     fs::remove_all(home);
 }

@@ -19,6 +19,8 @@ The race (not the slalom) has a police spawner beside the course after the
 first checkpoint; a trigger plane a little further on puts its police boat
 into play when the first racer crosses it, chasing that racer.
 
+Both have the day sky, drawn round the camera.
+
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
 import json
@@ -35,6 +37,7 @@ GRID_ROW_SPACING = 8.0   # m between rows, behind the line
 GRID_COLUMN_OFFSET = 6.0  # m either side of the racing line
 SPEED_HINT = 60.0    # mph
 MARKER_MODEL = "MarkerBuoy"
+SKY_MODEL = "SkyDay"
 SLALOM_GATES = 10
 SLALOM_OFFSET = 6.0      # m from the racing line
 SLALOM_LOOKAHEAD = 3
@@ -158,6 +161,10 @@ def police():
     return {"type": "KyContainerEntity", "name": "Police", "data": {"ChildEntities": [spawner, trigger]}}
 
 
+def sky():
+    return {"type": "KySkyBoxEntity", "name": "Sky", "data": {"Properties": {"Model Asset": SKY_MODEL}}}
+
+
 def project(slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -166,6 +173,7 @@ def project(slalom=False):
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
         water_surface(),
+        sky(),
     ]
     if not slalom:
         children.append(police())

@@ -5,6 +5,9 @@
 // Scene-lit materials read the baked colour of a second stream: red, green
 // and blue of the light baked from the level's lights, and alpha 1 where the
 // vertex sees the sun, 0 where a caster hides it.
+// Sky materials pass the model-space direction on and put every vertex on
+// the far plane, so the sky fills only what the world left empty, whatever
+// the size of its model and the camera's far distance.
 layout(std140, binding = 0) uniform ModelVertexConstants0 {
     mat4 gModelMatrix;
     mat4 gViewProjMatrix;
@@ -20,6 +23,9 @@ out vec3 vDynamicLight;
 layout(location = 3) in vec4 inBakedLight;
 out vec4 vBakedLight;
 #endif
+#ifdef Sky
+out vec3 vSkyDirection;
+#endif
 void main() {
     vec4 world = gModelMatrix * vec4(inPosition, 1.0);
     vNormal = normalize((gModelMatrix * vec4(inNormal.xyz, 0.0)).xyz);
@@ -30,4 +36,8 @@ void main() {
     vBakedLight = inBakedLight;
 #endif
     gl_Position = gViewProjMatrix * world;
+#ifdef Sky
+    vSkyDirection = inPosition;
+    gl_Position.z = gl_Position.w;
+#endif
 }
