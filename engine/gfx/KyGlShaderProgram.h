@@ -44,6 +44,7 @@ public:
 
     // 0 when either stage did not compile or the link failed (logged).
     unsigned getGlProgram() const { return m_program; }
+    bool isUsable() const override { return m_program != 0; }
     // Binds both stages' uniform buffers at the convention's bindings.
     void bindConstantBuffers() const;
     // Uploads the dirty buffers of both stages.

@@ -60,6 +60,10 @@ public:
     virtual void setConstantMatrixArray(const KyShaderConstant* handle, const KyMatrix* values, int count);
     virtual void setConstantVector4Array(const KyShaderConstant* handle, const KyVector4* values, int count);
 
+    // False when the device could not build the program (a stage that does
+    // not compile, or stages that do not link): draws with it show nothing.
+    virtual bool isUsable() const { return true; }
+
     KyShader* getVertexShader() const { return m_shaders[0]; }
     KyShader* getPixelShader() const { return m_shaders[1]; }
     KyShader* getShader(uint32_t stage) const { return stage < 2 ? m_shaders[stage] : nullptr; }

@@ -7,6 +7,7 @@
 #include "KyGlTestVideo.h"
 #include "KyMaterialAsset.h"
 #include "KyPosixFile.h"
+#include "KyShaderProgram.h"
 #include "KyScopedComponent.h"
 #include "KyTestPng.h"
 #include "KyTextureAsset.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,7 +72,15 @@ protected:
             "MipFilter": "NONE", "MinFilter": "POINT", "MagFilter": "POINT", "AddressU": "CLAMP", "AddressV": "CLAMP"}})");
         // The tint halves green: the shader's modulation shows in the pixels.
         write("Data/AssetLists/Materials.json", R"({"Quad": {"File": "Data/Shaders/Textured.json",
-            "DiffuseTexture": "Checker", "gTint": {"R": 255, "G": 128, "B": 255, "A": 255}}})");
+            "DiffuseTexture": "Checker", "gTint": {"R": 255, "G": 128, "B": 255, "A": 255}},
+            "Broken": {"File": "Data/Shaders/Broken.json"}})");
+        // The textured program with a pixel stage that does not compile.
+        std::ifstream in(m_root + "Data/Shaders/Textured.json");
+        std::string broken((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string pixel = "Glsl/Textured.frag";
+        broken.replace(broken.find(pixel), pixel.size(), "Glsl/Broken.frag");
+        write("Data/Shaders/Broken.json", broken);
+        write("Data/Shaders/Glsl/Broken.frag", "#version 450 core\nout vec4 outColor;\nvoid main() { outColor = ; }\n");
 
         openDevice("material quad", kQuadWidth, kQuadHeight);
         if (IsSkipped()) return;
@@ -175,6 +185,38 @@ TEST_F(MaterialQuadGlTest, TexturedTintedQuadReadsBackItsTexels) {
     sort->flush();
     EXPECT_EQ(texture->getRefCount(), 1);
     m_factory->releaseAsset(texture);
+}
+
+// A program that does not build is one log line naming the material (the
+// device's own line names the stage by hash); the material still loads and
+// draws nothing, so a level using it goes on.
+TEST_F(MaterialQuadGlTest, AShaderThatDoesNotCompileIsALogLineNamingTheMaterial) {
+    if (IsSkipped()) return;
+    testing::internal::CaptureStderr();
+    KyMaterialAsset* material = m_factory->createAsset<KyMaterialAsset>("Broken");
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_NE(material, nullptr) << log;
+    EXPECT_NE(log.find("does not compile"), std::string::npos) << log;
+    EXPECT_NE(log.find("KyMaterialAsset \"Broken\": its shader program does not build"), std::string::npos) << log;
+    ASSERT_NE(material->getProgram(), nullptr);
+    EXPECT_FALSE(material->getProgram()->isUsable());
+
+    struct Vertex {
+        float x, y, z, u, v;
+    };
+    const Vertex quad[4] = {{-1, 1, 0.5f, 0, 0}, {-1, -1, 0.5f, 0, 1}, {1, 1, 0.5f, 1, 0}, {1, -1, 0.5f, 1, 1}};
+    sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Begin);
+    sort->submitCommand(KyGfxSortTranslucencyType::Begin, 0, &materialQuadBegin);
+    sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Game);
+    std::memcpy(sort->allocateCommandData(sizeof quad, 16), quad, sizeof quad);
+    sort->submitDrawCommand(material->getTranslucencyType(), material->getSortMaterial(), nullptr, &materialQuadDraw,
+                            0.5f);
+    sort->submitFrame();
+    sort->flush();
+    std::vector<uint8_t> frame(size_t(kQuadWidth) * kQuadHeight * 4);
+    ASSERT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
+    EXPECT_EQ(pixel(frame, kQuadWidth / 2, kQuadHeight / 2), (Rgb{40, 40, 40}));
+    m_factory->releaseAsset(material);
 }
 
 }  // namespace

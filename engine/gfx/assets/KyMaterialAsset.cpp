@@ -10,6 +10,7 @@
 #include "KyGfxSort.h"
 #include "KyGlslCompiler.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyMeshVertexDeclaration.h"
 #include "KyPipelineState.h"
 #include "KyShaderAsset.h"
@@ -233,6 +234,12 @@ bool KyMaterialAsset::load(KyBinaryDataReader& reader) {
     KyBinaryDataReader programReader(data[m_chosenLevel], int32_t(sizes[m_chosenLevel]));
     m_program = gfx->loadShaderProgram(programReader);
     if (!m_program) return false;
+    // The device has already said which stage failed and why (by hash); this
+    // names the asset. The material still loads so its models and the race
+    // go on, drawing nothing with it.
+    if (!m_program->isUsable())
+        kyLog("KyMaterialAsset \"%s\": its shader program does not build; what uses it draws nothing\n",
+              getName().c_str());
     KyVertexDeclaration* declaration = gfx->createVertexDeclaration(declarationParams, m_program);
     const KyGfxBlendMode dst[kClassCount] = {KyGfxBlendMode::InvSrcAlpha, KyGfxBlendMode::InvSrcAlpha,
                                              KyGfxBlendMode::One, KyGfxBlendMode::InvSrcAlpha};

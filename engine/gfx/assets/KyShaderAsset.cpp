@@ -5,6 +5,7 @@
 #include "KyGlslCompiler.h"
 #include "KyJsonContainer.h"
 #include "KyShaderMacros.h"
+#include "KyLog.h"
 #include "KyShaderProgram.h"
 
 const KyTypeRecord KyShaderAsset::kTypeRecord{"KyShaderAsset", &KyAsset::kTypeRecord};
@@ -24,6 +25,9 @@ bool KyShaderAsset::load(KyBinaryDataReader& reader) {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return false;
     m_program = gfx->loadShaderProgram(reader);
+    if (m_program && !m_program->isUsable())
+        kyLog("KyShaderAsset \"%s\": its shader program does not build; what uses it draws nothing\n",
+              getName().c_str());
     return m_program != nullptr;
 }
 
