@@ -3,9 +3,12 @@
 // entity factory, places it on the grid and puts it into play on the sample
 // track's flat water; it floats on the volume of its mass while
 // the lights run and, driven at full throttle once they are out, planes
-// and gathers speed, its engine sound playing and revving up. Real-time frames, so the test takes about ten seconds.
-#include "KyAppBoatRacer.h"
+// and gathers speed, its engine sound playing and revving up; dropped from
+// 3 m it lands with a splash. Real-time frames, so the test takes about ten seconds.
 #include "KyActionGameMode.h"
+#include "KyAlAudioSystem.h"
+#include "KyAppBoatRacer.h"
+#include "KyAudio.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyEventMap.h"
@@ -14,6 +17,7 @@
 #include "KyGameApp.h"
 #include "KyGameModeManager.h"
 #include "KyRaceGame.h"
+#include "KyRigidBody.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,6 +25,13 @@
 #include <string>
 
 namespace {
+int splashes() {
+    KyAlAudioSystem* system = KyAudio::instance()->getSystem();
+    KyAlEventInstance* out[4] = {};
+    KyAlEventDescription* d = system->getEvent("event:/Water/Splash");
+    return d ? system->getInstancesOf(d, out, 4) : -1;
+}
+
 // Frames of about 1/30 s of real time.
 template <typename Done>
 bool runFrames(int maxFrames, Done done) {
@@ -88,6 +99,14 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     const KyVector3 moved = boat.getModelTransform().getTranslation() - before;
     EXPECT_GT(moved.x * right.x + moved.y * right.y, 1.0f) << "turned right";
     (void)start;
+
+    // Dropped from 3 m, the player's boat lands with a splash of the sample bank.
+    btTransform lifted = boat.getBody().getWorldTransform();
+    lifted.getOrigin().setZ(lifted.getOrigin().z() + 3.0f);
+    boat.getBody().setWorldTransform(lifted);
+    boat.getBody().setInterpolationWorldTransform(lifted);
+    boat.getBody().activate(true);
+    EXPECT_TRUE(runFrames(90, [&] { return splashes() > 0; })) << "the landing splashes";
 
     int pauses = 0;
     KyEventMap listener;
