@@ -119,10 +119,18 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
         EXPECT_GT(sky[2], sky[0] + 40.0) << "sky at " << x << "," << skyY << ": " << show(sky);
         EXPECT_GT(sky[2], 150.0) << "sky at " << x << "," << skyY << ": " << show(sky);
     }
-    // The boat's hull and deck are untinted grey, unlike the sky and water.
-    const std::array<double, 3> boat = shot.rgb(int(bx * float(shot.width)), int(by * float(shot.height)), 4);
-    EXPECT_LT(std::abs(boat[2] - boat[0]), 20.0) << "boat " << show(boat);
-    EXPECT_GT(boat[0], 60.0) << "boat " << show(boat);
+    // The boat's hull, deck and driver are untinted grey, unlike the sky, the
+    // water and its white foam: a good share of the square round the spot.
+    const int cx = int(bx * float(shot.width)), cy = int(by * float(shot.height)), half = 40;
+    int grey = 0, all = 0;
+    for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x) {
+            const std::array<double, 3> c = shot.rgb(x, y, 0);
+            ++all;
+            if (std::abs(c[2] - c[0]) < 12.0 && std::abs(c[1] - c[0]) < 12.0 && c[0] > 50.0 && c[0] < 225.0) ++grey;
+        }
+    EXPECT_GT(grey * 10, all) << grey << " grey pixels of " << all << " round " << cx << "," << cy << ": "
+                              << show(shot.rgb(cx, cy, 4));
     // Below the horizon, at both sides away from the boats, lies the water.
     const int waterY = int((horizon + 0.1f) * float(shot.height));
     for (const int waterX : {shot.width / 20, shot.width - shot.width / 20}) {
