@@ -7,6 +7,7 @@
 #include "KyAiBrainFactory.h"
 #include "KyAiDriver.h"
 #include "KyAiManager.h"
+#include "KyAiTestWorld.h"
 #include "KyAiWaypointEntity.h"
 #include "KyAssetFactory.h"
 #include "KyBoatManager.h"
@@ -68,53 +69,6 @@ struct Content : KyGameContentRoot {
                             {"Sample_Race"}) {}
 };
 
-// A boat racer whose human driver reads the pad the game gives it.
-class PadRacer final : public KyRacer {
-public:
-    explicit PadRacer(KyBoatEntity* boat) : m_boat(boat) {}
-    ~PadRacer() override { leavePlay(); }
-    const std::string& getName() const override { return m_boat->getName(); }
-    KyMatrix getWorldTransform() const override { return m_boat->getModelTransform(); }
-    void setWorldTransform(const KyMatrix& m) override { m_boat->setModelTransform(m); }
-    KyTrackSector* getCurrentSector() const override {
-        if (const auto* ai = dynamic_cast<const KyAiDriver*>(m_boat->getDriver())) return ai->getCurrentSector();
-        const KyTrackManager* t = KyTrackManager::instance();
-        return t && t->isBuilt() ? t->findSector(m_boat->getModelTransform().getTranslation(), race.lap, -1)
-                                 : nullptr;
-    }
-    int32_t getCheckpointIndex() const override { return m_checkpoint; }
-    void setCheckpointIndex(int32_t i) override { m_checkpoint = i; }
-    bool isHuman() const override { return m_boat->getDriver() && m_boat->getDriver()->isHuman(); }
-    bool isAi() const override { return m_boat->getDriver() && m_boat->getDriver()->isAi(); }
-    void enterPlay() override {
-        sync();
-        m_boat->enterPlay();
-    }
-    void leavePlay() override { m_boat->leavePlay(); }
-    KyBoatEntity* getBoatEntity() const override { return m_boat; }
-    void hide() override { hidden = true; }
-    void setPad(int32_t p) override {
-        pad = p;
-        if (auto* human = dynamic_cast<KyHumanDriver*>(m_boat->getDriver())) human->forcedPad = p;
-    }
-    void sync() {
-        KyBoatRaceState& s = m_boat->race;
-        s.disableCount = race.disableCount;
-        s.racer = race.racer;
-        s.solo = race.solo;
-        s.finished = race.finished;
-        s.lap = race.lap;
-        m_boat->localHuman = isHuman();
-    }
-
-    int32_t pad = 0;
-    bool hidden = false;
-
-private:
-    KyBoatEntity* m_boat;  // owned by the world
-    int32_t m_checkpoint = -1;
-};
-
 class AiGameTypesRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,7 +107,7 @@ protected:
             boat->loadProperties(data["Properties"]);
             if (boat->isRefused()) return std::unique_ptr<KyRacer>();
             boat->getHull().useFluidsMesh(world.mesh);
-            auto r = std::make_unique<PadRacer>(boat.get());
+            auto r = std::make_unique<KyAiTestRacer>(boat.get());
             world.boats.push_back(std::move(boat));
             racers.push_back(r.get());
             return std::unique_ptr<KyRacer>(std::move(r));
@@ -169,7 +123,7 @@ protected:
     // Each human boat aims 30 m ahead along the sector it is in, full
     // throttle, on its own pad's channels.
     void steerHumans() {
-        for (PadRacer* r : racers) {
+        for (KyAiTestRacer* r : racers) {
             if (!r->isHuman()) continue;
             KyBoatEntity& boat = *r->getBoatEntity();
             const KyVector3 p = boat.getModelTransform().getTranslation();
@@ -191,7 +145,7 @@ protected:
         input->tick(kFrame);
         world.dynamics->onSync(kFrame);
         tickGame();
-        for (PadRacer* r : racers) r->sync();
+        for (KyAiTestRacer* r : racers) r->sync();
         ai->tick(kFrame);
         for (auto& b : world.boats)
             if (b->isInPlay()) b->tickDecision(kFrame);
@@ -221,7 +175,7 @@ protected:
     KyScopedComponent<KyAiBehaviorFactory> behaviors;
     KyScopedComponent<KyAiBrainFactory> brains;
     KyScopedComponent<KyViewportManager> viewports;
-    std::vector<PadRacer*> racers;
+    std::vector<KyAiTestRacer*> racers;
 };
 }  // namespace
 
@@ -240,7 +194,7 @@ TEST_F(AiGameTypesRun, EliminationOfAHumanAgainstThreeAiBoatsToItsResults) {
     game.setEliminationTime(kPeriod);  // short periods keep the run short
     game.load(parse(R"({"Boats": [{"Properties": {"DriverType": "Human", "Boat": "Sample", "Driver": "Default"}}]})"));
     ASSERT_EQ(racers.size(), 4u);
-    PadRacer* human = racers[3];
+    KyAiTestRacer* human = racers[3];
     ASSERT_TRUE(human->isHuman());
     game.begin();
     ASSERT_EQ(ai->getInstanceCount(), 3) << "every opponent is driven by the AI manager";
@@ -252,7 +206,7 @@ TEST_F(AiGameTypesRun, EliminationOfAHumanAgainstThreeAiBoatsToItsResults) {
     ASSERT_TRUE(game.getStateMachine().isInState("PostGame")) << frames;
     // The last-placed boat still racing goes out every period of racing.
     std::vector<double> outAt;
-    for (PadRacer* r : racers) {
+    for (KyAiTestRacer* r : racers) {
         EXPECT_GT(r->race.distanceFromStart, 100.0f) << r->getName() << " raced";
         if (r->race.eliminated) outAt.push_back(r->race.raceTime);
     }
@@ -309,7 +263,7 @@ TEST_F(AiGameTypesRun, SplitScreenChampionshipOfTwoPadsAgainstAiBoatsWithARematc
         ASSERT_EQ(racers.size(), 4u);
         int humans = 0;
         std::set<int32_t> pads;
-        for (PadRacer* r : racers) {
+        for (KyAiTestRacer* r : racers) {
             EXPECT_GT(r->race.distanceFromStart, 100.0f) << r->getName() << " raced";
             if (!r->isHuman()) continue;
             ++humans;

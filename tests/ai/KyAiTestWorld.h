@@ -19,6 +19,7 @@
 #include "KyEventManager.h"
 #include "KyFakeSys.h"
 #include "KyGenericAsset.h"
+#include "KyHumanDriver.h"
 #include "KyPosixFile.h"
 #include "KyRacer.h"
 #include "KyStorageManager.h"
@@ -58,6 +59,12 @@ public:
     }
     void leavePlay() override { m_boat->leavePlay(); }
     KyBoatEntity* getBoatEntity() const override { return m_boat; }
+    void hide() override { hidden = true; }
+    // A split-screen game hands each player's racer a pad; a human driver reads it.
+    void setPad(int32_t p) override {
+        pad = p;
+        if (auto* human = dynamic_cast<KyHumanDriver*>(m_boat->getDriver())) human->forcedPad = p;
+    }
     void sync() {
         KyBoatRaceState& s = m_boat->race;
         s.disableCount = race.disableCount;
@@ -67,6 +74,9 @@ public:
         s.lap = race.lap;
         m_boat->localHuman = isHuman();
     }
+
+    int32_t pad = 0;
+    bool hidden = false;
 
 private:
     KyBoatEntity* m_boat;  // owned by the world
