@@ -1,0 +1,48 @@
+#pragma once
+// Script sources of the race's start: KyOnPreGameEnterEntity fires
+// "Trigger" when the game enters its pre-game state ("OnPreGameEnter");
+// KyStartLightsEntity has one output per step of ConstantDB
+// "StartLightSequence" (named by the step's "Event", in array order) and
+// fires the one named by each "OnStartLightSequence" the game broadcasts.
+// A step the node has no output for fires nothing. Both listen from
+// post-load to pre-release. Main thread only.
+#include "KyEntity.h"
+
+class KyJsonContainer;
+class KyScriptComponent;
+
+class KyStartLightsEntity : public KyEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    // The outputs come from the asset factory's ConstantDB (none without it).
+    KyStartLightsEntity();
+    // The outputs come from `constants` (the ConstantDB document).
+    explicit KyStartLightsEntity(const KyJsonContainer& constants);
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    void onPostLoad() override;
+    void onPreRelease() override;
+
+    KyScriptComponent* getScript() const { return m_script; }
+
+private:
+    void onStep(const KyParams& params);
+
+    KyScriptComponent* m_script;
+};
+
+class KyOnPreGameEnterEntity : public KyEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    KyOnPreGameEnterEntity();
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    void onPostLoad() override;
+    void onPreRelease() override;
+
+    KyScriptComponent* getScript() const { return m_script; }
+
+private:
+    KyScriptComponent* m_script;
+};
