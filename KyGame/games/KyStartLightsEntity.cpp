@@ -1,22 +1,14 @@
 #include "KyStartLightsEntity.h"
 
-#include "KyAssetFactory.h"
 #include "KyEventMap.h"
+#include "KyGameUtil.h"
 #include "KyJsonContainer.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 
-namespace {
-KyJsonContainer startLightConstants() {
-    KyJsonContainer constants;
-    KyAssetFactory::readDatabase("ConstantDB", constants);
-    return constants;
-}
-}  // namespace
-
 const KyTypeRecord KyStartLightsEntity::kTypeRecord{"KyStartLightsEntity", &KyEntity::kTypeRecord};
 
-KyStartLightsEntity::KyStartLightsEntity() : KyStartLightsEntity(startLightConstants()) {}
+KyStartLightsEntity::KyStartLightsEntity() : KyStartLightsEntity(KyGameUtil::loadConstants()) {}
 
 KyStartLightsEntity::KyStartLightsEntity(const KyJsonContainer& constants) : KyEntity(0) {
     m_script = addComponent(new KyScriptComponent(this, 100, true));
@@ -43,10 +35,5 @@ const KyTypeRecord KyOnPreGameEnterEntity::kTypeRecord{"KyOnPreGameEnterEntity",
 KyOnPreGameEnterEntity::KyOnPreGameEnterEntity() : KyEntity(0) {
     m_script = addComponent(new KyScriptComponent(this, 100, true));
     m_script->addOutputPlug("Trigger", KyParamDecl());
-}
-
-void KyOnPreGameEnterEntity::onPostLoad() {
     getEventMap().registerHandler("OnPreGameEnter", [this](const KyParams&) { m_script->fire("Trigger"); });
 }
-
-void KyOnPreGameEnterEntity::onPreRelease() { getEventMap().unregisterAll(); }

@@ -1,11 +1,11 @@
 #pragma once
-// Script sources of the race's start: KyOnPreGameEnterEntity fires
-// "Trigger" when the game enters its pre-game state ("OnPreGameEnter");
-// KyStartLightsEntity has one output per step of ConstantDB
-// "StartLightSequence" (named by the step's "Event", in array order) and
-// fires the one named by each "OnStartLightSequence" the game broadcasts.
-// A step the node has no output for fires nothing. Both listen from
-// post-load to pre-release. Main thread only.
+// Script sources of the race's start. KyStartLightsEntity has one output
+// per step of ConstantDB "StartLightSequence" (named by the step's "Event",
+// in array order) and, from post-load to pre-release, fires the one named
+// by each "OnStartLightSequence" the game broadcasts; a step it has no
+// output for fires nothing. KyOnPreGameEnterEntity fires "Trigger" at every
+// "OnPreGameEnter" (the game entering its pre-game state) for as long as it
+// exists. Main thread only.
 #include "KyEntity.h"
 
 class KyJsonContainer;
@@ -15,7 +15,7 @@ class KyStartLightsEntity : public KyEntity {
 public:
     static const KyTypeRecord kTypeRecord;
 
-    // The outputs come from the asset factory's ConstantDB (none without it).
+    // The outputs come from the game's ConstantDB (none without it).
     KyStartLightsEntity();
     // The outputs come from `constants` (the ConstantDB document).
     explicit KyStartLightsEntity(const KyJsonContainer& constants);
@@ -38,8 +38,6 @@ public:
 
     KyOnPreGameEnterEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
-    void onPostLoad() override;
-    void onPreRelease() override;
 
     KyScriptComponent* getScript() const { return m_script; }
 

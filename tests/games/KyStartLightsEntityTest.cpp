@@ -1,6 +1,6 @@
 // The start's script sources: one output per start-light step, named by the
 // step, fired by the game's "OnStartLightSequence"; "OnPreGameEnter" fires
-// "Trigger". Both listen only between post-load and pre-release.
+// "Trigger". The start lights listen only between post-load and pre-release.
 #include "KyEventManager.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
@@ -86,17 +86,12 @@ TEST_F(StartLights, ConstantsWithoutASequenceGiveNoOutputs) {
     EXPECT_TRUE(plugNames(*fromFactory.getScript()).empty());
 }
 
-TEST_F(StartLights, PreGameEnterFiresTriggerWhileListening) {
+TEST_F(StartLights, PreGameEnterFiresTriggerAtEachPreGameEnter) {
     KyOnPreGameEnterEntity pre;
     Recorder r;
     r.listenTo(*pre.getScript(), "Trigger");
     KyEventManager::instance()->broadcast("OnPreGameEnter", KyParams());
-    EXPECT_TRUE(r.fired.empty());
-    pre.onPostLoad();
-    KyEventManager::instance()->broadcast("OnPreGameEnter", KyParams());
     KyEventManager::instance()->broadcast("OnStartLightSequence", KyParams());
-    EXPECT_EQ(r.fired.size(), 1u);
-    pre.onPreRelease();
     KyEventManager::instance()->broadcast("OnPreGameEnter", KyParams());
-    EXPECT_EQ(r.fired.size(), 1u);
+    EXPECT_EQ(r.fired, (std::vector<std::string>{"Trigger", "Trigger"}));
 }
