@@ -24,6 +24,20 @@ and the tests use:
                                     metre), part "Deck"
   data/Data/Models/LitCanopy.json a 4 x 4 x 0.2 m plate centred on the
                                     origin, part "Roof"
+  data/Data/Models/StartGantry.json  the start gantry: two 0.6 m square posts
+                                    8 m tall at x -26 and +26 and a 53 x 0.8 x
+                                    1 m beam on them (top at z 8), part
+                                    "Gantry"
+  data/Data/Models/StartLamp.json   a start lamp: a 1.6 x 0.4 x 1.6 m box
+                                    whose normals all point up, so that every
+                                    face shows the lamp's colour at full
+                                    strength under the key light, part "Lamp"
+  data/Data/Models/Jetty.json       a 3 x 16 x 0.6 m jetty deck on four
+                                    0.4 m piles reaching 1.5 m below its
+                                    top, part "Jetty"
+  data/Data/Models/Rock.json        a rock: an irregular 7-sided prism 5 m
+                                    across and 3 m tall, its top tilted,
+                                    part "Rock"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -37,6 +51,7 @@ Run from the repository root: python3 tools/make_model_sources.py
 """
 import base64
 import json
+import math
 import struct
 import sys
 from pathlib import Path
@@ -171,6 +186,68 @@ def stacked_hulls():
     return document("Hull", ["Position", "Normal"], v + raised, i + [k + len(v) for k in i], "Hull")
 
 
+def merged(*pieces):
+    # Boxes (or any vertex/index lists) moved by their offsets into one mesh.
+    vertices, indices = [], []
+    for (v, i), (dx, dy, dz) in pieces:
+        base = len(vertices)
+        vertices += [(p[0] + dx, p[1] + dy, p[2] + dz) + tuple(p[3:]) for p in v]
+        indices += [k + base for k in i]
+    return vertices, indices
+
+
+def start_gantry():
+    post = box(0.3, 0.3, 4.0)
+    beam = box(26.5, 0.4, 0.5)
+    return merged((post, (-26.0, 0.0, 4.0)), (post, (26.0, 0.0, 4.0)), (beam, (0.0, 0.0, 7.5)))
+
+
+def start_lamp():
+    v, i = box(0.8, 0.2, 0.8)
+    return [p[:3] + (0.0, 0.0, 1.0) for p in v], i
+
+
+def jetty():
+    deck = box(1.5, 8.0, 0.3)
+    pile = box(0.2, 0.2, 0.6)
+    return merged((deck, (0.0, 0.0, 0.3)), *[(pile, (x, y, -0.6)) for x in (-1.2, 1.2) for y in (-7.5, 7.5)])
+
+
+def rock():
+    # Radii round the prism and the top's height at each corner.
+    radii = (2.5, 2.1, 2.4, 1.8, 2.3, 2.0, 2.2)
+    heights = (3.0, 2.6, 2.2, 1.9, 2.1, 2.5, 2.9)
+    n = len(radii)
+    ring = [(r * math.cos(2 * math.pi * k / n), r * math.sin(2 * math.pi * k / n)) for k, r in enumerate(radii)]
+    top = [(x, y, h - 1.0) for (x, y), h in zip(ring, heights)]
+    bottom = [(x, y, -1.0) for x, y in ring]
+
+    def normal(a, b, c):
+        u = tuple(q - p for p, q in zip(a, b))
+        w = tuple(q - p for p, q in zip(a, c))
+        nx, ny, nz = u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]
+        length = (nx * nx + ny * ny + nz * nz) ** 0.5
+        return (nx / length, ny / length, nz / length)
+
+    vertices, indices = [], []
+
+    def face(corners):
+        nrm = normal(*corners[:3])
+        base = len(vertices)
+        vertices.extend(tuple(float(c) for c in p + nrm) for p in corners)
+        for k in range(1, len(corners) - 1):
+            indices.extend((base, base + k, base + k + 1))
+    # The top is not planar: a fan of triangles round its centre.
+    centre = (0.0, 0.0, sum(p[2] for p in top) / n)
+    for k in range(n):
+        face([centre, top[k], top[(k + 1) % n]])
+    face(bottom[::-1])
+    for k in range(n):
+        j = (k + 1) % n
+        face([bottom[k], bottom[j], top[j], top[k]])
+    return vertices, indices
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -194,6 +271,9 @@ def main():
     # A course marker floating upright: 1 m across, 1.6 m tall, half under water.
     v, i = box(0.5, 0.5, 0.8)
     write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
+    for name, part, mesh in (("StartGantry", "Gantry", start_gantry()), ("StartLamp", "Lamp", start_lamp()),
+                             ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock())):
+        write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

@@ -26,6 +26,10 @@ TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
     EXPECT_NE(at(o, "37 sectors"), std::string::npos) << o;
     EXPECT_NE(at(o, "action: Sample_Race PreGame"), std::string::npos) << o;
     EXPECT_EQ(at(o, "back to the front end"), std::string::npos) << o;
+    // The level's start lights and scenery are all built and their models packed.
+    EXPECT_EQ(at(o, "left out: unknown entity type"), std::string::npos) << o;
+    EXPECT_EQ(at(o, "no asset KyStaticModelAsset"), std::string::npos) << o;
+    EXPECT_EQ(at(o, "no asset KyMaterialAsset"), std::string::npos) << o;
 }
 
 TEST(SampleRaceRun, ActionFirstWithoutALevelGoesToTheFrontEndAndThenRaces) {

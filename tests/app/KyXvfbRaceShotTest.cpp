@@ -141,3 +141,75 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
     }
     fs::remove_all(home);
 }
+
+namespace {
+// The race on the virtual display shot after frame pass `frame`; the
+// horizon's height as a fraction of the shot, from the program's log.
+void shootRace(int frame, Shot& shot, float& horizon) {
+    char pattern[] = "/tmp/ky_xvfb_lights_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    int code = -1;
+    const std::string o = run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + home +
+                                  "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(KY_OSTREL_PATH) +
+                                  "' --frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
+                                  std::to_string(frame) +
+                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys --RootPath=" +
+                                  std::string(KY_BINARY_DIR) + "/content",
+                              code);
+    ASSERT_EQ(code, 0) << o;
+    const size_t line = o.find("screen: PlacedBoat01 at ");
+    ASSERT_NE(line, std::string::npos) << o;
+    float bx = 0, by = 0;
+    ASSERT_EQ(std::sscanf(o.c_str() + line, "screen: PlacedBoat01 at %f %f, horizon at %f", &bx, &by, &horizon), 3);
+    std::vector<fs::path> shots;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home))
+        if (e.path().extension() == ".tga") shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u) << o;
+    ASSERT_TRUE(readTga(shots[0], shot));
+    fs::remove_all(home);
+}
+
+// Pixels of a strong red (or green) and their mean height (fraction, 0 top).
+struct Lit {
+    int count = 0;
+    double meanY = 0.0;
+};
+Lit litPixels(const Shot& shot, bool green) {
+    Lit lit;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint8_t* p = &shot.bgr[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+            const int main = green ? p[1] : p[2], other1 = green ? p[2] : p[1], other2 = p[0];
+            if (main > 180 && other1 < 90 && other2 < 90) {
+                ++lit.count;
+                lit.meanY += y;
+            }
+        }
+    if (lit.count) lit.meanY /= double(lit.count) * shot.height;
+    return lit;
+}
+}  // namespace
+
+// The grid sees the start gantry's lamps: during the start-light sequence
+// some are red and none green, a moment after the start all of them are
+// green (so more lit lamp than before) and none red; both above the horizon.
+TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
+    Shot before, after;
+    float horizonBefore = 0, horizonAfter = 0;
+    // The sequence takes 3 s from the pre-game state's start, a few frame
+    // passes in at 1/15 s a pass: pass 28 falls in its middle, pass 58 just
+    // after the start.
+    ASSERT_NO_FATAL_FAILURE(shootRace(28, before, horizonBefore));
+    ASSERT_NO_FATAL_FAILURE(shootRace(58, after, horizonAfter));
+    const Lit redBefore = litPixels(before, false), greenBefore = litPixels(before, true);
+    const Lit redAfter = litPixels(after, false), greenAfter = litPixels(after, true);
+    EXPECT_GT(redBefore.count, 400) << "red lamps on the grid";
+    EXPECT_LT(greenBefore.count, 20) << "no green before the start";
+    EXPECT_GT(greenAfter.count, redBefore.count) << "every lamp green after the start";
+    EXPECT_LT(redAfter.count, 20) << "no red after the start";
+    EXPECT_LT(redBefore.meanY, horizonBefore) << "the lamps hang above the horizon";
+    EXPECT_LT(greenAfter.meanY, horizonAfter);
+}

@@ -4,6 +4,9 @@
 // boat, and a stand-in boat steered through the input manager's injected
 // "Throttle" and "Steering" channels goes round until the results are in.
 // (The stand-in moves kinematically until the boat entity exists.)
+// The level's start lights, run by the same game: lamp props coloured by
+// the script that the pre-game state and the start-light steps fire.
+#include "Ky3dDrawStaticModelComponent.h"
 #include "KyBoatManager.h"
 #include "KyContainerEntity.h"
 #include "KyEntityFactory.h"
@@ -15,9 +18,12 @@
 #include "KyInputManager.h"
 #include "KyJsonReader.h"
 #include "KyProject.h"
+#include "KyPropEntity.h"
 #include "KyRaceGame.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
+#include "KySetPropColorEntity.h"
+#include "KyStartLightsEntity.h"
 #include "KyStatsManager.h"
 #include "KyStorageManager.h"
 #include "KyTrackTestSupport.h"
@@ -175,4 +181,76 @@ TEST_F(SampleRaceRun, ThreeLapsRoundTheSampleTrackEndInResults) {
     level->release();
     EXPECT_TRUE(boats->getGridPositions().empty());
     level->removeRef();
+}
+
+namespace {
+// The level's start-light node is built from the ConstantDB of data/.
+KyJsonContainer& sampleConstants() {
+    static KyJsonContainer constants;
+    return constants;
+}
+
+// 'R' red, 'G' green, '-' dark (the lamp's colour is neither).
+char lampState(const KyEntity* lamp) {
+    const KyColor c = static_cast<const KyPropEntity*>(lamp)->getModel()->color;
+    if (c.r > 200 && c.g < 80 && c.b < 80) return 'R';
+    if (c.g > 200 && c.r < 80 && c.b < 80) return 'G';
+    return '-';
+}
+}  // namespace
+
+TEST_F(SampleRaceRun, TheStartLampsTurnRedOneByOneThenAllGreenAtTheStart) {
+    sampleConstants() = readJson(kData + "Data/DBs/ConstantDB.json");
+    factory->registerType<KyPropEntity>();
+    factory->registerType<KySetPropColorEntity>();
+    factory->registerType<KyOnPreGameEnterEntity>();
+    factory->registerCreateFunction("KyStartLightsEntity",
+                                    [](const char*) -> KyEntity* { return new KyStartLightsEntity(sampleConstants()); });
+    for (const char* name : {"Sample_Race", "Sample_Slalom"}) {
+        SCOPED_TRACE(name);
+        KyProject* level = new KyProject();
+        const KyFastContainerData levelData(readJson(kData + "Projects/Games/" + name + ".kyprj"));
+        ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), std::string("Games/") + name, nullptr));
+        level->initialize();
+        std::vector<const KyEntity*> lamps;
+        for (const char* lamp : {"Root/StartLights/Lamp1", "Root/StartLights/Lamp2", "Root/StartLights/Lamp3"}) {
+            lamps.push_back(level->getRootEntity()->findEntity(lamp));
+            ASSERT_NE(lamps.back(), nullptr) << lamp;
+            ASSERT_EQ(lamps.back()->getTypeRecord(), &KyPropEntity::kTypeRecord);
+        }
+        auto states = [&] {
+            std::string s;
+            for (const KyEntity* lamp : lamps) s += lampState(lamp);
+            return s;
+        };
+        EXPECT_EQ(states(), "---") << "dark before the game";
+
+        KyBaseGame::setRacerFactory([](const std::string&, const KyJsonContainer&) -> std::unique_ptr<KyRacer> {
+            return std::make_unique<SteeredRacer>();
+        });
+        KyGameConfig config;
+        config.lapCount = 1;
+        KyRaceGame game(level, &config);
+        game.setConstants(sampleConstants());
+        const KyJsonContainer event = parse(R"({"Boats": [{"Properties": {"DriverType": "Human", "Driver": "Default"}}]})");
+        game.load(event);
+        // Each change of the lamps with the step that came with it.
+        std::vector<std::string> seen;
+        std::string step;
+        KyEventMap listener;
+        listener.registerHandler("OnStartLightSequence",
+                                 [&](const KyParams& p) { step = KyParams::KyAccessor(p).getString(); });
+        game.begin();
+        std::string last = states();
+        for (int frame = 0; frame < 30 * 5 && !game.areLightsOut(); ++frame) {
+            game.tick(kFrame);
+            if (states() != last) seen.push_back((step.empty() ? "PreGame" : step) + " " + (last = states()));
+        }
+        ASSERT_TRUE(game.areLightsOut());
+        EXPECT_EQ(seen, (std::vector<std::string>{"PreGame R--", "BoostStartActive RR-", "BoostStartAllowed RRR",
+                                                  "Start GGG"}));
+        game.end();
+        level->release();
+        level->removeRef();
+    }
 }

@@ -19,7 +19,13 @@ The race (not the slalom) has a police spawner beside the course after the
 first checkpoint; a trigger plane a little further on puts its police boat
 into play when the first racer crosses it, chasing that racer.
 
-Both have the day sky, drawn round the camera.
+Both have the day sky, drawn round the camera, and the start lights: a
+gantry over the start line with one lamp per step of ConstantDB
+"StartLightSequence" on its beam, facing the grid. Entering the pre-game
+state lights the first lamp red, each step but the last the next one, and
+the last step turns them all green. A jetty outside the line and two rocks
+inside the course stand clear of the racing line; none of this scenery has
+a collision body, so the boats' laps are the same as without it.
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
@@ -46,6 +52,20 @@ POLICE_SPAWN_OFFSET = 18.0    # m outside the racing line
 POLICE_TRIGGER_ANGLE = 135.0
 POLICE_STAT_LEVEL = 1
 POLICE_INITIAL_SPEED = 30.0   # mph
+GANTRY_MODEL = "StartGantry"    # posts 26 m either side of its centre, beam 7..8 m up
+LAMP_MODEL = "StartLamp"        # 1.6 m square, 0.4 m deep
+LAMP_SPACING = 4.0              # m between lamp centres along the beam
+LAMP_HEIGHT = 7.5               # m, the beam's middle
+LAMP_Y = -0.6                   # m, on the beam's grid side
+LAMP_OFF = (50, 50, 50)
+LAMP_RED = (255, 30, 20)
+LAMP_GREEN = (30, 255, 60)
+# (model, position, heading, scale), all outside the gates' 40 m corridor.
+SCENERY = (
+    ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
+    ("Rock", (114.0, 14.0, 0.0), 20.0, 1.0),
+    ("Rock", (108.0, -10.0, 0.0), 75.0, 0.8),
+)
 
 
 def num(x):
@@ -165,7 +185,61 @@ def sky():
     return {"type": "KySkyBoxEntity", "name": "Sky", "data": {"Properties": {"Model Asset": SKY_MODEL}}}
 
 
-def project(slalom=False):
+def color(rgb):
+    return {"R": rgb[0], "G": rgb[1], "B": rgb[2], "A": 255}
+
+
+def plugs(name, targets):
+    return {"KyScriptComponent": {"Plugs": {name: {"Connections": [
+        {"EntityName": entity, "PlugName": plug} for entity, plug in targets]}}}}
+
+
+def static_model(name, model, position, heading=0.0, scale=1.0):
+    components = transform(position, heading, (scale, scale, scale))
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": model}}
+    return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
+
+
+def start_lights(steps):
+    """The gantry, its lamps (props, dark until set) and the script that
+    colours them: "OnPreGameEnter" and every step but the last light the
+    next lamp red, the last step all of them green."""
+    base = "Root/StartLights/"
+    count = len(steps)
+    children = [static_model("Gantry", GANTRY_MODEL, (RADIUS, 0.0, 0.0))]
+    for k in range(count):
+        x = RADIUS + (k - (count - 1) / 2.0) * LAMP_SPACING
+        components = transform((x, LAMP_Y, LAMP_HEIGHT), 0.0)
+        components["Ky3dDrawStaticModelComponent"] = {"Properties": {
+            "Model Asset": LAMP_MODEL, "Color": color(LAMP_OFF), "Ambient Color": color(LAMP_OFF)}}
+        children.append({"type": "KyPropEntity", "name": "Lamp%d" % (k + 1), "data": {"Components": components}})
+
+    def setter(name, rgb, lamps):
+        return {"type": "KySetPropColorEntity", "name": name,
+                "data": {"Properties": {"Color": color(rgb), "Ambient Color": color(rgb)},
+                         "Components": plugs("Set", [(base + "Lamp%d" % k, "SetColor") for k in lamps])}}
+    children += [setter("Red%d" % k, LAMP_RED, [k]) for k in range(1, count + 1)]
+    children.append(setter("Green", LAMP_GREEN, range(1, count + 1)))
+    children.append({"type": "KyOnPreGameEnterEntity", "name": "PreGame",
+                     "data": {"Components": plugs("Trigger", [(base + "Red1", "Trigger")])}})
+    sequence = {}
+    for k, step in enumerate(steps):
+        target = base + ("Green" if k == count - 1 else "Red%d" % (k + 2))
+        sequence.setdefault(step, []).append((target, "Trigger"))
+    children.append({"type": "KyStartLightsEntity", "name": "Sequence",
+                     "data": {"Components": {"KyScriptComponent": {"Plugs": {
+                         step: {"Connections": [{"EntityName": e, "PlugName": p} for e, p in targets]}
+                         for step, targets in sequence.items()}}}}})
+    return {"type": "KyContainerEntity", "name": "StartLights", "data": {"ChildEntities": children}}
+
+
+def scenery():
+    models = [static_model("%s%d" % (model, k + 1), model, position, heading, scale)
+              for k, (model, position, heading, scale) in enumerate(SCENERY)]
+    return {"type": "KyContainerEntity", "name": "Scenery", "data": {"ChildEntities": models}}
+
+
+def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
     markers = line_markers()
@@ -182,17 +256,21 @@ def project(slalom=False):
         children.append({"type": "KyContainerEntity", "name": "Slalom", "data": {"ChildEntities": gates}})
         markers += [buoy("Buoy" + slalom_gate_name(k), slalom_position(k)[0]) for k in range(SLALOM_GATES)]
     children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
+    children.append(start_lights(steps))
+    children.append(scenery())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data")
+    with open(os.path.join(data, "Data", "DBs", "ConstantDB.json"), encoding="utf-8") as f:
+        steps = [step["Event"] for step in json.load(f)["StartLightSequence"]]
     for name, slalom in (("Sample_Race", False), ("Sample_Slalom", True)):
         out = os.path.join(data, "Projects", "Games", name + ".kyprj")
         os.makedirs(os.path.dirname(out), exist_ok=True)
         with open(out, "w", encoding="utf-8", newline="\n") as f:
-            json.dump(project(slalom), f, indent=1, sort_keys=True)
+            json.dump(project(steps, slalom), f, indent=1, sort_keys=True)
             f.write("\n")
         print(out)
 
