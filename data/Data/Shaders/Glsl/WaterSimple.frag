@@ -30,7 +30,7 @@ void main() {
     float pattern = texture(gFoamTexture, vFoamUv).r;
     // Softness of the patches' edges: the shift, at least a little.
     float soft = max(gFoamTextureShift, 0.05);
-    float cover = clamp((pattern + vFoam - 1.0) / soft + vFoam * vFoam * 0.25, 0.0, 1.0);
+    float cover = clamp((pattern + 1.25 * vFoam - 1.0) / soft + 0.25 * vFoam * vFoam, 0.0, 1.0);
     // Texel centres only: the ramp's ends must not blend across its wrap.
     float rampWidth = float(textureSize(gFoamRampTexture, 0).x);
     float u = (cover * (rampWidth - 1.0) + 0.5) / max(rampWidth, 1.0);
