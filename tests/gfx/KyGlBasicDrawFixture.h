@@ -12,6 +12,7 @@
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyShaderAsset.h"
+#include "KyTextureAsset.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +24,9 @@
 class KyGlBasicDrawFixture : public KyGlTestFixture {
 protected:
     // Skips like openDevice; the caller returns when IsSkipped().
-    void openBasicDraw(const char* title, int width, int height) {
+    // With `textures`, data/'s textures are in the root too and the factory
+    // knows texture assets.
+    void openBasicDraw(const char* title, int width, int height, bool textures = false) {
         m_width = width;
         m_height = height;
         openDevice(title, width, height);
@@ -37,15 +40,22 @@ protected:
         fs::copy(data / "Data/Shaders", m_root + "Data/Shaders", fs::copy_options::recursive);
         fs::copy_file(data / "Data/AssetLists/Shaders.json", m_root + "Data/AssetLists/Shaders.json");
         std::ofstream(m_root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
-        std::ofstream(m_root + "Data/AssetLists/Assets.json")
-            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+        if (textures) {
+            fs::copy(data / "Data/Textures", m_root + "Data/Textures", fs::copy_options::recursive);
+            fs::copy_file(data / "Data/AssetLists/Textures.json", m_root + "Data/AssetLists/Textures.json");
+            std::ofstream(m_root + "Data/AssetLists/Assets.json")
+                << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyTextureAsset": "Data/AssetLists/Textures.json"})";
+        } else {
+            std::ofstream(m_root + "Data/AssetLists/Assets.json")
+                << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+        }
 
         m_file.create();
         m_file->init(m_root, "");
         m_sort.reset(KyGfxSort::create());
         ASSERT_TRUE(m_sort->init(false));
         m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerShaderType, "Full"));
+        ASSERT_TRUE(m_factory->init(textures ? &registerShaderAndTextureTypes : &registerShaderType, "Full"));
         m_util.create();
         ASSERT_TRUE(m_util->init());
         ASSERT_TRUE(m_util->getBasicShaders().isLoaded());
@@ -90,5 +100,10 @@ private:
     static void registerShaderType() {
         KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
                                                  &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
+    }
+    static void registerShaderAndTextureTypes() {
+        registerShaderType();
+        KyAssetFactory::instance()->registerType("KyTextureAsset", &KyTextureAsset::create, &KyTextureAsset::schema,
+                                                 &KyTextureAsset::bake, KyTextureAsset::kVersion, true);
     }
 };

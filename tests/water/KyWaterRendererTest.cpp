@@ -148,6 +148,29 @@ TEST_F(KyWaterRendererTest, KickWithoutThreadReturnsBuiltAndFlipHandsTheSetOver)
     EXPECT_EQ(renderer()->getDrawSet().vertices.size(), size_t(vertices));
 }
 
+TEST_F(KyWaterRendererTest, TicksWithoutAHandOffReplaceTheBuildNotYetDrawn) {
+    // Frames not drawn (a fixed step that draws every n-th tick) kick the
+    // renderer several times between two flips: the surface is still drawn
+    // once per viewport, from the newest build.
+    KyWaterSurface* s = addSurface(KyWaterFlatCourse::surfaceDesc());
+    KyWaterShader* look = shader(simpleLook());
+    renderer()->kick();
+    const size_t once = renderer()->getBuildSet().vertices.size();
+    const int32_t patches = renderer()->getFrameCounts().patches;
+    for (int tick = 0; tick < 3; ++tick) renderer()->kick();
+    const KyWaterRenderer::BufferSet& built = renderer()->getBuildSet();
+    ASSERT_EQ(built.draws[0].size(), 1u);
+    EXPECT_EQ(built.vertices.size(), once);
+    EXPECT_EQ(built.draws[0][0].firstVertex, 0);
+    EXPECT_EQ(renderer()->getFrameCounts().surfaces, 1);
+    EXPECT_EQ(renderer()->getFrameCounts().patches, patches);
+
+    renderer()->flip();
+    const KyCamera camera = viewports->getViewport(0).camera;
+    drawView(0, camera, [&] { renderer()->drawSurface(s, look, camera); });
+    EXPECT_EQ(waterDraws(), 1u);
+}
+
 TEST_F(KyWaterRendererTest, MinimumRecursionDepthSubdividesWhateverTheDistance) {
     KyWaterSurfaceDesc d = KyWaterFlatCourse::surfaceDesc();
     d.sizeXLog2 = d.sizeYLog2 = 6;

@@ -13,7 +13,9 @@
 #include "KyWaterFlatCourse.h"
 #include "KyWaterRenderer.h"
 #include "KyWaterShader.h"
+#include "KyWaterWakeWave.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,7 +27,8 @@ const KyColor kSky{150, 190, 230, 255};
 
 class WaterSurfaceGlTest : public KyGlBasicDrawFixture {
 protected:
-    void SetUp() override { openBasicDraw("water surface", kWaterFrameWidth, kWaterFrameHeight); }
+    // The foam textures are there for the ocean texture to load.
+    void SetUp() override { openBasicDraw("water surface", kWaterFrameWidth, kWaterFrameHeight, true); }
     void TearDown() override {
         if (m_shader) m_shader->removeRef();
         if (m_surface) m_surface->removeRef();
@@ -119,6 +122,121 @@ TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
     for (int y = 110; y < kWaterFrameHeight - 1; ++y) changes += !(pixel(kWaterFrameWidth / 2, y) == pixel(kWaterFrameWidth / 2, y + 1));
     EXPECT_GT(changes, 10) << "shaded bands under the camera";
     EXPECT_EQ(pixel(15, 105), flat) << "beside the swell the water stays flat";
+}
+
+// A boat's wake, one segment 40 m long running straight away from the
+// course's camera, drawn after several ticks that hand no frame off (as when
+// only every n-th tick is drawn): the trail behind the boat is bright with
+// foam, the water to its sides and ahead of it keeps the plain water colour,
+// and once the wake has aged past its falloff the trail is water again.
+TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsItsColour) {
+    if (IsSkipped()) return;
+    const float pitch = 8.0f * 0.017453292f;
+    KyCamera camera;
+    camera.setProjection(0.9f, float(kWaterFrameWidth) / float(kWaterFrameHeight), 0.5f, 5000.0f);
+    const KyVector3 eye{0, -40, 6};
+    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
+    m_viewports.create();
+    ASSERT_TRUE(m_viewports->init());
+    m_viewports->setViewportCount(1);
+    m_viewports->setCamera(0, camera);
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    m_surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+    KyWaterShaderDesc look;
+    look.normalMapEnabled = false;
+    look.proceduralReflection = false;
+    m_shader = m_water->createShader(look);
+    ASSERT_NE(m_shader->getMaterial(), nullptr);
+    KyWaterRenderer* renderer = m_water->getWaterRenderer();
+
+    // A boat at full strength (Part of the hull's wake rule): the tail laid
+    // a second before the head, the boat now at y = 10.
+    KyWaterWakeWaveParams node;
+    node.position = {0, -30, 0};
+    node.direction = {0, 1};
+    node.falloffTime = 2.0f;
+    node.decayTime = 1.5f;
+    node.magnitude = 0.5f;
+    node.range = 12.0f;
+    node.speed = 10.1f;
+    node.frequency = 8.0f;
+    node.age = 1.0f;
+    KyWaterWakeWave* wake = m_water->createWakeWave(KyWaterWakeWaveDesc(), node);
+    node.position = {0, 10, 0};
+    node.age = 0.0f;
+    wake->update(node);
+
+    auto drawAfterTicks = [&](int ticks, float dt) {
+        for (int i = 0; i < ticks; ++i) m_water->tick(dt);
+        renderer->flip();
+        m_sort->setViewport(0);
+        m_sort->setReflectionLayer(1);
+        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+        m_sort->submitCamera(camera, 0);
+        m_sort->submitFogColor(kSky);
+        renderer->drawSurface(m_surface, m_shader, camera);
+        drawFrame(kSky);
+    };
+    // Plain water, as the first test works it out.
+    const KyGfxSettings settings;
+    const float light = 1.0f / std::sqrt(0.3f * 0.3f + 0.2f * 0.2f + 1.0f);
+    const float alpha = float(settings.waterDiffuseColor.a) / 255.0f;
+    auto plain = [&](uint8_t ambient, uint8_t diffuse, uint8_t clear) {
+        return 255.0f * (std::min(1.0f, (ambient + diffuse * light) / 255.0f) * alpha + (clear / 255.0f) * (1.0f - alpha));
+    };
+    const float water[3] = {plain(settings.waterAmbientColor.r, settings.waterDiffuseColor.r, kSky.r),
+                            plain(settings.waterAmbientColor.g, settings.waterDiffuseColor.g, kSky.g),
+                            plain(settings.waterAmbientColor.b, settings.waterDiffuseColor.b, kSky.b)};
+    auto at = [&](float x, float y) {
+        const KyVector3 s = camera.worldToScreen({x, y, 0});
+        return std::pair{int(s.x * kWaterFrameWidth), int(s.y * kWaterFrameHeight)};
+    };
+    auto isPlainWater = [&](const Rgb& p) {
+        return std::fabs(p.r - water[0]) < 8.0f && std::fabs(p.g - water[1]) < 8.0f && std::fabs(p.b - water[2]) < 8.0f;
+    };
+    auto brightness = [](const Rgb& p) { return int(p.r) + int(p.g) + int(p.b); };
+    // Pixels over a world rectangle, in a grid of 1 m.
+    auto foamyShare = [&](float x0, float x1, float y0, float y1, int& plainCount) {
+        int foamy = 0, count = 0;
+        plainCount = 0;
+        for (float y = y0; y <= y1; y += 1.0f)
+            for (float x = x0; x <= x1; x += 1.0f) {
+                const auto [px, py] = at(x, y);
+                if (px < 0 || py < 0 || px >= kWaterFrameWidth || py >= kWaterFrameHeight) continue;
+                const Rgb p = pixel(px, py);
+                ++count;
+                foamy += brightness(p) > int(water[0] + water[1] + water[2]) + 60;
+                plainCount += isPlainWater(p);
+            }
+        return count ? float(foamy) / float(count) : 0.0f;
+    };
+
+    drawAfterTicks(4, 0.1f);  // the tail 1.4 s old, the head 0.4 s
+    if (HasFatalFailure()) return;
+    if (const char* path = std::getenv("KY_WAKE_PNG"))
+        EXPECT_TRUE(kyWriteTestPng(path, m_frame.data(), kWaterFrameWidth, kWaterFrameHeight));
+    int plainCount = 0;
+    EXPECT_GT(foamyShare(-1.5f, 1.5f, -26.0f, 0.0f, plainCount), 0.3f) << "foam along the trail behind the boat";
+    // Beyond the wake's range on both sides, and ahead of the boat.
+    for (const auto& [x0, x1, y0, y1] : {std::array<float, 4>{-30, -16, -20, 10}, std::array<float, 4>{16, 30, -20, 10},
+                                         std::array<float, 4>{-8, 8, 16, 40}}) {
+        const float foamy = foamyShare(x0, x1, y0, y1, plainCount);
+        EXPECT_EQ(foamy, 0.0f) << x0 << ".." << x1 << ", " << y0 << ".." << y1;
+        const auto [px, py] = at((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+        const Rgb p = pixel(px, py);
+        EXPECT_TRUE(isPlainWater(p)) << "water at " << px << "," << py << ": " << int(p.r) << " " << int(p.g) << " "
+                                     << int(p.b) << ", want " << water[0] << " " << water[1] << " " << water[2];
+    }
+
+    // The boat has gone on (its wake released to the water): once both ends
+    // are older than the falloff time the trail is plain water again.
+    wake->removeRef();
+    drawAfterTicks(30, 0.1f);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(foamyShare(-1.5f, 1.5f, -26.0f, 0.0f, plainCount), 0.0f);
+    const auto [px, py] = at(0, -10);
+    EXPECT_TRUE(isPlainWater(pixel(px, py))) << "the trail has faded at " << px << "," << py;
 }
 
 }  // namespace

@@ -135,8 +135,15 @@ void KyWaterRenderer::setDetail(float detail) {
 
 void KyWaterRenderer::kick() {
     m_pending = true;
-    m_builtSinceFlip = true;
     m_worker.waitDone();
+    // Ticks without a frame hand-off in between (frames not drawn) build
+    // again: the newest build replaces the one not yet handed over, or every
+    // build would be drawn, stacked, with its wakes where they were then.
+    if (m_builtSinceFlip) {
+        clearSet(m_sets[m_buildIndex]);
+        m_counts = FrameCounts();
+    }
+    m_builtSinceFlip = true;
     if (const KyWater* water = KyWater::instance()) setDetail(water->detail);
     m_cameraCount = 0;
     if (const KyViewportManager* vm = KyViewportManager::instance()) {
@@ -150,6 +157,13 @@ void KyWaterRenderer::kick() {
     }
     m_worker.kick();
     if (!m_threaded) sync();
+}
+
+void KyWaterRenderer::clearSet(BufferSet& set) {
+    set.vertices.clear();
+    set.indices.clear();
+    for (auto& list : set.draws) list.clear();
+    m_debugLines.clear();
 }
 
 void KyWaterRenderer::sync() {
@@ -166,11 +180,7 @@ void KyWaterRenderer::flip() {
     if (!m_builtSinceFlip) return;
     m_builtSinceFlip = false;
     std::swap(m_buildIndex, m_drawIndex);
-    BufferSet& next = m_sets[m_buildIndex];
-    next.vertices.clear();
-    next.indices.clear();
-    for (auto& list : next.draws) list.clear();
-    m_debugLines.clear();
+    clearSet(m_sets[m_buildIndex]);
     m_maxVertices = std::max(m_maxVertices, m_counts.vertices);
     m_maxIndices = std::max(m_maxIndices, m_counts.indices);
     m_lastCounts = m_counts;

@@ -148,6 +148,7 @@ private:
     float patchDistance(const Build& b, const KyVector2& c, float h) const;
     void computeNeighbourMasks(const Build& b);
     void fillPatches(const Build& b, KyWaterSurfaceDraw& record);
+    void clearSet(BufferSet& set);  // empties one buffer set and the debug lines
     void drawRecords(const Command& command) const;
 
     std::unique_ptr<KyWaterTexture> m_texture;

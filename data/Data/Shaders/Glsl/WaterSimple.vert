@@ -1,12 +1,17 @@
 #version 450 core
 // The water's simple family: a patch vertex in the surface's grid frame (0 to
 // the surface size) is centred, raised by its wave height and placed by the
-// surface transform. The slopes give the normal; the foam passes through.
+// surface transform. The slopes give the normal; the foam passes through,
+// with the point's place on the foam texture, which tiles every
+// gFoamTextureSize metres (counted from the tile under the surface's centre,
+// gFoamCenter, so that the coordinates stay small far from the origin).
 layout(std140, binding = 0) uniform WaterVertexConstants0 {
     mat4 gTransform;
     mat4 gViewProjMatrix;
     vec2 gSurfaceSize;
     vec3 gEyeWorld;
+    vec2 gFoamCenter;
+    float gFoamTextureSize;
 };
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec2 inSlopes;
@@ -14,11 +19,14 @@ layout(location = 2) in float inFoam;
 out vec3 vNormal;
 out float vFoam;
 out float vDistance;
+out vec2 vFoamUv;
 void main() {
     vec3 local = vec3(inPosition.xy - 0.5 * gSurfaceSize, inPosition.z);
     vec4 world = gTransform * vec4(local, 1.0);
     vNormal = normalize((gTransform * vec4(-inSlopes.x, -inSlopes.y, 1.0, 0.0)).xyz);
     vFoam = clamp(inFoam, 0.0, 1.0);
     vDistance = length(world.xyz - gEyeWorld);
+    float tile = max(gFoamTextureSize, 0.001);
+    vFoamUv = world.xy / tile - gFoamCenter;
     gl_Position = gViewProjMatrix * world;
 }
