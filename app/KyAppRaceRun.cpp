@@ -47,6 +47,7 @@ struct KyRaceRunState {
     bool paused = false;
     long pausedPasses = 0;
     long pausedDrawn = 0;
+    bool shotRequested = false;
 };
 std::unique_ptr<KyRaceRunState> g_run;
 
@@ -102,6 +103,8 @@ void runKeyScript(KyBaseGame& game) {
         if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
             pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
             g_run->scriptedDown.push_back(in.scancode);
+        } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
+            g_run->shotRequested = true;
         } else {
             pushFocus(in.kind == KyAppRaceRun::ScriptedInput::FocusGained);
         }
@@ -202,7 +205,7 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         options.races = int(races);
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
-        error = "KeyScript=" + value + " (PASS:KEY,... in pass order, KEY an SDL key name, Alt+KEY, FocusLost or FocusGained)";
+        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, FocusLost, FocusGained or Shot)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -242,6 +245,8 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
         std::string what = entry.substr(colon + 1);
         if (what == "FocusLost" || what == "FocusGained") {
             in.kind = what == "FocusLost" ? ScriptedInput::FocusLost : ScriptedInput::FocusGained;
+        } else if (what == "Shot") {
+            in.kind = ScriptedInput::Shot;
         } else {
             if (what.rfind("Alt+", 0) == 0) {
                 in.alt = true;
@@ -258,6 +263,12 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
 
 void KyAppRaceRun::noteFrameDrawn() {
     if (g_run && g_run->paused) ++g_run->pausedDrawn;
+}
+
+bool KyAppRaceRun::takeScreenShotRequest() {
+    if (!g_run || !g_run->shotRequested) return false;
+    g_run->shotRequested = false;
+    return true;
 }
 
 void KyAppRaceRun::install(const Options& options) {

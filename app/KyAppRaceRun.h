@@ -16,7 +16,8 @@
 //                    from the first one that runs the race (lights out), WHAT
 //                    an SDL key name pressed at that pass and released at the
 //                    next ("Escape", "Return", "Alt+Return" with the Alt
-//                    modifier), or "FocusLost" / "FocusGained" (window focus)
+//                    modifier), "FocusLost" / "FocusGained" (window focus)
+//                    or "Shot" (a screenshot once that pass has drawn)
 // Each checkpoint a placed (racing) boat passes is a log line:
 // "race run: NAME checkpoint C, lap L". When the pause menu pauses and
 // resumes the game the player's race time and position are logged:
@@ -34,7 +35,7 @@ class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
     struct ScriptedInput {
-        enum Kind { Key, FocusLost, FocusGained };
+        enum Kind { Key, FocusLost, FocusGained, Shot };
         long pass = 0;
         Kind kind = Key;
         int scancode = 0;  // SDL scancode of a key
@@ -62,6 +63,8 @@ public:
     static bool isDone();
     // After each frame pass that drew.
     static void noteFrameDrawn();
+    // True (once) when the key script asks for a screenshot of this pass.
+    static bool takeScreenShotRequest();
 
     // The quick race's configuration and game data as the options change
     // them (used when the action mode is entered).

@@ -47,7 +47,7 @@ void printUsage() {
         "  --Races=N           end normally once N races are over\n"
         "  --KeyScript=LIST    window input in the first race: PASS:KEY entries, PASS counting\n"
         "                      frame passes from the start of the race, KEY an SDL key name\n"
-        "                      (Escape, Alt+Return) or FocusLost / FocusGained\n"
+        "                      (Escape, Alt+Return), FocusLost / FocusGained or Shot (a screenshot)\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
         "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15)\n"
         "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
@@ -217,13 +217,14 @@ int runGame(int argc, char** argv) {
         KyLocalSteam::get().runCallbacks();
         KyAppRaceRun::tick();
         if (!tickGame()) break;
-        const bool drawn = pass % cl.drawEvery == 0 || pass == screenShotFrame;
+        const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
+        const bool drawn = pass % cl.drawEvery == 0 || shot;
         if (drawn) {
             drawGame();
             KyAppRaceRun::noteFrameDrawn();
         }
         if (cl.timing) timing.note(pass, drawn);
-        if (pass == screenShotFrame)
+        if (shot)
             if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {
                 composer->takeScreenShot();
                 KyAppRaceRun::logScreenPositions();
