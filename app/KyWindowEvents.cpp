@@ -117,9 +117,10 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
         }
     case SDL_KEYDOWN:
         if (!m_ready) return;
-        // The modifiers as they were when the key went down.
+        // Alt as the event saw it or as it is held now (events pushed into
+        // the queue carry their own modifiers).
         if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-            (event.key.keysym.mod & KMOD_ALT)) {
+            ((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT)) {
             if (!event.key.repeat) toggleFullscreen();
             return;
         }

@@ -154,10 +154,11 @@ TEST_F(WindowEventsTest, FocusKeysAndAltEnter) {
     // Alt+F4 is an ordinary key: it reaches the keyboard and does not quit.
     w.handle(key(true, SDLK_F4, KMOD_LALT), quit);
     w.handle(key(false, SDLK_F4, KMOD_LALT), quit);
-    // The Alt that counts is the one the key event carries.
+    // An Alt held now counts as well as the one the event carries.
     SDL_SetModState(KMOD_LALT);
     w.handle(key(true, SDLK_RETURN), quit);
     SDL_SetModState(KMOD_NONE);
+    w.handle(key(true, SDLK_RETURN), quit);
     const std::vector<Record> got = inputRecords();
     ASSERT_EQ(got.size(), 3u);
     EXPECT_EQ(got[0].what, "down");
