@@ -7,6 +7,7 @@
 #include "KyEventMap.h"
 #include "KyGameConfig.h"
 #include "KyGameModeManager.h"
+#include "KyGameUtil.h"
 #include "KyInputManager.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
@@ -39,6 +40,14 @@ struct KyRaceRunState {
     int racesEnded = 0;
     std::map<std::string, std::pair<int32_t, int32_t>> passed;  // racer -> checkpoint, lap
     int heldKey[2] = {0, 0};  // the steering and throttle keys the key pilot holds down
+    long racePass = -1;        // frame passes since the race started; -1 before
+    bool scriptOver = false;   // the key script has had its race
+    size_t nextScripted = 0;
+    std::vector<int> scriptedDown;  // scripted keys to release at the next pass
+    bool paused = false;
+    long pausedPasses = 0;
+    long pausedDrawn = 0;
+    bool shotRequested = false;
 };
 std::unique_ptr<KyRaceRunState> g_run;
 
@@ -63,13 +72,72 @@ std::string formatTime(double seconds) {
     return text;
 }
 
-void pushKey(int scancode, bool down) {
+void pushKey(int scancode, bool down, uint16_t mod = KMOD_NONE) {
     SDL_Event event{};
     event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = SDL_Scancode(scancode);
     event.key.keysym.sym = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    event.key.keysym.mod = mod;
     SDL_PushEvent(&event);
+}
+
+void pushFocus(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&event);
+}
+
+// Releases last pass's scripted keys and sends this pass's script entries.
+void runKeyScript(KyBaseGame& game) {
+    for (int scancode : g_run->scriptedDown) pushKey(scancode, false);
+    g_run->scriptedDown.clear();
+    if (g_run->scriptOver) return;
+    if (g_run->racePass < 0 && !game.getStateMachine().isInState("Game")) return;
+    ++g_run->racePass;
+    const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
+    for (; g_run->nextScripted < script.size() && script[g_run->nextScripted].pass <= g_run->racePass;
+         ++g_run->nextScripted) {
+        const KyAppRaceRun::ScriptedInput& in = script[g_run->nextScripted];
+        if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
+            pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
+            g_run->scriptedDown.push_back(in.scancode);
+        } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
+            g_run->shotRequested = true;
+        } else {
+            pushFocus(in.kind == KyAppRaceRun::ScriptedInput::FocusGained);
+        }
+    }
+}
+
+void logPlayer(const KyBaseGame& game, const char* what) {
+    const KyRacer* human = findHuman(game);
+    if (!human) return;
+    const KyVector3 p = human->getWorldTransform().getTranslation();
+    kyLog("race run: %s, %s %.2f s at %.3f %.3f\n", what, human->getName().c_str(), human->race.raceTime, double(p.x),
+          double(p.y));
+}
+
+// Logs where the player is as the game stops and runs again.
+void watchPause(const KyBaseGame& game) {
+    const KyGameUtil* util = KyGameUtil::instance();
+    const bool paused = util && util->isGamePaused();
+    if (paused == g_run->paused) {
+        if (paused) ++g_run->pausedPasses;
+        return;
+    }
+    g_run->paused = paused;
+    if (paused) {
+        g_run->pausedPasses = 1;
+        g_run->pausedDrawn = 0;
+        logPlayer(game, "paused");
+        return;
+    }
+    char what[96];
+    std::snprintf(what, sizeof what, "running again after %ld passes (%ld drawn)", g_run->pausedPasses,
+                  g_run->pausedDrawn);
+    logPlayer(game, what);
 }
 
 // Holds `scancode` (0: none) in slot `slot`, releasing what it held before.
@@ -97,6 +165,9 @@ void onModeEnter(const KyParams& params) {
     if (!g_run) return;
     const std::string name = KyParams::KyAccessor(params).getString();
     if (name == "Action") {
+        if (g_run->racePass >= 0) g_run->scriptOver = true;
+        g_run->racePass = -1;
+        g_run->paused = false;
         g_run->raceEnded = false;
         g_run->startNext = false;
         g_run->reported = nullptr;
@@ -133,6 +204,10 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         }
         options.races = int(races);
     }
+    if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
+        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, FocusLost, FocusGained or Shot)";
+        return false;
+    }
     if (launch.lookup("Autopilot", value)) {
         if (value == "AI")
             options.autopilot = Autopilot::Ai;
@@ -148,6 +223,51 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         }
     }
     out = options;
+    return true;
+}
+
+bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedInput>& out) {
+    std::vector<ScriptedInput> script;
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        const std::string entry = text.substr(at, comma - at);
+        at = comma + 1;
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0) return false;
+        const std::string count = entry.substr(0, colon);
+        char* end = nullptr;
+        const long pass = std::strtol(count.c_str(), &end, 10);
+        if (!end || *end || pass < 0 || pass > 1000000) return false;
+        if (!script.empty() && pass < script.back().pass) return false;
+        ScriptedInput in;
+        in.pass = pass;
+        std::string what = entry.substr(colon + 1);
+        if (what == "FocusLost" || what == "FocusGained") {
+            in.kind = what == "FocusLost" ? ScriptedInput::FocusLost : ScriptedInput::FocusGained;
+        } else if (what == "Shot") {
+            in.kind = ScriptedInput::Shot;
+        } else {
+            if (what.rfind("Alt+", 0) == 0) {
+                in.alt = true;
+                what = what.substr(4);
+            }
+            in.scancode = what.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(what.c_str());
+            if (in.scancode == SDL_SCANCODE_UNKNOWN) return false;
+        }
+        script.push_back(in);
+    }
+    out = std::move(script);
+    return true;
+}
+
+void KyAppRaceRun::noteFrameDrawn() {
+    if (g_run && g_run->paused) ++g_run->pausedDrawn;
+}
+
+bool KyAppRaceRun::takeScreenShotRequest() {
+    if (!g_run || !g_run->shotRequested) return false;
+    g_run->shotRequested = false;
     return true;
 }
 
@@ -258,6 +378,8 @@ void KyAppRaceRun::tick() {
         holdKey(0, steer > 0.2f ? SDL_SCANCODE_RIGHT : steer < -0.2f ? SDL_SCANCODE_LEFT : 0);
         holdKey(1, driving ? SDL_SCANCODE_UP : 0);
     }
+    runKeyScript(*game);
+    watchPause(*game);
     logCheckpoints(*game);
     const KyFSM& fsm = game->getStateMachine();
     if (!fsm.isInState("PostGame")) return;

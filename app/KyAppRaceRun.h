@@ -11,9 +11,20 @@
 //   Autopilot=Keys   the same through key events (arrows) in the window's
 //                    event queue, read by the keyboard layer
 //   Races=N          the run ends once N races have gone back to the front end
+//   KeyScript=LIST   scripted window input during the first race: comma
+//                    separated PASS:WHAT entries, PASS counting frame passes
+//                    from the first one that runs the race (lights out), WHAT
+//                    an SDL key name pressed at that pass and released at the
+//                    next ("Escape", "Return", "Alt+Return" with the Alt
+//                    modifier), "FocusLost" / "FocusGained" (window focus)
+//                    or "Shot" (a screenshot once that pass has drawn)
 // Each checkpoint a placed (racing) boat passes is a log line:
-// "race run: NAME checkpoint C, lap L". Main thread only.
+// "race run: NAME checkpoint C, lap L". When the pause menu pauses and
+// resumes the game the player's race time and position are logged:
+// "race run: paused, NAME 12.34 s at X Y" and "race run: running again after
+// P passes (D drawn), NAME 12.34 s at X Y". Main thread only.
 #include <string>
+#include <vector>
 
 class KyBaseGame;
 class KyJsonContainer;
@@ -23,22 +34,37 @@ class KyRacer;
 class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
+    struct ScriptedInput {
+        enum Kind { Key, FocusLost, FocusGained, Shot };
+        long pass = 0;
+        Kind kind = Key;
+        int scancode = 0;  // SDL scancode of a key
+        bool alt = false;  // the key goes down with the Alt modifier
+    };
     struct Options {
         int laps = 0;  // 0: the event's own
         Autopilot autopilot = Autopilot::None;
         int races = 0;  // 0: no end
         float resultsSeconds = 3.0f;  // from the results to "OnEndActionGame"
+        std::vector<ScriptedInput> keyScript;  // in pass order
     };
 
     // Reads the options from the launch options; false (and nothing set)
     // when one is malformed, with `error` naming it.
     static bool parseOptions(const KyLaunchOptions& launch, Options& out, std::string& error);
+    // Reads a KeyScript list; false on a malformed entry, a key SDL does not
+    // know or passes out of order.
+    static bool parseKeyScript(const std::string& text, std::vector<ScriptedInput>& out);
     static void install(const Options& options);
     static void uninstall();
     // Once a frame, before the tick phases run.
     static void tick();
     // True once the run's races (option "Races") are over.
     static bool isDone();
+    // After each frame pass that drew.
+    static void noteFrameDrawn();
+    // True (once) when the key script asks for a screenshot of this pass.
+    static bool takeScreenShotRequest();
 
     // The quick race's configuration and game data as the options change
     // them (used when the action mode is entered).

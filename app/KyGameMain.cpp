@@ -43,8 +43,12 @@ void printUsage() {
         "  --WindowSize=WxH    the window's size (default 1280x720)\n"
         "  --Laps=N            laps of the quick race (1 to 99) instead of the event's\n"
         "  --Autopilot=KIND    AI: an AI driver takes the player's seat; Input: the\n"
-        "                      player's boat is steered through pad 0's input channels\n"
+        "                      player's boat is steered through pad 0's input channels;\n"
+        "                      Keys: the same through arrow-key events\n"
         "  --Races=N           end normally once N races are over\n"
+        "  --KeyScript=LIST    window input in the first race: PASS:KEY entries, PASS counting\n"
+        "                      frame passes from the start of the race, KEY an SDL key name\n"
+        "                      (Escape, Alt+Return), FocusLost / FocusGained or Shot (a screenshot)\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
         "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15)\n"
         "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
@@ -95,7 +99,7 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             const std::string name = arg.substr(2, eq - 2);
             const std::string value = arg.substr(eq + 1);
             if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
-                name == "Autopilot" || name == "Races") {
+                name == "Autopilot" || name == "Races" || name == "KeyScript") {
                 options.set(name, value);
             } else if (name == "WindowSize") {
                 int w = 0, h = 0;
@@ -214,10 +218,14 @@ int runGame(int argc, char** argv) {
         KyLocalSteam::get().runCallbacks();
         KyAppRaceRun::tick();
         if (!tickGame()) break;
-        const bool drawn = pass % cl.drawEvery == 0 || pass == screenShotFrame;
-        if (drawn) drawGame();
+        const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
+        const bool drawn = pass % cl.drawEvery == 0 || shot;
+        if (drawn) {
+            drawGame();
+            KyAppRaceRun::noteFrameDrawn();
+        }
         if (cl.timing) timing.note(pass, drawn);
-        if (pass == screenShotFrame)
+        if (shot)
             if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {
                 composer->takeScreenShot();
                 KyAppRaceRun::logScreenPositions();

@@ -3,6 +3,7 @@
 #include "KyEventManager.h"
 #include "KyGfxSort.h"
 #include "KyGlGfx.h"
+#include "KyLog.h"
 #include "KySys.h"
 
 #include <SDL.h>
@@ -69,6 +70,8 @@ void KyWindowEvents::toggleFullscreen() {
         SDL_SetWindowPosition(m_window, m_rect[0], m_rect[1]);
         SDL_SetWindowSize(m_window, m_rect[2], m_rect[3]);
     }
+    const bool now = getFullscreenState(on) && on;
+    kyLog("window: full screen %s\n", now ? "on" : "off");
 }
 
 void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
@@ -88,6 +91,9 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(m_window, &w, &h);
                 gfx->resize(nullptr, w, h);  // ignores 0 and unchanged sizes
+                int drawW = 0, drawH = 0;
+                gfx->getDisplaySize(nullptr, &drawW, &drawH);
+                kyLog("window: %ux%u, drawing %dx%d\n", unsigned(m_clientWidth), unsigned(m_clientHeight), drawW, drawH);
             }
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -111,8 +117,10 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
         }
     case SDL_KEYDOWN:
         if (!m_ready) return;
+        // Alt as the event saw it or as it is held now (events pushed into
+        // the queue carry their own modifiers).
         if ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-            (SDL_GetModState() & KMOD_ALT)) {
+            ((event.key.keysym.mod | SDL_GetModState()) & KMOD_ALT)) {
             if (!event.key.repeat) toggleFullscreen();
             return;
         }

@@ -1,11 +1,20 @@
 #pragma once
-// The in-race pause menu, as far as it goes until the UI screens exist: it
-// takes the owner's pause and resume requests and, while open with "pause
-// the game", holds one pause request on the tick manager (so the game clock
-// stops) and sets the game utility's game-paused flag. Screens, background
-// and overlay follow with the UI. Every pause is undone at destruction.
-// Main thread only.
+// The in-race pause menu. `pause` names the screen to show; the menu's state
+// machine (Unpaused, Transition, FadeIn, Paused, FadeOut) opens on its next
+// tick, fades its background in over 0.3 s of real time, runs the screen
+// while Paused and fades out again after `unpause` or on the way to another
+// screen. While open it pauses the audio bus "bus:/game" and, when the
+// opening pauses the game, holds one pause request on the tick manager (so
+// the game clock stops) and sets the game utility's game-paused flag. It
+// logs "race: paused" and "race: resumed" as the game stops and runs again.
+//
+// Until the UI screens exist, the screen on show is a stand-in that only
+// knows its name: while Paused, the "Back" or "Pause" button going down on a
+// pad of the input mask goes back one screen, or resumes the game from the
+// first one. The background is not drawn yet. Every pause is undone at
+// destruction. Main thread only.
 #include "KyEventMap.h"
+#include "KyFSM.h"
 #include "KyPauseRequest.h"
 
 #include <cstdint>
@@ -21,29 +30,44 @@ public:
     KyPauseMenu& operator=(const KyPauseMenu&) = delete;
 
     // Ignored while open or while popups are blocked. An empty screen uses
-    // the default screen.
+    // the default screen. The menu opens on the next tick.
     void pause(const std::string& screen, bool pauseGame, bool glitchEffect, int32_t inputMask);
+    // Closes the menu: it fades out from the next tick on.
     void unpause();
+    // The step is the owner's; the menu runs on the tick manager's real step.
     void tick(float dt);
     void draw() {}
 
     bool isOpen() const { return m_open; }
+    // The menu has faded in and its screen takes input.
+    bool isShowingScreen() const { return m_fsm.isInState("Paused"); }
+    float getBackgroundFade() const { return m_backgroundFade; }
     const std::string& getCurrentScreen() const { return m_currentScreen; }
     const std::string& getDefaultScreen() const { return m_defaultScreen; }
     void setDefaultScreen(const std::string& screen) { m_defaultScreen = screen; }
     // Which pads may work the open menu (bit i: pad i).
     int32_t getInputMask() const { return m_inputMask; }
+    const std::vector<std::string>& getScreenStack() const { return m_screenStack; }
 
 private:
+    void buildStates();
     void setOpen(bool open);
+    void swapScreens();
+    void tickFadeIn();
+    void tickFadeOut();
+    void tickScreen();
 
     KyEventMap m_events;
+    KyFSM m_fsm;
     bool m_open = false;
     bool m_pausesGame = true;
     bool m_glitchEffect = true;
-    bool m_unpauseRequested = false;
+    bool m_busPaused = false;
+    bool m_ending = false;
+    float m_backgroundFade = 0.0f;
     int32_t m_inputMask = 255;
     std::string m_defaultScreen = "Screens/Pause";
+    std::string m_nextScreen;
     std::string m_currentScreen;
     std::vector<std::string> m_screenStack;
     std::unique_ptr<KyPauseRequest> m_pauseRequest;

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <string>
+#include <vector>
 
 namespace {
 KyJsonContainer json(const char* text) {
@@ -58,6 +61,37 @@ TEST(RaceRunOptions, LaunchOptionsAreReadOrRefusedWithTheirName) {
             EXPECT_EQ(error.rfind(std::string(c.name) + "=", 0), 0u) << error;
         }
     }
+}
+
+TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
+    using In = KyAppRaceRun::ScriptedInput;
+    std::vector<In> script;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript("30:Escape,30:Alt+Return,41:FocusLost,42:FocusGained,50:Shot,60:Keypad Enter",
+                                             script));
+    ASSERT_EQ(script.size(), 6u);
+    EXPECT_EQ(script[0].pass, 30);
+    EXPECT_EQ(script[0].kind, In::Key);
+    EXPECT_EQ(script[0].scancode, int(SDL_SCANCODE_ESCAPE));
+    EXPECT_FALSE(script[0].alt);
+    EXPECT_EQ(script[1].scancode, int(SDL_SCANCODE_RETURN));
+    EXPECT_TRUE(script[1].alt);
+    EXPECT_EQ(script[2].kind, In::FocusLost);
+    EXPECT_EQ(script[3].kind, In::FocusGained);
+    EXPECT_EQ(script[4].kind, In::Shot);
+    EXPECT_EQ(script[5].scancode, int(SDL_SCANCODE_KP_ENTER));
+    // A refused script leaves the one read before untouched.
+    for (const char* bad : {"", "Escape", ":Escape", "x:Escape", "-1:Escape", "5:", "5:Alt+", "5:NoSuchKey",
+                            "5:Escape,", "9:Escape,5:Escape", "5:Escape;6:Escape", "99999999999:Escape"}) {
+        EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, script)) << bad;
+        EXPECT_EQ(script.size(), 6u) << bad;
+    }
+    KyLaunchOptions launch;
+    launch.set("KeyScript", "1:Nope");
+    KyAppRaceRun::Options options;
+    std::string error;
+    EXPECT_FALSE(KyAppRaceRun::parseOptions(launch, options, error));
+    EXPECT_EQ(error.rfind("KeyScript=1:Nope", 0), 0u) << error;
+    EXPECT_TRUE(options.keyScript.empty());
 }
 
 TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents) {

@@ -68,11 +68,12 @@ protected:
         e.window.data2 = b;
         return e;
     }
-    static SDL_Event key(bool down, SDL_Keycode sym) {
+    static SDL_Event key(bool down, SDL_Keycode sym, uint16_t mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = sym;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        e.key.keysym.mod = mod;
         return e;
     }
     // Records other than the focus reports the offscreen window makes itself.
@@ -145,14 +146,17 @@ TEST_F(WindowEventsTest, FocusKeysAndAltEnter) {
     EXPECT_TRUE(w.isFullscreen());  // leaving and regaining focus keeps the flag
 
     g_records.clear();
-    SDL_SetModState(KMOD_LALT);
-    // Alt+Enter never reaches the keyboard; with no device to ask, the
-    // full-screen query fails and nothing changes.
-    w.handle(key(true, SDLK_RETURN), quit);
+    // Alt+Enter (either Alt, either Enter) never reaches the keyboard; with
+    // no device to ask, the full-screen query fails and nothing changes.
+    w.handle(key(true, SDLK_RETURN, KMOD_LALT), quit);
+    w.handle(key(true, SDLK_KP_ENTER, KMOD_RALT), quit);
     EXPECT_TRUE(w.isFullscreen());
     // Alt+F4 is an ordinary key: it reaches the keyboard and does not quit.
-    w.handle(key(true, SDLK_F4), quit);
-    w.handle(key(false, SDLK_F4), quit);
+    w.handle(key(true, SDLK_F4, KMOD_LALT), quit);
+    w.handle(key(false, SDLK_F4, KMOD_LALT), quit);
+    // An Alt held now counts as well as the one the event carries.
+    SDL_SetModState(KMOD_LALT);
+    w.handle(key(true, SDLK_RETURN), quit);
     SDL_SetModState(KMOD_NONE);
     w.handle(key(true, SDLK_RETURN), quit);
     const std::vector<Record> got = inputRecords();

@@ -145,23 +145,31 @@ TEST_F(SplitScreenGameModeTest, APauseFromAPadMasksTheMenuToThatPad) {
 
     setBoats(boatsJson({"Human", "Human"}));
     ASSERT_TRUE(mode->enter());
+    // The menu fades in and out on the real step.
+    ticks->setFixedStep(0.1f);
+    ticks->tick();
+    const auto runMenu = [&](int n) {
+        for (int i = 0; i < n; ++i) mode->getPauseMenu()->tick(0.0f);
+    };
     KyParams fromPad3;
     fromPad3.addInt(3);
     events->broadcast("OnPauseActionGame", fromPad3);
+    runMenu(1);
     ASSERT_TRUE(mode->getPauseMenu()->isOpen());
     EXPECT_EQ(mode->getPauseMenu()->getInputMask(), 8);
     EXPECT_EQ(mode->getPauseMenu()->getCurrentScreen(), "Screens/PauseSplitScreen");
     EXPECT_EQ(ticks->getPauseRequestCount(), 1);
     events->broadcast("OnResumeActionGame", KyParams());
-    mode->getPauseMenu()->tick(0.0f);
+    runMenu(20);
     ASSERT_FALSE(mode->getPauseMenu()->isOpen());
     for (int pad : {9, -2}) {
         KyParams p;
         p.addInt(pad);
         events->broadcast("OnPauseActionGame", p);
+        runMenu(1);
         EXPECT_EQ(mode->getPauseMenu()->getInputMask(), 255) << pad;
         events->broadcast("OnResumeActionGame", KyParams());
-        mode->getPauseMenu()->tick(0.0f);
+        runMenu(20);
     }
     events->broadcast("OnPauseActionGame", KyParams());
     EXPECT_EQ(mode->getPauseMenu()->getInputMask(), 255);
