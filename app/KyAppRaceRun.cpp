@@ -13,8 +13,11 @@
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyRacer.h"
+#include "KyRand.h"
+#include "KyRigidBody.h"
 #include "KyStartupParams.h"
 #include "KyStorageManager.h"
+#include "KyTickManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
 #include "KyViewportManager.h"
@@ -23,6 +26,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -48,6 +52,7 @@ struct KyRaceRunState {
     long pausedPasses = 0;
     long pausedDrawn = 0;
     bool shotRequested = false;
+    long tracedFrames = 0;
 };
 std::unique_ptr<KyRaceRunState> g_run;
 
@@ -159,6 +164,19 @@ void logCheckpoints(const KyBaseGame& game) {
         it->second = now;
         if (!added) kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
     }
+}
+
+void hashFloats(uint32_t& h, const float* values, int count) {
+    for (int i = 0; i < count; ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        for (int b = 0; b < 4; ++b) h = (h ^ ((bits >> (8 * b)) & 0xFFu)) * 16777619u;
+    }
+}
+
+void traceState(float) {
+    if (!g_run) return;
+    if (const KyBaseGame* game = currentGame()) kyLog("%s", KyAppRaceRun::formatState(*game, g_run->tracedFrames++).c_str());
 }
 
 void onModeEnter(const KyParams& params) {
@@ -275,9 +293,16 @@ void KyAppRaceRun::install(const Options& options) {
     g_run = std::make_unique<KyRaceRunState>();
     g_run->options = options;
     g_run->events.registerHandler("OnGameModeEnter", onModeEnter);
+    if (options.traceState)
+        if (KyTickManager* ticks = KyTickManager::instance())
+            ticks->registerHandler(g_run.get(), traceState, KyTickPhase::PreDecision);
 }
 
-void KyAppRaceRun::uninstall() { g_run.reset(); }
+void KyAppRaceRun::uninstall() {
+    if (g_run)
+        if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(g_run.get());
+    g_run.reset();
+}
 
 bool KyAppRaceRun::isDone() {
     if (!g_run || g_run->options.races <= 0 || g_run->racesEnded < g_run->options.races) return false;
@@ -310,6 +335,37 @@ std::string KyAppRaceRun::formatResults(const KyBaseGame& game) {
         text += line;
     }
     return text;
+}
+
+std::string KyAppRaceRun::formatState(const KyBaseGame& game, long frame) {
+    uint32_t hash = 0x811c9dc5u;
+    std::string boats;
+    for (int32_t i = 0; i < game.getRacerCount(); ++i) {
+        const KyRacer& racer = game.getRacer(i);
+        const KyMatrix m = racer.getWorldTransform();
+        float values[18] = {};
+        for (int row = 0; row < 4; ++row) {
+            const KyVector3 r = m.getRow(row);
+            values[row * 3] = r.x, values[row * 3 + 1] = r.y, values[row * 3 + 2] = r.z;
+        }
+        if (const KyBoatEntity* boat = racer.getBoatEntity()) {
+            const btVector3 v = boat->getBody().getLinearVelocity();
+            const btVector3 w = boat->getBody().getAngularVelocity();
+            values[12] = v.x(), values[13] = v.y(), values[14] = v.z();
+            values[15] = w.x(), values[16] = w.y(), values[17] = w.z();
+        }
+        hashFloats(hash, values, 18);
+        char line[192];
+        std::snprintf(line, sizeof line, "state:  %s %.4f %.4f %.4f %.4f %.4f %.4f\n", racer.getName().c_str(),
+                      double(values[9]), double(values[10]), double(values[11]), double(values[12]),
+                      double(values[13]), double(values[14]));
+        boats += line;
+    }
+    const KyTickManager* ticks = KyTickManager::instance();
+    char head[128];
+    std::snprintf(head, sizeof head, "state: %ld %.4f hash %08x rand %08x\n", frame,
+                  ticks ? ticks->getGameTime() : 0.0, unsigned(hash), unsigned(KyRand::global().getState()));
+    return head + boats;
 }
 
 float KyAppRaceRun::steerTowardsLine(const KyRacer& racer) {

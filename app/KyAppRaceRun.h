@@ -47,6 +47,7 @@ public:
         int races = 0;  // 0: no end
         float resultsSeconds = 3.0f;  // from the results to "OnEndActionGame"
         std::vector<ScriptedInput> keyScript;  // in pass order
+        bool traceState = false;      // log the racing boats' state every frame
     };
 
     // Reads the options from the launch options; false (and nothing set)
@@ -72,6 +73,14 @@ public:
     // One line per racer in place order: "results: 1. Name 1:02.35", "DNF"
     // for a racer who did not finish and "-" for one still on the course.
     static std::string formatResults(const KyBaseGame& game);
+    // With the option traceState, once a frame while a race game runs (tick
+    // phase PreDecision: the physics step is joined and the next one not yet
+    // started): "state: N T hash H rand R" (N: frames traced so far, T: the
+    // race game's frame time in seconds, H: a hash of the exact positions,
+    // rotations and velocities of every boat, R: the general random
+    // generator's state), then one "state:  NAME x y z vx vy vz" line per
+    // boat. Two runs of the same input give the same lines.
+    static std::string formatState(const KyBaseGame& game, long frame);
     // Logs where viewport 0's camera puts the player's boat (or the first
     // placed boat) on the screen, in fractions from the top left:
     // "screen: NAME at X Y, horizon at Y". Called when a screenshot is taken.

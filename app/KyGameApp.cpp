@@ -152,7 +152,10 @@ void releaseList(std::vector<KySystemComponent*>& list) {
 bool buildEngineList(const KyStartupParams& p) {
     auto& L = g_engineList;
     if (!createAndInit<KySteamSys>(L)) return false;
+    if (p.fixedFrameStep > 0.0f)
+        if (KySys* sys = KySys::instance()) sys->setFrameClock(double(p.fixedFrameStep));
     if (!createAndInit<KyTickManager>(L)) return false;
+    if (p.fixedFrameStep > 0.0f) KyTickManager::instance()->setFixedStep(p.fixedFrameStep);
     if (!createAndInit<KyDrawManager>(L)) return false;
     if (!createAndInit<KyEventManager>(L)) return false;
     if (!createAndInit<KyServiceManager>(L)) return false;
@@ -282,9 +285,11 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     postInitAll(g_engineList);
 
     // Both program-wide generators start from the clock (seed 0), before any
-    // registered type can draw from them.
-    KyRand::global().reseed(0);
-    KyRand::netGame().reseed(0);
+    // registered type can draw from them; a fixed-step run starts them from
+    // one fixed seed, so that it draws the same numbers every time.
+    const int32_t seed = p.fixedFrameStep > 0.0f ? kFixedStepRandomSeed : 0;
+    KyRand::global().reseed(seed);
+    KyRand::netGame().reseed(seed);
     registerTypes();
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
     KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));

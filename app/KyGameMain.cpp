@@ -28,6 +28,7 @@ struct KyCommandLine {
     float fixedStep = 0.0f;  // s; 0: the clock's
     long drawEvery = 1;      // draw one frame pass in this many
     bool timing = false;     // log start-up and race frame timings
+    bool traceState = false; // log the racing boats' state every frame
     bool help = false;
     bool bad = false;
 };
@@ -50,13 +51,17 @@ void printUsage() {
         "                      frame passes from the start of the race, KEY an SDL key name\n"
         "                      (Escape, Alt+Return), FocusLost / FocusGained or Shot (a screenshot)\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
-        "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15)\n"
+        "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15);\n"
+        "                      the clock counts frames and random numbers start from a\n"
+        "                      fixed seed, so the same options give the same run\n"
         "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
         "  --timing            log the first frame, the first race frame and race frame times\n"
+        "  --trace-state       log every race frame's boat positions, velocities and a hash\n"
+        "                      of them (\"state:\" lines), to compare runs\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
 }
@@ -77,6 +82,8 @@ KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) 
             KyAppDiagnostics::current().debugShapes = true;
         } else if (arg == "--timing") {
             cl.timing = true;
+        } else if (arg == "--trace-state") {
+            cl.traceState = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fixed-step=", 0) == 0) {
@@ -156,6 +163,7 @@ int runGame(int argc, char** argv) {
         std::fprintf(stderr, "ostrel: malformed option --%s (see --help)\n", raceRunError.c_str());
         return 2;
     }
+    raceRun.traceState = cl.traceState;
 
     if (!KyLocalSteam::get().init()) {
         std::fputs("SteamAPI_Init() failed\n", stderr);
@@ -195,6 +203,7 @@ int runGame(int argc, char** argv) {
     params.asyncPhysics = true;
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;
+    params.fixedFrameStep = cl.fixedStep;
 
     if (!initGame(params, options)) {
         if (KySys* sys = KySys::instance()) sys->exitWithError("Unable to init game.");
@@ -203,8 +212,6 @@ int runGame(int argc, char** argv) {
     }
 
     KyAppRaceRun::install(raceRun);
-    if (cl.fixedStep > 0.0f)
-        if (KyTickManager* ticks = KyTickManager::instance()) ticks->setFixedStep(cl.fixedStep);
     KyWindowEvents events(window);
     // A 1280x720 window; Alt+Enter goes to full screen and back.
     events.start(false);

@@ -38,6 +38,10 @@ public:
 
     // The program-wide generators: the general one, and the synchronised one
     // that the online race mode reseeds with the match's shared seed.
+    // The generator's position in its sequence (diagnostics: two runs that
+    // made the same draws from the same seed show the same value).
+    int32_t getState() const { return m_state; }
+
     static KyRand& global();
     static KyRand& netGame();
 

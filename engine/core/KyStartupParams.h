@@ -21,6 +21,9 @@ private:
     std::map<std::string, std::string> m_options;
 };
 
+// The program-wide generators' seed in a fixed-step run.
+constexpr int32_t kFixedStepRandomSeed = 20571;
+
 struct KyStartupParams {
     using Callback = void (*)();
 
@@ -40,6 +43,11 @@ struct KyStartupParams {
     bool asyncPhysics = false;
     int32_t physicsMaxSubSteps = 6;
     float physicsFixedStep = 1.0f / 60.0f;
+    // > 0: every frame advances the game by this many seconds, the system
+    // clock counts frames (KySys::setFrameClock) and the program-wide random
+    // generators start from kFixedStepRandomSeed, so the same input gives the
+    // same run. 0: the clock's steps.
+    float fixedFrameStep = 0.0f;
 
     // The application's stored copy.
     static KyStartupParams& current();

@@ -22,7 +22,17 @@ bool KySys::initClock() {
     return m_clockValid;
 }
 
+void KySys::setFrameClock(double step) {
+    m_frameStep = step > 0.0 ? step : 0.0;
+    m_frameCount.store(0, std::memory_order_relaxed);
+}
+
+void KySys::advanceFrameClock() {
+    if (m_frameStep > 0.0) m_frameCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 double KySys::getTime() const {
+    if (m_frameStep > 0.0) return double(m_frameCount.load(std::memory_order_relaxed)) * m_frameStep;
     if (!m_clockValid) return 0.0;
     uint64_t now = getPerformanceCounter();
     if (now == 0) return 0.0;

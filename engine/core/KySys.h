@@ -6,6 +6,7 @@
 #include "KyHook.h"
 #include "KySystemComponent.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
@@ -41,7 +42,16 @@ public:
     // Takes the counter's current value as the time base; false without a counter.
     bool initClock();
     // Seconds since initClock; 0 when the counter cannot be read. Any thread.
+    // With a frame clock set, the frame clock's time instead.
     double getTime() const;
+    // A run with a fixed frame step counts its time in frames: from then on
+    // getTime is the number of advanceFrameClock calls times `step` (0
+    // until the first), so logic that reads the clock sees the same times
+    // in every such run. A step <= 0 goes back to the counter.
+    void setFrameClock(double step);
+    bool hasFrameClock() const { return m_frameStep > 0.0; }
+    // One frame on the frame clock (the tick manager, at each tick's start).
+    void advanceFrameClock();
     // getTime in whole milliseconds, truncated toward zero.
     int64_t getMilliseconds() const { return int64_t(getTime() * 1000.0); }
     // The high-resolution counter (nanoseconds here), 0 when unavailable.
@@ -110,6 +120,8 @@ private:
     inline static KyHook<void(const char* caption, const char* text)> s_messageBox{"KySys.messageBox"};
     uint64_t m_clockBase = 0;
     bool m_clockValid = false;
+    double m_frameStep = 0.0;  // set on the main thread before other threads start
+    std::atomic<uint64_t> m_frameCount{0};
     std::mutex m_logMutex;
     std::vector<LogSink> m_sinks;
     int m_nextListenerId = 1;

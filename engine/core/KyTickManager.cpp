@@ -133,6 +133,7 @@ void KyTickManager::runPhase(KyPhase& phase, float step, float previous) {
 void KyTickManager::tick() {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     KySys* sys = KySys::instance();
+    if (sys) sys->advanceFrameClock();
     const double now = sys ? sys->getTime() : 0.0;
     const double diff = now - m_timeRing[m_ringIndex];
     m_ringIndex = (m_ringIndex + 1) % kRingSize;

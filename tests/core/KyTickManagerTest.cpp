@@ -129,6 +129,28 @@ TEST_F(TickTest, AFixedStepIgnoresTheClockButKeepsTheLimitAndThePause) {
     EXPECT_FLOAT_EQ(tickAfter(0.02)["Water"], 0.02f);
 }
 
+TEST_F(TickTest, TheFrameClockCountsTicksWhateverTheCounterDoesAndGivesTheCounterBack) {
+    sys.setFrameClock(0.05);
+    tm->setFixedStep(0.05f);
+    EXPECT_EQ(sys.getTime(), 0.0) << "no frame yet";
+    std::vector<double> seen;
+    int owner = 0;
+    tm->registerHandler(&owner, [&](float) { seen.push_back(sys.getTime()); }, KyTickPhase::Decision);
+    for (double counter : {0.001, 3.0, 0.0}) tickAfter(counter);
+    ASSERT_EQ(seen.size(), 3u);
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_DOUBLE_EQ(seen[i], 0.05 * double(i + 1)) << i;
+    // The frame rate and the raw step follow the frames, not the counter.
+    EXPECT_NEAR(tm->getRawStep(), 0.05, 1e-6);
+    tm->unregisterHandlers(&owner);
+
+    sys.setFrameClock(0.0);
+    EXPECT_FALSE(sys.hasFrameClock());
+    sys.setTime(2.5);
+    EXPECT_NEAR(sys.getTime(), 2.5, 1e-9);
+    sys.advanceFrameClock();
+    EXPECT_NEAR(sys.getTime(), 2.5, 1e-9) << "without a frame clock a frame changes nothing";
+}
+
 TEST_F(TickTest, RemovalAndAdditionDuringThePhase) {
     // Several owners; the first one called removes itself, and one other
     // owner that has not run yet, and adds a new handler to this phase and
