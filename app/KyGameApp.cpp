@@ -149,6 +149,9 @@ void releaseList(std::vector<KySystemComponent*>& list) {
     list.clear();
 }
 
+// The program-wide generators' seed in a fixed-step run.
+constexpr int32_t kFixedStepRandomSeed = 1;
+
 bool buildEngineList(const KyStartupParams& p) {
     auto& L = g_engineList;
     if (!createAndInit<KySteamSys>(L)) return false;

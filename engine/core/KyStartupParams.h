@@ -21,9 +21,6 @@ private:
     std::map<std::string, std::string> m_options;
 };
 
-// The program-wide generators' seed in a fixed-step run.
-constexpr int32_t kFixedStepRandomSeed = 20571;
-
 struct KyStartupParams {
     using Callback = void (*)();
 
@@ -45,7 +42,7 @@ struct KyStartupParams {
     float physicsFixedStep = 1.0f / 60.0f;
     // > 0: every frame advances the game by this many seconds, the system
     // clock counts frames (KySys::setFrameClock) and the program-wide random
-    // generators start from kFixedStepRandomSeed, so the same input gives the
+    // generators start from one fixed seed, so the same input gives the
     // same run. 0: the clock's steps.
     float fixedFrameStep = 0.0f;
 
