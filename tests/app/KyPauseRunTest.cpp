@@ -49,41 +49,6 @@ std::vector<PauseSpan> pauses(const std::string& o) {
     }
     return out;
 }
-
-std::string runCommand(const std::string& cmd, int& code) {
-    std::string output;
-    FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    return output;
-}
-
-// Width, height and the mean colour of a square at the centre of the top
-// quarter of a 24-bit TGA.
-bool readTga(const fs::path& path, int& width, int& height, std::array<double, 3>& topRgb) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24) return false;
-    width = tga[12] | tga[13] << 8;
-    height = tga[14] | tga[15] << 8;
-    if (tga.size() != 18 + size_t(width) * size_t(height) * 3) return false;
-    const bool topFirst = tga[17] & 0x20;
-    topRgb = {};
-    int n = 0;
-    for (int y = height / 8 - 4; y <= height / 8 + 4; ++y)
-        for (int x = width / 2 - 4; x <= width / 2 + 4; ++x) {
-            const int row = topFirst ? y : height - 1 - y;
-            const size_t at = 18 + (size_t(row) * size_t(width) + size_t(x)) * 3;
-            for (size_t c = 0; c < 3; ++c) topRgb[c] += tga[at + 2 - c];
-            ++n;
-        }
-    for (double& c : topRgb) c /= n;
-    return true;
-}
 }  // namespace
 
 TEST(PauseRun, EscapeAndFocusLossPauseTheRaceWhileFramesDrawAndAltEnterGoesFullScreenAndBack) {
@@ -140,34 +105,29 @@ TEST(PauseRun, EscapeAndFocusLossPauseTheRaceWhileFramesDrawAndAltEnterGoesFullS
 }
 
 TEST(PauseRun, OnAVirtualDisplayAltEnterDrawsTheRaceAtTheScreensSizeAndBackInTheWindow) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     char pattern[] = "/tmp/ky_xvfb_pause_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string home = pattern;
-    int code = -1;
-    const std::string o = runCommand(
-        "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + home +
-            "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(KY_OSTREL_PATH) +
-            "' --frames 400 --fixed-step=0.0666667 --draw-every=15 --WindowSize=640x360 --Autopilot=Keys "
-            "'--KeyScript=10:Alt+Return,20:Shot,30:Alt+Keypad Enter,40:Shot' --RootPath=" +
-            std::string(KY_BINARY_DIR) + "/content",
-        code);
-    ASSERT_EQ(code, 0) << o;
+    const RunResult r = runOstrelOnXvfb(
+        home, "--frames 400 --fixed-step=0.0666667 --draw-every=15 --WindowSize=640x360 --Autopilot=Keys "
+              "'--KeyScript=10:Alt+Return,20:Shot,30:Alt+Keypad Enter,40:Shot' --RootPath=" +
+                  std::string(KY_BINARY_DIR) + "/content");
+    const std::string& o = r.output;
+    ASSERT_EQ(r.exitCode, 0) << o;
     const size_t on = o.find("window: full screen on\nwindow: 1280x720, drawing 1280x720\n");
     ASSERT_NE(on, std::string::npos) << o;
     EXPECT_NE(o.find("window: full screen off\nwindow: 640x360, drawing 640x360\n", on), std::string::npos) << o;
 
-    std::vector<fs::path> shots;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home))
-        if (e.path().extension() == ".tga") shots.push_back(e.path());
+    const std::vector<fs::path> shots = findShots(home);
     ASSERT_EQ(shots.size(), 2u) << o;
     std::vector<std::array<int, 2>> sizes;
     for (const fs::path& shot : shots) {
-        int w = 0, h = 0;
-        std::array<double, 3> sky{};
-        ASSERT_TRUE(readTga(shot, w, h, sky)) << shot;
-        sizes.push_back({w, h});
+        ProgramShot picture;
+        ASSERT_TRUE(picture.read(shot)) << shot;
+        sizes.push_back({picture.width, picture.height});
+        const std::array<double, 3> sky = picture.rgb(picture.width / 2, picture.height / 8, 4);
         // The race, not a cleared frame: the sky at the top is blue.
         EXPECT_GT(sky[2], sky[0] + 40.0) << shot << ": " << sky[0] << " " << sky[1] << " " << sky[2];
     }

@@ -4,6 +4,8 @@
 // boat (the program logs it with the shot): a grey boat there, the blue sky
 // above the horizon and the water below it, coloured apart from the sky.
 // Skipped without xvfb-run.
+#include "KyProgramRun.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -22,24 +24,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bgr;  // top row first
-    // Mean red, green and blue over a square of `half` pixels around (x, y).
-    std::array<double, 3> rgb(int x, int y, int half) const {
-        std::array<double, 3> sum{};
-        int n = 0;
-        for (int j = y - half; j <= y + half; ++j)
-            for (int i = x - half; i <= x + half; ++i) {
-                if (i < 0 || j < 0 || i >= width || j >= height) continue;
-                const size_t at = (size_t(j) * size_t(width) + size_t(i)) * 3;
-                for (int c = 0; c < 3; ++c) sum[size_t(c)] += bgr[at + 2 - size_t(c)];
-                ++n;
-            }
-        for (double& c : sum) c = n ? c / n : 0.0;
-        return sum;
-    }
-};
+using Shot = ProgramShot;
 
 std::string show(const std::array<double, 3>& c) {
     char text[64];
@@ -53,49 +38,19 @@ double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) 
     return std::sqrt(d);
 }
 
-bool readTga(const fs::path& path, Shot& out) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24) return false;
-    out.width = tga[12] | tga[13] << 8;
-    out.height = tga[14] | tga[15] << 8;
-    const size_t bytes = size_t(out.width) * size_t(out.height) * 3;
-    if (tga.size() != 18 + bytes) return false;
-    out.bgr.assign(tga.begin() + 18, tga.end());
-    if (!(tga[17] & 0x20))  // bottom row first: flip
-        for (int y = 0; y < out.height / 2; ++y)
-            std::swap_ranges(out.bgr.begin() + ptrdiff_t(y) * out.width * 3,
-                             out.bgr.begin() + ptrdiff_t(y + 1) * out.width * 3,
-                             out.bgr.begin() + ptrdiff_t(out.height - 1 - y) * out.width * 3);
-    return true;
-}
-
-std::string run(const std::string& cmd, int& code) {
-    std::string output;
-    FILE* pipe = popen((cmd + " 2>&1").c_str(), "r");
-    if (!pipe) return output;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) output.append(buf.data(), n);
-    const int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-    return output;
-}
 }  // namespace
 
 TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPutsThem) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     char pattern[] = "/tmp/ky_xvfb_race_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string home = pattern;
-    int code = -1;
-    const std::string o = run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + home +
-                                  "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(KY_OSTREL_PATH) +
-                                  "' --frames 152 --ScreenShotFrame=150 --fixed-step=0.0666667 --draw-every=15 "
-                                  "--Autopilot=Keys --RootPath=" + std::string(KY_BINARY_DIR) + "/content",
-                              code);
-    ASSERT_EQ(code, 0) << o;
+    const RunResult r = runOstrelOnXvfb(home, "--frames 152 --ScreenShotFrame=150 --fixed-step=0.0666667 "
+                                              "--draw-every=15 --Autopilot=Keys --RootPath=" +
+                                                  std::string(KY_BINARY_DIR) + "/content");
+    const std::string& o = r.output;
+    ASSERT_EQ(r.exitCode, 0) << o;
     const size_t line = o.find("screen: PlacedBoat01 at ");
     ASSERT_NE(line, std::string::npos) << o;
     float bx = 0, by = 0, horizon = 0;
@@ -103,12 +58,10 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
         << o.substr(line, 80);
     EXPECT_GT(by, horizon) << "the chase camera looks down on its boat";
 
-    std::vector<fs::path> shots;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home))
-        if (e.path().extension() == ".tga") shots.push_back(e.path());
+    const std::vector<fs::path> shots = findShots(home);
     ASSERT_EQ(shots.size(), 1u) << o;
     Shot shot;
-    ASSERT_TRUE(readTga(shots[0], shot));
+    ASSERT_TRUE(shot.read(shots[0]));
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 720);
     // Above the horizon the sky: blue, and bright enough not to be the clear.
@@ -149,24 +102,19 @@ void shootRace(int frame, Shot& shot, float& horizon) {
     char pattern[] = "/tmp/ky_xvfb_lights_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string home = pattern;
-    int code = -1;
-    const std::string o = run("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + home +
-                                  "' xvfb-run -a -s '-screen 0 1280x720x24' '" + std::string(KY_OSTREL_PATH) +
-                                  "' --frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
-                                  std::to_string(frame) +
-                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys --RootPath=" +
-                                  std::string(KY_BINARY_DIR) + "/content",
-                              code);
-    ASSERT_EQ(code, 0) << o;
+    const RunResult r = runOstrelOnXvfb(home, "--frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
+                                                  std::to_string(frame) +
+                                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys "
+                                                  "--RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    const std::string& o = r.output;
+    ASSERT_EQ(r.exitCode, 0) << o;
     const size_t line = o.find("screen: PlacedBoat01 at ");
     ASSERT_NE(line, std::string::npos) << o;
     float bx = 0, by = 0;
     ASSERT_EQ(std::sscanf(o.c_str() + line, "screen: PlacedBoat01 at %f %f, horizon at %f", &bx, &by, &horizon), 3);
-    std::vector<fs::path> shots;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(home))
-        if (e.path().extension() == ".tga") shots.push_back(e.path());
+    const std::vector<fs::path> shots = findShots(home);
     ASSERT_EQ(shots.size(), 1u) << o;
-    ASSERT_TRUE(readTga(shots[0], shot));
+    ASSERT_TRUE(shot.read(shots[0]));
     fs::remove_all(home);
 }
 
@@ -195,7 +143,7 @@ Lit litPixels(const Shot& shot, bool green) {
 // some are red and none green, a moment after the start all of them are
 // green (so more lit lamp than before) and none red; both above the horizon.
 TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     Shot before, after;
     float horizonBefore = 0, horizonAfter = 0;
