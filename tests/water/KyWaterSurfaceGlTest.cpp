@@ -36,34 +36,42 @@ protected:
         m_viewports.reset();
         closeBasicDraw();
     }
+    // The course's camera (6 m up, 40 m behind the centre, pitched 8° down)
+    // as viewport 0, the water manager with the flat course's surface and
+    // its look (simple family, no normal map, no reflection).
+    void openCourseView() {
+        const float pitch = 8.0f * 0.017453292f;
+        KyCamera& camera = m_camera;
+        camera.setProjection(0.9f, float(kWaterFrameWidth) / float(kWaterFrameHeight), 0.5f, 5000.0f);
+        const KyVector3 eye{0, -40, 6};
+        camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
+        m_viewports.create();
+        ASSERT_TRUE(m_viewports->init());
+        m_viewports->setViewportCount(1);
+        m_viewports->setCamera(0, camera);
+        m_water.create();
+        ASSERT_TRUE(m_water->init(false));
+        m_surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+        KyWaterShaderDesc look;
+        look.normalMapEnabled = false;
+        look.proceduralReflection = false;
+        m_shader = m_water->createShader(look);
+        ASSERT_NE(m_shader->getMaterial(), nullptr);
+    }
 
     KyFrameManagers m_managers;
     KyScopedComponent<KyViewportManager> m_viewports;
     KyScopedComponent<KyWater> m_water;
     KyWaterSurface* m_surface = nullptr;
     KyWaterShader* m_shader = nullptr;
+    KyCamera m_camera;
 };
 
 TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
     if (IsSkipped()) return;
-    // The course's camera: 6 m up, 40 m behind the centre, pitched 8° down.
-    const float pitch = 8.0f * 0.017453292f;
-    KyCamera camera;
-    camera.setProjection(0.9f, float(kWaterFrameWidth) / float(kWaterFrameHeight), 0.5f, 5000.0f);
-    const KyVector3 eye{0, -40, 6};
-    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
-    m_viewports.create();
-    ASSERT_TRUE(m_viewports->init());
-    m_viewports->setViewportCount(1);
-    m_viewports->setCamera(0, camera);
-    m_water.create();
-    ASSERT_TRUE(m_water->init(false));
-    m_surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
-    KyWaterShaderDesc look;
-    look.normalMapEnabled = false;
-    look.proceduralReflection = false;
-    m_shader = m_water->createShader(look);
-    ASSERT_NE(m_shader->getMaterial(), nullptr);
+    openCourseView();
+    if (HasFatalFailure()) return;
+    const KyCamera& camera = m_camera;
 
     KyWaterRenderer* renderer = m_water->getWaterRenderer();
     renderer->kick();
@@ -116,8 +124,9 @@ TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
     m_water->removeWave(swell);
     swell->removeRef();
     if (HasFatalFailure()) return;
-    if (const char* path = std::getenv("KY_WATER_PNG"))
+    if (const char* path = std::getenv("KY_WATER_PNG")) {
         EXPECT_TRUE(kyWriteTestPng(path, m_frame.data(), kWaterFrameWidth, kWaterFrameHeight));
+    }
     int changes = 0;
     for (int y = 110; y < kWaterFrameHeight - 1; ++y) changes += !(pixel(kWaterFrameWidth / 2, y) == pixel(kWaterFrameWidth / 2, y + 1));
     EXPECT_GT(changes, 10) << "shaded bands under the camera";
@@ -131,26 +140,12 @@ TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
 // and once the wake has aged past its falloff the trail is water again.
 TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsItsColour) {
     if (IsSkipped()) return;
-    const float pitch = 8.0f * 0.017453292f;
-    KyCamera camera;
-    camera.setProjection(0.9f, float(kWaterFrameWidth) / float(kWaterFrameHeight), 0.5f, 5000.0f);
-    const KyVector3 eye{0, -40, 6};
-    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
-    m_viewports.create();
-    ASSERT_TRUE(m_viewports->init());
-    m_viewports->setViewportCount(1);
-    m_viewports->setCamera(0, camera);
-    m_water.create();
-    ASSERT_TRUE(m_water->init(false));
-    m_surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
-    KyWaterShaderDesc look;
-    look.normalMapEnabled = false;
-    look.proceduralReflection = false;
-    m_shader = m_water->createShader(look);
-    ASSERT_NE(m_shader->getMaterial(), nullptr);
+    openCourseView();
+    if (HasFatalFailure()) return;
+    const KyCamera& camera = m_camera;
     KyWaterRenderer* renderer = m_water->getWaterRenderer();
 
-    // A boat at full strength (Part of the hull's wake rule): the tail laid
+    // A boat at full strength, as the hull lays its wake: the tail laid
     // a second before the head, the boat now at y = 10.
     KyWaterWakeWaveParams node;
     node.position = {0, -30, 0};
@@ -214,8 +209,9 @@ TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsI
 
     drawAfterTicks(4, 0.1f);  // the tail 1.4 s old, the head 0.4 s
     if (HasFatalFailure()) return;
-    if (const char* path = std::getenv("KY_WAKE_PNG"))
+    if (const char* path = std::getenv("KY_WAKE_PNG")) {
         EXPECT_TRUE(kyWriteTestPng(path, m_frame.data(), kWaterFrameWidth, kWaterFrameHeight));
+    }
     int plainCount = 0;
     EXPECT_GT(foamyShare(-1.5f, 1.5f, -26.0f, 0.0f, plainCount), 0.3f) << "foam along the trail behind the boat";
     // Beyond the wake's range on both sides, and ahead of the boat.
