@@ -59,6 +59,20 @@ protected:
         ASSERT_NE(m_shader->getMaterial(), nullptr);
     }
 
+    // Hands the renderer's newest build to the frame and draws the surface
+    // for the course's camera over the sky colour; the frame is read back.
+    void flipAndDrawCourse() {
+        KyWaterRenderer* renderer = m_water->getWaterRenderer();
+        renderer->flip();
+        m_sort->setViewport(0);
+        m_sort->setReflectionLayer(1);
+        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+        m_sort->submitCamera(m_camera, 0);
+        m_sort->submitFogColor(kSky);
+        renderer->drawSurface(m_surface, m_shader, m_camera);
+        drawFrame(kSky);
+    }
+
     KyFrameManagers m_managers;
     KyScopedComponent<KyViewportManager> m_viewports;
     KyScopedComponent<KyWater> m_water;
@@ -71,18 +85,9 @@ TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
     if (IsSkipped()) return;
     openCourseView();
     if (HasFatalFailure()) return;
-    const KyCamera& camera = m_camera;
 
-    KyWaterRenderer* renderer = m_water->getWaterRenderer();
-    renderer->kick();
-    renderer->flip();
-    m_sort->setViewport(0);
-    m_sort->setReflectionLayer(1);
-    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-    m_sort->submitCamera(camera, 0);
-    m_sort->submitFogColor(kSky);
-    renderer->drawSurface(m_surface, m_shader, camera);
-    drawFrame(kSky);
+    m_water->getWaterRenderer()->kick();
+    flipAndDrawCourse();
     if (HasFatalFailure()) return;
 
     // The camera's default water colours, lit from above by the fixed key
@@ -113,14 +118,7 @@ TEST_F(WaterSurfaceGlTest, FlatCourseWaterFillsTheViewBelowTheHorizon) {
     const Rgb flat = pixel(15, 105);  // some 150 m to the left, far ahead
     KyWaterDirectionalWave* swell = m_water->createDirectionalWave(KyWaterFlatCourse::swellDesc());
     m_water->tick(1.0f);  // the waves, then the renderer's build
-    renderer->flip();
-    m_sort->setViewport(0);
-    m_sort->setReflectionLayer(1);
-    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-    m_sort->submitCamera(camera, 0);
-    m_sort->submitFogColor(kSky);
-    renderer->drawSurface(m_surface, m_shader, camera);
-    drawFrame(kSky);
+    flipAndDrawCourse();
     m_water->removeWave(swell);
     swell->removeRef();
     if (HasFatalFailure()) return;
@@ -143,7 +141,6 @@ TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsI
     openCourseView();
     if (HasFatalFailure()) return;
     const KyCamera& camera = m_camera;
-    KyWaterRenderer* renderer = m_water->getWaterRenderer();
 
     // A boat at full strength, as the hull lays its wake: the tail laid
     // a second before the head, the boat now at y = 10.
@@ -164,14 +161,7 @@ TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsI
 
     auto drawAfterTicks = [&](int ticks, float dt) {
         for (int i = 0; i < ticks; ++i) m_water->tick(dt);
-        renderer->flip();
-        m_sort->setViewport(0);
-        m_sort->setReflectionLayer(1);
-        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-        m_sort->submitCamera(camera, 0);
-        m_sort->submitFogColor(kSky);
-        renderer->drawSurface(m_surface, m_shader, camera);
-        drawFrame(kSky);
+        flipAndDrawCourse();
     };
     // Plain water, as the first test works it out.
     const KyGfxSettings settings;
