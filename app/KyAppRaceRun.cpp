@@ -8,6 +8,7 @@
 #include "KyGameConfig.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
+#include "KyHash.h"
 #include "KyInputManager.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
@@ -26,7 +27,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
@@ -163,14 +163,6 @@ void logCheckpoints(const KyBaseGame& game) {
         if (!added && it->second == now) continue;
         it->second = now;
         if (!added) kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
-    }
-}
-
-void hashFloats(uint32_t& h, const float* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &values[i], sizeof bits);
-        for (int b = 0; b < 4; ++b) h = (h ^ ((bits >> (8 * b)) & 0xFFu)) * 16777619u;
     }
 }
 
@@ -338,7 +330,7 @@ std::string KyAppRaceRun::formatResults(const KyBaseGame& game) {
 }
 
 std::string KyAppRaceRun::formatState(const KyBaseGame& game, long frame) {
-    uint32_t hash = 0x811c9dc5u;
+    uint32_t hash = kFnv32Basis;
     std::string boats;
     for (int32_t i = 0; i < game.getRacerCount(); ++i) {
         const KyRacer& racer = game.getRacer(i);
@@ -354,7 +346,7 @@ std::string KyAppRaceRun::formatState(const KyBaseGame& game, long frame) {
             values[12] = v.x(), values[13] = v.y(), values[14] = v.z();
             values[15] = w.x(), values[16] = w.y(), values[17] = w.z();
         }
-        hashFloats(hash, values, 18);
+        hash = hashFnv32(values, int32_t(sizeof values), hash);
         char line[192];
         std::snprintf(line, sizeof line, "state:  %s %.4f %.4f %.4f %.4f %.4f %.4f\n", racer.getName().c_str(),
                       double(values[9]), double(values[10]), double(values[11]), double(values[12]),
