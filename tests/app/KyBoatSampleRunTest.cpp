@@ -4,7 +4,8 @@
 // track's flat water; it floats on the volume of its mass while
 // the lights run and, driven at full throttle once they are out, planes
 // and gathers speed, its engine sound playing and revving up; dropped from
-// 3 m it lands with a splash. Real-time frames, so the test takes about ten seconds.
+// 3 m it lands with a splash. Frames of 1/30 s, paced at about real time, so
+// the test takes about ten seconds.
 #include "KyActionGameMode.h"
 #include "KyAlAudioSystem.h"
 #include "KyAppBoatRacer.h"
@@ -32,7 +33,7 @@ int splashes() {
     return d ? system->getInstancesOf(d, out, 4) : -1;
 }
 
-// Frames of about 1/30 s of real time.
+// Frames of 1/30 s, paced at about that.
 template <typename Done>
 bool runFrames(int maxFrames, Done done) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -48,6 +49,10 @@ TEST(BoatSampleRun, TheSampleRaceBoatFloatsAndPlanesAtFullThrottleAfterTheLights
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     KyStartupParams params;
     params.rootPath = std::string(KY_BINARY_DIR) + "/content";
+    // Every frame advances the game by 1/30 s, as the program's --fixed-step
+    // does: the landing below is the same however loaded the machine is.
+    params.physicsFixedStep = 1.0f / 90.0f;
+    params.fixedFrameStep = 1.0f / 30.0f;
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
     KyRaceGame* game = nullptr;
     ASSERT_TRUE(runFrames(300, [&] {

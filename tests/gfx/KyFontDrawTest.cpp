@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,28 @@ TEST_F(FontDrawTest, MeasureAndWrap) {
         {"A", 0.1f, "A"},                               // one character always fits
     };
     for (const auto& c : cases) EXPECT_EQ(KyFontText::wordWrap(font, c.in, c.limit), c.out) << c.in;
+
+    // A baked font from outside may carry absurd advances: the wrap still
+    // breaks by them, with no overflow in the line's sum of widths.
+    const float wild[] = {3e38f, -3e38f, std::numeric_limits<float>::infinity(), std::nanf("")};
+    for (float advance : wild) {
+        KyFont odd;
+        KyArray<KyFontGlyph> glyphs;
+        for (uint32_t c : {uint32_t(' '), uint32_t('A'), uint32_t('B')}) {
+            KyFontGlyph g;
+            g.code = c;
+            g.advance = c == 'B' ? advance : 0.5f;
+            glyphs.push_back(g);
+        }
+        odd.setGlyphs(glyphs);
+        const std::string text = std::string(64, 'B') + " AB";
+        const std::string wrapped = KyFontText::wordWrap(odd, text, 1e30f);
+        std::string solid;
+        for (char c : wrapped)
+            if (c != ' ' && c != '\n') solid += c;
+        EXPECT_EQ(solid, std::string(64, 'B') + "AB") << advance;
+        EXPECT_EQ(KyFontText::wordWrap(odd, "AB AB", std::nanf("")).find_first_not_of("AB \n"), std::string::npos);
+    }
 }
 
 TEST_F(FontDrawTest, BoundsCoverTheDrawnQuadsInTheCallersSpace) {

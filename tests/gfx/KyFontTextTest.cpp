@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -181,6 +182,21 @@ TEST(KyFont, BakedLayoutRoundTripsAndTruncatedDataFails) {
         KyBinaryDataReader shortReader(bytes.data(), cut);
         EXPECT_FALSE(bad.read(shortReader)) << cut;
         EXPECT_EQ(bad.getGlyphCount(), 0);
+    }
+
+    // An empty texture keeps its sides, however wide its row-less side is.
+    for (const auto& [width, height] : {std::pair{5, 0}, std::pair{0, 7}, std::pair{1 << 30, 0}}) {
+        KyFont empty;
+        empty.textureWidth = width;
+        empty.textureHeight = height;
+        KyArray<uint8_t> baked;
+        KyBinaryDataWriter out(&baked);
+        empty.write(out);
+        KyFont back;
+        KyBinaryDataReader in(baked.data(), baked.size());
+        ASSERT_TRUE(back.read(in)) << width << "x" << height;
+        EXPECT_EQ(back.textureWidth, width);
+        EXPECT_EQ(back.textureHeight, height);
     }
 }
 

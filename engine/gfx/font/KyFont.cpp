@@ -7,6 +7,7 @@
 #include "KyTexture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 KyFont::~KyFont() {
@@ -18,8 +19,9 @@ bool KyFont::read(KyBinaryDataReader& reader) {
     uint32_t width = 0, height = 0, images = 0;
     bool ok = reader.read(ascender) && reader.read(descender) && reader.read(maxRadius) && reader.readArray(glyphs) &&
               reader.read(width) && reader.read(height);
-    // Both sides are bounded by what remains, so the product cannot overflow.
-    ok = ok && width <= uint32_t(reader.remaining()) && height <= uint32_t(reader.remaining()) &&
+    // An empty texture may be wide with no rows (or the other way round): only
+    // the texel count is bounded by what remains; each side must fit an int32_t.
+    ok = ok && width <= uint32_t(INT32_MAX) && height <= uint32_t(INT32_MAX) &&
          uint64_t(width) * height <= uint64_t(reader.remaining());
     if (ok) {
         texels.resize(size_t(width) * height);

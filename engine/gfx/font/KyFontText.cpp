@@ -177,10 +177,22 @@ void KyFontText::shrinkToFit(const KyFont& font, const std::string& text, float 
 }
 
 namespace {
-// Thousandths of font units, as the wrap measures.
+// Thousandths of font units, as the wrap measures. Widths are held to
+// +-2^40 (a billion font units), so a line's sum of them cannot overflow
+// and a font with absurd or non-finite advances still wraps.
+constexpr int64_t kFontTextWidthLimit = int64_t(1) << 40;
+
+// Rounds to the nearest thousandth, as the measured widths always have.
+int64_t fontTextThousandths(float units) {
+    const float t = units * 1000.0f;
+    if (!(t == t)) return 0;  // NaN
+    if (std::fabs(t) >= float(kFontTextWidthLimit)) return t < 0 ? -kFontTextWidthLimit : kFontTextWidthLimit;
+    return int64_t(std::llround(t));
+}
+
 int64_t fontTextAdvance(const KyFont& font, uint32_t code) {
     const int32_t glyph = font.findGlyph(code);
-    return glyph >= 0 ? int64_t(std::lround(font.getGlyph(glyph).advance * 1000.0f)) : 0;
+    return glyph >= 0 ? fontTextThousandths(font.getGlyph(glyph).advance) : 0;
 }
 
 void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit, std::string& out) {
@@ -207,7 +219,7 @@ void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit
                 dropSpaces = false;
             }
             if (n && code != ' ' && pos > start && width + advance > limit) break;
-            width += advance;
+            width = std::clamp(width + advance, -kFontTextWidthLimit, kFontTextWidthLimit);
             pos = next;
         }
         if (pos >= line.size()) {
@@ -228,7 +240,10 @@ void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit
 }  // namespace
 
 std::string KyFontText::wordWrap(const KyFont& font, const std::string& text, float limit) {
-    const int64_t max = int64_t(limit * 1000.0f);
+    const float t = limit * 1000.0f;  // truncated: a width on the limit fits
+    const int64_t max = !(t == t) ? 0
+                        : std::fabs(t) >= float(kFontTextWidthLimit) ? (t < 0 ? -kFontTextWidthLimit : kFontTextWidthLimit)
+                                                                     : int64_t(t);
     std::string out;
     for (size_t i = 0;;) {
         const size_t end = std::min(text.find('\n', i), text.size());
