@@ -20,6 +20,7 @@ constexpr float kHullEpsilon = 1.1920929e-7f;
 constexpr float kHullPi = 3.14159265358979f;
 constexpr float kHullDegToRad = kHullPi / 180.0f;
 constexpr float kWakeRenewAge = 0.25f;  // s at water detail 1
+constexpr float kLeastWaterDetail = 0.01f;
 
 btVector3 hullBt(const KyVector3& v) { return {v.x, v.y, v.z}; }
 KyVector3 hullKy(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
@@ -285,11 +286,28 @@ void KyBoatHull::renewWakes() {
     desc.rangeStartRatio = m_settings.wakeRangeStartRatio;
     desc.rangeEndRatio = m_settings.wakeRangeDecayRatio;
 
+    const float renewAge = wakeRenewAge(*water);
+    if (!water->wakes) {
+        // Wakes switched off: a foam trail only, renewed the same way.
+        if (m_flatWake) {
+            m_flatWake->update(node);
+            if (m_flatWake->getTailNode().age >= renewAge) {
+                m_flatWake->removeRef();
+                m_flatWake = nullptr;
+            }
+        }
+        if (!m_flatWake) m_flatWake = water->createFlatWakeWave(desc, node);
+        return;
+    }
+    if (m_flatWake) {
+        m_flatWake->removeRef();
+        m_flatWake = nullptr;
+    }
     if (!m_wake) {
         m_wake = water->createWakeWave(desc, node);
     } else {
         m_wake->update(node);
-        if (m_wake->getTailNode().age >= kWakeRenewAge) {
+        if (m_wake->getTailNode().age >= renewAge) {
             KyWaterWakeWave* next = water->createWakeWave(desc, node);
             if (m_previousWake) m_previousWake->removeRef();
             m_previousWake = m_wake;
@@ -301,6 +319,10 @@ void KyBoatHull::renewWakes() {
     if (m_wake) m_fluids.excludedWaves[count++] = m_wake;
     if (m_previousWake) m_fluids.excludedWaves[count++] = m_previousWake;
     m_fluids.setExcludedWaveCount(count);
+}
+
+float KyBoatHull::wakeRenewAge(const KyWater& water) {
+    return kWakeRenewAge / (water.detail > kLeastWaterDetail ? water.detail : kLeastWaterDetail);
 }
 
 void KyBoatHull::dropWakes() {

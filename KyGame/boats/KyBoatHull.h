@@ -18,6 +18,7 @@
 class KyBoatEntity;
 class KyFluidsMeshAsset;
 class KyJsonContainer;
+class KyWater;
 class KyWaterFlatWakeWave;
 class KyWaterWakeWave;
 
@@ -66,10 +67,17 @@ public:
     void tick(float dt);
     // Lets go of the wakes (teleports); the water keeps them until they die.
     void dropWakes();
+    // Seconds a wake segment runs before the next one starts: 0.25 at the
+    // water's detail 1, longer at lower detail (a detail of 0 or below counts
+    // as 0.01, as the water renderer takes it).
+    static float wakeRenewAge(const KyWater& water);
 
     const Settings& getSettings() const { return m_settings; }
     Settings& getSettings() { return m_settings; }
     const KyFluidsObject& getFluids() const { return m_fluids; }
+    // The wake segment running now (full or, with the water's wakes off, flat).
+    const KyWaterWakeWave* getWake() const { return m_wake; }
+    const KyWaterFlatWakeWave* getFlatWake() const { return m_flatWake; }
 
     // --- Results of the last sub-step
     bool touchingWater = false;

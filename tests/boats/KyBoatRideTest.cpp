@@ -1,8 +1,10 @@
 // The shipped boat on flat water, driven by scripts: it floats at the
 // displacement of its mass, planes at full throttle up to its top speed,
-// turns, and comes back ghosted after falling off the water.
+// turns, comes back ghosted after falling off the water, and leaves wake
+// segments as often as the water's detail asks.
 #include "KyBoatWorld.h"
 #include "KyRigidBody.h"
+#include "KyWater.h"
 
 #include <cmath>
 
@@ -89,4 +91,41 @@ TEST(KyBoatRide, DrivenOffTheWaterItFallsPastTheKillPlaneAndIsPutBackGhosted) {
     EXPECT_FALSE(boat.isGhosted());
     EXPECT_EQ(boat.getBody().getCollisionMask(), 0xFFFF);
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
+}
+
+// Segments start every 0.25 / "Water/Detail" s; with the water's wakes off
+// the boat leaves a flat (foam only) wake instead, renewed the same way.
+TEST(KyBoatRide, WakeSegmentsRenewAtTheWatersDetailAndAreFlatWithWakesOff) {
+    const struct {
+        float detail;
+        bool wakes;
+        int renewals;  // in 60 frames of 1/30 s
+    } cases[] = {
+        {1.0f, true, 7},   // a segment ends at its 8th frame (0.267 s)
+        {0.5f, true, 3},   // at its 15th (0.5 s)
+        {1.0f, false, 7},
+        {0.0f, true, 0},   // the least detail: one segment in 2 s
+    };
+    for (const auto& c : cases) {
+        KyBoatWorld w;
+        w.course.water->detail = c.detail;
+        w.course.water->wakes = c.wakes;
+        KyBoatEntity& boat = w.addBoat(KyVector3(0, -300, 0.5f));
+        KyBoatWorld::driverOf(boat).setScript({{30.0f, 1.0f, 0.0f, false, false}});
+        w.frames(60);  // under way
+        const KyBoatHull& hull = boat.getHull();
+        const void* last = c.wakes ? static_cast<const void*>(hull.getWake()) : hull.getFlatWake();
+        int renewals = 0;
+        for (int i = 0; i < 60; ++i) {
+            w.course.water->tick(KyBoatWorld::kFrame);
+            w.frames(1);
+            const void* now = c.wakes ? static_cast<const void*>(hull.getWake()) : hull.getFlatWake();
+            ASSERT_NE(now, nullptr);
+            if (now != last) ++renewals;
+            last = now;
+        }
+        EXPECT_NEAR(renewals, c.renewals, 1) << c.detail << (c.wakes ? " wakes" : " flat");
+        if (!c.wakes) EXPECT_EQ(hull.getWake(), nullptr) << "no full wake with the wakes off";
+        else EXPECT_EQ(hull.getFlatWake(), nullptr);
+    }
 }

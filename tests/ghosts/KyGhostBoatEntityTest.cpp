@@ -141,6 +141,32 @@ TEST(GhostBoat, ARecoveryJumpsAndRestartsTheWake) {
     release(ghost);
 }
 
+// The ghost's wake follows the water's switch and detail as the boat's does.
+TEST(GhostBoat, WakesOffLeaveAFlatWakeAndLowDetailRenewsLessOften) {
+    KyBoatWorld world;
+    world.course.water->wakes = false;
+    KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}}, {2.0f, {40, 0, 0}}}));
+    ghost->startPlayback(false, false);
+    ghost->advance(0.1f);
+    EXPECT_EQ(ghost->getWake(), nullptr);
+    EXPECT_NE(ghost->getFlatWake(), nullptr);
+    release(ghost);
+
+    world.course.water->wakes = true;
+    world.course.water->detail = 0.5f;  // a segment runs 0.5 s
+    ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}}, {2.0f, {40, 0, 0}}}));
+    ghost->startPlayback(false, false);
+    ghost->advance(0.1f);
+    const KyWaterWakeWave* first = ghost->getWake();
+    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 10; ++i) {  // 0.33 s of water time: still the first segment
+        world.course.water->tick(1.0f / 30.0f);
+        ghost->advance(1.0f / 30.0f);
+    }
+    EXPECT_EQ(ghost->getWake(), first);
+    release(ghost);
+}
+
 TEST(GhostBoat, StuntAnglesTakeTheShorterArcThroughPi) {
     KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}, 0, {3.1f, -3.1f, 0.0f}},
                                                    {1.0f, {1, 0, 0}, 0, {-3.1f, 3.1f, 0.0f}}}));

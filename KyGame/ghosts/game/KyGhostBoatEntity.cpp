@@ -8,6 +8,7 @@
 #include "KyConfigManager.h"
 #include "KyAssetFactory.h"
 #include "KyAudioEvent.h"
+#include "KyBoatHull.h"
 #include "KyDataUtil.h"
 #include "KyFastContainer.h"
 #include "KyGfxDrawParams.h"
@@ -29,7 +30,6 @@ const KyTypeRecord KyGhostBoatEntity::kTypeRecord = {"KyGhostBoatEntity", &KyTra
 namespace {
 constexpr float kGhostBoatEpsilon = 1.1920929e-7f;
 constexpr float kGhostBoatPi = 3.14159265358979f;
-constexpr float kGhostWakeRenewAge = 0.25f;
 
 std::vector<KyGhostBoatEntity*>& ghostBoatList() {
     static std::vector<KyGhostBoatEntity*> list;
@@ -404,15 +404,16 @@ void KyGhostBoatEntity::updateWake(float strength) {
     KyWaterWakeWaveDesc desc;
     desc.rangeStartRatio = m_wakeRangeStart;
     desc.rangeEndRatio = m_wakeRangeDecay;
-    if (!m_flatWakeChoice) {
-        if (m_wake && m_wake->getTailNode().age < kGhostWakeRenewAge) {
+    const float renewAge = KyBoatHull::wakeRenewAge(*water);
+    if (!m_flatWakeChoice && water->wakes) {
+        if (m_wake && m_wake->getTailNode().age < renewAge) {
             m_wake->update(node);
             return;
         }
         if (m_wake) m_wake->removeRef();
         m_wake = water->createWakeWave(desc, node);
     } else {
-        if (m_flatWake && m_flatWake->getTailNode().age < kGhostWakeRenewAge) {
+        if (m_flatWake && m_flatWake->getTailNode().age < renewAge) {
             m_flatWake->update(node);
             return;
         }
