@@ -20,7 +20,6 @@ constexpr float kHullEpsilon = 1.1920929e-7f;
 constexpr float kHullPi = 3.14159265358979f;
 constexpr float kHullDegToRad = kHullPi / 180.0f;
 constexpr float kWakeRenewAge = 0.25f;  // s at water detail 1
-constexpr float kLeastWaterDetail = 0.01f;
 
 btVector3 hullBt(const KyVector3& v) { return {v.x, v.y, v.z}; }
 KyVector3 hullKy(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
@@ -322,7 +321,7 @@ void KyBoatHull::renewWakes() {
 }
 
 float KyBoatHull::wakeRenewAge(const KyWater& water) {
-    return kWakeRenewAge / (water.detail > kLeastWaterDetail ? water.detail : kLeastWaterDetail);
+    return kWakeRenewAge / KyWater::heldDetail(water.detail);
 }
 
 void KyBoatHull::dropWakes() {

@@ -68,8 +68,7 @@ public:
     // Lets go of the wakes (teleports); the water keeps them until they die.
     void dropWakes();
     // Seconds a wake segment runs before the next one starts: 0.25 at the
-    // water's detail 1, longer at lower detail (a detail of 0 or below counts
-    // as 0.01, as the water renderer takes it).
+    // water's detail 1, longer at lower detail (as KyWater::heldDetail takes it).
     static float wakeRenewAge(const KyWater& water);
 
     const Settings& getSettings() const { return m_settings; }

@@ -149,6 +149,9 @@ public:
 
     bool disableWaves = false;
     float detail = 1.0f;
+    // The detail as its users take it: 0 or below (or not a number) would make
+    // the renderer's patches and the boats' wake segments endless, so it counts as 0.01.
+    static float heldDetail(float d) { return d > 0.01f ? d : 0.01f; }
     bool reflection = true;
     bool refraction = true;
     bool wakes = true;

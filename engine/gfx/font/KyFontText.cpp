@@ -182,17 +182,16 @@ namespace {
 // and a font with absurd or non-finite advances still wraps.
 constexpr int64_t kFontTextWidthLimit = int64_t(1) << 40;
 
-// Rounds to the nearest thousandth, as the measured widths always have.
-int64_t fontTextThousandths(float units) {
+// Font units as thousandths, held to the limit; NaN counts as 0.
+float fontTextHeldThousandths(float units) {
     const float t = units * 1000.0f;
-    if (!(t == t)) return 0;  // NaN
-    if (std::fabs(t) >= float(kFontTextWidthLimit)) return t < 0 ? -kFontTextWidthLimit : kFontTextWidthLimit;
-    return int64_t(std::llround(t));
+    const float limit = float(kFontTextWidthLimit);
+    return t == t ? std::clamp(t, -limit, limit) : 0.0f;
 }
 
 int64_t fontTextAdvance(const KyFont& font, uint32_t code) {
     const int32_t glyph = font.findGlyph(code);
-    return glyph >= 0 ? fontTextThousandths(font.getGlyph(glyph).advance) : 0;
+    return glyph >= 0 ? int64_t(std::llround(fontTextHeldThousandths(font.getGlyph(glyph).advance))) : 0;
 }
 
 void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit, std::string& out) {
@@ -240,10 +239,7 @@ void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit
 }  // namespace
 
 std::string KyFontText::wordWrap(const KyFont& font, const std::string& text, float limit) {
-    const float t = limit * 1000.0f;  // truncated: a width on the limit fits
-    const int64_t max = !(t == t) ? 0
-                        : std::fabs(t) >= float(kFontTextWidthLimit) ? (t < 0 ? -kFontTextWidthLimit : kFontTextWidthLimit)
-                                                                     : int64_t(t);
+    const int64_t max = int64_t(fontTextHeldThousandths(limit));  // truncated: a width on the limit fits
     std::string out;
     for (size_t i = 0;;) {
         const size_t end = std::min(text.find('\n', i), text.size());

@@ -127,8 +127,7 @@ void KyWaterRenderer::buildRootPatches(int32_t powX, int32_t powY, std::vector<K
 // --- main thread ---------------------------------------------------------------------------
 
 void KyWaterRenderer::setDetail(float detail) {
-    // A detail of 0 or below (or not a number) would make patches endless.
-    if (!(detail > 0.01f)) detail = 0.01f;
+    detail = KyWater::heldDetail(detail);
     m_minPatchSize = 2.0f / detail;
     m_lodRatio = 4.0f * detail;
 }
