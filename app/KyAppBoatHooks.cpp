@@ -1,21 +1,30 @@
 #include "KyAppBoatHooks.h"
 
+#include <algorithm>
+
 #include "KyAssetFactory.h"
 #include "KyBoatEntity.h"
 #include "KyBoatPerformance.h"
 #include "KyGameUtil.h"
+#include "KyGridPositionEntity.h"
 #include "KyGameServicesManager.h"
 #include "KyHumanDriver.h"
 #include "KyJsonContainer.h"
+#include "KyLensWaterManager.h"
 #include "KyLog.h"
+#include "KyColor.h"
 #include "KyStuntGroup.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
 #include "KyViewportManager.h"
 
+
 void KyAppBoatHooks::install() {
     KyBoatEntity::hooks().enteredPlay = &enteredPlay;
     KyBoatEntity::hooks().leftPlay = &leftPlay;
+    KyBoatEntity::hooks().findNearestGridPosition = &findNearestGridPosition;
+    KyBoatEntity::hooks().getSkinColors = &getSkinColors;
+    KyBoatEntity::hooks().addLensDroplets = &addLensDroplets;
     KyHumanDriver::Hooks& h = KyHumanDriver::hooks();
     h.updateSector = &updateSector;
     h.getCameraViewport = &getCameraViewport;
@@ -28,6 +37,9 @@ void KyAppBoatHooks::install() {
 void KyAppBoatHooks::uninstall() {
     KyBoatEntity::hooks().enteredPlay = nullptr;
     KyBoatEntity::hooks().leftPlay = nullptr;
+    KyBoatEntity::hooks().findNearestGridPosition = nullptr;
+    KyBoatEntity::hooks().getSkinColors = nullptr;
+    KyBoatEntity::hooks().addLensDroplets = nullptr;
     KyHumanDriver::Hooks& h = KyHumanDriver::hooks();
     h.updateSector = nullptr;
     h.getCameraViewport = nullptr;
@@ -59,6 +71,12 @@ bool KyAppBoatHooks::getCameraViewport(const KyBoatEntity& boat, int32_t& viewpo
     return boats && boats->getCameraViewport(&boat, viewport);
 }
 
+void KyAppBoatHooks::addLensDroplets(const KyBoatEntity& boat, float amount) {
+    int32_t viewport = 0;
+    KyLensWaterManager* lens = KyLensWaterManager::instance();
+    if (lens && getCameraViewport(boat, viewport)) lens->addDroplets(viewport, amount);
+}
+
 bool KyAppBoatHooks::isStuntGroupOwned(const KyStuntGroup& group) { return group.level <= 1 && group.cost == 0; }
 
 void KyAppBoatHooks::unlockAchievement(int32_t achievement) {
@@ -67,7 +85,7 @@ void KyAppBoatHooks::unlockAchievement(int32_t achievement) {
     if (!services || !KyAssetFactory::readDatabase("SteamUserStatsDB", stats)) return;
     const KyJsonContainer& names = stats["Achievements"];
     if (achievement < 0 || names.getType() != KyJsonContainer::kArray || achievement >= names.size()) {
-        kyLog("KyAppBoatHooks: no achievement %d in \"SteamUserStatsDB\"", achievement);
+        kyLog("KyAppBoatHooks: no achievement %d in \"SteamUserStatsDB\"\n", achievement);
         return;
     }
     services->unlockPlatformAchievement(names[achievement].asString());
@@ -81,4 +99,14 @@ bool KyAppBoatHooks::getBoatView(const KyBoatEntity& boat, KyBoatManager::BoatVi
     view.radialBlur = 0.0f;
     view.lensWater = 0.0f;
     return true;
+}
+
+KyEntity* KyAppBoatHooks::findNearestGridPosition(const KyVector3& position) {
+    const KyBoatManager* boats = KyBoatManager::instance();
+    return boats ? boats->findNearestGridPosition(position) : nullptr;
+}
+
+bool KyAppBoatHooks::getSkinColors(const std::string& skin, std::string& decalName, KyColor (&colors)[3]) {
+    const KyGameUtil* util = KyGameUtil::instance();
+    return util && util->getSkinColors(skin, decalName, colors[0], colors[1], colors[2]);
 }

@@ -2,12 +2,16 @@
 // What the boats and their drivers ask of the game above them: the boat
 // registry (entering and leaving play), the track sector under a human boat,
 // the viewport following a boat, the stunt groups the player owns, the
-// achievements, and each followed boat's camera view. Main thread only.
+// achievements, each followed boat's camera view, the starting-grid slot
+// nearest a boat and the skins' paint. Main thread only.
 #include "KyBoatManager.h"
 
 #include <cstdint>
+#include <string>
 
 class KyBoatEntity;
+class KyEntity;
+struct KyColor;
 class KyTrackSector;
 struct KyStuntGroup;
 struct KyVector3;
@@ -22,6 +26,7 @@ public:
     static KyTrackSector* updateSector(KyTrackSector* current, const KyVector3& position, int32_t lap,
                                        int32_t checkpoint, KyVector3& direction);
     static bool getCameraViewport(const KyBoatEntity& boat, int32_t& viewport);
+    static void addLensDroplets(const KyBoatEntity& boat, float amount);
     // Until the player profile exists, the player owns what a new profile
     // owns: the groups of level at most 1 that cost nothing.
     static bool isStuntGroupOwned(const KyStuntGroup& group);
@@ -30,4 +35,9 @@ public:
     // The boat's own camera; blur and lens water stay 0 until the camera
     // effects exist.
     static bool getBoatView(const KyBoatEntity& boat, KyBoatManager::BoatView& view);
+    static KyEntity* findNearestGridPosition(const KyVector3& position);
+    // A row of the sheet "Skins" (columns "Name", "DecalName", "Color1" to
+    // "Color3", the colours named in the sheet "Colors"); false when the
+    // skin or a colour is unknown.
+    static bool getSkinColors(const std::string& skin, std::string& decalName, KyColor (&colors)[3]);
 };

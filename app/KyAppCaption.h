@@ -1,21 +1,21 @@
 #pragma once
-// The game's caption: one line of text in the shipped font at the bottom of
-// every frame, drawn from the game's draw step. The font asset is taken from
-// the asset factory on the first draw and held until release; without the
-// font or the font shaders nothing is drawn.
-class KyFontAsset;
+// The game's caption: one line of text at the bottom of every frame, drawn
+// from the game's draw step: the string "App_Caption" of the string database
+// in the font database's "Caption" style, its macros expanded. The log says
+// "caption: TEXT" whenever the expanded text changes. Without that font or
+// the font shaders nothing is drawn.
+#include <string>
 
 class KyAppCaption {
 public:
-    static constexpr const char* kFontName = "DejaVuSans";
-    static constexpr const char* kText = "Ostrel";
+    static constexpr const char* kFontName = "Caption";
+    static constexpr const char* kStringId = "App_Caption";
 
     // Main thread, once per frame after the draw handlers.
     static void draw();
-    // Before the asset factory goes.
-    static void release();
+    // Before the font database goes.
+    static void release() { s_logged.clear(); }
 
 private:
-    inline static KyFontAsset* s_font = nullptr;
-    inline static bool s_tried = false;
+    inline static std::string s_logged;
 };

@@ -4,12 +4,10 @@
 #include "KyAppBoatRacer.h"
 #include "KyBoatManager.h"
 #include "KyChallengeGame.h"
-#include "KyColorSheet.h"
+#include "KyGameUtil.h"
 #include "KyGhostBoatEntity.h"
 #include "KyGhostRecorderList.h"
-#include "KyStunt.h"
-#include "KyStuntGroup.h"
-#include "KyStuntTable.h"
+#include "KySpreadsheetAsset.h"
 #include "KyUiBoat.h"
 
 namespace {
@@ -20,26 +18,6 @@ std::unique_ptr<KyBaseGame> makeChallengeGame(KyProject* level, KyGameConfig* co
 KyBoatEntity* challengeBoatOf(KyRacer& racer) {
     auto* boat = dynamic_cast<KyAppBoatRacer*>(&racer);
     return boat ? &boat->getBoat() : nullptr;
-}
-
-// A replayed stunt from the current stunt table: a top-level one, or a
-// follow-up of the stunt named by `parentHash`.
-bool findReplayedStunt(uint32_t hash, uint32_t parentHash, KyGhostBoatEntity::StuntInfo& out) {
-    const KyStuntTable* table = KyStuntTable::current();
-    if (!table) return false;
-    const KyStunt* stunt = nullptr;
-    if (parentHash == 0) {
-        stunt = KyStuntTable::findStunt(table->getRootStunts(), hash);
-    } else if (const KyStunt* parent = table->findAnyStunt(parentHash)) {
-        stunt = KyStuntTable::findStunt(parent->followUps, hash);
-    }
-    if (!stunt || !stunt->group) return false;
-    out.detach = stunt->detach;
-    out.blendInTime = stunt->group->blendInTime;
-    out.blendOutTime = stunt->group->blendOutTime;
-    out.timeFactor = stunt->group->timeFactor;
-    out.animationDuration = stunt->animationLength;
-    return true;
 }
 
 void recordedBoats(std::vector<KyBoatEntity*>& humans, std::vector<KyBoatEntity*>& ais) {
@@ -53,9 +31,15 @@ void recordedBoats(std::vector<KyBoatEntity*>& humans, std::vector<KyBoatEntity*
 void KyAppGhosts::install() {
     KyActionGameMode::setGameFactory("Challenge", &makeChallengeGame);
     KyChallengeGame::hooks().getBoat = &challengeBoatOf;
-    KyGhostBoatEntity::hooks().findStunt = &findReplayedStunt;
-    KyGhostBoatEntity::hooks().lookupColor = [](const char* name, KyColor& out) { return KyColorSheet::lookup(name, out); };
-    KyUiBoat::hooks().lookupColor = [](const char* name, KyColor& out) { return KyColorSheet::lookup(name, out); };
+    KyGhostBoatEntity::hooks().findStunt = &KyGhostBoatEntity::findTableStunt;
+    auto lookupColor = [](const char* name, KyColor& out) {
+        if (const KyGameUtil* util = KyGameUtil::instance()) return util->lookupColor(name, out);
+        KyJsonContainer rows;
+        KySpreadsheetAsset::readSheet("Colors", rows);
+        return KyGameUtil::lookupColor(rows, name, out);
+    };
+    KyGhostBoatEntity::hooks().lookupColor = lookupColor;
+    KyUiBoat::hooks().lookupColor = lookupColor;
     KyGhostRecorderList::hooks().getBoats = &recordedBoats;
 }
 

@@ -5,6 +5,8 @@
 #include "KyBoatEntity.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
+#include "KyFrontEndGameMode.h"
+#include "KyGameServicesManager.h"
 #include "KyGameConfig.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
@@ -42,12 +44,16 @@ struct KyRaceRunState {
     bool raceEnded = false;   // a race reached its results since the last start
     bool startNext = false;   // the front end was entered after a race
     int racesEnded = 0;
-    std::map<std::string, std::pair<int32_t, int32_t>> passed;  // racer -> checkpoint, lap
+    // racer -> checkpoint, lap (lap −1 once the racer has finished)
+    std::map<std::string, std::pair<int32_t, int32_t>> passed;
     int heldKey[2] = {0, 0};  // the steering and throttle keys the key pilot holds down
     long racePass = -1;        // frame passes since the race started; -1 before
     bool scriptOver = false;   // the key script has had its race
     size_t nextScripted = 0;
     std::vector<int> scriptedDown;  // scripted keys to release at the next pass
+    long programPass = -1;          // frame passes since the program started
+    size_t nextFromStart = 0;       // the next "@" entry of the key script
+    std::vector<int> fromStartDown;  // "@" keys to release at the next pass
     bool paused = false;
     long pausedPasses = 0;
     long pausedDrawn = 0;
@@ -94,6 +100,23 @@ void pushFocus(bool gained) {
     SDL_PushEvent(&event);
 }
 
+void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down) {
+    if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
+        pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
+        down.push_back(in.scancode);
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
+        g_run->shotRequested = true;
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::SignOut) {
+        // The platform signs the player out, as a lost connection would.
+        if (KyGameServicesManager* services = KyGameServicesManager::instance()) {
+            kyLog("race run: the player is signed out\n");
+            services->setSignedOut();
+        }
+    } else {
+        pushFocus(in.kind == KyAppRaceRun::ScriptedInput::FocusGained);
+    }
+}
+
 // Releases last pass's scripted keys and sends this pass's script entries.
 void runKeyScript(KyBaseGame& game) {
     for (int scancode : g_run->scriptedDown) pushKey(scancode, false);
@@ -102,17 +125,25 @@ void runKeyScript(KyBaseGame& game) {
     if (g_run->racePass < 0 && !game.getStateMachine().isInState("Game")) return;
     ++g_run->racePass;
     const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
-    for (; g_run->nextScripted < script.size() && script[g_run->nextScripted].pass <= g_run->racePass;
-         ++g_run->nextScripted) {
+    for (; g_run->nextScripted < script.size(); ++g_run->nextScripted) {
         const KyAppRaceRun::ScriptedInput& in = script[g_run->nextScripted];
-        if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
-            pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
-            g_run->scriptedDown.push_back(in.scancode);
-        } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
-            g_run->shotRequested = true;
-        } else {
-            pushFocus(in.kind == KyAppRaceRun::ScriptedInput::FocusGained);
-        }
+        if (in.fromStart) continue;
+        if (in.pass > g_run->racePass) break;
+        sendScripted(in, g_run->scriptedDown);
+    }
+}
+
+// The same for the "@" entries, whose passes count from the program's first.
+void runFromStartScript() {
+    for (int scancode : g_run->fromStartDown) pushKey(scancode, false);
+    g_run->fromStartDown.clear();
+    ++g_run->programPass;
+    const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
+    for (; g_run->nextFromStart < script.size(); ++g_run->nextFromStart) {
+        const KyAppRaceRun::ScriptedInput& in = script[g_run->nextFromStart];
+        if (!in.fromStart) continue;
+        if (in.pass > g_run->programPass) break;
+        sendScripted(in, g_run->fromStartDown);
     }
 }
 
@@ -161,8 +192,16 @@ void logCheckpoints(const KyBaseGame& game) {
         const std::pair<int32_t, int32_t> now{racer.getCheckpointIndex(), racer.race.lap};
         auto [it, added] = g_run->passed.emplace(racer.getName(), now);
         if (!added && it->second == now) continue;
-        it->second = now;
-        if (!added) kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
+        // The finish crossing counts one lap past the last: it ends the
+        // racer's log of gates rather than opening a lap that is not raced.
+        const bool wasFinished = !added && it->second.second < 0;
+        if (wasFinished) continue;
+        it->second = racer.race.finished ? std::pair<int32_t, int32_t>{now.first, -1} : now;
+        if (added) continue;
+        if (racer.race.finished)
+            kyLog("race run: %s checkpoint %d, finished\n", racer.getName().c_str(), int(now.first));
+        else
+            kyLog("race run: %s checkpoint %d, lap %d\n", racer.getName().c_str(), int(now.first), int(now.second));
     }
 }
 
@@ -215,7 +254,7 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         options.races = int(races);
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
-        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, FocusLost, FocusGained or Shot)";
+        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, FocusLost, FocusGained, Shot or SignOut)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -238,6 +277,7 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
 
 bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedInput>& out) {
     std::vector<ScriptedInput> script;
+    long lastPass[2] = {0, 0};  // race entries, "@" entries
     size_t at = 0;
     while (at <= text.size()) {
         const size_t comma = std::min(text.find(',', at), text.size());
@@ -245,18 +285,23 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
         at = comma + 1;
         const size_t colon = entry.find(':');
         if (colon == std::string::npos || colon == 0) return false;
-        const std::string count = entry.substr(0, colon);
+        const bool fromStart = entry[0] == '@';
+        const std::string count = entry.substr(fromStart ? 1 : 0, colon - (fromStart ? 1 : 0));
         char* end = nullptr;
         const long pass = std::strtol(count.c_str(), &end, 10);
-        if (!end || *end || pass < 0 || pass > 1000000) return false;
-        if (!script.empty() && pass < script.back().pass) return false;
+        if (count.empty() || !end || *end || pass < 0 || pass > 1000000) return false;
+        if (pass < lastPass[fromStart]) return false;
+        lastPass[fromStart] = pass;
         ScriptedInput in;
         in.pass = pass;
+        in.fromStart = fromStart;
         std::string what = entry.substr(colon + 1);
         if (what == "FocusLost" || what == "FocusGained") {
             in.kind = what == "FocusLost" ? ScriptedInput::FocusLost : ScriptedInput::FocusGained;
         } else if (what == "Shot") {
             in.kind = ScriptedInput::Shot;
+        } else if (what == "SignOut") {
+            in.kind = ScriptedInput::SignOut;
         } else {
             if (what.rfind("Alt+", 0) == 0) {
                 in.alt = true;
@@ -347,10 +392,16 @@ std::string KyAppRaceRun::formatState(const KyBaseGame& game, long frame) {
             values[15] = w.x(), values[16] = w.y(), values[17] = w.z();
         }
         hash = hashFnv32(values, int32_t(sizeof values), hash);
-        char line[192];
-        std::snprintf(line, sizeof line, "state:  %s %.4f %.4f %.4f %.4f %.4f %.4f\n", racer.getName().c_str(),
-                      double(values[9]), double(values[10]), double(values[11]), double(values[12]),
-                      double(values[13]), double(values[14]));
+        const KyBoatEntity* boat = racer.getBoatEntity();
+        char line[288];
+        // Position, velocity, the forward axis (its horizontal part first),
+        // the right axis, and whether the boat passes through other boats.
+        std::snprintf(line, sizeof line,
+                      "state:  %s %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %d\n",
+                      racer.getName().c_str(), double(values[9]), double(values[10]), double(values[11]),
+                      double(values[12]), double(values[13]), double(values[14]), double(values[3]),
+                      double(values[4]), double(values[5]), double(values[0]), double(values[1]), double(values[2]),
+                      boat && boat->isGhosted() ? 1 : 0);
         boats += line;
     }
     const KyTickManager* ticks = KyTickManager::instance();
@@ -405,12 +456,18 @@ void KyAppRaceRun::tick() {
     if (g_run->startNext && modes && modes->getCurrentModeName() == "FrontEnd" && modes->getNextModeName().empty()) {
         g_run->startNext = false;
         if (events) {
-            kyLog("race run: the next quick race\n");
+            // The same kind of event as the first.
+            std::string kind = "QuickRaceEvent";
+            if (std::string chosen; KyLaunchOptions::current().lookup(KyFrontEndGameMode::kStartEventOption, chosen) &&
+                                    KyFrontEndGameMode::isStartEvent(chosen))
+                kind = chosen;
+            kyLog("race run: the next %s\n", kind == "QuickRaceEvent" ? "quick race" : kind.c_str());
             KyParams params;
-            params.addString("QuickRaceEvent");
+            params.addString(kind.c_str());
             events->broadcast("OnStartActionGame", params);
         }
     }
+    runFromStartScript();
     KyBaseGame* game = currentGame();
     if (!game) return;
     if (g_run->options.autopilot == Autopilot::Input)

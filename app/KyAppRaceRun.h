@@ -17,7 +17,11 @@
 //                    an SDL key name pressed at that pass and released at the
 //                    next ("Escape", "Return", "Alt+Return" with the Alt
 //                    modifier), "FocusLost" / "FocusGained" (window focus)
-//                    or "Shot" (a screenshot once that pass has drawn)
+//                    or "Shot" (a screenshot once that pass has drawn);
+//                    a PASS written "@N" counts from the program's first
+//                    pass instead (pass 0 runs "ExpansionFile", 1 the title
+//                    sequence, 2 the front end, 3 enters the first race's
+//                    loading, whose screen reads the input of pass 2)
 // Each checkpoint a placed (racing) boat passes is a log line:
 // "race run: NAME checkpoint C, lap L". When the pause menu pauses and
 // resumes the game the player's race time and position are logged:
@@ -35,18 +39,19 @@ class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
     struct ScriptedInput {
-        enum Kind { Key, FocusLost, FocusGained, Shot };
+        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut };
         long pass = 0;
         Kind kind = Key;
         int scancode = 0;  // SDL scancode of a key
         bool alt = false;  // the key goes down with the Alt modifier
+        bool fromStart = false;  // "@": the pass counts from the program's first
     };
     struct Options {
         int laps = 0;  // 0: the event's own
         Autopilot autopilot = Autopilot::None;
         int races = 0;  // 0: no end
         float resultsSeconds = 3.0f;  // from the results to "OnEndActionGame"
-        std::vector<ScriptedInput> keyScript;  // in pass order
+        std::vector<ScriptedInput> keyScript;  // in pass order within each kind
         bool traceState = false;      // log the racing boats' state every frame
     };
 
@@ -78,8 +83,11 @@ public:
     // started): "state: N T hash H rand R" (N: frames traced so far, T: the
     // race game's frame time in seconds, H: a hash of the exact positions,
     // rotations and velocities of every boat, R: the general random
-    // generator's state), then one "state:  NAME x y z vx vy vz" line per
-    // boat. Two runs of the same input give the same lines.
+    // generator's state), then one
+    // "state:  NAME x y z vx vy vz fx fy fz rx ry rz G" line per boat
+    // (f: its forward axis, r: its right axis, G: 1 while it is ghosted and
+    // passes through other boats, else 0). Two runs of the same input give
+    // the same lines.
     static std::string formatState(const KyBaseGame& game, long frame);
     // Logs where viewport 0's camera puts the player's boat (or the first
     // placed boat) on the screen, in fractions from the top left:

@@ -3,19 +3,35 @@
 #include "KyAssetFactory.h"
 #include "KyCamera.h"
 #include "KyEntity.h"
+#include "KyEventMap.h"
+#include "KyParams.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyStartupParams.h"
 #include "KySys.h"
 #include "KyTransformComponent.h"
 #include "KyViewportManager.h"
 
 #include <iterator>
+#include <memory>
+#include <string>
 
 namespace {
-// Loaded in this order, released in reverse.
-constexpr const char* kSampleProjectNames[] = {"Sandbox/LogicSample", "Sandbox/FlatCourse", "Sandbox/FlatCourseSwell",
-                                                "Sandbox/WaveEntities", "Sandbox/AudioSample", "Sandbox/PropSample"};
-KyProject* g_sampleProjects[std::size(kSampleProjectNames)] = {};
+// Loaded in this order, released in reverse. The flat course ends as a
+// level starts: its water surface lies where the sample race's own does (the
+// water was drawn twice over), with its deck models and lights. The others
+// keep running there for now: the sample race is tuned on their waves and on
+// the random numbers their logic draws.
+struct KySampleProjectRow {
+    const char* name;
+    bool endsWithLevel;
+};
+constexpr KySampleProjectRow kSampleProjects[] = {
+    {"Sandbox/LogicSample", false},  {"Sandbox/FlatCourse", true},   {"Sandbox/FlatCourseSwell", false},
+    {"Sandbox/WaveEntities", false}, {"Sandbox/AudioSample", false}, {"Sandbox/PropSample", false}};
+KyProject* g_sampleProjects[std::size(kSampleProjects)] = {};
+// Ends the samples as a game mode that plays a level comes in.
+std::unique_ptr<KyEventMap> g_sampleEvents;
 
 void startOneSampleProject(const char* name, KyProject*& slot) {
     KyAssetFactory* assets = KyAssetFactory::instance();
@@ -48,20 +64,48 @@ void placeFixedCamera(const KyProject* project) {
     if (viewports->getViewportCount() < 1) viewports->setViewportCount(1);
     viewports->setCamera(0, camera);
 }
-}  // namespace
 
-void startSampleProject() {
-    for (size_t i = 0; i < std::size(kSampleProjectNames); ++i)
-        startOneSampleProject(kSampleProjectNames[i], g_sampleProjects[i]);
-    for (const KyProject* project : g_sampleProjects) placeFixedCamera(project);
-}
+bool isLevelMode(const std::string& name) { return name == "Action" || name == "SplitScreen"; }
 
-void stopSampleProject() {
-    for (size_t i = std::size(kSampleProjectNames); i-- > 0;) {
+// Every running sample, or only those that end with a level.
+void releaseSampleProjects(bool levelOnly) {
+    for (size_t i = std::size(kSampleProjects); i-- > 0;) {
         KyProject*& project = g_sampleProjects[i];
-        if (!project) continue;
+        if (!project || (levelOnly && !kSampleProjects[i].endsWithLevel)) continue;
         project->release();
         project->removeRef();
         project = nullptr;
     }
+}
+}  // namespace
+
+bool isDevelopmentMode() {
+    std::string mode;
+    KyLaunchOptions::current().lookup("GameMode", mode);
+    return mode == "Test" || mode == "Sandbox" || mode == "UnusedAssets";
+}
+
+void startSampleProject() {
+    // The development modes load what they show themselves.
+    if (isDevelopmentMode()) return;
+    for (size_t i = 0; i < std::size(kSampleProjects); ++i)
+        startOneSampleProject(kSampleProjects[i].name, g_sampleProjects[i]);
+    for (const KyProject* project : g_sampleProjects) placeFixedCamera(project);
+    if (KyEventManager::instance()) {
+        g_sampleEvents = std::make_unique<KyEventMap>();
+        g_sampleEvents->registerHandler("OnGameModeEnter", [](const KyParams& params) {
+            const std::string mode = KyParams::KyAccessor(params).getString();
+            bool running = false;
+            for (size_t i = 0; i < std::size(kSampleProjects); ++i)
+                running = running || (g_sampleProjects[i] && kSampleProjects[i].endsWithLevel);
+            if (!running || !isLevelMode(mode)) return;
+            releaseSampleProjects(true);
+            if (KySys* sys = KySys::instance()) sys->printf("project: the flat course sample ended for the %s level\n", mode.c_str());
+        });
+    }
+}
+
+void stopSampleProject() {
+    g_sampleEvents.reset();
+    releaseSampleProjects(false);
 }

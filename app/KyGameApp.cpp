@@ -11,6 +11,7 @@
 #include "KyAiManager.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyTipManager.h"
 #include "KyLeaderboardManager.h"
 #include "KyTitleStorageManager.h"
 #include "KyCollisionManager.h"
@@ -30,6 +31,7 @@
 #include "KyGameUtil.h"
 #include "KyFadeManager.h"
 #include "KyProjectManager.h"
+#include "KyGameGfxUtil.h"
 #include "KyGameStubs.h"
 #include "KyStatsManager.h"
 #include "KyStuntManager.h"
@@ -46,9 +48,11 @@
 #include "Ky3dDrawManager.h"
 #include "KyLightManager.h"
 #include "KyNetStubs.h"
+#include "KyPhotonNetGameManager.h"
 #include "KyOutOfBoundsManager.h"
 #include "KyTrackManager.h"
-#include "KyPfxStubs.h"
+#include "KyPfx.h"
+#include "KyPfxManager.h"
 #include "KyDev.h"
 #include "KyDevConfig.h"
 #include "KyDevConsole.h"
@@ -82,7 +86,14 @@
 #include "KyTimelineStubs.h"
 #include "KyTriggerManager.h"
 #include "KyTypeRegistries.h"
-#include "KyUIStubs.h"
+#include "KyFontDB.h"
+#include "KyFontMacros.h"
+#include "KyGfxImageMacros.h"
+#include "KyStringDB.h"
+#include "KyPopupManager.h"
+#include "KyUI.h"
+#include "KyCloudManager.h"
+#include "KyToastManager.h"
 #include "KyWiring.h"
 #include "KyWater.h"
 
@@ -238,7 +249,13 @@ bool buildGameList() {
     return createAndInit<KyGameUtil>(L) && createAndInit<KyGameGfxUtil>(L) &&
            createAndInit<KySteamGameStorageManager>(L) && createAndInit<KySteamGameServicesManager>(L) &&
            createAndInit<KyPhotonNetGameManager>(L) && createAndInit<KyStubVoiceChatManager>(L) &&
-           createAndInit<KyReplicationManager>(L) && createAndInit<KyGameGfxComposer>(L) &&
+           createAndInit<KyReplicationManager>(L) &&
+           createAndInit<KyGameGfxComposer>(L,
+                                            [](auto* c) {
+                                                // What no draw samples is not drawn.
+                                                c->skipUnreadPasses = true;
+                                                return c->init();
+                                            }) &&
            createAndInit<KyCollisionManager>(L) &&
            createAndInit<KySteamSettingsManager>(L, [](auto* c) { return c->init(graphicsFeatureLevel()); }) &&
            createAndInit<KyFadeManager>(L) && createAndInit<KyProjectManager>(L) &&
@@ -286,6 +303,8 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     if (!buildEngineList(p)) return false;
     wireEngineComponents();
     postInitAll(g_engineList);
+    // No drawable of the game draws drop shadows: materials leave them out.
+    if (KyGfxUtil* util = KyGfxUtil::instance()) util->dropShadowsEnabled = false;
 
     // Both program-wide generators start from the clock (seed 0), before any
     // registered type can draw from them; a fixed-step run starts them from
@@ -294,6 +313,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyRand::global().reseed(seed);
     KyRand::netGame().reseed(seed);
     registerTypes();
+    KyUI::instance()->setAuthoringSize(1620.0f, 1080.0f);
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
     KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 

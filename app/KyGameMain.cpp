@@ -1,7 +1,9 @@
 // Program entry: the local Steam stand-in, the SDL window, the start-up
 // parameters, the frame loop and the exit sequence. Main thread only.
 #include "KyAppFrameTiming.h"
+#include "KyAppNetGame.h"
 #include "KyAppRaceRun.h"
+#include "KyCommandLine.h"
 #include "KyGameApp.h"
 #include "KyGameGfxComposer.h"
 #include "KyWindowEvents.h"
@@ -21,35 +23,43 @@
 #include <thread>
 
 namespace {
-struct KyCommandLine {
-    long frames = -1;  // -1: run until the game or the window ends it
-    int width = 1280;
-    int height = 720;
-    float fixedStep = 0.0f;  // s; 0: the clock's
-    long drawEvery = 1;      // draw one frame pass in this many
-    bool timing = false;     // log start-up and race frame timings
-    bool traceState = false; // log the racing boats' state every frame
-    bool help = false;
-    bool bad = false;
-};
-
 void printUsage() {
     std::printf(
         "Usage: ostrel [options]\n"
         "  --Sku=NAME          asset lists and input mappings of this SKU\n"
         "  --RootPath=PATH     content root; saves go to the game's save folder\n"
         "  --Host=HOST         development host to connect to\n"
-        "  --GameMode=NAME     first game mode after start-up\n"
+        "  --NewsHost=URL      the news service (https://host[:port]; a bare name means https);\n"
+        "                      without it no news is fetched\n"
+        "  --NetNameServer=HOST  the match service's name server (default in Data/NetGame.json)\n"
+        "  --NetAppId=GUID     the application id the match service knows the game by\n"
+        "  --NetWebService=URL the web service that names the match region (http://host:port)\n"
+        "  --NetGame=Create|Join  once the front end is up, create an online match, or\n"
+        "                      search and join the first one listed; ends after the match\n"
+        "  --NetDifficulty=N   the difficulty (0 to 2) a match created so lists\n"
+        "  --GameMode=NAME     first game mode after start-up; the development modes:\n"
+        "                      Test (a turning textured square on black), Sandbox (the\n"
+        "                      project of --SandboxProject under a free-flying camera:\n"
+        "                      WASD, Q/Z, arrow keys), UnusedAssets (creates every boat,\n"
+        "                      driver and project once, then logs the assets never used)\n"
+        "  --SandboxProject=PATH  the sandbox's project file, relative to the content root\n"
+        "                      (e.g. Projects/Sandbox/FlatCourse.kyprj)\n"
         "  --frames N          end normally after N frame passes\n"
         "  --WindowSize=WxH    the window's size (default 1280x720)\n"
+        "  --GraphicsLevel=L   graphics level Low, Medium, High or Ultra (or 0 to 3), kept in the\n"
+        "                      settings for later runs (default: the saved level, else the device's)\n"
         "  --Laps=N            laps of the quick race (1 to 99) instead of the event's\n"
         "  --Autopilot=KIND    AI: an AI driver takes the player's seat; Input: the\n"
         "                      player's boat is steered through pad 0's input channels;\n"
         "                      Keys: the same through arrow-key events\n"
         "  --Races=N           end normally once N races are over\n"
+        "  --StartEvent=KIND   what the front end starts first: QuickRaceEvent (default) or\n"
+        "                      ChallengeEvent (the time challenge on the sample track)\n"
         "  --KeyScript=LIST    window input in the first race: PASS:KEY entries, PASS counting\n"
         "                      frame passes from the start of the race, KEY an SDL key name\n"
-        "                      (Escape, Alt+Return), FocusLost / FocusGained or Shot (a screenshot)\n"
+        "                      (Escape, Alt+Return), FocusLost / FocusGained, Shot (a screenshot)\n"
+        "                      or SignOut (the platform signs the player out);\n"
+        "                      @PASS counts from the program's first pass instead\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
         "  --fixed-step=S      every frame pass advances the game by S seconds (up to 1/15);\n"
         "                      the clock counts frames and random numbers start from a\n"
@@ -60,81 +70,10 @@ void printUsage() {
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
         "  --timing            log the first frame, the first race frame and race frame times\n"
-        "  --trace-state       log every race frame's boat positions, velocities and a hash\n"
-        "                      of them (\"state:\" lines), to compare runs\n"
+        "  --trace-state       log every race frame's boat positions, velocities, headings and\n"
+        "                      a hash of them (\"state:\" lines), to compare runs\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
-}
-
-KyCommandLine parseCommandLine(int argc, char** argv, KyLaunchOptions& options) {
-    KyCommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            cl.help = true;
-        } else if (arg == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            cl.frames = std::strtol(argv[++i], &end, 10);
-            if (!end || *end || cl.frames < 0) cl.bad = true;
-        } else if (arg == "--trace-components") {
-            KyAppDiagnostics::current().traceComponents = true;
-        } else if (arg == "--debug-shapes") {
-            KyAppDiagnostics::current().debugShapes = true;
-        } else if (arg == "--timing") {
-            cl.timing = true;
-        } else if (arg == "--trace-state") {
-            cl.traceState = true;
-        } else if (arg == "--trace-storage") {
-            KyAppDiagnostics::current().traceStorage = true;
-        } else if (arg.rfind("--fixed-step=", 0) == 0) {
-            char* end = nullptr;
-            const std::string value = arg.substr(13);
-            const double step = std::strtod(value.c_str(), &end);
-            if (value.empty() || !end || *end || !(step > 0.0 && step <= 1.0))
-                cl.bad = true;
-            else
-                cl.fixedStep = float(step);
-        } else if (arg.rfind("--draw-every=", 0) == 0) {
-            char* end = nullptr;
-            const std::string value = arg.substr(13);
-            cl.drawEvery = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || !end || *end || cl.drawEvery < 1 || cl.drawEvery > 1000) cl.bad = true;
-        } else if (arg.rfind("--fail-init=", 0) == 0) {
-            KyAppDiagnostics::current().failInitComponent = arg.substr(12);
-        } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
-            const size_t eq = arg.find('=');
-            const std::string name = arg.substr(2, eq - 2);
-            const std::string value = arg.substr(eq + 1);
-            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
-                name == "Autopilot" || name == "Races" || name == "KeyScript") {
-                options.set(name, value);
-            } else if (name == "WindowSize") {
-                int w = 0, h = 0;
-                char tail = 0;
-                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
-                    h > 16384)
-                    cl.bad = true;
-                else
-                    cl.width = w, cl.height = h;
-            } else if (name == "ScreenShotFrame") {
-                char* end = nullptr;
-                const long frame = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || !end || *end || frame < 0)
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else {
-                cl.bad = true;
-            }
-        } else {
-            cl.bad = true;
-        }
-        if (cl.bad) {
-            std::fprintf(stderr, "ostrel: unknown or malformed option '%s' (see --help)\n", argv[i]);
-            return cl;
-        }
-    }
-    return cl;
 }
 
 void fatalBox(const char* text) {
@@ -151,7 +90,7 @@ int runGame(int argc, char** argv) {
     KyAppFrameTiming timing;
     timing.start();
     KyLaunchOptions options;
-    const KyCommandLine cl = parseCommandLine(argc, argv, options);
+    const KyCommandLine cl = KyCommandLine::parse(argc, argv, options);
     if (cl.help) {
         printUsage();
         return 0;
@@ -160,6 +99,10 @@ int runGame(int argc, char** argv) {
     KyAppRaceRun::Options raceRun;
     std::string raceRunError;
     if (!KyAppRaceRun::parseOptions(options, raceRun, raceRunError)) {
+        std::fprintf(stderr, "ostrel: malformed option --%s (see --help)\n", raceRunError.c_str());
+        return 2;
+    }
+    if (!KyAppNetGame::checkOptions(options, raceRunError)) {
         std::fprintf(stderr, "ostrel: malformed option --%s (see --help)\n", raceRunError.c_str());
         return 2;
     }
@@ -200,7 +143,11 @@ int runGame(int argc, char** argv) {
     options.lookup("Host", params.host);
     // Each water build still runs on the renderer's worker; the kick waits for it.
     params.asyncWater = false;
-    params.asyncPhysics = true;
+    // The physics step overlaps the rest of the frame only when the frame is
+    // timed by the wall clock: what the frame reads of the bodies meanwhile
+    // depends on how far the step has got, so a fixed-step run waits for it
+    // in its kick and gives the same race however busy the machine is.
+    params.asyncPhysics = !(cl.fixedStep > 0.0f);
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;
     params.fixedFrameStep = cl.fixedStep;
@@ -212,6 +159,7 @@ int runGame(int argc, char** argv) {
     }
 
     KyAppRaceRun::install(raceRun);
+    KyAppNetGame::install(options, KyStartupParams::current().rootPath);
     KyWindowEvents events(window);
     // A 1280x720 window; Alt+Enter goes to full screen and back.
     events.start(false);
@@ -250,6 +198,7 @@ int runGame(int argc, char** argv) {
         if (KyAppDiagnostics::current().traceStorage)
             if (KySys* sys = KySys::instance()) sys->printf("storage: exit save %s\n", saved ? "ok" : "failed");
     }
+    KyAppNetGame::uninstall();
     KyAppRaceRun::uninstall();
     exitGame();
     KyLocalSteam::get().shutdown();

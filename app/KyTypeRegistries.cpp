@@ -6,13 +6,17 @@
 #include "KyEntitiesRegistration.h"
 #include "KyEntityFactory.h"
 #include "KyFluidsRegistration.h"
+#include "KyFrontendRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
+#include "KyPfx.h"
+#include "KyPfxRegistration.h"
 #include "KyPlatformRegistration.h"
 #include "KyRenderRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
+#include "KyUIRegistration.h"
 #include "KyWaterRegistration.h"
 
 namespace {
@@ -24,11 +28,14 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerGfxTypes,
     &registerModelsTypes,
     &registerDynamicsTypes,
+    &registerPfxTypes,
     &registerWaterTypes,
     &registerFluidsTypes,
     &registerRenderTypes,
+    &registerUITypes,
     &registerBoatsTypes,
     &registerGamesTypes,
+    &registerFrontendTypes,
     &registerAiTypes,
 };
 }  // namespace
@@ -54,8 +61,13 @@ void registerEntityTypes() {
 }
 
 void registerPfxTypes() {
-    // The particle system applies the table's patterns and processes here
-    // once it exists.
+    KyPfx* pfx = KyPfx::instance();
+    if (!pfx) return;
+    KyPfxRegistry& registry = pfx->getRegistry();
+    for (const KyTypeRegistry::PfxClass& c : getTypeRegistry().getPfxClasses()) {
+        if (!c.processClass) registry.registerPattern(c.patternClass, c.displayName, c.createPattern);
+        else registry.registerProcess(c.patternClass, c.processClass, c.displayName, c.createProcess);
+    }
 }
 
 void registerTriggerTypes() {

@@ -13,7 +13,8 @@ void fillTypeRegistry(KyTypeRegistry& registry);
 // Applied once between the engine and game component lists, in this order:
 // Entity create functions (the factory keeps only names its database lists).
 void registerEntityTypes();
-// Particle patterns and processes; nothing without the particle system.
+// The game's particle patterns and processes, into the particle system's
+// registry after its built-in classes; nothing without the particle system.
 void registerPfxTypes();
 // Trigger instigator type names: "<none>" mask 1 ... "Any Competitor" 64.
 void registerTriggerTypes();

@@ -5,19 +5,25 @@
 #include "KyAudio.h"
 #include "KyAudioEventNameProperty.h"
 #include "KyCamera.h"
+#include "KyCloudManager.h"
+#include "KyGameApp.h"
+#include "KyStartupParams.h"
 #include "KyConfigManager.h"
 #include "KyCorona.h"
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
 #include "KyAppBoatRacer.h"
+#include "KyAppGameGfx.h"
 #include "KyAppGhosts.h"
 #include "KyAppBoatView.h"
 #include "KyAppBoatHooks.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
+#include "KyExplosionManager.h"
 #include "KyFontAsset.h"
 #include "KyFontEnumProperty.h"
 #include "KyGameGfxComposer.h"
+#include "KyGameUtil.h"
 #include "KyGfxDrawParams.h"
 #include "KyGamePad.h"
 #include "KyGfxComposer.h"
@@ -28,6 +34,8 @@
 #include "KyLayoutDraw.h"
 #include "KyLightManager.h"
 #include "KyLocalSteam.h"
+#include "KyPfxManager.h"
+#include "KyPfxQuadShader.h"
 #include "KyProjectAsset.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
@@ -51,8 +59,8 @@
 // KyAssetServiceIF.instance, KyParams.assetKey and KyParams.findAsset (the
 // asset factory), KyEntity.createEntity (the entity factory),
 // KyEntity.addToRepository, KyEntity.removeFromRepository and
-// KyParams.findEntity (the entity repository). Each uninstalls its own on
-// release. The entity model installs the same KyParams.entityHash as here
+// KyParams.findEntity (the entity repository), KyPfxServiceIF.instance (the
+// particle system). Each uninstalls its own on release. The entity model installs the same KyParams.entityHash as here
 // with its first entity when nothing else has (tools and tests).
 
 namespace {
@@ -212,6 +220,13 @@ void swapLightBuffers() {
     if (KyWater* water = KyWater::instance())
         if (KyWaterRenderer* renderer = water->getWaterRenderer()) renderer->flip();
 }
+// Soft particles fade against the scene copy's depth: the game composer's,
+// while one runs.
+KyBaseTexture* sceneCopyDepthTexture(int viewport) {
+    KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+    return game ? game->getSceneCopyDepthTexture(viewport) : nullptr;
+}
+
 // The composer's per-view hook: this game draws nothing extra per view.
 void composerViewNothing(const KyGfxDrawParams&) {}
 // The render queue's material hooks: the game composer's, while one runs.
@@ -284,6 +299,19 @@ void drawCollisionView(const KyCamera& camera) {
 
 // The game's asset types beyond the engine's own; none yet.
 void registerGameAssetTypes() {}
+
+bool startPooledEffect(const char* name, const KyMatrix& transform) {
+    KyPfxManager* manager = KyPfxManager::instance();
+    return manager && manager->startEffect(name, transform) != 0;
+}
+
+void setShadowSplits(float first, float second, float third) {
+    KyGameGfxComposer* composer = KyGameGfxComposer::instance();
+    if (!composer) return;
+    composer->shadowSplits[0] = first;
+    composer->shadowSplits[1] = second;
+    composer->shadowSplits[2] = third;
+}
 }  // namespace
 
 void wireSubsystems(KyStartupParams& params) {
@@ -303,8 +331,9 @@ void wireSubsystems(KyStartupParams& params) {
     sink.mouse = &mouse;
     sink.appActive = &appActive;
     sink.padUsed = &padUsed;
-    // Explosions play the audio layer's one-shot by default; their effects
-    // stay off until a particle manager exists to start them.
+    // Explosions play the audio layer's one-shot by default and start their
+    // effects through the particle manager.
+    KyExplosionManager::hooks().startEffect = &startPooledEffect;
     KyWaterStepWait& stepWait = KyWaterStepWait::current();
     stepWait.isStepPending = &isPhysicsStepPending;
     stepWait.sync = &syncPhysicsStep;
@@ -328,10 +357,19 @@ void wireSubsystems(KyStartupParams& params) {
     KyAppGhosts::install();
     KyAppBoatView::install();
     KyAppBoatHooks::install();
+    KyAppGameGfx::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
+    KyPfxQuadShader::sceneDepthTexture = &sceneCopyDepthTexture;
+    KyGameUtil::hooks().setShadowSplits = &setShadowSplits;
 }
 
 void wireEngineComponents() {
+    if (KyCloudManager* news = KyCloudManager::instance()) {
+        std::string host;
+        KyLaunchOptions::current().lookup("NewsHost", host);
+        news->setNewsHost(host);
+        news->setGameName(getGameName());
+    }
     if (KyDrawManager* draw = KyDrawManager::instance()) draw->safeZoneDrawer = &drawSafeZoneFrame;
     if (KyGfxComposer* composer = KyGfxComposer::instance()) composer->addWorldDrawer(&g_modelWorldDrawer);
     KyGameGfxComposer::collisionView = &drawCollisionView;
@@ -346,6 +384,7 @@ void unwireSubsystems() {
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();
     KyWaterStepWait::current() = KyWaterStepWait();
+    KyExplosionManager::hooks().startEffect = nullptr;
     KyAudio::setListenerSource({});
     KyTouch::setSafeZoneSource(nullptr);
     KyLayoutDraw::Hooks& layout = KyLayoutDraw::hooks();
@@ -364,13 +403,13 @@ void unwireSubsystems() {
     KyAppGhosts::uninstall();
     KyAppBoatView::uninstall();
     KyAppBoatHooks::uninstall();
+    KyAppGameGfx::uninstall();
     KyWaterComposerIF::install(nullptr);
+    KyPfxQuadShader::sceneDepthTexture = nullptr;
+    KyGameUtil::hooks().setShadowSplits = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
-    static const std::vector<std::string> names = {
-        // The ragdoll draw component's splash effects.
-        "KyPfxServiceIF.instance",
-    };
+    static const std::vector<std::string> names = {};
     return names;
 }

@@ -91,6 +91,7 @@ function(ky_test subsystem)
   # are many and freely named), but the test frameworks' headers are parsed
   # once per executable through a precompiled header.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  ky_unity(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}")
   target_compile_definitions(${target} PRIVATE
     KY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

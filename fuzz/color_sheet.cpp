@@ -1,10 +1,12 @@
 // libs: ky_career
-// A "Colors" sheet as JSON text, looked up by every name it holds and by
-// one it does not: each lookup ends in a colour of alpha 255, the missing
-// name in opaque black, and a found name finds its row again.
-#include "KyColorSheet.h"
+// A "Colors" spreadsheet as tab-separated text, read as the game reads a
+// sheet (baked, loaded, its rows copied) and looked up by every name it
+// holds and by one no cell can hold (it has a tab): each lookup ends in a
+// colour of alpha 255, the missing name in opaque black, and a found name
+// finds its row again.
+#include "KySheetFuzz.h"
+#include "KyGameUtil.h"
 #include "KyJsonContainer.h"
-#include "KyJsonReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,20 +15,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    KyJsonContainer rows;
-    KyJsonReader reader;
-    if (!reader.loadFromString(rows, text)) return 0;
+    const KyJsonContainer rows = sheetRows(text);
     KyColor c;
-    if (KyColorSheet::lookup(rows, "\x01 no such colour", c) || !(c == KyColor{0, 0, 0, 255})) std::abort();
+    if (KyGameUtil::lookupColor(rows, "no such\tcolour", c) || !(c == KyColor{0, 0, 0, 255})) std::abort();
     if (rows.getType() != KyJsonContainer::kArray) return 0;
     for (int i = 0; i < rows.size(); ++i)
         for (int j = 0; j < rows[i].size(); ++j) {
             const KyJsonContainer& cell = rows[i][j];
             if (cell.getType() != KyJsonContainer::kString) continue;
-            const bool found = KyColorSheet::lookup(rows, cell.asCString(), c);
+            const bool found = KyGameUtil::lookupColor(rows, cell.asCString(), c);
             if (c.a != 255) std::abort();
             KyColor again;
-            if (found && (!KyColorSheet::lookup(rows, cell.asCString(), again) || !(again == c))) std::abort();
+            if (found && (!KyGameUtil::lookupColor(rows, cell.asCString(), again) || !(again == c))) std::abort();
         }
     return 0;
 }

@@ -1,21 +1,32 @@
 // libs: ky_games
-// Event data from the content and the front end, as JSON text: a "Tracks"
-// sheet, an event's "Criteria" and a split-screen "StartingGrid". Any text
-// must give places within 1 .. targets + 1, results rows for every target
-// and the player, and a rotated grid whose positions stay in their blocks.
+// Event data from the content and the front end, as one text: the "Tracks"
+// spreadsheet's tab-separated text, a line "%%", then JSON with the track's
+// name ("Track"), an event's "Criteria" and a split-screen "StartingGrid".
+// The sheet is read as the game reads a sheet (baked, loaded, its rows
+// copied). Any text must give an elimination time, places within
+// 1 .. targets + 1, results rows for every target and the player, and a
+// rotated grid whose positions stay in their blocks.
+#include "KySheetFuzz.h"
+#include "KyArray.h"
+#include "KyBinaryDataReader.h"
+#include "KyBinaryDataWriter.h"
 #include "KyEliminationGame.h"
 #include "KyEventCriteria.h"
+#include "KyFastContainerWriter.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyRacer.h"
 #include "KySplitScreenGameMode.h"
+#include "KySpreadsheetAsset.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
+
 class Player final : public KyRacer {
 public:
     const std::string& getName() const override { return m_name; }
@@ -34,13 +45,20 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> parts = splitParts(text);
+    const KyJsonContainer tracks = sheetRows(parts[0]);
     KyJsonContainer doc;
     KyJsonReader reader;
-    if (!reader.loadFromString(doc, text)) return 0;
+    if (parts.size() < 2 || !reader.loadFromString(doc, parts[1])) doc.clear();
 
     std::string track;
     doc["Track"].getValue(track);
-    KyEliminationGame::readEliminationTime(doc["Tracks"], track);
+    KyEliminationGame::readEliminationTime(tracks, track);
+    // Every track the sheet names reads some time, its row's or the default.
+    for (int r = 1; tracks.getType() == KyJsonContainer::kArray && r < tracks.size() && r < 64; ++r)
+        for (int c = 0; c < tracks[r].size() && c < 8; ++c)
+            if (tracks[r][c].getType() == KyJsonContainer::kString)
+                KyEliminationGame::readEliminationTime(tracks, tracks[r][c].asString());
 
     const KyJsonContainer& criteria = doc["Criteria"];
     const int32_t n = criteria.getType() == KyJsonContainer::kArray ? criteria.size() : 0;

@@ -1,37 +1,48 @@
 // libs: ky_ai
-// The police boat's data and the boat tables: siren lights from any JSON
-// ({"Sirens": [...], "Pattern": "...", "Sheet": [...], "BoatDB": {...},
-// "Levels": n, "MaxValue": x, "Boat": "...", "Level": x}) ticked through
-// their patterns into an icon colour, and performance values looked up in
-// the sheet and database given. Nothing may overflow or convert a value
-// out of range, whatever the numbers.
+// The police boat's data and the boat tables, as one text: the "Boats"
+// spreadsheet's tab-separated text, a line "%%", then JSON ({"Sirens":
+// [...], "BoatDB": {...}, "Levels": n, "MaxValue": x, "Boat": "...",
+// "Level": x}). Siren lights are ticked through their patterns (and the
+// whole text as one pattern) into an icon colour, and performance values
+// looked up in the sheet, read as the game reads a sheet (baked, loaded,
+// its rows copied), and the database given. Nothing may overflow or convert
+// a value out of range, whatever the numbers.
+#include "KySheetFuzz.h"
+#include "KyArray.h"
+#include "KyBinaryDataReader.h"
+#include "KyBinaryDataWriter.h"
+#include "KyFastContainerWriter.h"
 #include "KyGameUtil.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyNuisanceBoatEntity.h"
-#include "KyNuisanceSirenLight.h"
+#include "KySirenLight.h"
+#include "KySpreadsheetAsset.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    KyNuisanceSirenLight raw;
+    KySirenLight raw;
     raw.setPattern(text.c_str());
-    raw.tick(0.1f);
+    for (int step = 0; step < 4; ++step) raw.tick(0.37f * float(step));
+    const std::vector<std::string> parts = splitParts(text);
+    const KyJsonContainer sheet = sheetRows(parts[0]);
     KyJsonContainer doc;
     KyJsonReader reader;
-    if (!reader.loadFromString(doc, text)) return 0;
-    std::vector<KyNuisanceSirenLight> lights;
+    if (parts.size() < 2 || !reader.loadFromString(doc, parts[1])) doc.clear();
+    std::vector<std::unique_ptr<KySirenLight>> lights;
     const KyJsonContainer& sirens = doc["Sirens"];
     for (int i = 0; sirens.getType() == KyJsonContainer::kArray && i < sirens.size() && i < 16; ++i) {
-        lights.emplace_back();
-        lights.back().load(sirens[i]);
+        lights.push_back(std::make_unique<KySirenLight>());
+        lights.back()->load(sirens[i]);
     }
     for (int step = 0; step < 8; ++step) {
-        for (KyNuisanceSirenLight& light : lights) light.tick(0.13f * float(step));
+        for (auto& light : lights) light->tick(0.13f * float(step));
         KyNuisanceBoatEntity::sirenColor(lights);
     }
     int levels = 0;
@@ -43,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc["Boat"].getValue(boat);
     for (const char* stat : {"Speed", "Accel", "Handling", "Boost"})
         for (const char* performance : {"Max Speed", "Max Power", "Boost Speed", "Traction"})
-            KyGameUtil::getBoatPerformance(doc["Sheet"], doc["BoatDB"], levels, maxValue, boat, level, stat,
+            KyGameUtil::getBoatPerformance(sheet, doc["BoatDB"], levels, maxValue, boat, level, stat,
                                            performance, out);
     return 0;
 }

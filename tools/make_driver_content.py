@@ -3,7 +3,13 @@
 clips:
 
   data/Data/Models/SampleBoatRig.json  the sample hull (as make_model_sources
-                                       builds it) rigged to one "Root" bone
+                                       builds it, with its decal texture
+                                       coordinates) on a "Root" bone, with
+                                       two deck fins on the bones FinL and
+                                       FinR (off the decal: its clear corner)
+  data/Data/Models/BoatTransform.json  11 frames: the fins folded on the
+                                       deck, swinging out to wings (the boat
+                                       opening while it holds boost)
   data/Data/Models/Driver.json         a seated driver of five boxes on a
                                        five-bone skeleton: Pelvis (root),
                                        Chest, Head, ArmL, ArmR; every vertex
@@ -29,7 +35,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_model_sources import extruded_hull  # noqa: E402
+from make_model_sources import sample_hull  # noqa: E402
 
 # Bind pose in the boat's model space: seated just aft of the middle, on
 # the deck at z 0.5.
@@ -68,17 +74,24 @@ def box_faces(centre, half):
     return [(n, [(cx + x, cy + y, cz + z) for x, y, z in quad]) for n, quad in faces]
 
 
-def skinned_document(name, bones, vertices, indices, material):
-    """vertices: (position, normal, bone index) tuples, each fully on its bone."""
-    data = b"".join(struct.pack("<9f4B", *p, *n, 1.0, 0.0, 0.0, b, 0, 0, 0) for p, n, b in vertices)
+def skinned_document(name, bones, vertices, indices, material, uvs=None):
+    """vertices: (position, normal, bone index) tuples, each fully on its bone;
+    uvs, when given, one texture coordinate pair per vertex."""
+    if uvs is None:
+        declaration, size = ["Position", "Normal", "Weights"], 40
+        data = b"".join(struct.pack("<9f4B", *p, *n, 1.0, 0.0, 0.0, b, 0, 0, 0) for p, n, b in vertices)
+    else:
+        declaration, size = ["Position", "Normal", "TexCoord0", "Weights"], 48
+        data = b"".join(struct.pack("<11f4B", *p, *n, *uv, 1.0, 0.0, 0.0, b, 0, 0, 0)
+                        for (p, n, b), uv in zip(vertices, uvs))
     return {"KyAnimatedModel": {
         "Skeleton": skeleton(bones),
         "Meshes": [{
             "Name": name,
-            "VertexDeclaration": ["Position", "Normal", "Weights"],
+            "VertexDeclaration": declaration,
             "Verts": {"Data": {"Base64": base64.b64encode(data).decode("ascii")}},
             "NumVerts": len(vertices),
-            "VertexSize": 40,
+            "VertexSize": size,
             "Indices": {"Data": {"Base64": base64.b64encode(struct.pack("<%dI" % len(indices), *indices)).decode("ascii")},
                         "IndexCount": len(indices)},
             "Parts": [{"Material": material, "StartIndex": 0, "TriCount": len(indices) // 3}],
@@ -96,10 +109,44 @@ def driver_model():
     return skinned_document("Driver", BONES, vertices, indices, "Driver")
 
 
+# The sample boat's bones: the hull's root and a fin hinged on each deck
+# edge; folded, each fin lies flat on the deck reaching inwards.
+BOAT_BONES = [
+    ("Root", None, (0.0, 0.0, 0.0)),
+    ("FinL", 0, (-1.0, -1.0, 0.52)),
+    ("FinR", 0, (1.0, -1.0, 0.52)),
+]
+FIN_HALF = (0.25, 0.6, 0.02)
+# Open, each fin has turned this far about Y (radians; FinR the other way).
+FIN_OPEN = 2.6
+
+
 def boat_rig():
-    v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
-    vertices = [(p[:3], p[3:], 0) for p in v]
-    return skinned_document("Hull", [("Root", None, (0.0, 0.0, 0.0))], vertices, i, "Hull")
+    v, i = sample_hull()
+    vertices = [(p[:3], p[3:6], 0) for p in v]
+    uvs = [p[6:8] for p in v]
+    indices = list(i)
+    for b, side in ((1, 1.0), (2, -1.0)):
+        pivot = BOAT_BONES[b][2]
+        centre = (pivot[0] + side * FIN_HALF[0], pivot[1], pivot[2])
+        for normal, quad in box_faces(centre, FIN_HALF):
+            base = len(vertices)
+            vertices += [(p, normal, b) for p in quad]
+            uvs += [(0.0, 0.0)] * len(quad)
+            indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return skinned_document("Hull", BOAT_BONES, vertices, indices, "Hull", uvs)
+
+
+def boat_transform(count=11):
+    frames = []
+    for k in range(count):
+        a = FIN_OPEN * k / (count - 1)
+        frame_bones = [pack((0.0, 0.0, 0.0), (0.0, 0.0, 0.0, 1.0))]
+        for b, sign in ((1, -1.0), (2, 1.0)):
+            frame_bones.append(pack(BOAT_BONES[b][2], quat((0.0, 1.0, 0.0), sign * a)))
+        frames.append(frame_bones)
+    blobs = [{"Base64": base64.b64encode(b"".join(f)).decode("ascii")} for f in frames]
+    return {"KyAnimation": {"Skeleton": skeleton(BOAT_BONES), "FrameCount": count, "Frames": blobs}}
 
 
 # --- Clips -----------------------------------------------------------------------
@@ -167,6 +214,7 @@ def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(".")
     models = root / "data/Data/Models"
     write(models / "SampleBoatRig.json", boat_rig())
+    write(models / "BoatTransform.json", boat_transform())
     write(models / "Driver.json", driver_model())
     write(models / "DriverTurn.json", clip([upper_body_roll(-0.3), upper_body_roll(0.0), upper_body_roll(0.3)]))
     write(models / "DriverBounce.json", clip([frame(offset=(0, 0, -0.05)), frame(), frame(offset=(0, 0, 0.05))]))

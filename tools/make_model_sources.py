@@ -9,9 +9,13 @@ and the tests use:
   data/Data/Models/SampleBoat.json  the sample boat's hull: its collision box
                                     (-1, -2, -0.3)..(1, 2, 0.5) with the bow's
                                     bottom raised to z 0.1 over the front metre,
-                                    ["Position", "Normal"], one normal per face,
-                                    part "Hull"; both the fluids mesh and the
-                                    static model
+                                    ["Position", "Normal", "TexCoord0"], one
+                                    normal per face, part "Hull"; both the
+                                    fluids mesh and the static model. The
+                                    texture coordinates lay the boat's decal
+                                    texture (number left, decal right) on
+                                    both sides, the transom and the fore deck
+                                    (hull_panel_uv)
   data/Data/Models/SkyBox.json      a sky: a 800 m cube around the origin,
                                     each face split 3 x 3 (108 triangles),
                                     seen from inside (inward winding and
@@ -38,6 +42,15 @@ and the tests use:
   data/Data/Models/Rock.json        a rock: an irregular 7-sided prism 5 m
                                     across and 3 m tall, its top tilted,
                                     part "Rock"
+  data/Data/Models/Debris.json      a debris chunk: a squashed, lopsided
+                                    octahedron about 0.4 m across, one normal
+                                    per face, part "Debris"
+  data/Data/Models/Droplet.json     a water droplet: an octahedron 0.2 m
+                                    across, stretched to 0.3 m along Z,
+                                    part "Droplet"
+  data/Data/Models/TreeTrunk.json   a tree trunk: a 6-sided prism standing on
+                                    the origin, 0.7 m across at its foot and
+                                    0.4 m at its top, 5 m tall, part "Trunk"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -170,6 +183,37 @@ def extruded_hull(x0, x1, profile):
     return vertices, indices
 
 
+# Where the sample hull's panels carry the boat's decal texture (2:1, the
+# racing number on the left half, the decal on the right), each read the
+# right way round from outside: (u, v) = ((a - a0) / width, (b0 - b) / height)
+# with a the panel's horizontal axis as its viewer sees it and b its height.
+# Beyond these rectangles the coordinates leave [0, 1], where the texture's
+# clear frame (clamped) lets the paint show.
+HULL_PANELS = {
+    # normal: (axis index, axis sign, a0, width, height axis index, b0, height)
+    (-1.0, 0.0, 0.0): (1, -1.0, -0.7, 1.4, 2, 0.5, 0.7),  # port side, bow to the viewer's left
+    (1.0, 0.0, 0.0): (1, 1.0, -0.7, 1.4, 2, 0.5, 0.7),    # starboard side, bow to the right
+    (0.0, -1.0, 0.0): (0, 1.0, -0.8, 1.6, 2, 0.5, 0.8),   # transom, seen from astern
+    (0.0, 0.0, 1.0): (0, 1.0, -1.0, 2.0, 1, 1.8, 1.0),    # fore deck, read from astern
+}
+
+
+def hull_panel_uv(vertex):
+    """(u, v) of a hull vertex (position + face normal); (0, 0), the clear
+    corner, off the panels."""
+    panel = HULL_PANELS.get(tuple(round(c, 6) + 0.0 for c in vertex[3:6]))
+    if panel is None:
+        return (0.0, 0.0)
+    axis, sign, a0, width, up, b0, height = panel
+    return ((sign * vertex[axis] - a0) / width, (b0 - vertex[up]) / height)
+
+
+def sample_hull():
+    """The sample boat's hull: vertices (position, normal, u, v), indices."""
+    v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
+    return [p + hull_panel_uv(p) for p in v], i
+
+
 def mixed_hull():
     v, i = box(1.0, 2.0, 0.5)
     doc = document("Hull", ["Position", "Normal"], v, i, "Rest")
@@ -248,6 +292,58 @@ def rock():
     return vertices, indices
 
 
+def octahedron(rx_neg, rx_pos, ry_neg, ry_pos, rz_neg, rz_pos):
+    """An octahedron with its six tips on the axes at the given distances;
+    faces wound counter-clockwise seen from outside, one normal per face."""
+    tips = {"-x": (-rx_neg, 0.0, 0.0), "+x": (rx_pos, 0.0, 0.0), "-y": (0.0, -ry_neg, 0.0),
+            "+y": (0.0, ry_pos, 0.0), "-z": (0.0, 0.0, -rz_neg), "+z": (0.0, 0.0, rz_pos)}
+    vertices, indices = [], []
+    for sx in ("-x", "+x"):
+        for sy in ("-y", "+y"):
+            for sz in ("-z", "+z"):
+                a, b, c = tips[sx], tips[sy], tips[sz]
+                u = tuple(q - p for p, q in zip(a, b))
+                w = tuple(q - p for p, q in zip(a, c))
+                n = (u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0])
+                outward = sum(x * y for x, y in zip(n, (sum(t) for t in zip(a, b, c)))) > 0
+                if not outward:
+                    b, c = c, b
+                    n = tuple(-x for x in n)
+                length = sum(x * x for x in n) ** 0.5
+                n = tuple(x / length for x in n)
+                base = len(vertices)
+                vertices.extend(tuple(float(k) for k in p + n) for p in (a, b, c))
+                indices.extend((base, base + 1, base + 2))
+    return vertices, indices
+
+
+def tree_trunk():
+    # Six flat sides and a cap; the foot stays open (it stands in the rock).
+    n, foot, top, height = 6, 0.35, 0.2, 5.0
+    ring = [(math.cos(2 * math.pi * k / n), math.sin(2 * math.pi * k / n)) for k in range(n)]
+    vertices, indices = [], []
+    for k in range(n):
+        (x0, y0), (x1, y1) = ring[k], ring[(k + 1) % n]
+        mx, my = (x0 + x1) * 0.5, (y0 + y1) * 0.5
+        length = math.hypot(mx, my)
+        # Outward normal, tilted up by the taper.
+        slope = (foot - top) / height
+        nz = slope / math.sqrt(1.0 + slope * slope)
+        scale = math.sqrt(1.0 - nz * nz) / length
+        nrm = (mx * scale, my * scale, nz)
+        base = len(vertices)
+        for (x, y), r, z in (((x0, y0), foot, 0.0), ((x1, y1), foot, 0.0), ((x1, y1), top, height),
+                             ((x0, y0), top, height)):
+            vertices.append((x * r, y * r, z) + nrm)
+        indices.extend((base, base + 1, base + 2, base, base + 2, base + 3))
+    base = len(vertices)
+    for x, y in ring:
+        vertices.append((x * top, y * top, height, 0.0, 0.0, 1.0))
+    for k in range(1, n - 1):
+        indices.extend((base, base + k, base + k + 1))
+    return [tuple(float(c) for c in v) for v in vertices], indices
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -257,8 +353,9 @@ def main():
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(".")
     v, i = box(1.0, 2.0, 0.5)
     write(root / "data/Data/Models/TinyHull.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
-    v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
-    write(root / "data/Data/Models/SampleBoat.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
+    v, i = sample_hull()
+    write(root / "data/Data/Models/SampleBoat.json",
+          document("Hull", ["Position", "Normal", "TexCoord0"], v, i, "Hull"))
     v, i = inside_out(*split_faces(*box(400.0, 400.0, 400.0), 3))
     write(root / "data/Data/Models/SkyBox.json", document("Sky", ["Position", "Normal"], v, i, "Sky"))
     write(root / "data/Data/Models/Crate.json", crate())
@@ -272,8 +369,13 @@ def main():
     v, i = box(0.5, 0.5, 0.8)
     write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
     for name, part, mesh in (("StartGantry", "Gantry", start_gantry()), ("StartLamp", "Lamp", start_lamp()),
-                             ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock())):
+                             ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock()),
+                             ("TreeTrunk", "Trunk", tree_trunk())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
+    v, i = octahedron(0.22, 0.18, 0.15, 0.2, 0.1, 0.14)
+    write(root / "data/Data/Models/Debris.json", document("Debris", ["Position", "Normal"], v, i, "Debris"))
+    v, i = octahedron(0.1, 0.1, 0.1, 0.1, 0.12, 0.18)
+    write(root / "data/Data/Models/Droplet.json", document("Droplet", ["Position", "Normal"], v, i, "Droplet"))
     v, i = tetrahedron()
     write(root / "tests/data/models/Tetrahedron.json", document("Tetrahedron", ["Position"], v, i, "Hull"))
 

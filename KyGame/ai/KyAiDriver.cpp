@@ -139,7 +139,10 @@ void KyAiDriver::onStartLight(const std::string& event) {
     }
     int32_t chance = 0;
     KyDataUtil::getValue((*level)["BoostStartChance"], chance);
-    if (KyRand::global().rand() < float(chance) * 0.01f) m_boat.applyBoostStart();
+    if (KyRand::global().rand() < float(chance) * 0.01f) {
+        m_boat.applyBoostStart();
+        m_boat.notifyBoostStart();
+    }
 }
 
 void KyAiDriver::computeControls(const KyVector3& position, const KyVector3& forward, const KyVector3& target,

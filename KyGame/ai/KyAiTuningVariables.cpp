@@ -3,6 +3,7 @@
 #include "KyAssetFactory.h"
 #include "KyDBAsset.h"
 #include "KyDataUtil.h"
+#include "KySpreadsheetAsset.h"
 
 #include <algorithm>
 #include <climits>
@@ -30,7 +31,9 @@ const KyJsonContainer* KyAiTuningVariables::findPersonality(const KyJsonContaine
 }
 
 void KyAiTuningVariables::load(const std::string& opponentName) {
-    load(opponentName, loadDB("Opponents"), loadDB("PersonalityDB"));
+    KyJsonContainer sheet;
+    KySpreadsheetAsset::readSheet("Opponents", sheet);
+    load(opponentName, sheet, loadDB("PersonalityDB"));
 }
 
 void KyAiTuningVariables::load(const std::string& opponentName, const KyJsonContainer& sheet,

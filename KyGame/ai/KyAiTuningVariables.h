@@ -16,7 +16,8 @@ public:
     // array of rows, row 0 the header), then the personality of that name
     // in the database. An unknown name reads the header row itself.
     void load(const std::string& opponentName, const KyJsonContainer& opponents, const KyJsonContainer& personalities);
-    // The same from the asset factory's "Opponents" and "PersonalityDB".
+    // The same from the asset factory's "Opponents" spreadsheet and
+    // "PersonalityDB" database.
     void load(const std::string& opponentName);
     // The personality's entry (null when it does not exist).
     static const KyJsonContainer* findPersonality(const KyJsonContainer& personalities, const std::string& name);

@@ -1,7 +1,9 @@
 #include "KyNuisanceBoatEntity.h"
 
 #include "KyAlEventInstance.h"
+#include "Ky3dDrawComponent.h"
 #include "KyAssetFactory.h"
+#include "KyBoatVisual.h"
 #include "KyDataUtil.h"
 #include "KyJsonContainer.h"
 #include "KyNuisanceDriver.h"
@@ -25,8 +27,8 @@ void KyNuisanceBoatEntity::applyNuisanceData(const KyJsonContainer& entry) {
     const KyJsonContainer& sirens = entry["Sirens"];
     if (sirens.getType() == KyJsonContainer::kArray)
         for (int i = 0; i < sirens.size(); ++i) {
-            m_sirens.emplace_back();
-            m_sirens.back().load(sirens[i]);
+            m_sirens.push_back(std::make_unique<KySirenLight>());
+            m_sirens.back()->load(sirens[i]);
         }
     KyDataUtil::getValue(entry["SirenSfx"], m_sirenSfx);
     KyDataUtil::getValue(entry["RetireSfx"], m_retireSfx);
@@ -49,6 +51,15 @@ void KyNuisanceBoatEntity::onPostLoad() {
         m_policeCrashSpeed = mph * kMphToMs;
     m_normalCrashSpeed = this->constants.crashSpeed;
     if (!m_policeCrashSpeed) m_policeCrashSpeed = m_normalCrashSpeed;
+    if (!m_sirens.empty() && !m_sirensDrawn) {
+        m_sirensDrawn = true;
+        Ky3dDrawComponent& draw = getVisual().getDrawComponent();
+        std::function<void(const KyGfxDrawParams&)> boatDraw = draw.drawFunction;
+        draw.drawFunction = [this, boatDraw](const KyGfxDrawParams& params) {
+            if (boatDraw) boatDraw(params);
+            drawSirens(params);
+        };
+    }
     if (KyTickManager* ticks = KyTickManager::instance()) {
         if (!m_sirens.empty()) ticks->registerHandler(this, &KyNuisanceBoatEntity::tickSirens, KyTickPhase::Corona);
         ticks->registerHandler(this, &KyNuisanceBoatEntity::tickSounds, KyTickPhase::Build);
@@ -118,10 +129,10 @@ void KyNuisanceBoatEntity::tickSounds(float) {
     }
 }
 
-KyColor KyNuisanceBoatEntity::sirenColor(const std::vector<KyNuisanceSirenLight>& lights) {
+KyColor KyNuisanceBoatEntity::sirenColor(const std::vector<std::unique_ptr<KySirenLight>>& lights) {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-    for (const KyNuisanceSirenLight& light : lights) {
-        const KyColor& c = light.getColor();
+    for (const auto& light : lights) {
+        const KyColor& c = light->getColor();
         const float w = float(c.a) / 255.0f;
         r += float(c.r) / 255.0f * w;
         g += float(c.g) / 255.0f * w;
@@ -132,10 +143,14 @@ KyColor KyNuisanceBoatEntity::sirenColor(const std::vector<KyNuisanceSirenLight>
     return KyColor(byte(r), byte(g), byte(b), byte(a));
 }
 
+void KyNuisanceBoatEntity::drawSirens(const KyGfxDrawParams& params) {
+    for (auto& light : m_sirens) light->draw(getModelTransform(), params);
+}
+
 void KyNuisanceBoatEntity::tickSirens(float dt) {
-    for (KyNuisanceSirenLight& light : m_sirens) {
-        light.setTransform(getModelTransform());
-        light.tick(dt);
+    for (auto& light : m_sirens) {
+        light->setTransform(getModelTransform());
+        light->tick(dt);
     }
     KyTrackManager* track = KyTrackManager::instance();
     if (!track) return;

@@ -8,8 +8,9 @@
 // Main thread only.
 #include "KyAudioEvent.h"
 #include "KyBoatEntity.h"
-#include "KyNuisanceSirenLight.h"
+#include "KySirenLight.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,15 +41,18 @@ public:
 
     // After the boat's build tick: the siren, retire and crash sounds.
     void tickSounds(float dt);
-    // The siren lights follow the boat and colour its minimap icon.
+    // The siren lights follow the boat (testing their visibility) and colour
+    // its minimap icon.
     void tickSirens(float dt);
+    // The glows, from the boat's draw handler.
+    void drawSirens(const KyGfxDrawParams& params);
     // The icon's colour from lights' colours weighted by their alpha, each
     // channel saturating at 255.
-    static KyColor sirenColor(const std::vector<KyNuisanceSirenLight>& lights);
+    static KyColor sirenColor(const std::vector<std::unique_ptr<KySirenLight>>& lights);
 
     void setSpawner(KyNuisanceSpawnerEntity* spawner) { m_spawner = spawner; }
     KyNuisanceSpawnerEntity* getSpawner() const { return m_spawner; }
-    const std::vector<KyNuisanceSirenLight>& getSirens() const { return m_sirens; }
+    const std::vector<std::unique_ptr<KySirenLight>>& getSirens() const { return m_sirens; }
     const KyAudioEvent& getSound() const { return m_sound; }
     int32_t getSoundState() const { return m_soundState; }
     const std::string& getSirenSfx() const { return m_sirenSfx; }
@@ -60,12 +64,13 @@ public:
 private:
     void startSound(const std::string& name, int32_t state);
 
-    std::vector<KyNuisanceSirenLight> m_sirens;
+    std::vector<std::unique_ptr<KySirenLight>> m_sirens;
     KyAudioEvent m_sound;
     std::string m_sirenSfx, m_retireSfx, m_crashSfx;
     float m_policeCrashSpeed = 0.0f;
     float m_normalCrashSpeed = 0.0f;
     KyNuisanceSpawnerEntity* m_spawner = nullptr;
     int32_t m_soundState = kSoundNone;
+    bool m_sirensDrawn = false;  // the boat's draw handler also draws the sirens
     float m_distanceFromStart = 0.0f, m_distanceToEnd = 0.0f;
 };

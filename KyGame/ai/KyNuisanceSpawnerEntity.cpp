@@ -75,7 +75,7 @@ bool KyNuisanceSpawnerEntity::createBoat() {
     boat->setName(name);
     boat->loadProperties(data["Properties"]);
     if (boat->isRefused()) {
-        kyLog("KyNuisanceSpawnerEntity %s: no police boat", getName().c_str());
+        kyLog("KyNuisanceSpawnerEntity %s: no police boat\n", getName().c_str());
         boat->removeRef();
         return false;
     }
@@ -123,7 +123,7 @@ void KyNuisanceSpawnerEntity::spawn(KyBoatEntity* target) {
     m_ticking = true;
     m_retiring = false;
     m_retireTimer = 0.0f;
-    kyLog("KyNuisanceSpawnerEntity %s: %s in play, chasing %s", getName().c_str(), m_boat->getName().c_str(),
+    kyLog("KyNuisanceSpawnerEntity %s: %s in play, chasing %s\n", getName().c_str(), m_boat->getName().c_str(),
           driver && driver->getChaseTarget() ? driver->getChaseTarget()->getName().c_str() : "nobody");
 }
 
@@ -138,7 +138,7 @@ void KyNuisanceSpawnerEntity::giveUp(KyEntity* boat) {
 void KyNuisanceSpawnerEntity::takeOutOfPlay() {
     if (m_boat && m_boat->isInPlay()) {
         m_boat->preRelease();
-        kyLog("KyNuisanceSpawnerEntity %s: %s out of play", getName().c_str(), m_boat->getName().c_str());
+        kyLog("KyNuisanceSpawnerEntity %s: %s out of play\n", getName().c_str(), m_boat->getName().c_str());
     }
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandler(this, KyTickPhase::Decision);
     m_ticking = false;

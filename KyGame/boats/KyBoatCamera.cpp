@@ -54,7 +54,7 @@ void KyBoatCamera::load(const KyJsonContainer& c) {
     float period = s.rollPeriod;
     if (KyDataUtil::getValue(c["Roll Period"], period)) {
         if (period > 0.0f && std::isfinite(period)) s.rollPeriod = period;
-        else kyLog("KyBoatCamera: \"Roll Period\" %g refused (must be above 0); keeping %g", double(period),
+        else kyLog("KyBoatCamera: \"Roll Period\" %g refused (must be above 0); keeping %g\n", double(period),
                    double(s.rollPeriod));
     }
     KyDataUtil::getValue(c["Reverse Cam Offset"], s.reverseCamOffset);

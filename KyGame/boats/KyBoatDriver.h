@@ -42,6 +42,7 @@ public:
     virtual void tickBounce(float /*fixedStep*/) {}
     virtual void rumbleCollision(float /*impact*/) {}
     virtual void rumbleSplash(float /*amount*/) {}
+    virtual void rumbleExplosion(float /*amount*/) {}
 
     KyBoatEntity& getBoat() const { return m_boat; }
 

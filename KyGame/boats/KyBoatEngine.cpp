@@ -8,6 +8,7 @@
 #include "KyLog.h"
 #include "KyRand.h"
 #include "KyRigidBody.h"
+#include "KyViewportManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ void KyBoatEngine::load(const KyJsonContainer& data) {
     if (KyDataUtil::getValue(data["Max Forward Speed"], maxForward)) {
         // The camera lag and the effect levels divide by it.
         if (maxForward > 0.0f && std::isfinite(maxForward)) s.maxForwardSpeed = maxForward;
-        else kyLog("KyBoatEngine: \"Max Forward Speed\" %g refused (must be above 0); keeping %g", double(maxForward),
+        else kyLog("KyBoatEngine: \"Max Forward Speed\" %g refused (must be above 0); keeping %g\n", double(maxForward),
                    double(s.maxForwardSpeed));
     }
     KyDataUtil::getValue(data["Max Reverse Speed"], s.maxReverseSpeed);
@@ -201,6 +202,13 @@ void KyBoatEngine::tick(float dt) {
     if (m_boostSound.getInstance()) m_boostSound.set3dAttributes(m_boat.getModelTransform().getTranslation(), engineVector(v));
     if (m_boostStopSound.getInstance())
         m_boostStopSound.set3dAttributes(m_boat.getModelTransform().getTranslation(), engineVector(v));
+    if (m_flowSound.getInstance()) {
+        const float top = m_boat.getMaxSpeed(false);
+        setParameter(m_flowSound, "speed", top > 0.0f ? std::min(float(v.length()) / top, 1.0f) : 0.0f);
+        setParameter(m_flowSound, "load", soundLoad);
+        setParameter(m_flowSound, "nozzle", waterContact);
+        m_flowSound.set3dAttributes(m_boat.getModelTransform().getTranslation(), engineVector(v));
+    }
 }
 
 float KyBoatEngine::getSoundParameter(const char* name) const {
@@ -214,12 +222,28 @@ void KyBoatEngine::placeSound(KyAudioEvent& sound) const {
 
 void KyBoatEngine::startSound() {
     m_sound.release();
-    if (m_soundName.empty() || !m_sound.create(m_soundName.c_str())) return;
-    placeSound(m_sound);
-    m_sound.getInstance()->start();
+    if (!m_soundName.empty() && m_sound.create(m_soundName.c_str())) {
+        placeSound(m_sound);
+        m_sound.getInstance()->start();
+    }
+    startFlowSound();
 }
 
-void KyBoatEngine::stopSound() { m_sound.release(); }
+void KyBoatEngine::startFlowSound() {
+    // A local racer alone on the screen hears the water rush past.
+    m_flowSound.release();
+    const KyBoatDriver* driver = m_boat.getDriver();
+    const KyViewportManager* viewports = KyViewportManager::instance();
+    if (!m_boat.race.racer || !driver || !driver->isLocal() || !viewports || viewports->getViewportCount() != 1) return;
+    if (!m_flowSound.create(kFlowSfx)) return;
+    placeSound(m_flowSound);
+    m_flowSound.getInstance()->start();
+}
+
+void KyBoatEngine::stopSound() {
+    m_sound.release();
+    m_flowSound.release();
+}
 
 void KyBoatEngine::startBoost() {
     const KyBoatDriver* driver = m_boat.getDriver();

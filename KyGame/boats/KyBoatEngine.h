@@ -37,6 +37,8 @@ public:
     void init();
     void step(float h);
     void tick(float dt);
+    // The engine sound and, for a local racer while the screen has one
+    // viewport, the water-flow sound "Water/Flow"; stopSound ends both.
     void startSound();
     void stopSound();
     void startBoost();
@@ -49,6 +51,9 @@ public:
     float getGearTopSpeed(int i) const { return m_gearTopSpeed[size_t(i)]; }
     const std::string& getSoundName() const { return m_soundName; }
     bool hasSound() const { return m_sound.getInstance() != nullptr; }
+    bool hasFlowSound() const { return m_flowSound.getInstance() != nullptr; }
+    const KyAudioEvent& getFlowSound() const { return m_flowSound; }
+    static constexpr const char* kFlowSfx = "Water/Flow";
     // The engine sound's parameter as last sent; 0 without the sound.
     float getSoundParameter(const char* name) const;
 
@@ -70,11 +75,12 @@ private:
     void revRule(float dt);
     float rpmAt(float forwardSpeed, int g) const;
     void placeSound(KyAudioEvent& sound) const;
+    void startFlowSound();
 
     KyBoatEntity& m_boat;
     Settings m_settings;
     std::vector<float> m_gearTopSpeed;
     int m_gearCount = 0;
     std::string m_soundName;
-    KyAudioEvent m_sound, m_boostSound, m_boostStopSound;
+    KyAudioEvent m_sound, m_boostSound, m_boostStopSound, m_flowSound;
 };

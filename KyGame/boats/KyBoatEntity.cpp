@@ -5,6 +5,8 @@
 
 #include "KyAssetFactory.h"
 #include "KyBasicProperty.h"
+#include "KyAlEventInstance.h"
+#include "KyBestWakeFinder.h"
 #include "KyBoatDriver.h"
 #include "KyBoatTestDriver.h"
 #include "KyBoatVisual.h"
@@ -19,6 +21,7 @@
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyMathUtil.h"
+#include "KyParams.h"
 #include "KyRand.h"
 #include "KyRigidBody.h"
 #include "KyStringProperty.h"
@@ -83,13 +86,18 @@ void KyBoatConstants::read(const KyJsonContainer& db) {
     readFloat(b["AnchorSpringCoefficient"], anchorSpringCoefficient);
     readFloat(b["FinishedDampingCoefficient"], finishedDampingCoefficient);
     KyDataUtil::getValue(db["Game"]["NumBoatStatLevels"], numBoatStatLevels);
+    KyDataUtil::getValue(b["BoostPadSfx"], boostPadSfx);
+    KyDataUtil::getValue(b["TransformOpenSfx"], transformOpenSfx);
+    KyDataUtil::getValue(b["TransformCloseSfx"], transformCloseSfx);
 }
 
 KyBoatEntity::KyBoatEntity()
     : m_visual(std::make_unique<KyBoatVisual>(*this)), m_hull(*this), m_engine(*this),
       m_collisionBox(KyVector3(-1.0f, -2.0f, -0.3f), KyVector3(1.0f, 2.0f, 0.5f)) {
     KyProperties& p = getProperties();
+    using ColorProperty = KyBasicProperty<KyColor, KyProperty::kColor>;
     p.add(new KyStringProperty("DriverType", driverType));
+    p.add(new KyStringProperty("NetGameId", netGameId));
     p.add(new KyStringProperty("Boat", boatName));
     p.add(new KyStringProperty("Driver", driverName));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Accel", statAccel));
@@ -102,6 +110,13 @@ KyBoatEntity::KyBoatEntity()
     p.add(new KyBasicProperty<int32_t, KyProperty::kInt>("StatLevel", statLevel));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("StuntBoostAbility", stuntBoostAbility));
     p.add(new KyBasicProperty<bool, KyProperty::kBool>("OwnAllStunts", ownAllStunts));
+    p.add(new KyStringProperty("Skin", skin));
+    p.add(new ColorProperty("Color1", paintColors[0]));
+    p.add(new ColorProperty("Color2", paintColors[1]));
+    p.add(new ColorProperty("Color3", paintColors[2]));
+    p.add(new KyStringProperty("DecalName", decalName));
+    p.add(new KyBasicProperty<int32_t, KyProperty::kInt>("DecalNumber", decalNumber));
+    p.add(new KyStringProperty("DisplayName", displayName));
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
     m_instigator = addComponent(new KyInstigatorComponent(this));
 
@@ -111,6 +126,14 @@ KyBoatEntity::KyBoatEntity()
     m_body->contactCallback = this;
     m_body->extendedFlags = kBodyFlags;
     m_body->setActivationState(DISABLE_DEACTIVATION);
+
+    getEventMap().registerHandler("OnCameraShake", [this](const KyParams& params) {
+        KyParams::KyAccessor a(params);
+        const float magnitude = a.getFloat(), duration = a.getFloat();
+        const float falloff = a.getFloat(), frequency = a.getFloat();
+        m_camera.shake(magnitude, duration, falloff, frequency);
+    });
+    getEventMap().registerHandler("OnExplosion", [this](const KyParams& params) { onExplosion(params); });
 
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
@@ -174,7 +197,7 @@ bool KyBoatEntity::createDriver() {
     m_refused = !m_driver;
     m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     if (m_refused)
-        kyLog("KyBoatEntity %s: no driver class for \"DriverType\" \"%s\"; the boat stays out of play",
+        kyLog("KyBoatEntity %s: no driver class for \"DriverType\" \"%s\"; the boat stays out of play\n",
               getName().c_str(), driverType.c_str());
     return !m_refused;
 }
@@ -190,7 +213,7 @@ void KyBoatEntity::setDriver(std::unique_ptr<KyBoatDriver> driver) {
 void KyBoatEntity::reloadData() {
     KyAssetFactory* factory = KyAssetFactory::instance();
     if (!factory || !factory->doesAssetExist<KyDBAsset>("BoatDB")) {
-        kyLog("KyBoatEntity %s: no \"BoatDB\"", getName().c_str());
+        kyLog("KyBoatEntity %s: no \"BoatDB\"\n", getName().c_str());
         return;
     }
     KyDBAsset* db = factory->createAsset<KyDBAsset>("BoatDB");
@@ -210,8 +233,10 @@ void KyBoatEntity::reloadData(const KyJsonContainer& boatDB) {
     m_hull.init();
     m_engine.init();
     m_visual->loadModels();
+    m_transform.setControl(m_visual->getModels().addClip(m_transformAnimation));
+    m_transform.setSounds(constants.transformOpenSfx, constants.transformCloseSfx);
     if (m_driverEntity) m_driverEntity->setDriver(driverName);
-    m_visual->applyPaint();
+    applyPaint();
     if (m_inPlay) m_pfx.start();
 }
 
@@ -222,6 +247,8 @@ void KyBoatEntity::applyBoatData(const KyJsonContainer& e) {
     KyDataUtil::getValue(e["Surface Type"], m_surfaceType);
     readFloat(e["Mass"], m_mass);
     readFloat(e["InertiaFactor"], m_inertiaFactor);
+    KyDataUtil::getValue(e["Transform Anim"], m_transformAnimation);
+    readFloat(e["Transform Time"], m_transformTime);
     if (e.hasMember("Hull")) m_hull.load(e["Hull"]);
     if (e.hasMember("Engine")) m_engine.load(e["Engine"]);
     if (e.hasMember("Camera")) m_camera.load(e["Camera"]);
@@ -256,6 +283,10 @@ void KyBoatEntity::rebuildShape() {
         m_body->setGravity(boatBt(dynamics->getGravity()));
     }
     m_body->extendedFlags = kBodyFlags;
+    // Boats close on each other at up to twice their top speed, a third of a
+    // metre in one sub-step: past a tenth of a metre the world predicts the
+    // touch instead of finding the hulls already inside each other.
+    m_body->setCcdMotionThreshold(kContinuousMotion);
     if (wasInWorld) addToWorld();
 }
 
@@ -267,7 +298,7 @@ void KyBoatEntity::onPreRelease() { leavePlay(); }
 void KyBoatEntity::enterPlay() {
     if (m_inPlay) return;
     if (m_refused || !m_driver) {
-        kyLog("KyBoatEntity %s: refused, not put into play", getName().c_str());
+        kyLog("KyBoatEntity %s: refused, not put into play\n", getName().c_str());
         return;
     }
     m_inPlay = true;
@@ -519,6 +550,8 @@ void KyBoatEntity::tickDecision(float dt) {
         m_airborneContact = m_airborneContact || contact;
     }
 
+    draftValue = findBestWake() * draftingAbility;
+
     // Boost.
     if (m_boosting) {
         m_boostEnergy -= dt;
@@ -538,7 +571,10 @@ void KyBoatEntity::tickDecision(float dt) {
         const float previous = m_ghostTime;
         m_ghostTime -= dt;
         m_blink = (std::lround(previous * 10.0f) & 1) != 0;
-        if (m_ghostTime < 0.0f) {
+        // A ghost that ended inside another hull would be shoved out of it
+        // by the contact: it stays a ghost, still blinking, until it is clear.
+        const KyDynamics* dynamics = KyDynamics::instance();
+        if (m_ghostTime < 0.0f && !(m_inWorld && dynamics && dynamics->penetratesAny(*m_body, kKyCollisionBoat))) {
             m_body->setCollisionMask(kAllGroups);
             m_ghosted = false;
             m_ghostTime = 0.0f;
@@ -577,6 +613,7 @@ void KyBoatEntity::tickDecision(float dt) {
         m_crashed = true;
     }
     m_outOfBoundsTime = m_outOfBounds ? m_outOfBoundsTime + dt : 0.0f;
+    tickTransform(dt);
     contactFlag = false;
     tickView(dt);
 }
@@ -587,6 +624,7 @@ void KyBoatEntity::tickView(float dt) {
     KyBoatVisual::Snapshot snapshot;
     snapshot.velocity = boatKy(m_body->getLinearVelocity());
     snapshot.submergedVolume = m_hull.submergedVolume;
+    snapshot.submergedFraction = m_hull.submergedFraction;
     snapshot.lowestClearance = m_hull.lowestClearance;
     snapshot.animSteering = m_driver->getAnimSteering();
     m_visual->setSnapshot(snapshot);
@@ -663,4 +701,78 @@ void KyBoatEntity::placeAt(const KyVector3& position, const KyVector3& eulerAngl
         m_anchorRotation = eulerAngles;
     }
     m_airTime = 0.0f;
+}
+
+float KyBoatEntity::findBestWake() const {
+    const KyWater* water = KyWater::instance();
+    if (!water || !race.racer || !m_hull.touchingWater) return 0.0f;
+    const btVector3 v = m_body->getLinearVelocity();
+    const float hs = horizontalSpeed(v);
+    if (!(hs > 0.0f)) return 0.0f;
+    const KyVector3 bow = getModelTransform().transformPoint(KyVector3(0.0f, m_collisionBox.max.y, 0.0f));
+    KyBestWakeFinder finder(bow.x, bow.y, float(v.x()) / hs, float(v.y()) / hs);
+    water->enumWakeWaves(bow, finder);
+    return finder.getBest();
+}
+
+void KyBoatEntity::tickTransform(float dt) {
+    if (!m_transform.getControl()) return;
+    const bool open = (getBoostEnergy() > 0.0f || m_driver->isStuntRunning()) && !race.finished;
+    m_transform.tick(dt, open, m_transformTime, localHuman);
+}
+
+void KyBoatEntity::onExplosion(const KyParams& params) {
+    KyParams::KyAccessor a(params);
+    a.getVector3();
+    const float r = a.getFloat();
+    const auto* data = static_cast<const KyJsonContainer*>(a.getPointer());
+    if (!data) return;
+    float inner = 0.0f, outer = 0.0f;
+    readFloat((*data)["InnerRadius"], inner);
+    readFloat((*data)["OuterRadius"], outer);
+    // 0 up to the inner radius, 1 from the outer one on.
+    const float t = r <= inner ? 0.0f : r >= outer ? 1.0f : (r - inner) / (outer - inner);
+    const float k = 1.0f - t;
+    float magnitude = 0.0f, duration = 0.0f, falloff = 0.0f, frequency = 0.0f, rumble = 0.0f;
+    readFloat((*data)["CamShakeMagnitude"], magnitude);
+    readFloat((*data)["CamShakeDuration"], duration);
+    readFloat((*data)["CamShakeFalloffTime"], falloff);
+    readFloat((*data)["CamShakeFrequency"], frequency);
+    readFloat((*data)["RumbleIntensity"], rumble);
+    m_camera.shake(magnitude * k, duration, falloff, frequency);
+    if (m_driver) m_driver->rumbleExplosion(rumble * k);
+    float lensSplash = 0.0f;
+    readFloat((*data)["LensSplashAmount"], lensSplash);
+    if (lensSplash > 0.0f && hooks().addLensDroplets) hooks().addLensDroplets(*this, lensSplash * k);
+}
+
+void KyBoatEntity::notifyBoostStart() {
+    KyEntity* slot = hooks().findNearestGridPosition(getModelTransform().getTranslation());
+    if (!slot) return;
+    KyParams params;
+    params.addEntity(this);
+    slot->getEventMap().dispatch("OnBoostStart", params);
+}
+
+void KyBoatEntity::playBoostPadSound() {
+    if (!m_driver || !m_driver->isHuman() || !m_driver->isLocal()) return;
+    if (constants.boostPadSfx.empty() || !m_boostPadSound.create(constants.boostPadSfx.c_str())) return;
+    m_boostPadSound.set3dAttributes(getModelTransform().getTranslation(), boatKy(m_body->getLinearVelocity()));
+    if (KyAlEventInstance* instance = m_boostPadSound.getInstance()) instance->start();
+}
+
+void KyBoatEntity::applyPaint() {
+    m_paintDecal = decalName;
+    for (int i = 0; i < 3; ++i) m_paint[i] = paintColors[i];
+    if (!skin.empty()) {
+        std::string skinDecal;
+        KyColor colors[3];
+        if (hooks().getSkinColors(skin, skinDecal, colors)) {
+            m_paintDecal = skinDecal;
+            for (int i = 0; i < 3; ++i) m_paint[i] = colors[i];
+        } else {
+            kyLog("KyBoatEntity %s: no skin \"%s\"; its own paint stays\n", getName().c_str(), skin.c_str());
+        }
+    }
+    m_visual->applyPaint();
 }

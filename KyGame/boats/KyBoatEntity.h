@@ -2,11 +2,12 @@
 // The racing boat: an entity of a level with a dynamic rigid body moved by
 // its hull's water forces and its engine's thrust in every physics sub-step,
 // driven by exactly one driver chosen by "DriverType". It owns its hull and
-// engine, its chase camera and its visible side (KyBoatVisual); effects
-// are not part of it yet.
+// engine, its chase camera, its visible side (KyBoatVisual), its effects
+// and the transform animation.
 //
-// Frame: "Decision" runs the driver, the hull and engine ticks and the
-// recover, kill-plane and crash rules; the physics step (worker thread)
+// Frame: "Decision" scores the wakes ahead for drafting, runs the driver,
+// the hull and engine ticks, the recover, kill-plane and crash rules and
+// the transform animation; the physics step (worker thread)
 // calls onDynamicsStep and onContact; "DynamicsSync" hands the new pose to
 // setWorldTransform on the main thread, where a local human boat's move is
 // checked against walls. The physics callbacks touch only the boat's own
@@ -15,11 +16,13 @@
 // A boat whose "DriverType" names no driver class this program has is
 // refused: it logs why and never enters play.
 #include "KyAabb.h"
+#include "KyAudioEvent.h"
 #include "KyBoatCamera.h"
 #include "KyBoatEngine.h"
 #include "KyBoatHull.h"
 #include "KyColor.h"
 #include "KyBoatPfxController.h"
+#include "KyBoatTransformAnim.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
@@ -38,8 +41,10 @@ class KyBoatDriver;
 class KyBoatRecorderLink;
 class KyBoatVisual;
 class KyDriverEntity;
+class KyEntity;
 class KyInstigatorComponent;
 class KyJsonContainer;
+class KyParams;
 class KyRigidBody;
 class btBoxShape;
 class btCompoundShape;
@@ -77,6 +82,8 @@ struct KyBoatConstants {
     float anchorSpringCoefficient = 1.0f;
     float finishedDampingCoefficient = 1.0f;
     int32_t numBoatStatLevels = 2;          // section "Game"
+    // Event names ("" plays nothing).
+    std::string boostPadSfx, transformOpenSfx, transformCloseSfx;
 
     // Absent keys keep their values. `constantDB` is the whole database.
     void read(const KyJsonContainer& constantDB);
@@ -91,6 +98,7 @@ public:
     static constexpr uint16_t kAllGroups = 0xFFFF;
     static constexpr uint16_t kGhostMask = 0xFFEF;  // passes through other boats
     static constexpr uint32_t kBodyFlags = 24;      // explosions send "OnExplosion" and push
+    static constexpr float kContinuousMotion = 0.1f;  // m of closing motion in a sub-step
     static constexpr float kMaxBoostEnergy = 8.0f;
     static constexpr float kGhostTime = 3.0f;
     static constexpr float kMphToMs = 0.44704f;
@@ -111,6 +119,16 @@ public:
         // Told when the boat enters and leaves play (the boats' registry).
         KyHook<void(KyBoatEntity& boat)> enteredPlay{"KyBoatEntity.enteredPlay"};
         KyHook<void(KyBoatEntity& boat)> leftPlay{"KyBoatEntity.leftPlay"};
+        // The starting-grid slot nearest the position (the time-trial slot
+        // first, then the standard ones); null without slots.
+        KyHook<KyEntity*(const KyVector3& position)> findNearestGridPosition{"KyBoatEntity.findNearestGridPosition"};
+        // The decal name and three colours of a skin; false for an unknown
+        // skin (the boat's own paint then holds).
+        KyHook<bool(const std::string& skin, std::string& decalName, KyColor (&colors)[3])> getSkinColors{
+            "KyBoatEntity.getSkinColors"};
+        // Droplets for the lens of the camera following the boat (a blast
+        // nearby); nothing when no viewport follows it.
+        KyHook<void(const KyBoatEntity& boat, float amount)> addLensDroplets{"KyBoatEntity.addLensDroplets"};
     };
     static Hooks& hooks();
 
@@ -165,6 +183,18 @@ public:
     bool isHidden() const { return m_hidden; }
     // The reward of a perfect start: a kick along the bow.
     void applyBoostStart();
+    // Tells the nearest starting-grid slot "OnBoostStart" (entity parameter:
+    // this boat); nothing without slots.
+    void notifyBoostStart();
+    // The "BoostPadSfx" for a local human's boat (drivers over a boost pad).
+    void playBoostPadSound();
+    bool hasBoostPadSound() const { return m_boostPadSound.getInstance() != nullptr; }
+    // The paint: a skin's decal and colours over the boat's own, on the
+    // hull's and the driver's models.
+    void applyPaint();
+    // The effective decal name and colours (the skin's when it has one).
+    const std::string& getPaintDecalName() const { return m_paintDecal; }
+    const KyColor& getPaintColor(int i) const { return m_paint[i]; }
     // The entity's transform set from outside (editor, games): body follows,
     // velocities 0, the anchor moves with it while anchored.
     void onTransformChanged();
@@ -233,6 +263,11 @@ public:
     float getWaterTime() const { return m_waterTime; }
     float getFullEnergyTime() const { return m_fullEnergyTime; }
     bool isLaunched() const { return m_launch; }
+    KyBoatTransformAnim& getTransformAnim() { return m_transform; }
+    float getTransformTime() const { return m_transformTime; }
+    // The draft score of the wakes ahead, before "DraftingAbility"; 0 unless
+    // a racer on the water moving (public for the benchmarks and tests).
+    float findBestWake() const;
     KyVector3 getLaunchUp() const { return m_launchUp; }
 
     // --- Written directly by their owners
@@ -262,10 +297,14 @@ public:
     int32_t statLevel = 0;
     float statAccel = 0.0f, statSpeed = 0.0f, statHandling = 0.0f, statBoost = 0.0f;
     float boostStartAbility = 1.0f, draftingAbility = 1.0f;
-    // Paint as recorded into ghosts ("DecalName", "DecalNumber", "Color1".."Color3").
-    std::string decalName;
-    int32_t decalNumber = 0;
-    KyColor paintColors[3] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+    // Paint as recorded into ghosts ("DecalName", "DecalNumber", "Color1".."Color3");
+    // "Skin", when not empty, overrides the decal name and colours.
+    std::string decalName = "Chicken";
+    int32_t decalNumber = 99;
+    KyColor paintColors[3] = {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
+    std::string skin;
+    std::string displayName;  // shown for the boat
+    std::string netGameId;    // the player's identity in an online race
     // The running recording of this boat, if any; set and cleared by it.
     KyBoatRecorderLink* recorder = nullptr;
     float stuntBoostAbility = 0.0f;
@@ -278,6 +317,8 @@ private:
     void applyAnchorSpring();
     void applyFinishedDamping();
     void releaseShapes();
+    void onExplosion(const KyParams& params);
+    void tickTransform(float dt);
 
     std::unique_ptr<KyRigidBody> m_body;
     btCompoundShape* m_compound = nullptr;
@@ -325,4 +366,10 @@ private:
     bool m_launch = false;  // physics thread during the step
     KyVector3 m_launchUp{0.0f, 0.0f, 1.0f};
     float m_steeringBias = 0.0f;
+    float m_transformTime = 1.0f;
+    std::string m_transformAnimation;
+    KyBoatTransformAnim m_transform;
+    KyAudioEvent m_boostPadSound;
+    std::string m_paintDecal = "Chicken";
+    KyColor m_paint[3] = {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
 };

@@ -6,6 +6,9 @@
 #include "KyDataUtil.h"
 #include "KyFluidsMeshAsset.h"
 #include "KyJsonContainer.h"
+#include "KyMathUtil.h"
+#include "KyPfxManager.h"
+#include "KyPfxSystemInstance.h"
 #include "KyRigidBody.h"
 #include "KyRigidBodyFluidsBody.h"
 #include "KyWater.h"
@@ -248,7 +251,7 @@ void KyBoatHull::tick(float dt) {
     m_previousSubmergedVolume = submergedVolume;
 
     if (bigSplashRequest > 0.0f) {
-        // The big splash effect joins when the particle system does.
+        startBigSplashEffect(position, v);
         if (m_boat.isLocalHuman()) {
             m_bigSplashSound.release();
             if (m_bigSplashSound.create("Water/BigSplash")) {
@@ -262,6 +265,21 @@ void KyBoatHull::tick(float dt) {
     if (m_splashSound.getInstance()) m_splashSound.set3dAttributes(position, v);
     if (m_bigSplashSound.getInstance()) m_bigSplashSound.set3dAttributes(position, v);
     renewWakes();
+}
+
+void KyBoatHull::startBigSplashEffect(const KyVector3& position, const KyVector3& velocity) const {
+    KyPfxManager* manager = KyPfxManager::instance();
+    if (!manager || m_settings.bigSplashPfx.empty()) return;
+    KyPfxEntity* entity = manager->getEntity(manager->createEntity(m_settings.bigSplashPfx.c_str()));
+    if (!entity) return;
+    // Facing the horizontal travel, upright.
+    const KyVector3 travel(velocity.x, velocity.y, 0.0f);
+    KyMatrix m = KyMathUtil::buildOrientationMatrix(travel, KyVector3(0.0f, 0.0f, 1.0f));
+    m.setTranslation(position);
+    KyPfxSystemInstance& effect = *entity->getSystemInstance();
+    effect.setTransform(m, KyMathUtil::matrixToEulerAngles(m));
+    effect.setLinearVelocity(travel);
+    effect.start();
 }
 
 void KyBoatHull::renewWakes() {

@@ -89,6 +89,9 @@ public:
 
 private:
     void renewWakes();
+    // "Big Splash Pfx" through the particle manager at the boat, facing and
+    // carried by its horizontal velocity; nothing when it cannot be made.
+    void startBigSplashEffect(const KyVector3& position, const KyVector3& velocity) const;
 
     KyBoatEntity& m_boat;
     Settings m_settings;

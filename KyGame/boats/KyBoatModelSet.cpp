@@ -8,6 +8,7 @@
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyStaticModelInstance.h"
+#include "KyTexture.h"
 
 #include <algorithm>
 
@@ -43,6 +44,23 @@ void KyBoatModelSet::loadModels(const std::string& animated, const std::string& 
     if (!m_animated->skeleton) return;
     m_skeleton = new KyAnimatedSkeleton(m_animated->skeleton);
     if (!turnClip.empty()) m_turn = addClip(turnClip);
+}
+
+void KyBoatModelSet::useSkeleton(KySkeleton* skeleton, KyAnimation* turnClip) {
+    releaseClips();
+    if (m_skeleton) m_skeleton->removeRef();
+    m_skeleton = nullptr;
+    if (!skeleton) {
+        m_animated->clear();
+        return;
+    }
+    m_animated->setModel(skeleton, nullptr, nullptr, nullptr);
+    m_skeleton = new KyAnimatedSkeleton(skeleton);
+    if (!turnClip) return;
+    m_turn = new KyAnimationControl(turnClip);
+    m_turn->timeFactor = 0.0f;
+    m_skeleton->addAnimationControl(m_turn);
+    m_clips.push_back(m_turn);
 }
 
 KyAnimationControl* KyBoatModelSet::addClip(const std::string& name) {
@@ -82,6 +100,20 @@ void KyBoatModelSet::paint(const KyColor& color1, const KyColor& color2, const K
     m_patch.setColor("PaintColor1", color1);
     m_patch.setColor("PaintColor2", color2);
     m_patch.setColor("PaintColor3", color3);
+}
+
+KyBoatModelSet::Hooks& KyBoatModelSet::hooks() {
+    static Hooks h;
+    return h;
+}
+
+void KyBoatModelSet::paint(const KyColor& color1, const KyColor& color2, const KyColor& color3,
+                           const std::string& decalName, int32_t racingNumber) {
+    paint(color1, color2, color3);
+    if (!hooks().createDecalTexture.isInstalled()) return;
+    KyTexture* decal = hooks().createDecalTexture(decalName, racingNumber, color1, color2, color3);
+    m_patch.setTexture("DecalTexture", decal);
+    if (decal) decal->removeRef();  // the patch holds its own
 }
 
 KyBoatModelSet::Drawn KyBoatModelSet::choose(float d, float staticStart, float drawDistance, bool keepAnimated) {

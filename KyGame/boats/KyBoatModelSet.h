@@ -7,6 +7,7 @@
 // replayed boat's driver all draw through this. Main thread only.
 #include "KyAabb.h"
 #include "KyColor.h"
+#include "KyHook.h"
 #include "KyMatrix.h"
 #include "KyModelPatch.h"
 
@@ -16,7 +17,10 @@
 
 class KyAnimatedModelInstance;
 class KyAnimatedSkeleton;
+class KyAnimation;
 class KyAnimationControl;
+class KySkeleton;
+class KyTexture;
 class KyStaticModelInstance;
 struct KyGfxDrawParams;
 struct KyGfxDrawShadowParams;
@@ -35,6 +39,11 @@ public:
     // skeleton over the animated model's; the turn clip, when named and
     // found, is added to it with time factor 0. Earlier clips are dropped.
     void loadModels(const std::string& animated, const std::string& staticName, const std::string& turnClip);
+    // Shows a bare skeleton as the animated model (no scenes) and builds a
+    // skeleton over it, dropping every clip; `turnClip` (may be null) becomes
+    // the turn clip. Null leaves the animated model empty. Tests and tools
+    // that have no model assets.
+    void useSkeleton(KySkeleton* skeleton, KyAnimation* turnClip = nullptr);
     // Another clip on the skeleton, time factor 0; null without a skeleton
     // or when the clip is missing. The set keeps it until the next load.
     KyAnimationControl* addClip(const std::string& name);
@@ -45,6 +54,21 @@ public:
     void tickPose(float dt, float turnFraction);
     void setColor(const KyColor& color);
     void paint(const KyColor& color1, const KyColor& color2, const KyColor& color3);
+    // As paint, and the patch's "DecalTexture" = the composite of the decal
+    // and racing number in the three colours. When none is built the entry
+    // is still set, empty, so that drawing unbinds the texture a boat drawn
+    // before left bound (the paint shader then shows the paint alone).
+    void paint(const KyColor& color1, const KyColor& color2, const KyColor& color3, const std::string& decalName,
+               int32_t racingNumber);
+
+    struct Hooks {
+        // The composite decal texture of a paint, one reference for the
+        // caller, or null; the game's graphics utility provides it.
+        KyHook<KyTexture*(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
+                          const KyColor& color2, const KyColor& color3)>
+            createDecalTexture{"KyBoatModelSet.createDecalTexture"};
+    };
+    static Hooks& hooks();
 
     // The model for an eye at distance d: none beyond `drawDistance`, the
     // static one beyond `staticStart` unless `keepAnimated`, else the

@@ -7,7 +7,6 @@
 #include "KyMathUtil.h"
 #include "KyPfxServiceIF.h"
 #include "KyPfxSystemInstanceIF.h"
-#include "KyRigidBody.h"
 
 #include <algorithm>
 
@@ -17,7 +16,12 @@ constexpr float kPfxStill = 1.1920929e-7f;  // |v|^2 below 2^-23: no direction
 constexpr const char* kListKeys[KyBoatPfxController::kListCount] = {
     "ThrustEffects", "SpeedEffects", "DraftEffects", "BoostEffects", "SubmergeEffects", "TransformedEffects"};
 
-KyBoatPfxController::Entry readEntry(const KyJsonContainer& e) {
+void place(KyPfxSystemInstanceIF& instance, const KyMatrix& m) {
+    instance.setTransform(m, KyMathUtil::matrixToEulerAngles(m));
+}
+}  // namespace
+
+KyBoatPfxController::Entry KyBoatPfxController::readEntry(const KyJsonContainer& e) {
     KyBoatPfxController::Entry entry;
     KyDataUtil::getValue(e["Effect"], entry.effect);
     KyVector3 position, rotation;
@@ -30,11 +34,6 @@ KyBoatPfxController::Entry readEntry(const KyJsonContainer& e) {
     KyDataUtil::getValue(e["VelOrient"], entry.velOrient);
     return entry;
 }
-
-void place(KyPfxSystemInstanceIF& instance, const KyMatrix& m) {
-    instance.setTransform(m, KyMathUtil::matrixToEulerAngles(m));
-}
-}  // namespace
 
 void KyBoatPfxController::load(const KyJsonContainer& pfx) {
     KyDataUtil::getValue(pfx["HullEffect"], m_hullEffectName);
@@ -102,7 +101,7 @@ KyMatrix KyBoatPfxController::entryMatrix(const Entry& e, const KyMatrix& model,
 
 void KyBoatPfxController::tick(float dt, const Levels& levels) {
     const bool local = m_boat.isLocalHuman();
-    const float submerged = m_boat.getHull().submergedFraction;
+    const float submerged = levels.submergedFraction;
     if (levels.soaring > 0.1f && local) switchList(kSpeed, true, false);
     else if (levels.soaring <= 0.0f || !local) switchList(kSpeed, false, !local);
     if (levels.draft > 0.1f && local) switchList(kDraft, true, false);
@@ -117,8 +116,7 @@ void KyBoatPfxController::tick(float dt, const Levels& levels) {
     m_bounds = KyAabb(KyVector3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f),
                       KyVector3(-3.4028235e38f, -3.4028235e38f, -3.4028235e38f));
     const KyMatrix& model = m_boat.getModelTransform();
-    const btVector3 bv = m_boat.getBody().getLinearVelocity();
-    const KyVector3 velocity(float(bv.x()), float(bv.y()), float(bv.z()));
+    const KyVector3& velocity = levels.velocity;
     KyMatrix velocityFrame = model;
     if (velocity.lengthSquared() > kPfxStill) {
         velocityFrame = KyMathUtil::buildOrientationMatrix(velocity, KyVector3(0.0f, 0.0f, 1.0f));

@@ -8,6 +8,7 @@
 // Main thread only (build tick and drawing).
 #include "KyAabb.h"
 #include "KyMatrix.h"
+#include "KyVector3.h"
 #include "KyVector4.h"
 
 #include <array>
@@ -33,12 +34,16 @@ public:
         KyPfxSystemInstanceIF* instance = nullptr;
     };
 
-    // The levels the boat's build tick works out each frame.
+    // The levels the boat's build tick works out each frame, and the body's
+    // velocity and the hull's submersion as the decision tick copied them
+    // (the build tick runs while the next physics step may).
     struct Levels {
         float soaring = 0.0f;
         float draft = 0.0f;
         KyVector4 effectColor{1.0f, 1.0f, 1.0f, 1.0f};
         float transformPosition = 0.0f;  // 1: fully transformed
+        KyVector3 velocity;              // m/s
+        float submergedFraction = 0.0f;
     };
 
     // A model's bones: index by name (-1 when none) and model-space matrix.
@@ -48,6 +53,10 @@ public:
         virtual int32_t findBone(const char* name) const = 0;
         virtual bool getBoneMatrix(int32_t index, KyMatrix& out) const = 0;
     };
+
+    // One effect entry: "Effect", "PosOffset", "RotOffset" (degrees),
+    // "BoatBone", "DriverBone", "VelOrient".
+    static Entry readEntry(const KyJsonContainer& e);
 
     explicit KyBoatPfxController(KyBoatEntity& boat) : m_boat(boat) {}
     ~KyBoatPfxController() { stop(); }

@@ -5,6 +5,8 @@
 #include "KyAnimatedSkeleton.h"
 #include "KyAnimation.h"
 #include "KyAnimationControl.h"
+#include "KyCubeTexture.h"
+#include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyConfigManager.h"
 #include "KyDataUtil.h"
@@ -15,7 +17,9 @@
 #include "KyStaticModelInstance.h"
 #include "KyTickManager.h"
 #include "KyWater.h"
+#include "KyWaterShader.h"
 #include "KyWaterSurface.h"
+#include "KyWaterSurfaceEntity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,9 +89,17 @@ KyColor KyBoatVisual::tint(const KyColor& a, const KyColor& d, float f) {
 void KyBoatVisual::updateLighting() {
     const KyVector3 position = m_boat.getModelTransform().getTranslation();
     m_lightValue = 1.0f;
+    KyBaseTexture* environment = nullptr;
     if (const KyWater* water = KyWater::instance())
-        if (const KyWaterSurface* surface = water->findSurface(position, true))
+        if (const KyWaterSurface* surface = water->findSurface(position, true)) {
             m_lightValue = surface->sampleWaterMap(position);
+            // The surface entity's reflection cube is what the hull and the
+            // driver reflect.
+            if (const auto* entity = dynamic_cast<const KyWaterSurfaceEntity*>(surface->owner))
+                if (const KyWaterShader* shader = entity->getShader()) environment = shader->getReflectionCubeTexture();
+        }
+    m_models.getPatch().setTexture("EnvironmentTexture", environment);
+    if (KyDriverEntity* driver = m_boat.getDriverEntity()) driver->setEnvironmentTexture(environment);
     const KyConfigManager* config = KyConfigManager::instance();
     const bool lowShaders = config && config->getInt("Gfx/ShaderLOD") == 0;
     m_shadowFactor = lowShaders ? 1.0f : m_lightValue;
@@ -123,8 +135,12 @@ void KyBoatVisual::updateLevels(float dt) {
     const float w = r <= 0.5f ? 0.0f : r >= 1.0f ? 1.0f : (r - 0.5f) * 2.0f;
     m_draftLevel = approachLevel(m_draftLevel, w * m_boat.draftValue, 2.0f * dt);
 
+    // Only a local racer hears itself drafting; a boat becomes a racer
+    // after its data is read, so the test is made here.
+    const KyBoatDriver* driver = m_boat.getDriver();
+    const bool localRacer = m_boat.race.racer && driver && driver->isLocal();
     if (!draftingSfx.empty()) {
-        if (!m_draftingSound.getInstance() && m_draftLevel > 0.1f) {
+        if (!m_draftingSound.getInstance() && m_draftLevel > 0.1f && localRacer) {
             if (m_draftingSound.create(draftingSfx.c_str()) && m_draftingSound.getInstance())
                 m_draftingSound.getInstance()->start();
         } else if (m_draftingSound.getInstance() && m_draftLevel <= kVisualTiny) {
@@ -138,10 +154,23 @@ void KyBoatVisual::tickBuild(float dt) {
     m_models.tickPose(dt, (std::clamp(m_snapshot.animSteering, -1.0f, 1.0f) + 1.0f) * 0.5f);
     m_models.setColor(m_tint);
     if (KyDriverEntity* driver = m_boat.getDriverEntity()) driver->tickAnimation(dt);
-    const KyMatrix& world = m_boat.getModelTransform();
-    const KyAabb local = m_models.getLocalBounds();
-    m_draw->updateVisibility(KyAabb(local, world));
     updateLevels(dt);
+    // The effects trail the boat: ticked every frame, drawn or not, so the
+    // particles they lay (and the random numbers they draw) do not depend
+    // on what the cameras see.
+    KyBoatPfxController& pfx = m_boat.getPfx();
+    KyBoatPfxController::Levels levels;
+    levels.soaring = m_soaringLevel;
+    levels.draft = m_draftLevel;
+    levels.effectColor = KyVector4(m_effectColor[0], m_effectColor[1], m_effectColor[2], m_effectColor[3]);
+    levels.transformPosition = m_boat.getTransformAnim().getPosition();
+    levels.velocity = m_snapshot.velocity;
+    levels.submergedFraction = m_snapshot.submergedFraction;
+    pfx.tick(dt, levels);
+    const KyMatrix& world = m_boat.getModelTransform();
+    KyAabb bounds(m_models.getLocalBounds(), world);
+    if (pfx.hasBounds()) bounds.add(pfx.getBounds());
+    m_draw->updateVisibility(bounds);
 }
 
 void KyBoatVisual::draw(const KyGfxDrawParams& params) {
@@ -156,6 +185,8 @@ void KyBoatVisual::draw(const KyGfxDrawParams& params) {
         return;
     }
     m_lastDrawn = m_models.draw(world, params, d, staticModelStartDistance, drawDistance);
+    // The draft effects only for the camera that follows this boat.
+    m_boat.getPfx().draw(params, params.camera == &m_boat.getCamera());
 }
 
 void KyBoatVisual::drawShadow(const KyGfxDrawShadowParams& params) {
@@ -167,7 +198,8 @@ void KyBoatVisual::drawShadow(const KyGfxDrawShadowParams& params) {
 }
 
 void KyBoatVisual::applyPaint() {
-    m_models.paint(paintColors[0], paintColors[1], paintColors[2]);
+    const KyColor &c1 = m_boat.getPaintColor(0), &c2 = m_boat.getPaintColor(1), &c3 = m_boat.getPaintColor(2);
+    m_models.paint(c1, c2, c3, m_boat.getPaintDecalName(), m_boat.decalNumber);
     if (KyDriverEntity* driver = m_boat.getDriverEntity())
-        driver->applyPaint(paintColors[0], paintColors[1], paintColors[2]);
+        driver->applyPaint(c1, c2, c3, m_models.getPatch().getTexture("DecalTexture"));
 }

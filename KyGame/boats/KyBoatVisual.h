@@ -37,6 +37,7 @@ public:
     struct Snapshot {
         KyVector3 velocity;             // body linear velocity, m/s
         float submergedVolume = 0.0f;   // m^3
+        float submergedFraction = 0.0f;  // of the fluids mesh
         float lowestClearance = FLT_MAX;  // m above the water
         float animSteering = 0.0f;        // the driver's, for the turn pose
     };
@@ -65,6 +66,7 @@ public:
     void tickBuild(float dt);
     void draw(const KyGfxDrawParams& params);
     void drawShadow(const KyGfxDrawShadowParams& params);
+    // The boat's effective paint on the models and the driver.
     void applyPaint();
 
     // round(a (1 - f) + d f) per channel.
@@ -93,8 +95,7 @@ public:
     bool hasBoostEffects = false;
     KyColor ambientColor{128, 128, 128, 255};
     KyColor diffuseColor{255, 255, 255, 255};
-    KyColor paintColors[3] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
-    // Empty: the boat has no drafting sound (only local racers get one).
+    // Empty: the boat has no drafting sound; only a local racer plays it.
     std::string draftingSfx;
 
 private:

@@ -7,6 +7,7 @@
 #include "KyAnimationControl.h"
 #include "KyAssetFactory.h"
 #include "KyBoatEntity.h"
+#include "KyBoatRecorderLink.h"
 #include "KyBoatVisual.h"
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
@@ -120,7 +121,7 @@ void KyDriverEntity::loadDriverData(const KyJsonContainer& e) {
 void KyDriverEntity::setDriver(const std::string& name) {
     KyAssetFactory* factory = KyAssetFactory::instance();
     if (!factory || !factory->doesAssetExist<KyDBAsset>("DriverDB")) {
-        kyLog("KyDriverEntity: no \"DriverDB\"; driver %s has no model", name.c_str());
+        kyLog("KyDriverEntity: no \"DriverDB\"; driver %s has no model\n", name.c_str());
         releaseDriverData();
         return;
     }
@@ -192,7 +193,7 @@ void KyDriverEntity::buildRagdoll(const KyJsonContainer* ragdollDB) {
     params.waterSimulation = true;
     m_hasRagdoll = m_ragdoll->create(skeleton, type.getRoot(), this, params);
     if (!m_hasRagdoll) {
-        kyLog("KyDriverEntity: ragdoll \"%s\" does not fit the driver model", ragdollType.c_str());
+        kyLog("KyDriverEntity: ragdoll \"%s\" does not fit the driver model\n", ragdollType.c_str());
         return;
     }
     m_cameraTargetBody = std::max(0, m_ragdoll->findBodyIndex(cameraTargetBodyName));
@@ -442,6 +443,11 @@ void KyDriverEntity::onRagdollEnter() {
         m_ragdoll->startSimulation(m_boat.getModelTransform(), m_animatedModel->boneMatrices.data(),
                                    m_animatedModel->getBoneCount(), launch, w);
     }
+    if (m_boat.recorder) {
+        const float linear[4] = {launch.x, launch.y, launch.z, 0.0f};
+        const float angular[4] = {w.x, w.y, w.z, 0.0f};
+        m_boat.recorder->recordRagdollStart(linear, angular);
+    }
     m_recoverAllowed = false;
     ++m_wipeoutCount;
 }
@@ -454,6 +460,7 @@ void KyDriverEntity::onRagdollTick(float) {
 
 void KyDriverEntity::onRagdollExit() {
     m_ragdoll->stopSimulation();
+    if (m_boat.recorder) m_boat.recorder->recordRagdollEnd();
     m_recoverAllowed = true;
 }
 
@@ -492,9 +499,13 @@ void KyDriverEntity::drawShadow(const KyGfxDrawShadowParams& params) {
     else m_animatedModel->drawShadow(world, params, d);
 }
 
-void KyDriverEntity::applyPaint(const KyColor& color1, const KyColor& color2, const KyColor& color3) {
+void KyDriverEntity::applyPaint(const KyColor& color1, const KyColor& color2, const KyColor& color3,
+                                KyBaseTexture* decal) {
     m_patch.clear();
     m_patch.setColor("PaintColor1", color1);
     m_patch.setColor("PaintColor2", color2);
     m_patch.setColor("PaintColor3", color3);
+    if (decal) m_patch.setTexture("DecalTexture", decal);
 }
+
+void KyDriverEntity::setEnvironmentTexture(KyBaseTexture* texture) { m_patch.setTexture("EnvironmentTexture", texture); }

@@ -97,8 +97,14 @@ public:
     void tickAnimation(float dt);
     void draw(const KyGfxDrawParams& params);
     void drawShadow(const KyGfxDrawShadowParams& params);
-    // Paint colours from the boat.
-    void applyPaint(const KyColor& color1, const KyColor& color2, const KyColor& color3);
+    // Paint colours from the boat, and the boat's decal texture when it has
+    // one (the patch takes its own reference).
+    void applyPaint(const KyColor& color1, const KyColor& color2, const KyColor& color3,
+                    KyBaseTexture* decal = nullptr);
+    KyBaseTexture* getDecalTexture() const { return m_patch.getTexture("DecalTexture"); }
+    // The cube the driver reflects, from the boat's build tick (null: none).
+    void setEnvironmentTexture(KyBaseTexture* texture);
+    KyBaseTexture* getEnvironmentTexture() const { return m_patch.getTexture("EnvironmentTexture"); }
     void hide();
     void playOneShot(KyAnimationControl* control);
 

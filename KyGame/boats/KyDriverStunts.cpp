@@ -1,6 +1,7 @@
 #include "KyDriverStunts.h"
 
 #include "KyBoatEntity.h"
+#include "KyBoatRecorderLink.h"
 #include "KyDataUtil.h"
 #include "KyDynamics.h"
 #include "KyEventManager.h"
@@ -125,6 +126,7 @@ void KyDriverStunts::startComboStunt(const KyStunt* followUp) {
     }
     m_stunt = followUp;
     m_animations.push_back({followUp, m_time, localTime, followUp->group->timeFactor, 0.0f});
+    if (m_boat.recorder) m_boat.recorder->recordStuntChain(followUp->nameHash);
 }
 
 void KyDriverStunts::onRagdoll() {
@@ -188,6 +190,7 @@ void KyDriverStunts::enterStunt() {
     }
     m_active = true;
     m_succeeded = m_aborted = false;
+    if (m_boat.recorder) m_boat.recorder->recordStuntStart(s.nameHash);
     if (callbacks.onStuntStarted) callbacks.onStuntStarted(s);
 }
 
@@ -283,6 +286,7 @@ void KyDriverStunts::exitStunt() {
         if (callbacks.startEffects) callbacks.startEffects(("Reward" + std::to_string(n)).c_str());
     }
     m_stunt = nullptr;
+    if (m_boat.recorder) m_boat.recorder->recordStuntEnd();
     if (!m_aborted) {
         clearAnimations();
     }

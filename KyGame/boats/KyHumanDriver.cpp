@@ -50,13 +50,22 @@ KyHumanDriver::KyHumanDriver(KyBoatEntity& boat) : KyDriverEntity(boat), m_stunt
             }
         }
     }
+    m_stunts.callbacks.startEffects = [this](const char* set) {
+        m_rewards.start(set, m_boat.getModelTransform(), hullVelocity());
+    };
+    m_stunts.callbacks.stopEffects = [this]() { m_rewards.stop(); };
     m_events.registerHandler("OnStartLightSequence", [this](const KyParams& params) {
         KyParams::KyAccessor a(params);
         onStartLightStep(a.getString());
     });
 }
 
-KyHumanDriver::~KyHumanDriver() = default;
+KyHumanDriver::~KyHumanDriver() { m_rewards.stop(); }
+
+KyVector3 KyHumanDriver::hullVelocity() const {
+    const btVector3 v = m_boat.getBody().getLinearVelocity();
+    return KyVector3(v.x(), v.y(), v.z());
+}
 
 void KyHumanDriver::readConstants(const KyJsonContainer& db) {
     const KyJsonContainer& hud = db["HUD"];
@@ -146,6 +155,7 @@ bool KyHumanDriver::isAutoThrottle() const {
 
 void KyHumanDriver::tick(float dt) {
     m_stunts.tick(dt);
+    m_rewards.update(m_boat.getModelTransform(), hullVelocity());
     m_pad = forcedPad >= 0 ? forcedPad : 0;
     const Inputs in = readInputs();
     m_stickGestures[0] = gestureOf(in.leftStuntX, in.leftStuntY);
@@ -285,6 +295,7 @@ void KyHumanDriver::onStartLightStep(const char* step) {
             reportBoostStart("ResultTooLate");
         } else if (m_boostStart == kBoostSucceeded) {
             m_boat.applyBoostStart();
+            m_boat.notifyBoostStart();
         }
     }
 }
@@ -297,6 +308,7 @@ void KyHumanDriver::tickBoostStart(const Inputs& in) {
     } else if (m_boostStart == kBoostAllowed) {
         m_boostStart = kBoostSucceeded;
         reportBoostStart("ResultSuccess");
+        m_boat.playBoostPadSound();
     }
 }
 

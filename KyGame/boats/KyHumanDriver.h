@@ -13,6 +13,7 @@
 // which the application installs. Main thread, except the rumble calls,
 // which may come from the physics step.
 #include "KyDriverEntity.h"
+#include "KyDriverRewardEffects.h"
 #include "KyDriverStunts.h"
 #include "KyEventMap.h"
 #include "KyHook.h"
@@ -74,7 +75,7 @@ public:
     void rumbleCollision(float impact) override { rumble(0, rumbleIntensity(impact, 0.1f)); }
     void rumbleProp(float impact) { rumble(1, rumbleIntensity(impact, 0.1f)); }
     void rumbleSplash(float amount) override { rumble(2, rumbleIntensity(amount, 0.2f)); }
-    void rumbleExplosion(float amount) { rumble(2, rumbleIntensity(amount, 0.2f)); }
+    void rumbleExplosion(float amount) override { rumble(2, rumbleIntensity(amount, 0.2f)); }
     void abortStunt() { m_stunts.abortStunt(); }
 
     // The start-light step ("BoostStartActive", "BoostStartAllowed", "Start").
@@ -114,6 +115,7 @@ public:
     KyTrackSector* getCurrentSector() const { return m_sector; }
     KyDriverStunts& getStunts() { return m_stunts; }
     const KyDriverStunts& getStunts() const { return m_stunts; }
+    const KyDriverRewardEffects& getRewardEffects() const { return m_rewards; }
     float getWrongWayInertiaTime() const { return m_wrongWayInertia; }
     // One tick of the wrong-way rule: whether this tick counts as wrong way.
     void tickWrongWay(bool wrongThisTick, float dt);
@@ -128,8 +130,11 @@ private:
     void reportBoostStart(const char* result);
     void rumble(int32_t effect, float amount);
     bool isOwned(const KyStuntGroup& group) const;
+    // The boat body's linear velocity.
+    KyVector3 hullVelocity() const;
 
     KyDriverStunts m_stunts;
+    KyDriverRewardEffects m_rewards;
     KyEventMap m_events;
     int32_t m_pad = 0;
     uint32_t m_replicationId = 0;

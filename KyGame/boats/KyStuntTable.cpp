@@ -123,7 +123,7 @@ void KyStuntTable::load(const KyJsonContainer& groupRows, const KyJsonContainer&
         s->nameHash = hashFnv32(s->name.c_str());
         s->group = findStuntGroup(hashFnv32(stuntCellText(stuntCellOf(row, groupCol))));
         if (!s->group) {
-            kyLog("KyStuntTable: stunt \"%s\" (row %d) names no stunt group \"%s\"; skipped", s->name.c_str(), i,
+            kyLog("KyStuntTable: stunt \"%s\" (row %d) names no stunt group \"%s\"; skipped\n", s->name.c_str(), i,
                   stuntCellText(stuntCellOf(row, groupCol)));
             continue;
         }
@@ -131,7 +131,7 @@ void KyStuntTable::load(const KyJsonContainer& groupRows, const KyJsonContainer&
         if (parentName[0]) {
             const auto it = m_byHash.find(hashFnv32(parentName));
             if (it == m_byHash.end()) {
-                kyLog("KyStuntTable: stunt \"%s\" (row %d) follows \"%s\", which is no earlier stunt; skipped",
+                kyLog("KyStuntTable: stunt \"%s\" (row %d) follows \"%s\", which is no earlier stunt; skipped\n",
                       s->name.c_str(), i, parentName);
                 continue;
             }

@@ -9,4 +9,3 @@ KY_STUB_COMPONENT(KyControlMethodManager);
 KY_STUB_COMPONENT(KyGameManager);
 KY_STUB_COMPONENT(KyStubExpansionFileManager);
 KY_STUB_COMPONENT(KyGameFontMacros);
-KY_STUB_COMPONENT(KyTipManager);

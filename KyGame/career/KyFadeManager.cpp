@@ -1,28 +1,29 @@
 #include "KyFadeManager.h"
 
 #include "KyAssetFactory.h"
+#include "KyColor.h"
 #include "KyDBAsset.h"
 #include "KyDrawManager.h"
+#include "KyEventManager.h"
+#include "KyGfxSort.h"
 #include "KyGfxUtil.h"
+#include "KyLog.h"
 #include "KyMatrix.h"
+#include "KyParams.h"
+#include "KyRect.h"
 #include "KyTickManager.h"
 
-#include <algorithm>
+#include <cmath>
 
 bool KyFadeManager::init() {
-    if (KyAssetFactory* factory = KyAssetFactory::instance()) {
-        if (factory->doesAssetExist<KyDBAsset>("ConstantDB")) {
-            if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {
-                float seconds = m_defaultDuration;
-                if (db->getData()["UI"]["FadeManagerDefaultDuration"].getValue(seconds) && seconds >= 0.0f)
-                    m_defaultDuration = seconds;
-                factory->releaseAsset(db);
-            }
-        }
-    }
     if (KyTickManager* tm = KyTickManager::instance())
-        tm->registerHandler(this, &KyFadeManager::tick, KyTickPhase::Services);
+        tm->registerHandler(this, &KyFadeManager::tick, KyTickPhase::Final);
     if (KyDrawManager* dm = KyDrawManager::instance()) dm->registerHandler(this, &KyFadeManager::draw);
+    KyJsonContainer constants;
+    float seconds = m_defaultDuration;
+    if (KyAssetFactory::readDatabase("ConstantDB", constants) &&
+        constants["UI"]["FadeManagerDefaultDuration"].getValue(seconds) && std::isfinite(seconds))
+        m_defaultDuration = seconds;
     return true;
 }
 
@@ -31,37 +32,40 @@ void KyFadeManager::release() {
     if (KyDrawManager* dm = KyDrawManager::instance()) dm->unregisterHandler(this);
 }
 
-void KyFadeManager::setAmount(float amount) {
-    m_amount = std::clamp(amount, 0.0f, 1.0f);
-    m_rate = 0.0f;
-}
-
-void KyFadeManager::start(float duration, float target) {
+void KyFadeManager::start(float duration, float from, float direction) {
     if (duration < 0.0f) duration = m_defaultDuration;
-    m_target = target;
-    if (duration <= 0.0f || m_amount == target) {
-        m_amount = target;
+    if (!(duration > 0.0f)) {
+        // At once: the far end, no event.
+        m_amount = direction > 0.0f ? 1.0f : 0.0f;
         m_rate = 0.0f;
         return;
     }
-    m_rate = 1.0f / duration;
+    m_amount = from;
+    m_rate = direction / duration;
 }
 
-void KyFadeManager::startFadeIn(float duration) { start(duration, 0.0f); }
-void KyFadeManager::startFadeOut(float duration) { start(duration, 1.0f); }
+void KyFadeManager::startFadeIn(float duration) { start(duration, 1.0f, -1.0f); }
+void KyFadeManager::startFadeOut(float duration) { start(duration, 0.0f, 1.0f); }
 
-void KyFadeManager::advance(float step) {
-    if (m_rate == 0.0f) return;
-    if (m_frameDelay > 0) {
-        --m_frameDelay;
+void KyFadeManager::advance(float realStep) {
+    if (m_holdFrames > 0) {
+        --m_holdFrames;
         return;
     }
-    const float move = m_rate * step;
-    if (m_target > m_amount)
-        m_amount = std::min(m_target, m_amount + move);
-    else
-        m_amount = std::max(m_target, m_amount - move);
-    if (m_amount == m_target) m_rate = 0.0f;
+    if (m_rate == 0.0f) return;
+    m_amount += m_rate * realStep;
+    const char* ended = nullptr;
+    if (m_amount > 1.0f) {
+        m_amount = 1.0f;
+        ended = "OnFadeOutComplete";
+    } else if (m_amount < 0.0f) {
+        m_amount = 0.0f;
+        ended = "OnFadeInComplete";
+    }
+    if (!ended) return;
+    m_rate = 0.0f;
+    kyLog("fade: %s\n", ended);
+    if (KyEventManager* events = KyEventManager::instance()) events->broadcast(ended, KyParams());
 }
 
 void KyFadeManager::tick(float) {
@@ -69,9 +73,16 @@ void KyFadeManager::tick(float) {
     advance(tm ? tm->getRealStep() : 0.0f);
 }
 
-void KyFadeManager::draw() {
+bool KyFadeManager::beginScreenOverlay(KyGfxSortFullScreenLayer layer, KyGfxSortViewportLayer drawLayer) {
     KyGfxUtil* util = KyGfxUtil::instance();
-    if (!util || m_amount <= 0.0f) return;
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (!util || !sort) return false;
+    sort->setFullScreenLayer(layer);
+    sort->setViewport(0);
+    sort->setReflectionLayer(0);
+    sort->setViewportLayer(KyGfxSortViewportLayer::Begin);
+    util->submitSetViewportCommand(KyRect(0, 0, 1, 1), 0);
+    sort->setViewportLayer(drawLayer);
     // Screen fractions, y down: 0..1 across the whole frame.
     KyMatrix screen;
     screen.m[0][0] = 2.0f;
@@ -79,6 +90,14 @@ void KyFadeManager::draw() {
     screen.m[3][0] = -1.0f;
     screen.m[3][1] = 1.0f;
     util->pushMatrix(screen);
-    util->drawFilledRectangle2d(0.0f, KyColor(0, 0, 0, uint8_t(m_amount * 255.0f + 0.5f)), KyRect(0, 0, 1, 1));
+    return true;
+}
+
+void KyFadeManager::draw() {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!(m_amount > 0.0f) || !beginScreenOverlay(KyGfxSortFullScreenLayer::Fade, KyGfxSortViewportLayer::UI))
+        return;
+    const float alpha = std::round(std::fmin(m_amount, 1.0f) * 255.0f);
+    util->drawFilledRectangle2d(0.0f, KyColor(0, 0, 0, uint8_t(alpha)), KyRect(0, 0, 1, 1));
     util->popMatrix();
 }

@@ -1,101 +1,457 @@
 #include "KyGameUtil.h"
 
+#include "KyAnimatedModelInstance.h"
 #include "KyAssetFactory.h"
+#include "KyAudio.h"
+#include "KyAudioOneShot.h"
 #include "KyAudioStreamPlayer.h"
 #include "KyConfigManager.h"
 #include "KyDBAsset.h"
+#include "KyDataUtil.h"
+#include "KyEventManager.h"
+#include "KyFontText.h"
 #include "KyGfx.h"
+#include "KyGfxSortKey.h"
+#include "KyGameServicesManager.h"
+#include "KyGfxUtil.h"
+#include "KyLog.h"
+#include "KyParams.h"
+#include "KyProject.h"
+#include "KyProjectManager.h"
+#include "KyRand.h"
+#include "KySkeleton.h"
+#include "KySpreadsheetAsset.h"
 #include "KyStorageManager.h"
+#include "KyStringDB.h"
+#include "KyStringUtil.h"
+#include "KySys.h"
+#include "KyUIScreenEntity.h"
+#include "KyUtf8.h"
 #include "KyWater.h"
 #include "KyWaterQuery.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <vector>
+#include <cstdio>
+#include <cstring>
+
+const std::array<const char*, KyGameUtil::kDatabaseCount> KyGameUtil::kDatabaseNames = {
+    "ConstantDB", "BoatDB", "DriverDB", "RagdollDB", "InputDB", "PropDB", "AbilityDB",
+    "PersonalityDB", "MiniMapDB", "TrafficDB", "SeriesDB", "ChampDB", "MultiEventDB"};
+const std::array<const char*, KyGameUtil::kSheetCount> KyGameUtil::kSheetNames = {
+    "Achievements", "Boats", "Opponents", "Events", "Tracks", "Skins", "Decals", "Colors"};
 
 namespace {
-// The database's document; empty when there is none.
+const KyJsonContainer& nullJson() {
+    static const KyJsonContainer none;
+    return none;
+}
+
+// The held database, or the one the asset factory has without an instance.
 KyJsonContainer loadDB(const char* name) {
+    if (const KyGameUtil* util = KyGameUtil::instance()) return util->getDatabase(name);
     KyJsonContainer data;
     KyAssetFactory::readDatabase(name, data);
     return data;
 }
 
-const KyJsonContainer& nullJson() {
-    static const KyJsonContainer none;
-    return none;
+KyJsonContainer loadSheet(const char* name) {
+    if (const KyGameUtil* util = KyGameUtil::instance()) return util->getSheet(name);
+    KyJsonContainer rows;
+    KySpreadsheetAsset::readSheet(name, rows);
+    return rows;
 }
 
 const KyJsonContainer& userData() {
     KyStorageManager* storage = KyStorageManager::instance();
     return storage ? storage->getUserData() : nullJson();
 }
+
+int sheetColumn(const KyJsonContainer& header, const std::string& title) {
+    for (int c = 0; c < header.size(); ++c)
+        if (header[c].getType() == KyJsonContainer::kString && header[c].asString() == title) return c;
+    return -1;
+}
+
+// The first data row whose cell in the key column is that text; null when none.
+const KyJsonContainer* sheetRow(const KyJsonContainer& rows, const char* keyColumn, const char* key) {
+    if (!key || rows.getType() != KyJsonContainer::kArray || rows.size() < 1) return nullptr;
+    const int column = sheetColumn(rows[0], keyColumn);
+    if (column < 0) return nullptr;
+    for (int r = 1; r < rows.size(); ++r) {
+        const KyJsonContainer& cell = rows[r][column];
+        if (cell.getType() == KyJsonContainer::kString && std::strcmp(cell.asCString(), key) == 0) return &rows[r];
+    }
+    return nullptr;
+}
+
+bool numberCell(const KyJsonContainer& cell, float& out) {
+    const uint32_t t = cell.getType();
+    if (t != KyJsonContainer::kInt && t != KyJsonContainer::kFloat && t != KyJsonContainer::kInt64) return false;
+    return cell.getValue(out);
+}
+
+std::string stringCell(const KyJsonContainer& rows, const KyJsonContainer& row, const char* column) {
+    const int c = sheetColumn(rows[0], column);
+    return c >= 0 && row[c].getType() == KyJsonContainer::kString ? row[c].asString() : std::string();
+}
+
+// A colour channel: an int as is, a float truncated (one beyond the 64-bit
+// range or not finite reads 0), a 64-bit int by its low bits; low 8 bits.
+uint8_t channelOf(const KyJsonContainer& cell) {
+    switch (cell.getType()) {
+        case KyJsonContainer::kInt: return uint8_t(uint32_t(cell.asInt()) & 0xFFu);
+        case KyJsonContainer::kInt64: return uint8_t(uint64_t(cell.asInt64()) & 0xFFu);
+        case KyJsonContainer::kFloat: {
+            const float f = cell.asFloat();
+            if (!std::isfinite(f) || std::fabs(f) >= 9.2233720e18f) return 0;
+            return uint8_t(uint64_t(int64_t(f)) & 0xFFu);
+        }
+        default: return 0;
+    }
+}
+
+// Rounds half away from zero; false beyond the int range or for NaN.
+bool roundToInt(double value, int32_t& out) {
+    const double r = std::round(value);
+    if (!(r >= double(INT32_MIN) && r <= double(INT32_MAX))) return false;
+    out = int32_t(r);
+    return true;
+}
+
+uint8_t roundChannel(double value) {
+    return std::isfinite(value) ? uint8_t(std::clamp(value + 0.5, 0.0, 255.0)) : uint8_t(0);
+}
 }  // namespace
 
-KyGameUtil::KyGameUtil() = default;
+KyGameUtil::Hooks& KyGameUtil::hooks() {
+    static Hooks h;
+    return h;
+}
 
-KyGameUtil::~KyGameUtil() = default;
+KyGameUtil::KyGameUtil() {
+    KyConfigManager* config = KyConfigManager::instance();
+    if (!config) return;
+    config->addFloatHandler("Settings/EffectVolume", this, [this](float v) { applyEffectVolume(v); });
+    config->addFloatHandler("Settings/MusicVolume", this, [this](float v) {
+        m_musicVolume = v;
+        applyMusicVolume();
+    });
+    applyEffectVolume(config->getFloat("Settings/EffectVolume"));
+    m_musicVolume = config->getFloat("Settings/MusicVolume");
+}
+
+KyGameUtil::~KyGameUtil() {
+    if (KyConfigManager* config = KyConfigManager::instance()) {
+        config->removeFloatHandler("Settings/EffectVolume", this);
+        config->removeFloatHandler("Settings/MusicVolume", this);
+    }
+    releaseDatabases();
+}
 
 bool KyGameUtil::init() {
-    if (KyConfigManager* config = KyConfigManager::instance())
-        config->addFloatHandler("Settings/MusicVolume", this, [this](float) { applyMusicVolume(); });
+    loadDatabases();
+    m_randomChars.clear();
+    if (KyStringDB* strings = KyStringDB::instance())
+        KyUtf8::convertUtf8StringToWideString(strings->getString("Random_Characters").c_str(), m_randomChars);
     return true;
+}
+
+void KyGameUtil::postInit() {
+    const KySys* sys = KySys::instance();
+    KyProjectManager* projects = KyProjectManager::instance();
+    if (m_snapViewProject || !sys || !sys->hasSnapView() || !projects) return;
+    m_snapViewProject = projects->load("Screens/WindowsSnapView");
+    if (!m_snapViewProject) return;
+    m_snapViewProject->initialize();
+    m_snapView = m_snapViewProject->getRootEntity();
 }
 
 void KyGameUtil::release() {
-    if (KyConfigManager* config = KyConfigManager::instance()) config->removeFloatHandler("Settings/MusicVolume", this);
+    if (m_snapViewProject) {
+        if (m_snapView == m_snapViewProject->getRootEntity()) m_snapView = nullptr;
+        m_snapViewProject->release();
+        if (KyProjectManager* projects = KyProjectManager::instance())
+            projects->unload(m_snapViewProject);
+        else
+            m_snapViewProject->removeRef();
+        m_snapViewProject = nullptr;
+    }
     m_music.reset();
+    releaseDatabases();
 }
 
-bool KyGameUtil::playMusic(int32_t kind) {
-    if (isMusicPlaying()) return false;
-    const KyJsonContainer constants = loadConstants();
-    const KyJsonContainer* entry = &constants["FrontEndMusic"];
-    if (kind != 0) {
-        const KyJsonContainer& list = constants["MusicList"];
-        const int32_t count = list.getType() == KyJsonContainer::kArray ? list.size() : 0;
-        if (count == 0) return false;
-        if (m_musicIndex < 0 || m_musicIndex >= count) m_musicIndex = 0;
-        entry = &list[m_musicIndex];
-        m_musicIndex = (m_musicIndex + 1) % count;
+void KyGameUtil::loadDatabases() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    auto load = [&](const char* type, const char* name, KyAsset*& asset) {
+        if (!asset && factory && factory->doesAssetExist(type, name)) asset = factory->createAsset(type, name);
+        if (!asset) kyLog("KyGameUtil: no asset \"%s\"\n", name);
+        return asset;
+    };
+    for (int i = 0; i < kDatabaseCount; ++i) {
+        KyAsset* asset = load(KyDBAsset::kTypeRecord.className, kDatabaseNames[i], m_dbAssets[i]);
+        m_db[i].clear();
+        if (asset) m_db[i] = static_cast<const KyDBAsset*>(asset)->getData();
     }
-    m_musicStream.clear();
-    (*entry)["Stream"].getValue(m_musicStream);
-    float decibels = 0.0f;
-    (*entry)["Volume"].getValue(decibels);
-    // A gain past +-100 dB is no music volume anybody means.
-    m_musicGain = std::isfinite(decibels) ? std::pow(10.0f, std::clamp(decibels, -100.0f, 100.0f) / 20.0f) : 1.0f;
-    if (m_musicStream.empty()) return false;
-    if (!m_music) m_music = std::make_unique<KyAudioStreamPlayer>();
-    if (!m_music->load(m_musicStream.c_str(), true) || !m_music->play(false)) {
-        m_music->unload();
-        return false;
+    for (int i = 0; i < kSheetCount; ++i) {
+        KyAsset* asset = load(KySpreadsheetAsset::kTypeRecord.className, kSheetNames[i], m_sheetAssets[i]);
+        m_sheets[i].clear();
+        if (asset) static_cast<const KySpreadsheetAsset*>(asset)->copyRows(m_sheets[i]);
     }
-    applyMusicVolume();
+    int32_t found = 0;
+    for (KyAsset* a : m_dbAssets) found += a ? 1 : 0;
+    for (KyAsset* a : m_sheetAssets) found += a ? 1 : 0;
+    kyLog("KyGameUtil: %d of %d databases and sheets loaded\n", found, kDatabaseCount + kSheetCount);
+    readKeptValues();
+}
+
+void KyGameUtil::releaseDatabases() {
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    for (auto* list : {m_dbAssets.data(), m_sheetAssets.data()}) {
+        const int count = list == m_dbAssets.data() ? kDatabaseCount : kSheetCount;
+        for (int i = 0; i < count; ++i) {
+            if (list[i] && factory) factory->releaseAsset(list[i]);
+            list[i] = nullptr;
+        }
+    }
+}
+
+void KyGameUtil::reloadDatabases() {
+    releaseDatabases();
+    loadDatabases();
+    if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnReloadDBs", KyParams());
+}
+
+int KyGameUtil::databaseIndex(const char* name) const {
+    for (int i = 0; name && i < kDatabaseCount; ++i)
+        if (std::strcmp(kDatabaseNames[i], name) == 0) return i;
+    return -1;
+}
+
+int KyGameUtil::sheetIndex(const char* name) const {
+    for (int i = 0; name && i < kSheetCount; ++i)
+        if (std::strcmp(kSheetNames[i], name) == 0) return i;
+    return -1;
+}
+
+const KyJsonContainer& KyGameUtil::getDatabase(const char* name) const {
+    const int i = databaseIndex(name);
+    return i < 0 ? nullJson() : m_db[i];
+}
+
+const KyJsonContainer& KyGameUtil::getSheet(const char* name) const {
+    const int i = sheetIndex(name);
+    return i < 0 ? nullJson() : m_sheets[i];
+}
+
+bool KyGameUtil::isDatabaseLoaded(const char* name) const {
+    if (const int i = databaseIndex(name); i >= 0) return m_dbAssets[i] != nullptr;
+    if (const int i = sheetIndex(name); i >= 0) return m_sheetAssets[i] != nullptr;
+    return false;
+}
+
+bool KyGameUtil::setDatabase(const char* name, const KyJsonContainer& doc) {
+    const int i = databaseIndex(name);
+    if (i < 0) return false;
+    m_db[i] = doc;
+    readKeptValues();
     return true;
 }
 
-void KyGameUtil::stopMusic() {
-    if (m_music) m_music->unload();
-    m_musicFade = 1.0f;
+bool KyGameUtil::setSheet(const char* name, const KyJsonContainer& rows) {
+    const int i = sheetIndex(name);
+    if (i < 0) return false;
+    m_sheets[i] = rows;
+    return true;
 }
 
-bool KyGameUtil::isMusicPlaying() const { return m_music && m_music->isPlaying(); }
-
-void KyGameUtil::setMusicFade(float amount) {
-    m_musicFade = std::isfinite(amount) ? 1.0f - std::clamp(amount, 0.0f, 1.0f) : 1.0f;
-    applyMusicVolume();
+void KyGameUtil::readKeptValues() {
+    const KyJsonContainer& constants = m_db[0];
+    const KyAssetFactory* factory = KyAssetFactory::instance();
+    readNameLists(constants, factory ? factory->getSku() : std::string(), m_boatNames, m_driverNames);
+    KyDataUtil::getValue(constants["Graphics"]["Ambient Color"], m_ambient);
+    KyDataUtil::getValue(constants["Graphics"]["Diffuse Color"], m_diffuse);
+    m_highlightRate = 1.0f;
+    if (!numberCell(constants["UI"]["HighlightRate"], m_highlightRate) || !std::isfinite(m_highlightRate))
+        m_highlightRate = 1.0f;
+    const KyJsonContainer& game = constants["Game"];
+    m_maxBoatStatValue = game["MaxBoatStatValue"].asFloat();
+    m_numBoatStatLevels = game["NumBoatStatLevels"].asInt();
+    m_numDifficulties = game["NumDifficulties"].asInt();
+    m_reportedCounts.clear();
 }
 
-float KyGameUtil::getMusicVolume() const {
-    const KyConfigManager* config = KyConfigManager::instance();
-    const float setting = config ? config->getFloat("Settings/MusicVolume") : 1.0f;
-    return setting * m_musicGain * m_musicFade;
+void KyGameUtil::reportBadCount(const char* key) const {
+    if (std::find(m_reportedCounts.begin(), m_reportedCounts.end(), key) != m_reportedCounts.end()) return;
+    m_reportedCounts.emplace_back(key);
+    kyLog("KyGameUtil: ConstantDB \"Game\"/\"%s\" is too small to divide by\n", key);
 }
 
-void KyGameUtil::applyMusicVolume() {
-    if (m_music && m_music->isLoaded()) m_music->setVolume(getMusicVolume());
+void KyGameUtil::readNameLists(const KyJsonContainer& constants, const std::string& sku,
+                               std::vector<std::string>& boats, std::vector<std::string>& drivers) {
+    const KyJsonContainer& names = constants["Names"];
+    const KyJsonContainer& skuNames = sku.empty() ? nullJson() : names[sku.c_str()];
+    auto fill = [&](const char* key, std::vector<std::string>& out) {
+        out.clear();
+        const KyJsonContainer& list = skuNames.hasMember(key) ? skuNames[key] : names[key];
+        if (list.getType() != KyJsonContainer::kArray) return;
+        for (int32_t i = 0; i < list.size(); ++i)
+            if (list[i].getType() == KyJsonContainer::kString) out.push_back(list[i].asString());
+    };
+    fill("Boats", boats);
+    fill("Drivers", drivers);
+}
+
+// Colours and skins.
+
+bool KyGameUtil::lookupColor(const KyJsonContainer& rows, const char* name, KyColor& out) {
+    out = KyColor{0, 0, 0, 255};
+    const KyJsonContainer* row = sheetRow(rows, "Name", name);
+    if (!row) return false;
+    const KyJsonContainer& header = rows[0];
+    auto channel = [&](const char* column) {
+        const int c = sheetColumn(header, column);
+        return c < 0 ? uint8_t(0) : channelOf((*row)[c]);
+    };
+    out = KyColor{channel("R"), channel("G"), channel("B"), 255};
+    return true;
+}
+
+bool KyGameUtil::lookupColor(const char* name, KyColor& out) const { return lookupColor(getSheet("Colors"), name, out); }
+
+bool KyGameUtil::getSkinNames(const std::string& skin, std::string& decal, std::string& color1, std::string& color2,
+                              std::string& color3) const {
+    const KyJsonContainer& rows = getSheet("Skins");
+    const KyJsonContainer* row = sheetRow(rows, "Name", skin.c_str());
+    if (!row) return false;
+    decal = stringCell(rows, *row, "Decal");
+    color1 = stringCell(rows, *row, "Color1");
+    color2 = stringCell(rows, *row, "Color2");
+    color3 = stringCell(rows, *row, "Color3");
+    return true;
+}
+
+bool KyGameUtil::getSkinColors(const std::string& skin, std::string& decal, KyColor& color1, KyColor& color2,
+                               KyColor& color3) const {
+    std::string names[3];
+    if (!getSkinNames(skin, decal, names[0], names[1], names[2])) return false;
+    lookupColor(names[0].c_str(), color1);
+    lookupColor(names[1].c_str(), color2);
+    lookupColor(names[2].c_str(), color3);
+    return true;
+}
+
+KyColor KyGameUtil::highlightColorAt(double seconds, float rate, const KyColor& highlight, float alpha) {
+    double c = (std::sin(2.0 * M_PI * double(rate) * seconds) + 1.0) * 0.5;
+    if (!std::isfinite(c)) c = 0.0;
+    auto mix = [c](uint8_t channel) { return double(channel) * c + 255.0 * (1.0 - c); };
+    const double a = double(roundChannel(mix(highlight.a))) * double(alpha);
+    return KyColor{roundChannel(mix(highlight.r)), roundChannel(mix(highlight.g)), roundChannel(mix(highlight.b)),
+                   roundChannel(std::isfinite(a) ? a : 0.0)};
+}
+
+KyColor KyGameUtil::getHighlightColor(float alpha) const {
+    const KySys* sys = KySys::instance();
+    return highlightColorAt(sys ? sys->getTime() : 0.0, m_highlightRate, m_highlight, alpha);
+}
+
+// Boat statistics.
+
+bool KyGameUtil::getBoatStatValue(const KyJsonContainer& sheet, int32_t numStatLevels, const std::string& boat,
+                                  float level, const std::string& stat, float& out) {
+    if (numStatLevels < 2) return false;
+    const KyJsonContainer* row = sheetRow(sheet, "Name", boat.c_str());
+    if (!row) return false;
+    const int minCol = sheetColumn(sheet[0], "Min " + stat);
+    const int maxCol = sheetColumn(sheet[0], "Max " + stat);
+    float lo = 0.0f, hi = 0.0f;
+    if (minCol < 0 || maxCol < 0 || !numberCell((*row)[minCol], lo) || !numberCell((*row)[maxCol], hi)) return false;
+    const float value = lo + (hi - lo) * level / float(numStatLevels - 1);
+    if (!std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool KyGameUtil::getBoatStatValue(const std::string& boat, float level, const std::string& stat, float& out) const {
+    if (m_numBoatStatLevels < 2) {
+        reportBadCount("NumBoatStatLevels");
+        return false;
+    }
+    return getBoatStatValue(getSheet("Boats"), m_numBoatStatLevels, boat, level, stat, out);
+}
+
+bool KyGameUtil::getBoatPerformance(const KyJsonContainer& sheet, const KyJsonContainer& boatDB, int32_t numStatLevels,
+                                    float maxStatValue, const std::string& boat, float level, const std::string& stat,
+                                    const std::string& performance, float& out) {
+    float v = 0.0f;
+    if (!(maxStatValue > 0.0f) || !getBoatStatValue(sheet, numStatLevels, boat, level, stat, v)) return false;
+    const KyJsonContainer& range = boatDB["Default"]["Performance"][performance.c_str()];
+    float lo = 0.0f, hi = 0.0f;
+    if (range.getType() != KyJsonContainer::kArray || range.size() != 2 || !numberCell(range[0], lo) ||
+        !numberCell(range[1], hi))
+        return false;
+    const float value = lo + (hi - lo) * v / maxStatValue;
+    if (!std::isfinite(value)) return false;
+    out = value;
+    return true;
+}
+
+bool KyGameUtil::getBoatPerformance(const std::string& boat, float level, const char* stat, const char* performance,
+                                    float& out) {
+    const KyGameUtil* util = instance();
+    if (!util || !stat || !performance) return false;
+    if (util->m_numBoatStatLevels < 2) util->reportBadCount("NumBoatStatLevels");
+    if (!(util->m_maxBoatStatValue > 0.0f)) util->reportBadCount("MaxBoatStatValue");
+    return getBoatPerformance(util->getSheet("Boats"), util->getDatabase("BoatDB"), util->m_numBoatStatLevels,
+                              util->m_maxBoatStatValue, boat, level, stat, performance, out);
+}
+
+int32_t KyGameUtil::maxStatLevelForDifficulty(int32_t levels, int32_t difficulties, int32_t difficulty) {
+    if (levels <= 0 || difficulties <= 0) return 0;
+    const int64_t value = int64_t(levels / difficulties) * (int64_t(difficulty) + 1) - 1;
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t KyGameUtil::getMaxStatLevelForDifficulty(int32_t difficulty) const {
+    if (m_numBoatStatLevels <= 0) reportBadCount("NumBoatStatLevels");
+    if (m_numDifficulties <= 0) reportBadCount("NumDifficulties");
+    return maxStatLevelForDifficulty(m_numBoatStatLevels, m_numDifficulties, difficulty);
+}
+
+int32_t KyGameUtil::upgradePrice(float lo, float hi, int32_t level, float priceFactor, int32_t levels) {
+    if (levels <= 2) return 0;
+    const double base = (double(hi) - double(lo)) * double(level) / double(levels - 2) + double(lo);
+    int32_t tens = 0;
+    if (!roundToInt(base * double(priceFactor) * 0.1, tens) || tens > INT32_MAX / 10 || tens < INT32_MIN / 10) return 0;
+    return tens * 10;
+}
+
+int32_t KyGameUtil::getUpgradePrice(const std::string& boat, const std::string& stat) const {
+    if (m_numBoatStatLevels <= 2) {
+        reportBadCount("NumBoatStatLevels");
+        return 0;
+    }
+    const int32_t level = hooks().getStatLevel ? hooks().getStatLevel(boat, stat) : 0;
+    float factor = 0.0f;
+    const KyJsonContainer& boats = getSheet("Boats");
+    if (const KyJsonContainer* row = sheetRow(boats, "Name", boat.c_str())) {
+        const int c = sheetColumn(boats[0], "Price Factor");
+        if (c >= 0) numberCell((*row)[c], factor);
+    }
+    const KyJsonContainer& range = getDatabase("ConstantDB")["Game"]["UpgradePrices"][stat.c_str()];
+    float lo = 0.0f, hi = 0.0f;
+    numberCell(range[0], lo);
+    numberCell(range[1], hi);
+    return upgradePrice(lo, hi, level, factor, m_numBoatStatLevels);
+}
+
+// Display and scene helpers.
+
+float KyGameUtil::getVerticalFov() {
+    float degrees = 0.0f;
+    numberCell(loadConstants()["Camera"]["VerticalFOV"], degrees);
+    return degrees * 0.017453292f;
 }
 
 float KyGameUtil::getDisplayAspectRatio() {
@@ -107,7 +463,173 @@ float KyGameUtil::getDisplayAspectRatio() {
     return w > 0 && h > 0 ? float(w) / float(h) : 0.0f;
 }
 
+void KyGameUtil::applyShadowSplits(const char* name) const {
+    const KyJsonContainer& splits = getDatabase("ConstantDB")["ShadowSplits"][name ? name : ""];
+    if (splits.getType() != KyJsonContainer::kArray || splits.size() < 3 || !hooks().setShadowSplits) return;
+    hooks().setShadowSplits(splits[0].asFloat(), splits[1].asFloat(), splits[2].asFloat());
+}
+
+const std::string& KyGameUtil::makeRevealText(const std::string& text, int32_t n) {
+    m_revealText = text;
+    if (n <= 0) return m_revealText;
+    static const std::vector<KyFontMacroHandler*> none;
+    const KyGfxUtil* gfx = KyGfxUtil::instance();
+    const std::vector<KyFontMacroHandler*>& handlers = gfx ? gfx->getFontDraw().getMacroHandlers() : none;
+    // The expansion gives up after a bounded number of passes, so a macro
+    // that keeps producing "[[" cannot hold the game here.
+    const std::string expanded = KyFontText::expandMacros(text, handlers);
+    std::u16string wide;
+    KyUtf8::convertUtf8StringToWideString(expanded.c_str(), wide);
+    if (int64_t(wide.size()) < n) {
+        m_revealText = expanded;
+        return m_revealText;
+    }
+    wide.resize(size_t(n - 1));
+    if (!m_randomChars.empty())
+        wide.push_back(m_randomChars[size_t(KyRand::global().range(0, int(m_randomChars.size())))]);
+    m_revealText.clear();
+    KyUtf8::convertWideStringToUtf8String(wide.c_str(), m_revealText);
+    return m_revealText;
+}
+
+void KyGameUtil::formatDistanceText(float metres, char* text, size_t capacity) {
+    if (!text || capacity == 0) return;
+    char number[32];
+    int32_t whole = 0;
+    const bool km = metres >= 100000.0f;
+    if (!roundToInt(km ? double(metres) * 0.001 : double(metres), whole)) whole = metres < 0.0f ? INT32_MIN : INT32_MAX;
+    KyStringUtil::formatInteger(whole, number, int(sizeof(number)));
+    std::snprintf(text, capacity, "%s%s", number, km ? " km" : " m");
+}
+
+void KyGameUtil::applyBigHeadScale(KyAnimatedModelInstance& instance, const std::string& driver) const {
+    const KySkeleton* skeleton = instance.skeleton;
+    if (!skeleton) return;
+    const int32_t bone = skeleton->getBoneIndex("Neck");
+    if (bone < 0 || bone >= instance.getBoneCount() || bone >= int32_t(instance.boneMatrices.size())) return;
+    float scale = 3.0f;
+    numberCell(getDatabase("DriverDB")[driver.c_str()]["Big Head Scale"], scale);
+    KyMatrix grow;
+    grow.m[0][0] = grow.m[1][1] = grow.m[2][2] = scale;
+    KyMatrix* skinning = instance.skinningMatrices[instance.writeIndex].data();
+    skinning[bone] = skeleton->getInverseBindMatrices()[bone] * grow * instance.boneMatrices[bone];
+}
+
+int32_t KyGameUtil::trackVoteChoice(const std::vector<int32_t>& votes, int32_t choices, int32_t cycle, int32_t slot) {
+    if (votes.empty()) return 0;
+    const int64_t n = int64_t(votes.size());
+    const int64_t c = std::min<int64_t>(choices, n);
+    int64_t index = (int64_t(slot) + c * int64_t(cycle)) % n;
+    if (index < 0) index += n;
+    return votes[size_t(index)];
+}
+
+int32_t KyGameUtil::getTrackVoteChoice(int32_t slot) const {
+    const int32_t choices = getDatabase("ConstantDB")["Game"]["NetGameTrackVoteChoices"].asInt();
+    return trackVoteChoice(m_trackVotes, choices, m_voteCycle, slot);
+}
+
+void KyGameUtil::tickSnapViewScreen(float dt) const {
+    if (!m_snapView || !m_snapView->isA<KyUIScreenEntity>()) return;
+    // No pad reaches it: the player's input waits for the race.
+    static_cast<KyUIScreenEntity*>(m_snapView)->tick(dt, 0);
+}
+
+void KyGameUtil::drawSnapViewScreen() const {
+    if (!m_snapView || !m_snapView->isA<KyUIScreenEntity>()) return;
+    auto* screen = static_cast<KyUIScreenEntity*>(m_snapView);
+    screen->setFullScreenLayer(KyGfxSortFullScreenLayer::MessageBox);
+    screen->draw();
+}
+
+// Audio.
+
+void KyGameUtil::playUISfx(int32_t sound) {
+    static const char* const kSounds[] = {"UI/Navigate", "UI/Select", "UI/Back"};
+    if (sound >= 0 && sound < 3) playOneShotEvent(kSounds[sound]);
+}
+
+bool KyGameUtil::playMusic(int32_t kind) {
+    if (isMusicPlaying()) return false;
+    const KyJsonContainer& constants = getDatabase("ConstantDB");
+    const KyJsonContainer* entry = nullptr;
+    if (kind == 0) {
+        entry = &constants["FrontEndMusic"];
+    } else if (kind == 1) {
+        const KyJsonContainer& list = constants["MusicList"];
+        const int32_t count = list.getType() == KyJsonContainer::kArray ? list.size() : 0;
+        KyStorageManager* storage = KyStorageManager::instance();
+        if (count == 0 || !storage) return false;
+        KyJsonContainer& music = storage->getGameData()["Music"];
+        KyJsonContainer& order = music["Order"];
+        KyJsonContainer& index = music["Index"];
+        // A stored order that does not fit this list (another list after a
+        // reload) is made anew.
+        bool fits = order.getType() == KyJsonContainer::kArray && order.size() == count;
+        for (int32_t i = 0; fits && i < count; ++i) fits = order[i].asInt() >= 0 && order[i].asInt() < count;
+        if (fits) {
+            index.putValue(int32_t((int64_t(std::max(index.asInt(), 0)) + 1) % count));
+        } else {
+            std::vector<int> shuffled(size_t(count), 0);
+            m_musicRand.createShuffleArray(count, shuffled.data());
+            order.clear();
+            for (int v : shuffled) order.append().putValue(int32_t(v));
+            index.putValue(int32_t(0));
+        }
+        entry = &list[order[index.asInt()].asInt()];
+    } else {
+        return false;
+    }
+    m_musicStream.clear();
+    (*entry)["Stream"].getValue(m_musicStream);
+    float decibels = 0.0f;
+    numberCell((*entry)["Volume"], decibels);
+    // A gain past +-100 dB is no music volume anybody means.
+    m_musicGain = std::isfinite(decibels) ? std::pow(10.0f, std::clamp(decibels, -100.0f, 100.0f) * 0.05f) : 1.0f;
+    if (m_musicStream.empty()) return false;
+    if (!m_music) m_music = std::make_unique<KyAudioStreamPlayer>();
+    if (!m_music->load(m_musicStream.c_str(), true) || !m_music->play(false)) {
+        m_music->unload();
+        kyLog("KyGameUtil: the music stream \"%s\" does not play\n", m_musicStream.c_str());
+        return false;
+    }
+    m_musicFade = 1.0f;
+    applyMusicVolume();
+    kyLog("KyGameUtil: playing \"%s\"\n", m_musicStream.c_str());
+    return true;
+}
+
+void KyGameUtil::stopMusic() {
+    if (m_music) {
+        m_music->stop();
+        m_music->unload();
+    }
+    m_musicFade = 1.0f;
+}
+
+bool KyGameUtil::isMusicPlaying() const { return m_music && m_music->isPlaying(); }
+
+void KyGameUtil::setMusicFade(float amount) {
+    m_musicFade = std::isfinite(amount) ? 1.0f - std::clamp(amount, 0.0f, 1.0f) : 1.0f;
+    applyMusicVolume();
+}
+
+float KyGameUtil::getMusicVolume() const { return m_musicVolume * m_musicGain * m_musicFade; }
+
+void KyGameUtil::applyMusicVolume() {
+    if (m_music && m_music->isLoaded()) m_music->setVolume(getMusicVolume());
+}
+
+void KyGameUtil::applyEffectVolume(float volume) const {
+    KyAudio* audio = KyAudio::instance();
+    if (!audio) return;
+    audio->setBusVolume("bus:/game", volume);
+    audio->setBusVolume("bus:/ui", volume);
+}
+
 KyJsonContainer KyGameUtil::loadConstants() { return loadDB("ConstantDB"); }
+
+// Championships and event set-ups.
 
 bool KyGameUtil::getCurrentMultiEvent(std::string& name) const {
     if (m_multiEvent.empty()) return false;
@@ -148,9 +670,8 @@ int32_t KyGameUtil::getMultiEventPlayerRank(const std::string& name) const {
 void KyGameUtil::updateMultiEventStandings(const KyJsonContainer& results) {
     KyStorageManager* storage = KyStorageManager::instance();
     if (m_multiEvent.empty() || !storage) return;
-    const KyJsonContainer constants = loadConstants();
     updateStandings(storage->getUserData()["MultiEventData"][m_multiEvent]["Table"], results,
-                    constants["PointsTable"]);
+                    getDatabase("ConstantDB")["PointsTable"]);
 }
 
 void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& results,
@@ -249,6 +770,44 @@ bool KyGameUtil::setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& ga
     return true;
 }
 
+bool KyGameUtil::setUpChallengeGame(KyJsonContainer& config, KyJsonContainer& gameData) const {
+    config.clear();
+    gameData.clear();
+    const KyJsonContainer sheet = loadSheet("Tracks");
+    if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1) return false;
+    const int trackCol = sheetColumn(sheet[0], "Track"), challengeCol = sheetColumn(sheet[0], "Challenge");
+    const int lapsCol = sheetColumn(sheet[0], "Laps");
+    if (trackCol < 0 || challengeCol < 0) return false;
+    for (int r = 1; r < sheet.size(); ++r) {
+        const KyJsonContainer& row = sheet[r];
+        const KyJsonContainer& offered = row[challengeCol];
+        if (offered.getType() == KyJsonContainer::kNull ||
+            (offered.getType() == KyJsonContainer::kString && offered.asString().empty()))
+            continue;
+        if (row[trackCol].getType() != KyJsonContainer::kString || row[trackCol].asString().empty()) continue;
+        const std::string track = row[trackCol].asString();
+        config.makeObject();
+        config["Project"].putValue("Games/" + track + "_Race");
+        config["Track"].putValue(track);
+        config["GameType"].putValue("Challenge");
+        const KyJsonContainer& laps = lapsCol >= 0 ? row[lapsCol] : nullJson();
+        const bool whole = laps.getType() == KyJsonContainer::kInt || laps.getType() == KyJsonContainer::kInt64;
+        config["LapCount"].putValue(whole ? int32_t(std::clamp<int64_t>(laps.asInt64(), 0, INT_MAX)) : 1);
+        const KyJsonContainer constants = loadConstants();
+        const KyJsonContainer& boat = constants["GameConfigs"]["QuickRace"]["GameData"]["Boats"][0]["Properties"];
+        gameData.makeObject();
+        gameData["Boats"].makeArray();
+        KyJsonContainer& props = gameData["Boats"].append()["Properties"];
+        if (boat.getType() == KyJsonContainer::kObject) props = boat;
+        else props.makeObject();
+        props["DriverType"].putValue("Human");
+        const KyGameServicesManager* services = KyGameServicesManager::instance();
+        if (services) props["DisplayName"].putValue(services->getGamerTag());
+        return true;
+    }
+    return false;
+}
+
 void KyGameUtil::setUpTutorialGame(KyJsonContainer& config, KyJsonContainer&) const {
     config["GameType"].putValue("Tutorial");
 }
@@ -262,7 +821,7 @@ void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel,
     const float whole = std::isfinite(statLevel) ? std::clamp(std::trunc(statLevel), -2147483648.0f, 2147483520.0f) : 0.0f;
     props["StatLevel"].putValue(int32_t(whole));
     for (const char* stat : {"Accel", "Speed", "Handling", "Boost"}) props[stat].putValue(statLevel);
-    const KyJsonContainer sheet = loadDB("Opponents");
+    const KyJsonContainer sheet = loadSheet("Opponents");
     if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1) return;
     const KyJsonContainer& header = sheet[0];
     auto column = [&](const char* title) {
@@ -275,97 +834,45 @@ void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel,
     for (int r = 1; r < sheet.size(); ++r) {
         const KyJsonContainer& row = sheet[r];
         if (row[nameCol].getType() != KyJsonContainer::kString || row[nameCol].asString() != name) continue;
-        for (const char* key : {"Boat", "Driver", "DisplayName"}) {
+        for (const char* key : {"Boat", "Driver", "DisplayName", "Skin"}) {
             const int c = column(key);
             if (c >= 0 && row[c].getType() == KyJsonContainer::kString && !row[c].asString().empty())
                 props[key].putValue(row[c].asString());
         }
+        // The racing number, whole; a value outside the int range is held at its end.
+        const int numberCol = column("Number");
+        float number = 0.0f;
+        if (numberCol >= 0 && numberCell(row[numberCol], number) && std::isfinite(number))
+            props["DecalNumber"].putValue(int32_t(std::clamp(std::trunc(number), -2147483648.0f, 2147483520.0f)));
         return;
     }
 }
 
 void KyGameUtil::placeBoatOnWater(const KyVector3& position, const KyVector3& forward, const KyAabb& box,
                                   KyMatrix& out, bool lift, bool upwardsOnly) {
-    KyVector3 y{forward.x, forward.y, 0.0f};
-    if (!(y.x * y.x + y.y * y.y > 1e-12f)) y = KyVector3(0.0f, 1.0f, 0.0f);
-    y.normalize();
     const KyVector3 up{0.0f, 0.0f, 1.0f};
-    const KyVector3 x = cross(y, up).normalized();
+    KyVector3 y = forward;
+    KyVector3 x = cross(y, up);
+    // A forward without a horizontal part has no side: face +Y instead.
+    if (!(x.lengthSquared() > 1e-12f)) {
+        y = KyVector3(0.0f, 1.0f, 0.0f);
+        x = cross(y, up);
+    }
+    x.normalize();
     out = KyMatrix();
     out.setRow(0, x, 0.0f);
     out.setRow(1, y, 0.0f);
-    out.setRow(2, cross(x, y), 0.0f);
+    out.setRow(2, cross(x, y).normalized(), 0.0f);
     KyVector3 p = position;
     if (lift) {
         if (const KyWater* water = KyWater::instance()) {
             KyWaterRenderVertex v;
             water->getHeightAndSlopeAtPoint(v, position);
-            if (v.height != kKyNoWaterHeight) {
+            if (v.height > kKyNoWaterHeight) {
                 const float z = v.height + (box.max.z - box.min.z) * 0.25f;
                 if (!upwardsOnly || z > p.z) p.z = z;
             }
         }
     }
     out.setTranslation(p);
-}
-
-namespace {
-int sheetColumn(const KyJsonContainer& header, const std::string& title) {
-    for (int c = 0; c < header.size(); ++c)
-        if (header[c].getType() == KyJsonContainer::kString && header[c].asString() == title) return c;
-    return -1;
-}
-
-bool numberCell(const KyJsonContainer& cell, float& out) {
-    const uint32_t t = cell.getType();
-    if (t != KyJsonContainer::kInt && t != KyJsonContainer::kFloat && t != KyJsonContainer::kInt64) return false;
-    return cell.getValue(out);
-}
-}  // namespace
-
-bool KyGameUtil::getBoatStatValue(const KyJsonContainer& sheet, int32_t numStatLevels, const std::string& boat,
-                                  float level, const std::string& stat, float& out) {
-    if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1 || numStatLevels < 2) return false;
-    const KyJsonContainer& header = sheet[0];
-    const int nameCol = sheetColumn(header, "Name");
-    const int minCol = sheetColumn(header, "Min " + stat);
-    const int maxCol = sheetColumn(header, "Max " + stat);
-    if (nameCol < 0 || minCol < 0 || maxCol < 0) return false;
-    for (int r = 1; r < sheet.size(); ++r) {
-        const KyJsonContainer& row = sheet[r];
-        if (row[nameCol].getType() != KyJsonContainer::kString || row[nameCol].asString() != boat) continue;
-        float lo = 0.0f, hi = 0.0f;
-        if (!numberCell(row[minCol], lo) || !numberCell(row[maxCol], hi)) return false;
-        const float value = lo + (hi - lo) * level / float(numStatLevels - 1);
-        if (!std::isfinite(value)) return false;
-        out = value;
-        return true;
-    }
-    return false;
-}
-
-bool KyGameUtil::getBoatPerformance(const KyJsonContainer& sheet, const KyJsonContainer& boatDB, int32_t numStatLevels,
-                                    float maxStatValue, const std::string& boat, float level, const std::string& stat,
-                                    const std::string& performance, float& out) {
-    float v = 0.0f;
-    if (!getBoatStatValue(sheet, numStatLevels, boat, level, stat, v)) return false;
-    const KyJsonContainer& range = boatDB["Default"]["Performance"][performance.c_str()];
-    if (range.getType() != KyJsonContainer::kArray || range.size() != 2 || maxStatValue == 0.0f) return false;
-    float lo = 0.0f, hi = 0.0f;
-    if (!numberCell(range[0], lo) || !numberCell(range[1], hi)) return false;
-    const float value = lo + (hi - lo) * v / maxStatValue;
-    if (!std::isfinite(value)) return false;
-    out = value;
-    return true;
-}
-
-bool KyGameUtil::getBoatPerformance(const std::string& boat, float level, const char* stat, const char* performance,
-                                    float& out) {
-    const KyJsonContainer constants = loadConstants();
-    int32_t levels = 0;
-    float maxValue = 0.0f;
-    constants["Game"]["NumBoatStatLevels"].getValue(levels);
-    numberCell(constants["Game"]["MaxBoatStatValue"], maxValue);
-    return getBoatPerformance(loadDB("Boats"), loadDB("BoatDB"), levels, maxValue, boat, level, stat, performance,
-                              out);
 }

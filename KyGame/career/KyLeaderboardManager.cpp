@@ -13,6 +13,24 @@
 #include <fstream>
 #include <iterator>
 
+namespace {
+// Nulls every float of the value that is not finite and answers how many.
+// A number beyond the float range in the file reads as infinity, which the
+// JSON text writer cannot write back readably.
+int32_t dropNonFiniteNumbers(KyJsonContainer& value) {
+    int32_t dropped = 0;
+    if (value.getType() == KyJsonContainer::kFloat && !std::isfinite(value.asFloat())) {
+        value.clear();
+        return 1;
+    }
+    if (KyJsonContainer::Array* elements = value.getArray())
+        for (KyJsonContainer& element : *elements) dropped += dropNonFiniteNumbers(element);
+    if (KyJsonContainer::Object* members = value.getObject())
+        for (auto& entry : *members) dropped += dropNonFiniteNumbers(entry.second.value);
+    return dropped;
+}
+}  // namespace
+
 bool KyLeaderboardManager::init(const std::string& file) {
     m_file = file;
     if (m_file.empty()) {
@@ -40,7 +58,11 @@ void KyLeaderboardManager::loadBoards() {
     if (!reader.loadFromString(m_boards, text)) {
         kyLog("KyLeaderboardManager: %s cannot be read; the boards start empty\n", m_file.c_str());
         m_boards = KyJsonContainer();
+        return;
     }
+    if (const int32_t dropped = dropNonFiniteNumbers(m_boards))
+        kyLog("KyLeaderboardManager: %s holds %d numbers beyond the float range; they read as null\n", m_file.c_str(),
+              int(dropped));
 }
 
 void KyLeaderboardManager::saveBoards() {
@@ -123,7 +145,7 @@ void KyLeaderboardManager::tick(float dt) {
         }
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.value > b.value; });
         for (size_t i = 0; i < entries.size(); ++i)
-            q->m_rows.push_back({int32_t(i + 1), float(double(-entries[i].value) / 1000.0), entries[i].tag, entries[i].id});
+            q->m_rows.push_back({int32_t(i + 1), float(-double(entries[i].value) / 1000.0), entries[i].tag, entries[i].id});
         q->m_status = KyQuery::kDone;
     }
 }

@@ -5,7 +5,9 @@
 // name -> [{"GamerID", "GamerTag", "Value"}]), a value is the submitted
 // time as minus milliseconds (higher is better; a player keeps his best),
 // and a query is answered on the next "Network" tick. An unfinished query
-// of the same board younger than 60 s is shared. Main thread only.
+// of the same board younger than 60 s is shared. A number in the file beyond
+// the float range reads as null, so that the file always saves readably.
+// Main thread only.
 #include "KyJsonContainer.h"
 #include "KySystemComponent.h"
 

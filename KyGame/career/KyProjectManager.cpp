@@ -6,7 +6,15 @@
 #include "KyProjectAsset.h"
 #include "KyWorkspaceAsset.h"
 
+namespace {
+// The render thread may still draw the previous frame's entities.
+void waitForRenderThread() {
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+}
+}  // namespace
+
 KyProject* KyProjectManager::load(const std::string& assetName) {
+    waitForRenderThread();
     KyAssetFactory* factory = KyAssetFactory::instance();
     if (!factory || assetName.empty() || !factory->doesAssetExist<KyProjectAsset>(assetName.c_str())) return nullptr;
     KyProjectAsset* asset = factory->createAsset<KyProjectAsset>(assetName.c_str());
@@ -17,6 +25,7 @@ KyProject* KyProjectManager::load(const std::string& assetName) {
 
 KyProject* KyProjectManager::createProject(const KyProjectAsset* asset) {
     if (!asset) return nullptr;
+    waitForRenderThread();
     auto* project = new KyProject();
     if (!project->load(asset) || !project->getRootEntity()) {
         project->removeRef();
@@ -31,6 +40,7 @@ bool KyProjectManager::hasProject(const KyWorkspaceAsset* workspace, const std::
 
 KyProject* KyProjectManager::createNamedProject(const KyWorkspaceAsset* workspace, const std::string& projectName) {
     if (!hasProject(workspace, projectName)) return nullptr;
+    waitForRenderThread();
     auto* project = new KyProject();
     if (!project->loadFromWorkspace(workspace, projectName) || !project->getRootEntity()) {
         project->removeRef();
@@ -41,6 +51,6 @@ KyProject* KyProjectManager::createNamedProject(const KyWorkspaceAsset* workspac
 
 void KyProjectManager::unload(KyProject* project) {
     if (!project) return;
-    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    waitForRenderThread();
     project->removeRef();
 }

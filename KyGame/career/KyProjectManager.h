@@ -1,8 +1,10 @@
 #pragma once
 // Builds live projects for the game's modes and screens: from a project
 // asset by name, from a project asset already held, or as one named project
-// of a workspace. Projects come back loaded, not initialised; the caller
-// initialises and releases them and gives them back through unload.
+// of a workspace. Every creation and unload first waits for the render
+// thread to finish the frame it draws. Projects come back loaded, not
+// initialised; the caller initialises and releases them and gives them
+// back through unload.
 // Main thread only.
 #include "KySystemComponent.h"
 

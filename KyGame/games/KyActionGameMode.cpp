@@ -77,8 +77,12 @@ KyActionGameMode::KyActionGameMode() {
     m_events.registerHandler("OnResumeActionGame", [this](const KyParams&) {
         if (m_pauseMenu) m_pauseMenu->unpause();
     });
-    m_events.registerHandler("OnSkipLoadingScreen",
-                             [this](const KyParams&) { m_fsm.setCondition("LoadLevelFinished", true); });
+    m_events.registerHandler("OnSkipLoadingScreen", [this](const KyParams&) {
+        if (m_fsm.isInState("LoadLevel"))
+            kyLog("action: loading screen skipped, %u of %d assets loaded\n", m_loader.getLoadedCount(),
+                  int(m_loader.getQueueLength()));
+        m_fsm.setCondition("LoadLevelFinished", true);
+    });
     m_events.registerHandler("OnGameNextEvent", [this](const KyParams&) {
         const KyGameUtil* util = KyGameUtil::instance();
         if (util && util->isMultiEventActive()) m_nextMode = "Action";
@@ -113,6 +117,12 @@ void KyActionGameMode::buildStates() {
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };
     snap->onExit = [this] { exitSnapView(); };
+    snap->onTick = [](float dt) {
+        if (const KyGameUtil* util = KyGameUtil::instance()) util->tickSnapViewScreen(dt);
+    };
+    snap->onDraw = [] {
+        if (const KyGameUtil* util = KyGameUtil::instance()) util->drawSnapViewScreen();
+    };
     m_fsm.addState("Exit");
 
     m_fsm.addTransition("LoadLevel", "Begin", "LoadLevelFinished");
@@ -182,7 +192,7 @@ std::string KyActionGameMode::tick(float dt) {
     m_fsm.setCondition("NextGameModeSet", !m_nextMode.empty());
     const KyGameUtil* util = KyGameUtil::instance();
     if (util && util->getSnapViewScreen()) {
-        m_snapViewActive = KyGameUtil::getDisplayAspectRatio() < 0.8f;
+        m_snapViewActive = KyGameUtil::isDisplayNarrow();
         m_fsm.setCondition("SnapViewActive", m_snapViewActive);
     }
     m_fsm.evaluate();
@@ -255,11 +265,11 @@ void KyActionGameMode::startLoading() {
     m_levelName = m_loader.getLevelName();
 }
 
-void KyActionGameMode::loadSlice(float) {
-    if (m_loader.loadSlice()) m_fsm.pulseCondition("LoadLevelFinished");
+void KyActionGameMode::loadSlice(float dt) {
+    if (m_loader.loadSlice(dt)) m_fsm.pulseCondition("LoadLevelFinished");
 }
 
-void KyActionGameMode::drawLoading() { m_loader.onLoadingDrawn(); }
+void KyActionGameMode::drawLoading() { m_loader.drawLoadingScreen(); }
 
 void KyActionGameMode::finishLoading() {
     KyAssetFactory* factory = KyAssetFactory::instance();
@@ -322,7 +332,7 @@ void KyActionGameMode::enterBegin() {
     KyFadeManager* fade = KyFadeManager::instance();
     if (fade && fade->getAmount() > 0.0f) {
         fade->startFadeIn();
-        fade->setFrameDelay(fade->getFrameDelay() + 3);
+        fade->setHoldFrames(fade->getHoldFrames() + 3);
     }
 }
 
@@ -344,6 +354,7 @@ void KyActionGameMode::drawGame() {
 // ---- SnapView ----
 
 void KyActionGameMode::enterSnapView() {
+    kyLog("action: window narrowed, snap view shown\n");
     // The touch input is taken from every other handler here once touch
     // priorities exist.
     m_snapPause = std::make_unique<KyPauseRequest>();
@@ -352,6 +363,7 @@ void KyActionGameMode::enterSnapView() {
 }
 
 void KyActionGameMode::exitSnapView() {
+    kyLog("action: window widened, snap view gone\n");
     m_snapPause.reset();
     if (KyAudio* audio = KyAudio::instance()) audio->unpauseMaster();
 }

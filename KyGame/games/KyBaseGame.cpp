@@ -14,6 +14,7 @@
 #include "KyProject.h"
 #include "KyProjectAsset.h"
 #include "KyRaceAiIF.h"
+#include "KySpreadsheetAsset.h"
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -150,9 +151,9 @@ void KyBaseGame::load(const KyJsonContainer& eventData) {
     }
     if (!m_config->eventName.empty()) {
         // The "Events" sheet's row of this event names its stories.
-        KyAssetFactory* factory = KyAssetFactory::instance();
-        if (KyDBAsset* sheet = factory ? factory->createAsset<KyDBAsset>("Events") : nullptr) {
-            const KyJsonContainer& rows = sheet->getData();
+        KyJsonContainer sheet;
+        if (KySpreadsheetAsset::readSheet("Events", sheet)) {
+            const KyJsonContainer& rows = sheet;
             const KyJsonContainer& header = rows[0];
             int eventCol = -1, preCol = -1, postCol = -1;
             for (int c = 0; c < header.size(); ++c) {
@@ -172,10 +173,17 @@ void KyBaseGame::load(const KyJsonContainer& eventData) {
                 if (!post.empty() && loadProject("PostStory", post.c_str())) m_fsm.setCondition("HasPostStory", true);
                 break;
             }
-            factory->releaseAsset(sheet);
         }
     }
+    // The HUD screens come as content of their own; a game whose content
+    // has none of them plays without them, with one note instead of a
+    // missing-asset line for each.
+    m_registeringHuds = true;
+    m_missingHuds.clear();
     registerHuds(eventData);
+    m_registeringHuds = false;
+    if (!m_missingHuds.empty())
+        kyLog("game: playing without the HUD screens %s (not in this content)\n", m_missingHuds.c_str());
 }
 
 void KyBaseGame::placeOnGrid(const KyJsonContainer& eventData) {
@@ -467,6 +475,10 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
 bool KyBaseGame::loadProject(const std::string& key, const char* assetName) {
     if (m_huds.count(key)) return false;
     KyAssetFactory* factory = KyAssetFactory::instance();
+    if (m_registeringHuds && factory && !factory->doesAssetExist<KyProjectAsset>(assetName)) {
+        m_missingHuds += (m_missingHuds.empty() ? "" : ", ") + key;
+        return false;
+    }
     KyProjectAsset* asset = factory ? factory->createAsset<KyProjectAsset>(assetName) : nullptr;
     if (!asset) return false;
     KyProject* project = new KyProject();

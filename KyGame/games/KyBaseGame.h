@@ -50,7 +50,9 @@ public:
     void end();
 
     // Loads a project by asset name under key; false (nothing loaded) when
-    // the key is taken or the project does not exist.
+    // the key is taken or the project does not exist. While registerHuds
+    // runs, a HUD screen the content does not have is only noted: load
+    // lists the missing ones in one line once registerHuds is done.
     bool loadProject(const std::string& key, const char* assetName);
     KyProject* getCurrentHud() const;
     void setCurrentHud(const std::string& key);
@@ -129,6 +131,8 @@ private:
     bool m_lightsOut = false;
     std::map<std::string, KyProject*> m_huds;
     std::string m_currentHud;
+    bool m_registeringHuds = false;
+    std::string m_missingHuds;  // keys, comma-separated
     std::vector<int32_t> m_placeOrder;
     KyJsonContainer m_constants;
     KyJsonContainer m_eventData;

@@ -3,8 +3,11 @@
 #include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyBoatDriver.h"
+#include "KyAlEventInstance.h"
 #include "KyBoatEntity.h"
+#include "KyConfigManager.h"
 #include "KyDataUtil.h"
+#include "KyGameUtil.h"
 #include "KyGridPositionEntity.h"
 #include "KyJsonContainer.h"
 #include "KyLensWaterManager.h"
@@ -40,9 +43,18 @@ bool KyBoatManager::init() {
         ticks->registerHandler(this, &KyBoatManager::tickViewports, KyTickPhase::Viewports);
         m_ticking = true;
     }
+    if (KyConfigManager* config = KyConfigManager::instance()) {
+        config->addIntHandler("Gfx/ShaderLOD", this, [this](int32_t) { m_repaintPending = true; });
+        m_watching = true;
+    }
     KyJsonContainer constants;
-    if (KyAssetFactory::instance() && KyAssetFactory::readDatabase("ConstantDB", constants))
+    if (KyAssetFactory::instance() && KyAssetFactory::readDatabase("ConstantDB", constants)) {
         KyDataUtil::getValue(constants["Effects"]["MaxRadialBlur"], m_maxRadialBlur);
+        float degrees = m_verticalFov * 57.29578f;
+        if (KyDataUtil::getValue(constants["Camera"]["VerticalFOV"], degrees)) m_verticalFov = degrees * 0.017453292f;
+        KyDataUtil::getValue(constants["FrontEnd"]["CameraNearDist"], m_frontEndNear);
+        KyDataUtil::getValue(constants["FrontEnd"]["CameraFarDist"], m_frontEndFar);
+    }
     return true;
 }
 
@@ -50,6 +62,10 @@ void KyBoatManager::release() {
     if (m_ticking)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     m_ticking = false;
+    if (m_watching)
+        if (KyConfigManager* config = KyConfigManager::instance()) config->removeIntHandler("Gfx/ShaderLOD", this);
+    m_watching = false;
+    m_soaring.clear();
 }
 
 void KyBoatManager::addBoat(KyBoatEntity* boat) {
@@ -79,6 +95,37 @@ void KyBoatManager::removeBoat(KyBoatEntity* boat) {
     for (KyBoatEntity*& target : m_targets)
         if (target == boat) target = nullptr;
     updateViewportTargets();
+    dropFromSoaring(boat);
+}
+
+void KyBoatManager::startSoaringSfx(KyBoatEntity* boat, const std::string& name) {
+    if (!boat || !boat->localHuman || name.empty()) return;
+    SoaringSfx& entry = m_soaring[name];
+    if (!entry.sound.getInstance() && entry.sound.create(name.c_str()))
+        if (KyAlEventInstance* instance = entry.sound.getInstance()) instance->start();
+    entry.boats.push_back(boat);
+    entry.time = 0.0f;
+}
+
+void KyBoatManager::tickSoaring(float dt) {
+    for (auto& [name, entry] : m_soaring) {
+        entry.time += dt;
+        if (entry.time >= 1.0f) {
+            auto& boats = entry.boats;
+            boats.erase(std::remove_if(boats.begin(), boats.end(),
+                                       [](const KyBoatEntity* b) { return b->getHull().touchingWater; }),
+                        boats.end());
+        }
+        if (entry.boats.empty()) entry.sound.release();
+    }
+}
+
+void KyBoatManager::dropFromSoaring(const KyBoatEntity* boat) {
+    for (auto& [name, entry] : m_soaring) {
+        auto& boats = entry.boats;
+        boats.erase(std::remove(boats.begin(), boats.end(), boat), boats.end());
+        if (boats.empty()) entry.sound.release();
+    }
 }
 
 void KyBoatManager::updateViewportTargets() {
@@ -108,11 +155,18 @@ bool KyBoatManager::getCameraViewport(const KyBoatEntity* boat, int32_t& viewpor
 }
 
 void KyBoatManager::tickViewports(float dt) {
+    if (m_repaintPending) {
+        for (KyBoatEntity* boat : m_boats) boat->applyPaint();
+        m_repaintPending = false;
+    }
     KyViewportManager* viewports = KyViewportManager::instance();
-    if (!viewports || m_boats.empty()) return;
+    if (!viewports) {
+        tickSoaring(dt);
+        return;
+    }
     KyLensWaterManager* lens = KyLensWaterManager::instance();
     const int count = std::min(viewports->getViewportCount(), int(kMaxViewports));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && !m_boats.empty(); ++i) {
         if (m_cinematicPlaying) {
             viewports->setCamera(i, m_cinematicCamera);
             viewports->setRadialBlurAmount(i, 0.0f);
@@ -126,10 +180,13 @@ void KyBoatManager::tickViewports(float dt) {
         viewports->setRadialBlurAmount(i, m_maxRadialBlur * view.radialBlur);
         viewports->setBlurAmount(i, view.blur);
         if (lens) {
-            lens->setWaterLevel(i, view.lensWater);
+            lens->setSpeed(i, view.lensWater);
             lens->addDroplets(i, dt * view.blur * 4096.0f);
         }
     }
+    float aspect = KyGameUtil::getDisplayAspectRatio();
+    if (!(aspect > 0.0f)) aspect = 16.0f / 9.0f;
+    viewports->setScreenCameraProjection(m_verticalFov, aspect, m_frontEndNear, m_frontEndFar);
     // One audio listener at every viewport's camera.
     if (KyAudio* audio = KyAudio::instance()) {
         audio->setListenerCount(count);
@@ -140,6 +197,7 @@ void KyBoatManager::tickViewports(float dt) {
             audio->setListener(i, camera.getEye(), camera.getVelocity(), forward, KyVector3(0.0f, 0.0f, 1.0f));
         }
     }
+    tickSoaring(dt);
 }
 
 KyGridPositionEntity* KyBoatManager::findNearestGridPosition(const KyVector3& position) const {

@@ -4,11 +4,15 @@
 // they enter play and leave as they go), which boat each of the eight
 // viewports follows, the cameras and blur values handed to the viewports in
 // "Viewports", the cinematic camera that cinematics drive through events,
-// the starting-grid slots and the "Dev/Draw HUD" switch.
+// the starting-grid slots, the "Dev/Draw HUD" switch, the full-screen
+// camera's projection and the shared "soaring" sounds of boats that left
+// the water. A change of "Gfx/ShaderLOD" repaints every boat at the next
+// "Viewports" tick.
 //
 // A viewport target never refers to a boat that has left: removing a boat
 // clears it from every target before the targets are chosen again.
 // Main thread only.
+#include "KyAudioEvent.h"
 #include "KyCamera.h"
 #include "KyEventMap.h"
 #include "KyHook.h"
@@ -17,6 +21,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 class KyBoatEntity;
@@ -43,8 +49,10 @@ public:
     KyBoatManager();
     ~KyBoatManager() override;
 
-    // Registers the viewports tick in "Viewports" and reads
-    // "Effects"/"MaxRadialBlur" from the constants database; true.
+    // Registers the viewports tick in "Viewports", watches "Gfx/ShaderLOD"
+    // and reads "Effects"/"MaxRadialBlur", "Camera"/"VerticalFOV" and
+    // "FrontEnd"/"CameraNearDist" and "CameraFarDist" from the constants
+    // database; true.
     bool init();
     void release() override;
 
@@ -83,10 +91,31 @@ public:
     bool isDrawHudEnabled() const { return m_drawHud; }
     void setDrawHudEnabled(bool on) { m_drawHud = on; }
     float getMaxRadialBlur() const { return m_maxRadialBlur; }
+    bool isRepaintPending() const { return m_repaintPending; }
+
+    // A sound shared by the local player's boats that soar: started for a
+    // boat with the local-human flag and a name (once per name while it
+    // plays); a boat back in the water is dropped from it once the sound
+    // has run for a second without a new start, and the sound ends when
+    // no boat is left. Entries stay once made.
+    struct SoaringSfx {
+        KyAudioEvent sound;
+        std::vector<KyBoatEntity*> boats;  // a boat may be listed more than once
+        float time = 0.0f;                 // s since last started
+    };
+    void startSoaringSfx(KyBoatEntity* boat, const std::string& name);
+    const std::map<std::string, SoaringSfx>& getSoaringSounds() const { return m_soaring; }
+
+    // The full-screen camera's settings (radians, metres).
+    float getVerticalFov() const { return m_verticalFov; }
+    float getFrontEndNear() const { return m_frontEndNear; }
+    float getFrontEndFar() const { return m_frontEndFar; }
 
 private:
     void updateViewportTargets();
     void onCinematicCameraUpdate(const KyParams& params);
+    void tickSoaring(float dt);
+    void dropFromSoaring(const KyBoatEntity* boat);
 
     KyEventMap m_events;
     std::vector<KyBoatEntity*> m_boats, m_localHumans, m_aiBoats, m_remoteBoats, m_nuisanceBoats;
@@ -97,5 +126,10 @@ private:
     KyCamera m_cinematicCamera;
     bool m_drawHud = true;
     float m_maxRadialBlur = 0.1f;
+    float m_verticalFov = 1.0471976f;  // 60 degrees
+    float m_frontEndNear = 0.5f, m_frontEndFar = 2000.0f;
     bool m_ticking = false;
+    bool m_watching = false;
+    bool m_repaintPending = false;
+    std::map<std::string, SoaringSfx> m_soaring;
 };

@@ -9,6 +9,12 @@
 #include "KyContactManager.h"
 #include "KyDynamics.h"
 #include "KyDynamicsWorld.h"
+#include "KyMathUtil.h"
+#include "KyPfxEmitFountain.h"
+#include "KyPfxEmitFountainInstance.h"
+#include "KyPfxManager.h"
+#include "KyPfxProcess.h"
+#include "KyPfxSystemInstance.h"
 #include "KyRigidBody.h"
 #include "KyTickManager.h"
 #include "KyTransformComponent.h"
@@ -172,14 +178,19 @@ void KyCollisionManager::tick(float) {
 }
 
 void KyCollisionManager::playImpacts() {
-    // Effects wait for a particle manager; the sounds play now.
     for (const KyImpactRecord& impact : m_impacts) {
-        KyAlEventInstance* sound = createSound(collisionEntry(m_impactSounds, impact.surface));
-        if (!sound) continue;
-        sound->set3DAttributes(collisionSoundAt(impact.effectMatrix.getTranslation()));
-        sound->setParameterValue("intensity", impact.intensity);
-        sound->start();
-        sound->release();
+        if (KyAlEventInstance* sound = createSound(collisionEntry(m_impactSounds, impact.surface))) {
+            sound->set3DAttributes(collisionSoundAt(impact.effectMatrix.getTranslation()));
+            sound->setParameterValue("intensity", impact.intensity);
+            sound->start();
+            sound->release();
+        }
+        const uint32_t handle = createEffect(collisionEntry(m_impactEffects, impact.surface));
+        if (KyPfxSystemInstance* effect = findEffect(handle)) {
+            forEachFountain(*effect, [&](KyPfxEmitFountainInstance& f) { f.spawnCountFactor = impact.intensity; });
+            placeEffect(*effect, impact.effectMatrix);
+            effect->start();
+        }
     }
     m_impacts.clear();
 }
@@ -215,6 +226,7 @@ void KyCollisionManager::updateScrapes() {
                 record.surface0 = sa;
                 record.surface1 = sb;
                 record.sound = createSound(collisionEntry(m_scrapeSounds, boatIsB ? sa : sb));
+                record.effect = createEffect(collisionEntry(m_scrapeEffects, boatIsB ? sa : sb));
                 m_scrapes.push_back(record);
                 it = m_scrapes.end() - 1;
             }
@@ -228,6 +240,11 @@ void KyCollisionManager::updateScrapes() {
                 it->sound->set3DAttributes(collisionSoundAt((pa + pb) * 0.5f));
                 it->sound->setParameterValue("speed", speed);
                 if (fresh) it->sound->start();
+            }
+            if (KyPfxSystemInstance* effect = findEffect(it->effect)) {
+                forEachFountain(*effect, [&](KyPfxEmitFountainInstance& f) { f.spawnRateFactor = speed; });
+                placeEffect(*effect, effectMatrix(*boat, (pa + pb) * 0.5f, collisionVec(point.m_normalWorldOnB)));
+                if (fresh) effect->start();
             }
             it->touched = true;
         }
@@ -244,10 +261,34 @@ void KyCollisionManager::updateScrapes() {
 }
 
 void KyCollisionManager::endScrape(KyScrapeRecord& scrape) {
+    if (KyPfxSystemInstance* effect = findEffect(scrape.effect)) effect->stop(false);
+    scrape.effect = 0;
     if (!scrape.sound) return;
     scrape.sound->stop(false);
     scrape.sound->release();
     scrape.sound = nullptr;
+}
+
+uint32_t KyCollisionManager::createEffect(const std::string& path) {
+    KyPfxManager* manager = KyPfxManager::instance();
+    return manager && !path.empty() ? manager->createEntity(path.c_str()) : 0;
+}
+
+KyPfxSystemInstance* KyCollisionManager::findEffect(uint32_t handle) {
+    const KyPfxManager* manager = KyPfxManager::instance();
+    const KyPfxEntity* entity = manager ? manager->getEntity(handle) : nullptr;
+    return entity ? entity->getSystemInstance() : nullptr;
+}
+
+void KyCollisionManager::placeEffect(KyPfxSystemInstance& effect, const KyMatrix& transform) {
+    effect.setTransform(transform, KyMathUtil::matrixToEulerAngles(transform));
+}
+
+void KyCollisionManager::forEachFountain(KyPfxSystemInstance& effect,
+                                         const std::function<void(KyPfxEmitFountainInstance&)>& f) {
+    for (KyPfxPatternInstance* p = effect.getPatternInstances().getHead(); p; p = p->getNext())
+        for (KyPfxProcessInstance* q = p->getProcessInstances().getHead(); q; q = q->getNext())
+            if (q->getProcess()->isA<KyPfxEmitFountain>()) f(*static_cast<KyPfxEmitFountainInstance*>(q));
 }
 
 void KyCollisionManager::clear() {

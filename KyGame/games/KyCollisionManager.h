@@ -1,6 +1,5 @@
 #pragma once
-// Collision sounds (and effects, once a particle manager runs) of the boats
-// that local humans drive. A new contact of such a boat's body plays a
+// Collision sounds and effects of the boats that local humans drive. A new contact of such a boat's body plays a
 // one-shot impact chosen by the surface that was hit, scaled by the closing
 // speed; while the boat keeps sliding along something, a looping scrape per
 // pair of bodies and surfaces follows the sliding speed and stops in the
@@ -15,12 +14,16 @@
 #include "KySystemComponent.h"
 #include "KyVector3.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 class KyAlEventInstance;
 class KyBoatEntity;
 class KyContactManager;
+class KyPfxEmitFountainInstance;
+class KyPfxSystemInstance;
 class KyRigidBody;
 
 class KyCollisionManager final : public KySystemComponentT<KyCollisionManager>, public KyGlobalContactCallback {
@@ -40,6 +43,7 @@ public:
         int surface1 = 0;
         bool touched = false;
         KyAlEventInstance* sound = nullptr;  // owned; null when the surface has none
+        uint32_t effect = 0;  // handle of a pooled effect; 0 when the surface has none
     };
 
     ~KyCollisionManager() override;
@@ -79,6 +83,14 @@ private:
     void updateScrapes();
     void endScrape(KyScrapeRecord& scrape);
     static KyAlEventInstance* createSound(const std::string& path);
+    // A pooled effect (idle) by handle; 0 without a name or a particle manager.
+    static uint32_t createEffect(const std::string& path);
+    // The effect's instance while its handle resolves.
+    static KyPfxSystemInstance* findEffect(uint32_t handle);
+    static void placeEffect(KyPfxSystemInstance& effect, const KyMatrix& transform);
+    // Every fountain emitter of the effect, whose factors scale what it lays.
+    static void forEachFountain(KyPfxSystemInstance& effect,
+                                const std::function<void(KyPfxEmitFountainInstance&)>& f);
 
     std::vector<std::string> m_impactSounds, m_scrapeSounds, m_impactEffects, m_scrapeEffects;
     std::vector<KyImpactRecord> m_impacts;

@@ -1,21 +1,18 @@
 #include "KyEliminationGame.h"
 
-#include "KyAssetFactory.h"
-#include "KyDBAsset.h"
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyParams.h"
 #include "KyRaceGame.h"
+#include "KySpreadsheetAsset.h"
 
 #include <cmath>
 #include <cstdint>
 
 KyEliminationGame::KyEliminationGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
-    if (KyAssetFactory* factory = KyAssetFactory::instance())
-        if (KyDBAsset* sheet = factory->createAsset<KyDBAsset>("Tracks")) {
-            m_eliminationTime = readEliminationTime(sheet->getData(), getConfig().trackName);
-            factory->releaseAsset(sheet);
-        }
+    KyJsonContainer tracks;
+    if (KySpreadsheetAsset::readSheet("Tracks", tracks))
+        m_eliminationTime = readEliminationTime(tracks, getConfig().trackName);
     m_timer = float(m_eliminationTime);
     addStandardStates();
     for (const auto& state : m_fsm.getStates()) {

@@ -6,9 +6,15 @@
 #include "KyGameUtil.h"
 #include "KyLog.h"
 #include "KyParams.h"
+#include "KyStartupParams.h"
 #include "KyStorageManager.h"
+#include "KyTipManager.h"
 
 const KyTypeRecord KyFrontEndGameMode::kTypeRecord = {"KyFrontEndGameMode", &KyGameMode::kTypeRecord};
+
+bool KyFrontEndGameMode::isStartEvent(const std::string& kind) {
+    return kind == "QuickRaceEvent" || kind == "ChallengeEvent";
+}
 
 KyFrontEndGameMode::KyFrontEndGameMode() {
     m_events.registerHandler("OnStartActionGame", [this](const KyParams& p) {
@@ -20,13 +26,26 @@ KyFrontEndGameMode::KyFrontEndGameMode() {
 
 bool KyFrontEndGameMode::enter() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
-    m_startQuickRace = modes && modes->getEnterCount("FrontEnd") == 1;
-    if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(0);
+    m_firstEvent.clear();
+    if (s_quickRaceOnFirstVisit && modes && modes->getEnterCount("FrontEnd") == 1) {
+        m_firstEvent = "QuickRaceEvent";
+        std::string chosen;
+        if (KyLaunchOptions::current().lookup(kStartEventOption, chosen) && isStartEvent(chosen)) m_firstEvent = chosen;
+    }
+    if (KyGameUtil* util = KyGameUtil::instance()) {
+        util->applyShadowSplits("Default");
+        util->playMusic(0);
+    }
+    // Until the front-end screens show tips themselves, the first visit
+    // shows the best one.
+    if (KyTipManager* tips = KyTipManager::instance(); tips && !m_firstEvent.empty()) tips->showTip();
     return true;
 }
 
 void KyFrontEndGameMode::exit() {
     if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
+    // The tip box belongs to the menus: a race started over it answers it.
+    if (KyTipManager* tips = KyTipManager::instance()) tips->closeTip("OnA");
     if (m_nextMode != "Action") return;
     KyStorageManager* storage = KyStorageManager::instance();
     KyGameUtil* util = KyGameUtil::instance();
@@ -39,6 +58,10 @@ void KyFrontEndGameMode::exit() {
         if (!util->setUpQuickRaceGame(config, gameData)) kyLog("FrontEnd: the constants hold no quick race\n");
         current = KyGameConfig();
         current.loadFromJson(config);
+    } else if (m_eventKind == "ChallengeEvent") {
+        if (!util->setUpChallengeGame(config, gameData)) kyLog("FrontEnd: no track offers a challenge\n");
+        current = KyGameConfig();
+        current.loadFromJson(config);
     } else if (m_eventKind == "TutorialEvent") {
         util->setUpTutorialGame(config, gameData);
         current.loadFromJson(config);
@@ -47,11 +70,12 @@ void KyFrontEndGameMode::exit() {
 }
 
 std::string KyFrontEndGameMode::tick(float) {
-    if (m_startQuickRace) {
-        m_startQuickRace = false;
+    if (!m_firstEvent.empty()) {
+        const std::string kind = m_firstEvent;
+        m_firstEvent.clear();
         if (KyEventManager* events = KyEventManager::instance()) {
             KyParams params;
-            params.addString("QuickRaceEvent");
+            params.addString(kind.c_str());
             events->broadcast("OnStartActionGame", params);
         }
     }

@@ -13,9 +13,15 @@
 #include "KyParams.h"
 #include "KyRestartGameMode.h"
 #include "KyResultGameMode.h"
+#include "KySandboxGameMode.h"
 #include "KySys.h"
 #include "KyTickManager.h"
+#include "KyTestGameMode.h"
 #include "KyTitleSequenceGameMode.h"
+#include "KyUI.h"
+#include "KyUnusedAssetsGameMode.h"
+
+#include <cstring>
 
 KyGameModeManager::~KyGameModeManager() = default;
 
@@ -39,10 +45,12 @@ void KyGameModeManager::release() {
 std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string& name) const {
     if (m_creator)
         if (std::unique_ptr<KyGameMode> mode = m_creator(name)) return mode;
-    // The tool modes "Test", "Sandbox" and "UnusedAssets" and the online
-    // mode are not built yet: like "Shutdown", their names
-    // create nothing.
+    // The online mode is not built yet: like "Shutdown", its name creates
+    // nothing.
+    if (name == "Test") return std::make_unique<KyTestGameMode>();
+    if (name == "Sandbox") return std::make_unique<KySandboxGameMode>();
     if (name == "AssetConvert") return std::make_unique<KyAssetConvertGameMode>();
+    if (name == "UnusedAssets") return std::make_unique<KyUnusedAssetsGameMode>();
     if (name == "TitleSequence") return std::make_unique<KyTitleSequenceGameMode>();
     if (name == "Result") return std::make_unique<KyResultGameMode>();
     if (name == "ExpansionFile") return std::make_unique<KyExpansionFileGameMode>();
@@ -112,9 +120,17 @@ void KyGameModeManager::computeCrop(float displayAspect, float authoringAspect, 
 }
 
 void KyGameModeManager::updateCrop() {
+    KyUI* ui = KyUI::instance();
+    if (ui) m_authoringAspect = ui->getAspect();
     computeCrop(KyGameUtil::getDisplayAspectRatio(), m_authoringAspect, m_cropMatrix, m_cropScale);
     m_inverseCrop = m_cropMatrix;
     m_inverseCrop.invert();
+    // The UI takes the crop whenever the display (or its authoring size) changes it.
+    if (ui && (std::memcmp(&ui->getTransform(), &m_cropMatrix, sizeof(KyMatrix)) != 0 ||
+               ui->getTextScale() != m_cropScale)) {
+        ui->setTransform(m_cropMatrix);
+        ui->setTextScale(m_cropScale);
+    }
 }
 
 void KyGameModeManager::draw() {

@@ -49,11 +49,14 @@ public:
     // The UI crop for the main display: UI authored for `authoringAspect`
     // appears centred with bars on the longer sides.
     static void computeCrop(float displayAspect, float authoringAspect, KyMatrix& crop, float& cropScale);
-    // The UI's authoring aspect (width / height); 16:9 until the UI sets it.
+    // The UI's authoring aspect (width / height); 16:9 until set. While the
+    // UI component exists, updateCrop takes its aspect instead.
     void setAuthoringAspect(float aspect) { m_authoringAspect = aspect; }
     const KyMatrix& getCropMatrix() const { return m_cropMatrix; }
     const KyMatrix& getInverseCropMatrix() const { return m_inverseCrop; }
     float getCropScale() const { return m_cropScale; }
+    // Recomputes the crop for the current display and hands it to the UI
+    // component (transform and text scale) when it differs from the UI's.
     void updateCrop();
 
 private:

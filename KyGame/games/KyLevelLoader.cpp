@@ -9,6 +9,8 @@
 #include "KyProjectAsset.h"
 #include "KyProjectManager.h"
 #include "KySys.h"
+#include "KyUIScreenEntity.h"
+#include "KyUITransitions.h"
 #include "KyWorkspaceAsset.h"
 
 namespace {
@@ -38,6 +40,8 @@ bool KyLevelLoader::start(const std::string& projectAsset) {
     if (KyProjectManager* projects = KyProjectManager::instance()) {
         m_loadingScreen = projects->load("Screens/Loading");
         if (m_loadingScreen) m_loadingScreen->initialize();
+        // The screen's elements come in as it is shown.
+        if (KyUIScreenEntity* screen = loadingScreenRoot()) KyUITransitions::transitionIn(screen);
     }
     if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(0.0f);
     m_levelName = baseName(projectAsset);
@@ -87,7 +91,7 @@ void KyLevelLoader::queueAssets(const std::string& projectAsset) {
         kyLog("%s: loading %s, %d assets queued\n", m_logTag, asset, int(m_queue.size()));
 }
 
-bool KyLevelLoader::loadSlice() {
+bool KyLevelLoader::loadSlice(float dt) {
     KyAssetFactory* factory = KyAssetFactory::instance();
     bool done = false;
     for (;;) {
@@ -109,12 +113,12 @@ bool KyLevelLoader::loadSlice() {
         params.addFloat(m_queue.empty() ? 1.0f : float(m_loadedCount) / float(m_queue.size()));
         events->broadcast("OnProgressUpdate", params);
     }
-    // The loading screen's root ticks here once UI screens exist.
+    if (KyUIScreenEntity* screen = loadingScreenRoot()) screen->tick(dt, kAllPads);
     return done;
 }
 
-void KyLevelLoader::onLoadingDrawn() {
-    // The loading screen's root draws here once UI screens exist.
+void KyLevelLoader::drawLoadingScreen() {
+    if (KyUIScreenEntity* screen = loadingScreenRoot()) screen->draw();
     m_lastDrawTime = now();
     m_loadingDrawn = true;
 }
@@ -133,6 +137,11 @@ KyProject* KyLevelLoader::finish() {
     else if (!m_levelMissing)
         kyLog("%s: level %s could not be built; back to the front end\n", m_logTag, m_levelName.c_str());
     return level;
+}
+
+KyUIScreenEntity* KyLevelLoader::loadingScreenRoot() const {
+    KyEntity* root = m_loadingScreen ? m_loadingScreen->getRootEntity() : nullptr;
+    return root && root->isA<KyUIScreenEntity>() ? static_cast<KyUIScreenEntity*>(root) : nullptr;
 }
 
 void KyLevelLoader::releaseLoadingScreen() {

@@ -1,21 +1,27 @@
 #pragma once
 // Loads an event's level behind the loading screen a slice at a time, for
-// the game modes that play one. `start` shows "Screens/Loading", clears the
+// the game modes that play one. `start` shows "Screens/Loading" (its
+// elements' transitions start in), clears the
 // fade at once and queues the level's listed assets that are not loaded
 // yet; the level is the configured project asset, or else the project of
 // that name in the workspace named by the part before the first '_'.
 // `loadSlice` loads at least one queued asset a tick and keeps going until
 // 0.1 s have passed since the loading screen was last drawn (only one a
 // tick before it has been drawn once), broadcasting "OnProgressUpdate" with
-// the fraction done. `finish` drops the loading screen, blacks the fade out
+// the fraction done, then ticks the loading screen with every pad's input
+// when its root is a UI screen (which draws in `drawLoadingScreen`). A
+// screen's script can cut the loading short ("OnSkipLoadingScreen").
+// `finish` drops the loading screen, blacks the fade out
 // at once and builds and initialises the level project. A loader holds its
 // assets and screen until `finish` or its destruction. Main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
 class KyProject;
 class KyProjectAsset;
+class KyUIScreenEntity;
 class KyWorkspaceAsset;
 
 class KyLevelLoader {
@@ -29,10 +35,11 @@ public:
     // False when the level is missing: no asset factory, an empty name, or
     // a name found neither as a project asset nor in a workspace.
     bool start(const std::string& projectAsset);
-    // True once every queued asset is loaded.
-    bool loadSlice();
-    // The loading screen was drawn now.
-    void onLoadingDrawn();
+    // True once every queued asset is loaded; `dt` is the step the loading
+    // screen ticks with.
+    bool loadSlice(float dt);
+    // Draws the loading screen and notes when it was drawn.
+    void drawLoadingScreen();
     // The initialised level, owned by the caller (release it and unload it
     // through the project manager); null when it is missing or could not be
     // built.
@@ -51,6 +58,10 @@ private:
     };
 
     void queueAssets(const std::string& projectAsset);
+    static constexpr int32_t kAllPads = 0xff;
+
+    // The loading screen's root when it is a UI screen, else null.
+    KyUIScreenEntity* loadingScreenRoot() const;
     void releaseLoadingScreen();
     void releaseLevelAssets();
 

@@ -5,6 +5,7 @@
 #include "KyInputManager.h"
 #include "KyLog.h"
 #include "KyParams.h"
+#include "KyRand.h"
 #include "KyTickManager.h"
 
 #include <algorithm>
@@ -130,9 +131,17 @@ void KyPauseMenu::tickScreen() {
     }
 }
 
+KyPauseMenu::Hooks& KyPauseMenu::hooks() {
+    static Hooks h;
+    return h;
+}
+
 void KyPauseMenu::setOpen(bool open) {
     if (open == m_open) return;
     m_open = open;
+    // With the glitch effect the game behind the menu shows the lines effect.
+    if (m_glitchEffect && hooks().setLinesEffect.isInstalled())
+        hooks().setLinesEffect(open, open ? KyRand::global().rand() : 0.0f);
     if (open) {
         if (KyAudio* audio = KyAudio::instance()) {
             audio->pauseBus(kGameBus);

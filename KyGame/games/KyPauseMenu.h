@@ -15,6 +15,7 @@
 // destruction. Main thread only.
 #include "KyEventMap.h"
 #include "KyFSM.h"
+#include "KyHook.h"
 #include "KyPauseRequest.h"
 
 #include <cstdint>
@@ -24,6 +25,13 @@
 
 class KyPauseMenu {
 public:
+    struct Hooks {
+        // The frame composer's lines effect on (lines coordinate 1, the
+        // glitch coordinate given) or off; the program provides it.
+        KyHook<void(bool on, float glitchCoord)> setLinesEffect{"KyPauseMenu.setLinesEffect"};
+    };
+    static Hooks& hooks();
+
     KyPauseMenu();
     ~KyPauseMenu();
     KyPauseMenu(const KyPauseMenu&) = delete;

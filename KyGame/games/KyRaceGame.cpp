@@ -2,6 +2,7 @@
 
 #include "KyGameConfig.h"
 #include "KyBoatEntity.h"
+#include "KyDataUtil.h"
 #include "KyGameUtil.h"
 #include "KyStatsManager.h"
 
@@ -98,8 +99,17 @@ void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& resul
         e["Opponent"].putValue(racer.isAi());
         e["Place"].putValue(racer.race.place);
         e["HasFinished"].putValue(racer.race.finished && !racer.race.dnf);
-        e["DecalName"].putValue("");
-        e["DecalNumber"].putValue(0);
+        // The boat's paint as it races (a skin's over its own).
+        if (const KyBoatEntity* boat = racer.getBoatEntity()) {
+            e["DecalName"].putValue(boat->getPaintDecalName());
+            e["DecalNumber"].putValue(boat->decalNumber);
+            KyDataUtil::putValue(e["Color1"], boat->getPaintColor(0));
+            KyDataUtil::putValue(e["Color2"], boat->getPaintColor(1));
+            KyDataUtil::putValue(e["Color3"], boat->getPaintColor(2));
+        } else {
+            e["DecalName"].putValue("");
+            e["DecalNumber"].putValue(0);
+        }
     }
 }
 

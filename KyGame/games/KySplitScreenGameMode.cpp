@@ -210,7 +210,7 @@ void KySplitScreenGameMode::buildStates() {
     KyFSM::KyState* load = m_fsm.addState("LoadLevel");
     load->onEnter = [this] { startLoading(); };
     load->onExit = [this] { finishLoading(); };
-    load->onTick = [this](float) { loadSlice(); };
+    load->onTick = [this](float dt) { loadSlice(dt); };
     load->onDraw = [this] { drawLoading(); };
     KyFSM::KyState* begin = m_fsm.addState("Begin");
     begin->onEnter = [this] { enterBegin(); };
@@ -238,6 +238,12 @@ void KySplitScreenGameMode::buildStates() {
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };
     snap->onExit = [this] { exitSnapView(); };
+    snap->onTick = [](float dt) {
+        if (const KyGameUtil* util = KyGameUtil::instance()) util->tickSnapViewScreen(dt);
+    };
+    snap->onDraw = [] {
+        if (const KyGameUtil* util = KyGameUtil::instance()) util->drawSnapViewScreen();
+    };
     m_fsm.addState("Exit");
 
     m_fsm.addTransition("LoadLevel", "Begin", "LoadLevelFinished");
@@ -413,7 +419,7 @@ std::string KySplitScreenGameMode::tick(float dt) {
     m_fsm.setCondition("NextGameModeSet", !m_nextMode.empty());
     const KyGameUtil* util = KyGameUtil::instance();
     if (util && util->getSnapViewScreen())
-        m_fsm.setCondition("SnapViewActive", KyGameUtil::getDisplayAspectRatio() < 0.8f);
+        m_fsm.setCondition("SnapViewActive", KyGameUtil::isDisplayNarrow());
     m_fsm.evaluate();
     m_fsm.tick(dt);
     return m_fsm.isInState("Exit") ? m_nextMode : std::string();
@@ -431,11 +437,11 @@ void KySplitScreenGameMode::startLoading() {
     }
 }
 
-void KySplitScreenGameMode::loadSlice() {
-    if (m_loader.loadSlice()) m_fsm.pulseCondition("LoadLevelFinished");
+void KySplitScreenGameMode::loadSlice(float dt) {
+    if (m_loader.loadSlice(dt)) m_fsm.pulseCondition("LoadLevelFinished");
 }
 
-void KySplitScreenGameMode::drawLoading() { m_loader.onLoadingDrawn(); }
+void KySplitScreenGameMode::drawLoading() { m_loader.drawLoadingScreen(); }
 
 void KySplitScreenGameMode::finishLoading() {
     KyAssetFactory* factory = KyAssetFactory::instance();
@@ -474,7 +480,7 @@ void KySplitScreenGameMode::finishLoading() {
 void KySplitScreenGameMode::enterBegin() {
     if (KyFadeManager* fade = KyFadeManager::instance()) {
         fade->startFadeIn();
-        fade->setFrameDelay(fade->getFrameDelay() + 3);
+        fade->setHoldFrames(fade->getHoldFrames() + 3);
     }
 }
 

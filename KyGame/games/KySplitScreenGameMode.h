@@ -80,7 +80,7 @@ private:
     void buildStates();
     bool nextEvent();
     void startLoading();
-    void loadSlice();
+    void loadSlice(float dt);
     void drawLoading();
     void finishLoading();
     void enterBegin();

@@ -4,13 +4,14 @@
 #include "KyAnimationAsset.h"
 #include "KyAssetFactory.h"
 #include "KyJsonContainer.h"
+#include "KySpreadsheetAsset.h"
 
 KyStuntManager::~KyStuntManager() { release(); }
 
 bool KyStuntManager::init() {
     KyJsonContainer groups, stunts;
-    KyAssetFactory::readDatabase("StuntGroups", groups);
-    KyAssetFactory::readDatabase("Stunts", stunts);
+    KySpreadsheetAsset::readSheet("StuntGroups", groups);
+    KySpreadsheetAsset::readSheet("Stunts", stunts);
     load(groups, stunts);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "KyGameGfxComposer.h"
 
+#include "KyGameGfxUtil.h"
+
 #include "Ky3dDrawManager.h"
 #include "KyConfigManager.h"
 #include "Ky3dDrawManager.h"
@@ -39,8 +41,11 @@ struct KyGameGfxMaterialExtension {
     const KyShaderConstant* screenSize = nullptr;
     const KyShaderConstant* linesHeight = nullptr;
     int linesTextureSampler = -1;
+    // The pass outputs the program samples, counted by the composer that
+    // made the record while it lives.
+    bool reads[int(KyGameGfxComposer::PassOutput::Count)] = {};
+    KyGameGfxComposer* counter = nullptr;
 };
-void deleteGameGfxMaterialExtension(void* extension) { delete static_cast<KyGameGfxMaterialExtension*>(extension); }
 
 // The settings read at init, each stored into its member by a change handler.
 struct KyGameGfxFloatKey {
@@ -97,7 +102,13 @@ bool isNeutralGrade(const KyGfxSettings& s) {
 int KyGameGfxComposer::scaledSize(float pixels) { return int(std::lround(pixels)); }
 
 KyGameGfxComposer::KyGameGfxComposer() {
-    if (KyGfxComposer* engine = KyGfxComposer::instance()) engine->setGameInterface(this);
+    if (KyGfxComposer* engine = KyGfxComposer::instance()) {
+        engine->setGameInterface(this);
+        // The engine's materials were made before this composer (the
+        // particle quads' at start-up, which read the scene-copy depth):
+        // without their records the depth copy would count no reader.
+        if (KyGfxSort* sort = KyGfxSort::instance()) sort->extendMaterials();
+    }
     // Screenshots of the highest quality cull nothing by projected size.
     if (configBool("HighQualityScreenShots", false)) rejectionScale = 0.0f;
 }
@@ -289,19 +300,22 @@ void KyGameGfxComposer::takeScreenShot() {
             screenUvScale[1] = 0.5f / float(size.down);
             const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
             const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
-            if (t.reflection) drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
-            if (shadowsOn && m_shadowRenderer) {
+            if (t.reflection && isPassOutputRead(PassOutput::Reflection))
+                drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
+            if (shadowsOn && m_shadowRenderer && isPassOutputRead(PassOutput::Shadows)) {
                 m_shadowRenderer->rejectionScale = rejectionScale;
                 m_shadowRenderer->draw(tile, zoneMask);
                 sort->setViewportLayer(VpLayer::Begin);
             }
-            if (singleTile && hbaoOn && m_hbao && m_hbao->isEnabled()) {
+            if (singleTile && hbaoOn && m_hbao && m_hbao->isEnabled() && isPassOutputRead(PassOutput::Hbao)) {
                 m_hbao->draw();
                 sort->setViewportLayer(VpLayer::Begin);
             }
             drawScenePass(t.scene, tile, zoneMask);
-            if (softParticles) KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
-            if (waterRefractionOn()) KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
+            if (softParticles && isPassOutputRead(PassOutput::SceneDepthCopy))
+                KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
+            if (waterRefractionOn() && isPassOutputRead(PassOutput::SceneColorCopy))
+                KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
 
             KyRenderTarget* source = t.scene;
             KyRenderTarget* spare = t.sceneCopy;
@@ -461,7 +475,7 @@ void KyGameGfxComposer::drawScenePass(KyRenderTarget* target, const KyCamera& ca
     KyGfxDrawParams params(camera);
     params.sizeCullFactor = rejectionScale;
     params.flag = false;
-    params.depthPass = hbaoOn && m_hbao && m_hbao->isEnabled();
+    params.depthPass = hbaoOn && m_hbao && m_hbao->isEnabled() && isPassOutputRead(PassOutput::Hbao);
     if (drawCollision) {
         drawWorld(params, zoneMask, Scope::WaterAndSky);
         collisionView(camera);
@@ -516,10 +530,11 @@ bool KyGameGfxComposer::drawPostChain(int i, bool blurred, bool offscreen, bool 
         case kRadial: KyPostCommands::submitRadialBlur(texture, destination, vp.radialBlurAmount); break;
         case kLens: lensWater->submit(i, texture, destination); break;
         case kGrade:
-            // The lines effect of the game's graphics utility takes this
-            // step once it exists; until then the grade runs.
-            KyPostCommands::submitGrade(texture, destination, s.contrast, s.tint, s.gammaMin, s.gammaMax,
-                                        s.gammaCurve);
+            if (linesEffectOn && KyGameGfxUtil::instance())
+                KyGameGfxUtil::instance()->submitLinesEffect(linesEffectParams, texture, destination, 0);
+            else
+                KyPostCommands::submitGrade(texture, destination, s.contrast, s.tint, s.gammaMin, s.gammaMax,
+                                            s.gammaCurve);
             break;
         case kStepCount: break;
         }
@@ -567,13 +582,14 @@ void KyGameGfxComposer::drawFrame() {
         const bool offscreen = antiAlias || radial || lens || grade || t.sizeDiffers || waterRefractionOn() ||
                                (haze && haze->isEnabled()) || softParticles;
 
-        if (t.reflection) drawReflectionPass(t.reflection, camera, vp.waterLevel.current, zoneMask);
-        if (shadowsOn && m_shadowRenderer) {
+        if (t.reflection && isPassOutputRead(PassOutput::Reflection))
+            drawReflectionPass(t.reflection, camera, vp.waterLevel.current, zoneMask);
+        if (shadowsOn && m_shadowRenderer && isPassOutputRead(PassOutput::Shadows)) {
             m_shadowRenderer->rejectionScale = rejectionScale;
             m_shadowRenderer->draw(camera, zoneMask);
             sort->setViewportLayer(VpLayer::Begin);
         }
-        if (hbaoOn && m_hbao && m_hbao->isEnabled()) {
+        if (hbaoOn && m_hbao && m_hbao->isEnabled() && isPassOutputRead(PassOutput::Hbao)) {
             m_hbao->draw();
             sort->setViewportLayer(VpLayer::Begin);
         }
@@ -582,8 +598,10 @@ void KyGameGfxComposer::drawFrame() {
         KyRenderTarget* destination = blurred ? t.blurA : (offscreen ? t.scene : nullptr);
         drawScenePass(destination, camera, zoneMask);
         if (!blurred) {
-            if (softParticles) KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
-            if (waterRefractionOn()) KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
+            if (softParticles && isPassOutputRead(PassOutput::SceneDepthCopy))
+                KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
+            if (waterRefractionOn() && isPassOutputRead(PassOutput::SceneColorCopy))
+                KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
         }
         if (showReflectionMap && t.reflection) {
             sort->setViewportLayer(VpLayer::UI);
@@ -623,8 +641,35 @@ void* KyGameGfxComposer::createMaterialExtension(KyGfxSortMaterial& material, vo
     e->screenSize = program->getConstantByName("gScreenSize");
     e->linesHeight = program->getConstantByName("gLinesHeight");
     e->linesTextureSampler = program->getSamplerIndexByName("LinesTexture");
-    deleter = &deleteGameGfxMaterialExtension;
+    e->reads[int(PassOutput::Shadows)] = e->shadow.shadowMapSampler >= 0;
+    e->reads[int(PassOutput::Hbao)] = e->hbao.textureSampler >= 0;
+    e->reads[int(PassOutput::Reflection)] = program->getSamplerIndexByName("ReflectionTexture") >= 0;
+    e->reads[int(PassOutput::SceneColorCopy)] = program->getSamplerIndexByName("RefractionTexture") >= 0;
+    e->reads[int(PassOutput::SceneDepthCopy)] = program->getSamplerIndexByName("gDepthTexture") >= 0;
+    e->counter = this;
+    for (int i = 0; i < int(PassOutput::Count); ++i)
+        if (e->reads[i]) ++m_readers[i];
+    deleter = &KyGameGfxComposer::onExtensionGone;
     return e;
+}
+
+void KyGameGfxComposer::onExtensionGone(void* extension) {
+    auto* e = static_cast<KyGameGfxMaterialExtension*>(extension);
+    // A material can outlive the composer that counted it.
+    if (e && e->counter && e->counter == instance())
+        for (int i = 0; i < int(PassOutput::Count); ++i)
+            if (e->reads[i]) --e->counter->m_readers[i];
+    delete e;
+}
+
+bool KyGameGfxComposer::isPassOutputRead(PassOutput output) const {
+    if (!skipUnreadPasses || m_readers[int(output)].load() > 0) return true;
+    switch (output) {
+    case PassOutput::Shadows: return showShadowMaps;
+    case PassOutput::Hbao: return showHbaoColorMap || showHbaoDepthMap || showHbaoNoiseMap;
+    case PassOutput::Reflection: return showReflectionMap;
+    default: return false;
+    }
 }
 
 void KyGameGfxComposer::applyMaterialExtension(void* extension, KyShaderProgram* program) {

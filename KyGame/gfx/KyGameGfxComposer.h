@@ -12,12 +12,14 @@
 // destruction. Recording runs on the main thread; the interface's texture
 // and target queries and the material hook run on the drawing thread.
 #include "KyCamera.h"
+#include "KyGameGfxUtil.h"
 #include "KyGfxComposer.h"
 #include "KyHook.h"
 #include "KyKeyboard.h"
 #include "KyRect.h"
 #include "KySystemComponent.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,7 +116,22 @@ public:
     // Scaled size of a normalised extent: nearest integer, halves away from zero.
     static int scaledSize(float pixels);
 
+    // What a frame's passes and copies produce for later draws to sample.
+    enum class PassOutput { Shadows, Hbao, Reflection, SceneColorCopy, SceneDepthCopy, Count };
+    // Live sort materials whose program samples that output ("gShadowMap",
+    // "HBAOTexture", "ReflectionTexture", "RefractionTexture",
+    // "gDepthTexture"); counted as their material extensions come and go.
+    int getReaderCount(PassOutput output) const { return m_readers[int(output)].load(); }
+    // With skipUnreadPasses, whether the frame records the pass or copy that
+    // makes `output`: only while a live material (or a development overlay)
+    // reads it, so that skipping it cannot change the picture. Without it,
+    // always (every pass runs as its settings say).
+    bool isPassOutputRead(PassOutput output) const;
+
     // --- settings and development switches (public as the game sets them) -----
+    // Leave out the passes and copies whose output nothing reads (the program
+    // sets it; off by default so that a composer on its own runs every pass).
+    bool skipUnreadPasses = false;
     float displayScale = 1.0f;
     float shadowDetail = 1.0f;
     bool shadowsOn = true;
@@ -140,11 +157,7 @@ public:
     // The front-end and pause screens' lines effect: with it on a viewport
     // always renders off screen and grading is its last step.
     bool linesEffectOn = false;
-    struct LinesEffectParams {
-        float linesCoord = 1.0f;
-        float glitchCoord = 1.0f;
-        KyTexture* glitchTexture = nullptr;
-    } linesEffectParams;
+    KyGameGfxUtil::LinesEffectParams linesEffectParams;
 
 private:
     void buildTargets(int count, const int (*sizes)[2], int displayWidth, int displayHeight);
@@ -154,7 +167,12 @@ private:
     void readSettings();
     void removeSettingHandlers();
 
+    static void onExtensionGone(void* extension);
+
     ViewportTargets m_targets[kMaxViewports];
+    // Materials are made on the main thread and may be released on the
+    // drawing thread.
+    std::atomic<int> m_readers[int(PassOutput::Count)] = {};
     int m_viewportCount = 0;
     std::unique_ptr<KyShadowRenderer> m_shadowRenderer;
     std::unique_ptr<KyHbao> m_hbao;

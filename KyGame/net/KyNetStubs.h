@@ -3,5 +3,4 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyPhotonNetGameManager);
 KY_STUB_COMPONENT(KyReplicationManager);

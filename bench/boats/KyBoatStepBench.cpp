@@ -2,12 +2,8 @@
 // stepped with their step callbacks (fluids, hull and engine forces) and
 // without them, alternately in the same run from the same poses. Reports
 // both times and their ratio.
-#include "KyBoatEntity.h"
+#include "KyBoatBenchWorld.h"
 #include "KyBoatTestDriver.h"
-#include "KyDynamics.h"
-#include "KyFluidsFakes.h"
-#include "KyWater.h"
-#include "KyWaterSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,39 +19,15 @@ constexpr float kFixed = 1.0f / 90.0f;
 constexpr float kFrame = 6.0f * kFixed;
 
 void BM_BoatSubStepsWithAndWithoutStepCallbacks(benchmark::State& state) {
-    KyWater* water = KyWater::create();
-    water->init(false);
-    KyWaterSurfaceDesc desc;
-    desc.sizeXLog2 = desc.sizeYLog2 = 10;
-    desc.maxWaveDepth = desc.maxWaveHeight = 5.0f;
-    KyWaterSurface* surface = water->createSurface(desc, nullptr);
-    KyDynamics* dynamics = KyDynamics::create();
-    dynamics->init(false, 6, kFixed);
-    dynamics->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
-
-    const std::string data = std::string(KY_SOURCE_DIR) + "/data/Data/";
-    KyJsonContainer boatDB;
-    KyFluidsMeshAsset mesh;
-    if (!kyReadJsonFile(data + "DBs/BoatDB.json", boatDB) || !kyBakeFluidsMeshFile(data + "Models/SampleBoat.json", mesh)) {
+    KyBoatBenchWorld world(kFixed);
+    if (!world.ok) {
         state.SkipWithError("no shipped boat data");
         return;
     }
-    std::vector<std::unique_ptr<KyBoatEntity>> boats;
+    KyDynamics* dynamics = world.dynamics;
+    std::vector<std::unique_ptr<KyBoatEntity>>& boats = world.boats;
     std::vector<KyMatrix> rest;
-    for (int i = 0; i < kBoats; ++i) {
-        auto boat = std::make_unique<KyBoatEntity>();
-        boat->driverType = "Human";
-        boat->boatName = "Sample";
-        boat->createDriver();
-        boat->reloadData(boatDB);
-        boat->getHull().useFluidsMesh(mesh);
-        KyMatrix m = KyMatrix::kIdentity;
-        m.setTranslation(KyVector3(float(i) * 10.0f, 0.0f, 0.21f));
-        boat->setModelTransform(m);
-        boat->enterPlay();
-        rest.push_back(m);
-        boats.push_back(std::move(boat));
-    }
+    for (int i = 0; i < kBoats; ++i) rest.push_back(world.addBoat(float(i) * 10.0f));
     auto frame = [&] {
         for (size_t i = 0; i < boats.size(); ++i) boats[i]->setModelTransform(rest[i]);
         dynamics->onKick(kFrame);
@@ -86,16 +58,6 @@ void BM_BoatSubStepsWithAndWithoutStepCallbacks(benchmark::State& state) {
     state.counters["with_callbacks_us_per_frame"] = withUs / n;
     state.counters["without_callbacks_us_per_frame"] = withoutUs / n;
     state.counters["ratio_with_to_without"] = withoutUs > 0 ? withUs / withoutUs : 0.0;
-
-    for (auto& b : boats) b->leavePlay();
-    boats.clear();
-    dynamics->release();
-    dynamics->resetInstance();
-    delete dynamics;
-    surface->removeRef();
-    water->release();
-    water->resetInstance();
-    delete water;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@ public:
 
     // Without SDL video, an OpenGL 4.5 core context or the composer's
     // services the benchmark is skipped with the reason, and ok() is false.
-    KyComposerBench(benchmark::State& state, const char* title) {
+    // With `withModels` the content also holds the sample materials and
+    // static models, and the factory knows their types.
+    KyComposerBench(benchmark::State& state, const char* title, bool withModels = false) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             state.SkipWithError("no SDL video");
             return;
@@ -35,8 +37,10 @@ public:
             m_gfx.reset();
             return;
         }
-        m_root = std::make_unique<KyComposerTestRoot>();
-        m_services = std::make_unique<KyComposerTestServices>(m_root->path, kComposerTestSettings);
+        m_root = std::make_unique<KyComposerTestRoot>(withModels);
+        m_services = std::make_unique<KyComposerTestServices>(
+            m_root->path, kComposerTestSettings,
+            withModels ? &kyComposerTestRegisterModelTypes : &kyComposerTestRegisterShaders);
         if (!m_services->ok) state.SkipWithError("the composer's services did not start");
     }
     ~KyComposerBench() {

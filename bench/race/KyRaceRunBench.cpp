@@ -9,10 +9,16 @@
 //     waves, physics; the program's fixed step, next to no drawing)
 //   start to the first race frame against start to the first cleared frame
 //   peak resident memory of a race against the bare loop's process
+//   the race view at each graphics level against the peer racer's two
+//     renderers (Debian's supertuxkart), all at 1280x720 under Xvfb on the
+//     software renderer, one after the other; run the executable under
+//     taskset (for example taskset -c 5-7) so that every child shares the
+//     same cores
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +52,7 @@ ChildRun runChild(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid < 0) return run;
     if (pid == 0) {
+        setpgid(0, 0);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
         close(fds[0]);
@@ -149,6 +159,151 @@ void BM_RaceViewFramesPerSecond(benchmark::State& state) {
     state.counters["race_fps_over_bare"] = raceFps / bareFps;
 }
 
+// --- The race view under Xvfb against the peer racer ---------------------------
+
+constexpr int kXvfbSeconds = 240;        // the longest a game's run may take, start-up included
+                                         // (the peer alone took 20-70 s to its first frame on a busy machine)
+constexpr double kSkipSeconds = 5.0;     // after its first frame, not counted
+constexpr double kMeasureSeconds = 20.0; // counted after those; then the run is ended
+constexpr const char* kPeerPath = "/usr/games/supertuxkart";
+
+// Runs a shell command line with the software renderer, stamping every line
+// of its output (standard error joined) as it arrives; returns frames per
+// second over the lines holding `marker`, after the first kSkipSeconds from
+// the first one (-1 when too few). The run is killed, its whole process group,
+// once kMeasureSeconds have been counted.
+double framesPerSecondOfLines(const std::string& command, const std::string& marker) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        setpgid(0, 0);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::vector<double> stamps;
+    std::string pending;
+    std::array<char, 4096> buf;
+    ssize_t n;
+    const auto t0 = std::chrono::steady_clock::now();
+    while ((n = read(fds[0], buf.data(), buf.size())) > 0) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        pending.append(buf.data(), size_t(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            if (pending.substr(0, end).find(marker) != std::string::npos) stamps.push_back(now);
+        if (!stamps.empty() && now - stamps.front() > kSkipSeconds + kMeasureSeconds) {
+            kill(-pid, SIGKILL);
+            break;
+        }
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (stamps.size() < 2) return -1;
+    const double from = stamps.front() + kSkipSeconds;
+    size_t first = 0;
+    while (first < stamps.size() && stamps[first] < from) ++first;
+    if (stamps.size() - first < 2) return -1;
+    return double(stamps.size() - first - 1) / (stamps.back() - stamps[first]);
+}
+
+bool haveCommand(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The virtual display around an inner command that is killed after
+// kXvfbSeconds (the peer ignores SIGTERM).
+std::string onXvfb(const std::string& inner) {
+    const std::string secs = std::to_string(kXvfbSeconds);
+    // Both time-outs stay in the caller's process group, so that killing the
+    // group ends the display and the game together.
+    return "timeout --foreground -k 5 " + std::to_string(kXvfbSeconds + 30) +
+           " xvfb-run -a -s '-screen 0 1280x720x24' timeout --foreground -s KILL " + secs + " " + inner;
+}
+
+double ourFramesPerSecond(const char* level) {
+    // One "state: N T hash H rand R" line per race frame pass (the boats'
+    // lines follow it); every pass is drawn.
+    const std::string command = std::string("'") + KY_OSTREL_PATH + "' --RootPath='" + KY_BINARY_DIR +
+                                "/content' --Autopilot=AI --WindowSize=1280x720 --trace-state --GraphicsLevel=" +
+                                level;
+    return framesPerSecondOfLines(onXvfb(command), " hash ");
+}
+
+// A fresh home for the peer with its settings written by a first run
+// without graphics, network use answered ("enable_internet" 2).
+std::string preparePeerHome() {
+    char pattern[] = "/tmp/kypeerXXXXXX";
+    if (!mkdtemp(pattern)) return std::string();
+    const std::string home = pattern;
+    std::system(("HOME='" + home + "' timeout -s KILL 20 " + kPeerPath +
+                 " --no-graphics --track=lighthouse --numkarts=1 --laps=1 --race-now >/dev/null 2>&1")
+                    .c_str());
+    const std::filesystem::path config = home + "/.config/supertuxkart/config-0.10/config.xml";
+    std::ifstream in(config);
+    if (!in) return home;
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string xml = text.str();
+    const std::string key = "<enable_internet value=\"";
+    const size_t at = xml.find(key);
+    if (at != std::string::npos) xml.replace(at + key.size(), xml.find('"', at + key.size()) - at - key.size(), "2");
+    std::ofstream(config) << xml;
+    return home;
+}
+
+double peerFramesPerSecond(const std::string& home, bool legacy) {
+    // Without network where a namespace can be made; the peer's defaults
+    // (anisotropic filtering, texture compression) are unusable here.
+    const std::string isolate = std::system("unshare -n true >/dev/null 2>&1") == 0 ? "unshare -n " : "";
+    const std::string command = "env HOME='" + home + "' stdbuf -oL -eL " + kPeerPath +
+                                " --windowed --screensize=1280x720 --track=lighthouse --numkarts=4 --laps=1"
+                                " --profile-laps=1 --race-now --seed=1 --fps-debug --anisotropic=0"
+                                " --disable-texture-compression" +
+                                (legacy ? " --disable-dynamic-lights" : "");
+    return framesPerSecondOfLines(isolate + onXvfb(command), "fps: time");
+}
+
+void BM_RaceViewLevelsAgainstPeer(benchmark::State& state) {
+    if (!haveCommand("xvfb-run")) {
+        state.SkipWithError("xvfb-run is not installed");
+        return;
+    }
+    const char* levels[] = {"Low", "Medium", "High", "Ultra"};
+    double ours[4] = {-1, -1, -1, -1};
+    double peerLegacy = -1, peerAdvanced = -1;
+    const bool peer = access(kPeerPath, X_OK) == 0;
+    // Each pair compared (Low with the legacy renderer, Ultra with the
+    // advanced one) runs back to back, so that both see the same load.
+    for (auto _ : state) {
+        const std::string home = peer ? preparePeerHome() : std::string();
+        ours[0] = ourFramesPerSecond(levels[0]);
+        if (peer) peerLegacy = peerFramesPerSecond(home, true);
+        for (int i = 1; i < 4; ++i) ours[i] = ourFramesPerSecond(levels[i]);
+        if (peer) peerAdvanced = peerFramesPerSecond(home, false);
+        if (!home.empty()) std::filesystem::remove_all(home);
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!check(state, ours[i] > 0, "a race run on Xvfb gave no frames")) return;
+        state.counters[std::string(levels[i]) + "_fps"] = ours[i];
+    }
+    if (!peer) return;  // the peer's figures need Debian's supertuxkart
+    if (!check(state, peerLegacy > 0 && peerAdvanced > 0, "the peer gave no frames")) return;
+    state.counters["peer_legacy_fps"] = peerLegacy;
+    state.counters["peer_advanced_fps"] = peerAdvanced;
+    state.counters["Low_over_peer_legacy"] = ours[0] / peerLegacy;
+    state.counters["Ultra_over_peer_advanced"] = ours[3] / peerAdvanced;
+}
+
 void BM_HeadlessSimulatedSecondsPerWallSecond(benchmark::State& state) {
     const double step = 1.0 / 30.0;
     ProgramTimes race;
@@ -244,6 +399,7 @@ BENCHMARK(BM_RaceViewFramesPerSecond)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_HeadlessSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartToFirstRaceFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakResidentMemoryOfARace)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RaceViewLevelsAgainstPeer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     g_self = argv[0];

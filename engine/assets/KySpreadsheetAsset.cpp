@@ -1,6 +1,7 @@
 #include "KySpreadsheetAsset.h"
 
 #include "KyAssetBakeParams.h"
+#include "KyAssetFactory.h"
 #include "KyAssetSourceDB.h"
 #include "KyBinaryDataReader.h"
 #include "KyFastContainerWriter.h"
@@ -177,6 +178,55 @@ int KySpreadsheetAsset::findRowIndexInt(int column, int value) const {
         if (v == value) return i;
     }
     return rows;
+}
+
+void KySpreadsheetAsset::copyRows(KyJsonContainer& rows) const {
+    rows.clear();
+    const KyFastContainer root = getRoot();
+    if (root.getType() != KyJsonContainer::kArray) return;
+    for (int r = 0; r < root.size(); ++r) {
+        const KyFastContainer row = root[r];
+        KyJsonContainer& out = rows.append();
+        for (int c = 0; c < row.size(); ++c) {
+            const KyFastContainer cell = row[c];
+            KyJsonContainer& value = out.append();
+            switch (cell.getType()) {
+                case KyJsonContainer::kInt: {
+                    int v = 0;
+                    cell.getValue(v);
+                    value.putValue(v);
+                    break;
+                }
+                case KyJsonContainer::kInt64: {
+                    int64_t v = 0;
+                    cell.getValue(v);
+                    value.putValue(v);
+                    break;
+                }
+                case KyJsonContainer::kFloat: {
+                    float v = 0.0f;
+                    cell.getValue(v);
+                    value.putValue(v);
+                    break;
+                }
+                case KyJsonContainer::kString: value.putValue(cell.asCString()); break;
+                default: break;  // the bake writes no other kind of cell
+            }
+        }
+        // A row of no cells stays an empty array, as in the baked table.
+        if (row.size() == 0) out.makeArray();
+    }
+}
+
+bool KySpreadsheetAsset::readSheet(const char* name, KyJsonContainer& rows) {
+    rows.clear();
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (!factory || !factory->doesAssetExist<KySpreadsheetAsset>(name)) return false;
+    KySpreadsheetAsset* sheet = factory->createAsset<KySpreadsheetAsset>(name);
+    if (!sheet) return false;
+    sheet->copyRows(rows);
+    factory->releaseAsset(sheet);
+    return true;
 }
 
 void KySpreadsheetAsset::schema(const KyJsonContainer&, KyJsonContainer& schema) {

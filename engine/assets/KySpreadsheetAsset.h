@@ -38,6 +38,14 @@ public:
     int findRowIndexStr(int column, const char* value) const;
     int findRowIndexInt(int column, int value) const;
 
+    // The rows as a document, for readers that keep what they read at load:
+    // every row an array of its cells (null, int, int64, float or string);
+    // null for an empty or unloaded table.
+    void copyRows(KyJsonContainer& rows) const;
+    // Copies the rows of the spreadsheet asset of that name; false (and null
+    // rows) when there is no factory or no such asset.
+    static bool readSheet(const char* name, KyJsonContainer& rows);
+
     static KyAsset* create() { return new KySpreadsheetAsset(); }
     static void schema(const KyJsonContainer& assetData, KyJsonContainer& schema);
     static bool bake(const KyJsonContainer& assetData, KyAssetBakeParams& params);

@@ -7,16 +7,18 @@ void KyEventMap::registerHandler(const char* name, Handler handler) {
 }
 
 void KyEventMap::registerHandler(uint32_t hash, Handler handler) {
-    Handler& slot = m_handlers[hash];
-    slot = std::move(handler);
-    if (KyEventManager* em = KyEventManager::instance()) em->registerHandler(hash, &slot);
-}
-
-bool KyEventMap::dispatch(uint32_t hash, const KyParams& params) const {
-    auto it = m_handlers.find(hash);
-    if (it == m_handlers.end() || !it->second) return false;
-    it->second(params);
-    return true;
+    Handler* slot = const_cast<Handler*>(find(hash));
+    if (!slot) {
+        if (m_inlineCount < kInlineHandlers) {
+            m_inlineHashes[m_inlineCount] = hash;
+            slot = &m_inline[m_inlineCount++];
+        } else {
+            if (!m_more) m_more = std::make_unique<std::map<uint32_t, Handler>>();
+            slot = &(*m_more)[hash];
+        }
+    }
+    *slot = std::move(handler);
+    if (KyEventManager* em = KyEventManager::instance()) em->registerHandler(hash, slot);
 }
 
 bool KyEventMap::dispatch(const char* name, const KyParams& params) const {
@@ -24,7 +26,16 @@ bool KyEventMap::dispatch(const char* name, const KyParams& params) const {
 }
 
 void KyEventMap::unregisterAll() {
-    if (KyEventManager* em = KyEventManager::instance())
-        for (auto& [hash, handler] : m_handlers) em->unregisterHandler(hash, &handler);
-    m_handlers.clear();
+    KyEventManager* em = KyEventManager::instance();
+    for (int32_t i = 0; i < m_inlineCount; ++i) {
+        if (em) em->unregisterHandler(m_inlineHashes[i], &m_inline[i]);
+        m_inline[i] = nullptr;
+        m_inlineHashes[i] = 0;
+    }
+    m_inlineCount = 0;
+    if (m_more) {
+        if (em)
+            for (auto& [hash, handler] : *m_more) em->unregisterHandler(hash, &handler);
+        m_more.reset();
+    }
 }

@@ -98,6 +98,14 @@ bool KyFastContainer::getValue(float& out) const {
     }
 }
 
+bool KyFastContainer::getValue(int64_t& out) const {
+    switch (getType()) {
+    case KyJsonContainer::kInt: out = int32_t(word(4)); return true;
+    case KyJsonContainer::kInt64: out = int64_t(word64(4)); return true;
+    default: return false;
+    }
+}
+
 bool KyFastContainer::getValue(bool& out) const {
     if (getType() != KyJsonContainer::kBool) return false;
     out = word(4) != 0;

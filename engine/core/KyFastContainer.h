@@ -43,6 +43,8 @@ public:
     bool getValue(int& out) const;
     // int, float and int64 (taken as an unsigned 64-bit number).
     bool getValue(float& out) const;
+    // int and int64 only.
+    bool getValue(int64_t& out) const;
     bool getValue(bool& out) const;
     bool getValue(KyArray<uint8_t>& out) const;
     // "R", "G", "B" (each kept when missing) and "A" (255 when missing); true

@@ -30,9 +30,15 @@ inline float fromBits(uint32_t u) {
 // q = trunc(x/2pi +- 0.5), y = x - q*2pi, y = +-pi - y when |y| > pi/2.
 // From a quotient of 2^23 on, the float angle keeps nothing below one turn:
 // such angles reduce to 0 (inf and NaN to NaN) and never reach the int
-// conversion, which would overflow.
+// conversion, which would overflow. Both results are worked out and one is
+// picked by a bit mask (a select the compiler would keep as control flow
+// stops batch loops over angles from vectorising).
 inline float remainderTurns(float x, float quotient) {
-    return std::fabs(quotient) < 8388608.0f ? x - float(int(quotient)) * 6.2831855f : x * 0.0f;
+    const uint32_t inRange = 0u - uint32_t(std::fabs(quotient) < 8388608.0f);  // clear for inf and NaN too
+    const float turns = float(int(fromBits(bits(quotient) & inRange)));
+    const float near = x - turns * 6.2831855f;
+    const float far = x * 0.0f;
+    return fromBits((bits(near) & inRange) | (bits(far) & ~inRange));
 }
 inline float reduce(float x, float& cosSign) {
     float y = remainderTurns(x, x * 0.15915494f + std::copysign(0.5f, x));

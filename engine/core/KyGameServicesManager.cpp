@@ -31,6 +31,14 @@ void KyGameServicesManager::setSignedIn(const std::string& userId, const std::st
     for (KyListener* l : listeners) l->onSignIn();
 }
 
+void KyGameServicesManager::setSignedOut() {
+    m_pending = false;
+    if (!m_signedIn) return;
+    m_signedIn = false;
+    const std::vector<KyListener*> listeners = m_listeners;
+    for (KyListener* l : listeners) l->onSignOut();
+}
+
 void KyGameServicesManager::signIn() {
     if (m_signedIn || m_pending) return;
     m_pending = true;

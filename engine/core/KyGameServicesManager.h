@@ -62,6 +62,10 @@ public:
     void setSignedIn(const std::string& userId, const std::string& gamerTag);
     void signIn();
     void signOut();
+    // The platform has signed the player out (a finished sign-out, or the
+    // platform's own): clears the signed-in and pending flags and tells
+    // every listener; the id and tag stay. Nothing when not signed in.
+    void setSignedOut();
     // Only while signed in.
     void showAchievements();
     void showAccountPicker();

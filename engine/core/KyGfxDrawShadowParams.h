@@ -19,5 +19,7 @@ struct KyGfxDrawShadowParams {
     KyMatrix cascadeMatrices[kMaxCascades];
     float sizeCullFactor = 0.0f;
     uint32_t zoneMask = 0xFFFFFFFFu;
+    // The cascade cascadeMatrices[0] belongs to: casters of cascade c of this
+    // pass queue at viewport layer Shadow (flag + c + 1).
     uint8_t flag = 0;
 };

@@ -31,3 +31,12 @@ int KyTypeRegistry::getBakeRank(const char* typeName) const {
 void KyTypeRegistry::addEntityType(const char* name, EntityCreateFn create) { m_entityTypes.push_back({name, create}); }
 
 void KyTypeRegistry::addTriggerInstigatorType(const char* name) { m_triggerInstigatorTypes.push_back(name); }
+
+void KyTypeRegistry::addPfxPattern(const char* className, const char* displayName, KyPfxPattern* (*create)()) {
+    m_pfxClasses.push_back({className, nullptr, displayName, create, nullptr});
+}
+
+void KyTypeRegistry::addPfxProcess(const char* patternClassName, const char* processClassName,
+                                   const char* displayName, KyPfxProcess* (*create)()) {
+    m_pfxClasses.push_back({patternClassName ? patternClassName : "", processClassName, displayName, nullptr, create});
+}

@@ -15,6 +15,8 @@
 #include <vector>
 
 class KyEntity;
+class KyPfxPattern;
+class KyPfxProcess;
 
 class KyTypeRegistry {
 public:
@@ -32,6 +34,17 @@ public:
     struct EntityType {
         std::string name;
         EntityCreateFn create = nullptr;
+    };
+    // A particle pattern class (processClass null) or a process class
+    // registered for a pattern class ("" for any pattern). Names are static
+    // text that the particle registry keeps as pointers; the create
+    // functions return a new definition holding one reference.
+    struct PfxClass {
+        const char* patternClass = nullptr;
+        const char* processClass = nullptr;
+        const char* displayName = nullptr;
+        KyPfxPattern* (*createPattern)() = nullptr;
+        KyPfxProcess* (*createProcess)() = nullptr;
     };
 
     // Asset type `name` with its functions, baked-data version and cache
@@ -58,6 +71,12 @@ public:
         addEntityType(T::kTypeRecord.className, [](const char*) -> KyEntity* { return new T(); });
     }
 
+    // Particle classes, applied to the particle registry in this order: a
+    // pattern comes before the processes registered for it.
+    void addPfxPattern(const char* className, const char* displayName, KyPfxPattern* (*create)());
+    void addPfxProcess(const char* patternClassName, const char* processClassName, const char* displayName,
+                       KyPfxProcess* (*create)());
+
     // Trigger instigator names; a name's mask is 1 << its position.
     void addTriggerInstigatorType(const char* name);
 
@@ -65,12 +84,14 @@ public:
     const std::vector<BakeRank>& getBakeRanks() const { return m_bakeRanks; }
     const std::vector<EntityType>& getEntityTypes() const { return m_entityTypes; }
     const std::vector<std::string>& getTriggerInstigatorTypes() const { return m_triggerInstigatorTypes; }
+    const std::vector<PfxClass>& getPfxClasses() const { return m_pfxClasses; }
 
 private:
     std::vector<AssetType> m_assetTypes;
     std::vector<BakeRank> m_bakeRanks;
     std::vector<EntityType> m_entityTypes;
     std::vector<std::string> m_triggerInstigatorTypes;
+    std::vector<PfxClass> m_pfxClasses;
 };
 
 // A subsystem's registration entry.

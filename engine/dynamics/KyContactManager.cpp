@@ -1,14 +1,13 @@
 #include "KyContactManager.h"
 
-#include "KyAssetFactory.h"
 #include "KyCollisionMesh.h"
 #include "KyContactInfo.h"
-#include "KyDBAsset.h"
 #include "KyGlobalContactCallback.h"
 #include "KyHash.h"
 #include "KyJsonContainer.h"
 #include "KyRigidBody.h"
 #include "KyRigidBodyContactCallback.h"
+#include "KySpreadsheetAsset.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <btBulletDynamicsCommon.h>
@@ -70,10 +69,9 @@ KyContactManager::~KyContactManager() {
 }
 
 void KyContactManager::loadSurfaces() {
-    KyAssetFactory* factory = KyAssetFactory::instance();
-    KyDBAsset* sheet = factory ? factory->createAsset<KyDBAsset>("Surfaces") : nullptr;
-    readSurfaces(sheet ? sheet->getData() : KyJsonContainer::null);
-    if (sheet) factory->releaseAsset(sheet);
+    KyJsonContainer rows;
+    KySpreadsheetAsset::readSheet("Surfaces", rows);
+    readSurfaces(rows);
 }
 
 void KyContactManager::readSurfaces(const KyJsonContainer& rows) {

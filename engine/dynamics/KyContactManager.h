@@ -29,8 +29,8 @@ public:
         std::string impactSfx, scrapeSfx, impactPfx, scrapePfx;
     };
 
-    // Installs the contact-added hook and loads "Surfaces" through the asset
-    // factory (one frictionless white record without it).
+    // Installs the contact-added hook and loads the "Surfaces" spreadsheet
+    // through the asset factory (one frictionless white record without it).
     KyContactManager();
     // Clears the contact-added hook first.
     ~KyContactManager();

@@ -1,7 +1,6 @@
 #include "KyCoronaRayTestResult.h"
 
-#include "KyCollisionMesh.h"
-#include "KyContactManager.h"
+#include "KyCoronaHitFilter.h"
 #include "KyRigidBody.h"
 
 bool KyCoronaRayTestResult::needsCollision(KyRigidBody* body) {
@@ -10,10 +9,7 @@ bool KyCoronaRayTestResult::needsCollision(KyRigidBody* body) {
 
 bool KyCoronaRayTestResult::addResult(KyRigidBody* body, float fraction, int triangleIndex,
                                       const KyVector3& worldNormal) {
-    if (const KyCollisionMesh* mesh = KyContactManager::getCollisionMesh(body->getCollisionShape())) {
-        const KyCollisionMesh::KyMaterial* material = mesh->getTriangleMaterial(triangleIndex);
-        if (!material || !(material->flags & KyCollisionMesh::kCoronaCollision)) return false;
-    }
+    if (!KyCoronaHitFilter::blocks(body, triangleIndex)) return false;
     return KyClosestResult::addResult(body, fraction, triangleIndex, worldNormal);
 }
 

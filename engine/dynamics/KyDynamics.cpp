@@ -134,6 +134,32 @@ void KyDynamics::removeRigidBody(KyRigidBody* body) {
     for (KyRigidBodyListener* listener : m_listeners) listener->onRigidBodyRemoved(body);
 }
 
+void KyDynamics::refreshCollisionFilter(KyRigidBody* body) {
+    sync();
+    if (!m_world || !body || !body->getBroadphaseHandle()) return;
+    // Only a body of this world: its index points back at it.
+    const int index = body->getWorldArrayIndex();
+    const btCollisionObjectArray& objects = m_world->getCollisionObjectArray();
+    if (index < 0 || index >= objects.size() || objects[index] != body) return;
+    m_world->refreshBroadphaseProxy(body);
+}
+
+bool KyDynamics::penetratesAny(const KyRigidBody& body, uint16_t groups) const {
+    if (!m_world || !body.getCollisionShape()) return false;
+    struct Penetration : btCollisionWorld::ContactResultCallback {
+        bool found = false;
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (point.getDistance() < 0) found = true;
+            return 0;
+        }
+    } result;
+    result.m_collisionFilterGroup = int(body.getCollisionGroup());
+    result.m_collisionFilterMask = int(groups);
+    m_world->contactTest(const_cast<KyRigidBody*>(&body), result);
+    return result.found;
+}
+
 void KyDynamics::addConstraint(btTypedConstraint* constraint, bool disableCollisionsBetweenLinkedBodies) {
     sync();
     if (m_world && constraint) m_world->addConstraint(constraint, disableCollisionsBetweenLinkedBodies);

@@ -77,6 +77,16 @@ public:
     // Wakes every body that shares a contact manifold with it first, so that
     // nothing stays asleep in the air where it rested on the body.
     void removeRigidBody(KyRigidBody* body);
+    // Waits for the step. After a body in the world changed its collision
+    // group or mask: its broadphase pairs are found again under the new
+    // filter, so bodies it now excludes stop touching it at once and bodies
+    // it now admits touch it at once, even where neither moves.
+    void refreshCollisionFilter(KyRigidBody* body);
+    // Whether `body` reaches into a body of the world (distance below 0)
+    // whose collision group has a bit of `groups` and whose mask admits the
+    // body's group; the body's own mask is not asked. Between "DynamicsSync"
+    // and "DynamicsKick" only, like the other queries.
+    bool penetratesAny(const KyRigidBody& body, uint16_t groups) const;
     void addConstraint(btTypedConstraint* constraint, bool disableCollisionsBetweenLinkedBodies);
     void removeConstraint(btTypedConstraint* constraint);
 

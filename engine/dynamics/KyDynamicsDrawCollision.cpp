@@ -7,6 +7,7 @@
 #include "KyDynamics.h"
 #include "KyGfxUtil.h"
 #include "KyMatrix.h"
+#include "KyRagdoll.h"
 #include "KyRigidBody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -65,6 +66,13 @@ void KyDynamicsDrawCollision::drawWorld(btCollisionWorld& world, const KyCamera&
     for (int i = 0; i < objects.size(); ++i) {
         const KyRigidBody* body = KyRigidBody::upcast(objects[i]);
         if (!body) continue;
+        // A ragdoll draws all its capsules at its first body.
+        if (const auto* part = dynamic_cast<const KyRagdoll::Body*>(body->getMotionState())) {
+            const KyRagdoll* ragdoll = part->ragdoll;
+            if (ragdoll && ragdoll->getBodyCount() > 0 && &ragdoll->getBody(0) == part)
+                ragdoll->drawDebug(dynamics->getSurfaceColor(ragdoll->getSurfaceType()), camera.getViewProjection());
+            continue;
+        }
         btTransform transform = body->getWorldTransform();
         if (body->getMotionState() && !body->isStaticOrKinematicObject())
             body->getMotionState()->getWorldTransform(transform);

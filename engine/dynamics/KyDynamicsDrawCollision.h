@@ -1,7 +1,8 @@
 #pragma once
 // The collision view: every rigid body's shape drawn as lit solids in the
-// debug colour of its surface, through the immediate 3D drawing. Main
-// thread, with the world idle (callers wait for the step first).
+// debug colour of its surface, through the immediate 3D drawing; a started
+// ragdoll draws its capsules itself (KyRagdoll::drawDebug). Main thread,
+// with the world idle (callers wait for the step first).
 #include "KyColor.h"
 
 class KyCamera;

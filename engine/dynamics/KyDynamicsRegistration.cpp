@@ -3,6 +3,10 @@
 #include "KyCollisionMeshAsset.h"
 #include "KyCollisionWallEdgeEntity.h"
 #include "KyCollisionWallEntity.h"
+#include "KyCoronaEntity.h"
+#include "KyCoronaOccluderEntity.h"
+#include "KyDirectionalCoronaEntity.h"
+#include "KyLensFlareEntity.h"
 #include "KyExplosionEntity.h"
 #include "KyAnimatedPropEntity.h"
 #include "KyDynamicPropEntity.h"
@@ -15,6 +19,10 @@ void registerDynamicsTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyCollisionWallEntity>();
     registry.addEntityType<KyCollisionWallEdgeEntity>();
     registry.addEntityType(KyPropEntity::kTypeRecord.className, &KyPropEntity::create);
+    registry.addEntityType(KyCoronaEntity::kTypeRecord.className, &KyCoronaEntity::create);
+    registry.addEntityType(KyCoronaOccluderEntity::kTypeRecord.className, &KyCoronaOccluderEntity::create);
+    registry.addEntityType(KyDirectionalCoronaEntity::kTypeRecord.className, &KyDirectionalCoronaEntity::create);
+    registry.addEntityType(KyLensFlareEntity::kTypeRecord.className, &KyLensFlareEntity::create);
     registry.addEntityType(KySetPropColorEntity::kTypeRecord.className, &KySetPropColorEntity::create);
     registry.addEntityType(KyAnimatedPropEntity::kTypeRecord.className, &KyAnimatedPropEntity::create);
     registry.addEntityType(KyDynamicPropEntity::kTypeRecord.className, &KyDynamicPropEntity::create);

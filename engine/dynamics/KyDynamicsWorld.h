@@ -26,6 +26,19 @@ public:
     // Time since the last sub-step boundary, in seconds.
     float getLocalTime() const { return m_localTime; }
 
+protected:
+    // The library predicts contacts only for bodies of convex shape. This
+    // adds them for every pair of moving bodies near each other in which one
+    // has another shape (a compound) and a motion threshold for continuous
+    // collision, once their closing motion in the sub-step passes it: the
+    // closest points of the two bodies' convex parts become a contact ahead
+    // of the touch, so the solver ends the approach at the surface instead of
+    // a sub-step's travel inside, where the slow penetration recovery would
+    // take many sub-steps to push it out again. Such contacts live for one
+    // sub-step, never reach the contact-added hook and are gone when the
+    // step returns.
+    void createPredictiveContacts(btScalar timeStep) override;
+
 private:
     KyDynamicsStepCallback* m_stepCallback = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "KyBtTransform.h"
 #include "KyDynamics.h"
+#include "KyGfxUtil.h"
 #include "KyLog.h"
 #include "KyMathUtil.h"
 #include "KyRigidBody.h"
@@ -114,6 +115,7 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
     KyDynamics* dynamics = KyDynamics::instance();
     const std::string surface = readString(type["SurfaceType"]);
     const uint8_t surfaceIndex = dynamics ? dynamics->getSurfaceTypeIndex(surface.c_str()) : 0;
+    m_surfaceType = surfaceIndex;
     const KyMatrix* inverseBind = skeleton->getInverseBindMatrices();
 
     const KyFastContainer bodies = type["Bodies"];
@@ -122,12 +124,13 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
         const std::string boneName = readString(entry["Bone"]);
         const int32_t bone = skeleton->getBoneIndex(boneName.c_str());
         if (bone < 0) {
-            kyLog("KyRagdoll: bone \"%s\" is not in the skeleton", boneName.c_str());
+            kyLog("KyRagdoll: bone \"%s\" is not in the skeleton\n", boneName.c_str());
             clear();
             return false;
         }
         auto body = std::make_unique<Body>();
         body->name = readString(entry["Name"]);
+        body->ragdoll = this;
         body->bone = bone;
         body->bodyToBone = placement(entry, scale) * inverseBind[bone];
         body->boneToBody = inverse(body->bodyToBone);
@@ -163,7 +166,7 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
     auto resolve = [&](const KyFastContainer& entry, const char* key) {
         const std::string name = readString(entry[key]);
         const int32_t index = findBodyIndex(name);
-        if (index < 0) kyLog("KyRagdoll: constraint body \"%s\" is not in the ragdoll", name.c_str());
+        if (index < 0) kyLog("KyRagdoll: constraint body \"%s\" is not in the ragdoll\n", name.c_str());
         return index;
     };
 
@@ -305,6 +308,16 @@ void KyRagdoll::getBoneMatrices(const KyMatrix& world, KyMatrix* out, int32_t bo
         const int32_t bone = m_unboundBones[u];
         if (bone < boneCount) out[bone] = m_unboundLocal[u] * out[m_parents[size_t(bone)]];
     }
+}
+
+void KyRagdoll::drawDebug(const KyColor& color, const KyMatrix& viewProj) const {
+    KyGfxUtil* gfx = KyGfxUtil::instance();
+    if (!m_started || !gfx) return;
+    // The drawn capsule lies along Z, the bodies' along X.
+    const KyMatrix alongX = KyMatrix::rotationY(kPi * 0.5f);
+    for (const auto& body : m_bodies)
+        gfx->drawCapsuleSolid(color, body->height, body->radius, 8, alongX * body->worldMatrix, viewProj,
+                              KyVector3(0.0f, 0.0f, -1.0f));
 }
 
 KyVector3 KyRagdoll::waterForce(float z, float h, float r, float l, float mass, float density, const KyVector3& dv,

@@ -14,6 +14,7 @@
 // With water simulation on, onDynamicsStep runs on the physics thread once
 // per fixed sub-step; it reads the water and writes only the bodies' forces
 // and submerged fractions.
+#include "KyColor.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyMatrix.h"
 #include "KyRagdollIF.h"
@@ -51,6 +52,7 @@ public:
         float fluidsDensity = 0.0f;     // 0: water never pushes this body
         float submergedFraction = 0.0f; // 0..1, written by the water step
         KyMatrix worldMatrix;
+        const KyRagdoll* ragdoll = nullptr;  // the ragdoll this body belongs to
     };
 
     KyRagdoll();
@@ -78,6 +80,12 @@ public:
     // pose they had when the simulation started. Bone 0 without a body is
     // left as the caller's array held it.
     void getBoneMatrices(const KyMatrix& world, KyMatrix* out, int32_t boneCount) const override;
+
+    // The collision view's drawing: while started, each body as a lit solid
+    // capsule under its world matrix, in `color`. Main thread, with the
+    // world idle.
+    void drawDebug(const KyColor& color, const KyMatrix& viewProj) const;
+    uint8_t getSurfaceType() const { return m_surfaceType; }
 
     // Stops and frees everything; the skeleton is let go.
     void clear();
@@ -113,6 +121,7 @@ private:
     CreateParams m_params;
     float m_fluidsDensityModifier = 1.0f;
     float m_fluidsLiftCoeff = 0.01f;
+    uint8_t m_surfaceType = 0;
     bool m_started = false;
     bool m_stepRegistered = false;
 };

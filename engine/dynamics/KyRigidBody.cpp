@@ -30,12 +30,25 @@ const KyRigidBody* KyRigidBody::upcast(const btCollisionObject* object) {
 
 void KyRigidBody::setCollisionGroup(uint16_t group) {
     m_collisionGroup = group;
-    if (btBroadphaseProxy* proxy = getBroadphaseHandle()) proxy->m_collisionFilterGroup = group;
+    if (btBroadphaseProxy* proxy = getBroadphaseHandle()) {
+        proxy->m_collisionFilterGroup = group;
+        refreshFilter();
+    }
 }
 
 void KyRigidBody::setCollisionMask(uint16_t mask) {
     m_collisionMask = mask;
-    if (btBroadphaseProxy* proxy = getBroadphaseHandle()) proxy->m_collisionFilterMask = mask;
+    if (btBroadphaseProxy* proxy = getBroadphaseHandle()) {
+        proxy->m_collisionFilterMask = mask;
+        refreshFilter();
+    }
+}
+
+void KyRigidBody::refreshFilter() {
+    // The broadphase tests the filter only when it finds a pair: pairs made
+    // under the old filter would stay, and pairs it now allows would wait
+    // until the body moves out of its cell.
+    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->refreshCollisionFilter(this);
 }
 
 void KyRigidBody::setSurfaceType(const char* name) {

@@ -38,7 +38,9 @@ public:
     static KyRigidBody* upcast(btCollisionObject* object);
     static const KyRigidBody* upcast(const btCollisionObject* object);
 
-    // Stored, and copied to the broadphase proxy while the body is in the world.
+    // Stored, and copied to the broadphase proxy while the body is in the
+    // world, whose pairs with the body are then found again (waits for the
+    // step; main thread).
     void setCollisionGroup(uint16_t group);
     void setCollisionMask(uint16_t mask);
     uint16_t getCollisionGroup() const { return m_collisionGroup; }
@@ -54,6 +56,8 @@ public:
     const uint8_t* shadeValues;                   // per-vertex shades of the collision mesh; not owned
 
 private:
+    void refreshFilter();
+
     uint16_t m_collisionGroup;
     uint16_t m_collisionMask;
 };

@@ -71,6 +71,9 @@ uint8_t KyCorona::coneAlpha(const KyVector3& position, const KyVector3& axisIn, 
     float a = dot(axis, t);
     if (backLight) a = std::fabs(a);
     const float angle = std::acos(std::clamp(a, -1.0f, 1.0f));
+    // A full cone without a fade is seen from every direction, right behind
+    // the light included.
+    if (inner >= 3.1415925f) return color.a;
     if (angle >= outer) return 0;
     const float cone = angle > inner ? (outer - angle) / (outer - inner) : 1.0f;
     return uint8_t(std::clamp(std::round(float(color.a) * cone), 0.0f, 255.0f));
@@ -106,19 +109,28 @@ void KyCorona::draw(const KyMatrix& world, const KyGfxDrawParams& params) {
         spriteSize = 2.0f * (d - queryRadius) / (yScale != 0.0f ? yScale : 1.0f) * size * 0.01f *
                      params.camera->getTileRows();
     }
-    auto* sprite = static_cast<KyCoronaSprite*>(sort->allocateCommandData(sizeof(KyCoronaSprite), 16));
-    if (!sprite) return;
     const KyVector3 p = d > 0.0f ? position + toEye * (queryRadius / d) : position;
+    submitSprite(uint32_t(cheap ? KyGfxSortTranslucencyType::AdditiveAboveWater : KyGfxSortTranslucencyType::UiAdditive),
+                 m_material, p, KyColor{color.r, color.g, color.b, distanceFade(alpha, d)}, spriteSize, rotationOffset,
+                 rotationAmount);
+}
+
+bool KyCorona::submitSprite(uint32_t translucencyType, KyGfxSortMaterial* material, const KyVector3& p,
+                            const KyColor& color, float size, float rotationOffset, float rotationAmount) {
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (!sort) return false;
+    auto* sprite = static_cast<KyCoronaSprite*>(sort->allocateCommandData(sizeof(KyCoronaSprite), 16));
+    if (!sprite) return false;
     sprite->position[0] = p.x;
     sprite->position[1] = p.y;
     sprite->position[2] = p.z;
-    sprite->position[3] = world.m[3][3];
-    sprite->color = KyColor{color.r, color.g, color.b, distanceFade(alpha, d)};
-    sprite->size = spriteSize;
+    sprite->position[3] = 1.0f;
+    sprite->color = color;
+    sprite->size = size;
     sprite->rotationOffset = rotationOffset;
     sprite->rotationAmount = rotationAmount;
-    sort->submitDrawCommand(cheap ? KyGfxSortTranslucencyType::AdditiveAboveWater : KyGfxSortTranslucencyType::UiAdditive,
-                            m_material, nullptr, &coronaSpriteCallback, 0.0f);
+    sort->submitDrawCommand(translucencyType, material, nullptr, &coronaSpriteCallback, 0.0f);
+    return true;
 }
 
 void KyCorona::testVisibility(const KyVector3& position) {

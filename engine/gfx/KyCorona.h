@@ -41,6 +41,11 @@ public:
     uint8_t coneAlpha(const KyVector3& position, const KyVector3& axis, const KyVector3& eye) const;
     uint8_t distanceFade(uint8_t alpha, float distance) const;
 
+    // Queues one camera-facing sprite of world size `size` at `position`,
+    // turned about the view axis by (0.5 - screen x) x amount + offset.
+    static bool submitSprite(uint32_t translucencyType, KyGfxSortMaterial* material, const KyVector3& position,
+                             const KyColor& color, float size, float rotationOffset, float rotationAmount);
+
     float getVisibility(int viewport) const { return m_visibility[viewport & 7]; }
     bool wasDrawn(int viewport) const { return m_drawn[viewport & 7]; }
     KyGfxSortMaterial* getMaterial() const { return m_material; }

@@ -1,6 +1,8 @@
 #include "KyGfxSort.h"
 
 #include "KyDepthStencilState.h"
+#include "KyDevStat.h"
+#include "KyGfxSortDevStat.h"
 #include "KyGfx.h"
 #include "KyIndexBuffer.h"
 #include "KyPipelineState.h"
@@ -89,6 +91,7 @@ void appendAll(KyArray<T*>& to, KyArray<T*>& from) {
     from.clear();
 }
 constexpr const char* kWhat = "KyGfxSort";
+constexpr const char* kDevStatPage = "GfxSort";
 }  // namespace
 
 KyDepthStencilStateParams KyGfxSort::depthStencilParamsFor(int translucencyType) {
@@ -103,6 +106,7 @@ KyGfxSort::KyGfxSort() : m_worker([this] { renderFrame(); }) {}
 
 KyGfxSort::~KyGfxSort() {
     if (m_worker.hasThread()) release();
+    delete m_devStat;
     freeRetiredDrawn();
     freeRetiredQueued();
     for (KyDepthStencilState*& state : m_depthStates) {
@@ -144,6 +148,10 @@ void KyGfxSort::postInit() {
             m_depthStates[type] = gfx->createDepthStencilState(depthStencilParamsFor(type));
         }
     }
+    if (KyDevStat* stat = KyDevStat::instance(); stat && !m_devStat) {
+        m_devStat = new KyGfxSortDevStat();
+        stat->addPage(kDevStatPage, 10, 10, 80, 80);
+    }
 }
 
 void KyGfxSort::preRelease() {
@@ -169,6 +177,8 @@ void KyGfxSort::release() {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     flush();
     m_worker.quit();
+    delete m_devStat;
+    m_devStat = nullptr;
 }
 
 // --- key state ------------------------------------------------------------------------
@@ -313,6 +323,19 @@ KyGfxSortMaterial* KyGfxSort::createMaterial(KyPipelineState* pipeline, const Ky
     return material;
 }
 
+void KyGfxSort::extendMaterials() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    KyGfxSortMaterialHooks* hooks = s_materialHooks.peek();
+    if (!hooks) return;
+    flush();
+    for (KyGfxSortMaterial* material : m_materials) {
+        if (material->getExtension()) continue;
+        KyGfxSortMaterial::ExtensionDeleter deleter = nullptr;
+        if (void* extension = hooks->createMaterialExtension(*material, deleter))
+            material->setExtension(extension, deleter);
+    }
+}
+
 bool KyGfxSort::isQueued(const void* object) const {
     for (const Entry& entry : m_buffers[m_submitIndex].entries)
         if (entry.material == object || entry.mesh == object) return true;
@@ -386,6 +409,11 @@ void KyGfxSort::submitFrame() {
     if (gfx) {
         gfx->printDevStats();
         gfx->resetStats();
+    }
+    if (m_devStat) {
+        const KyDevStat* stat = KyDevStat::instance();
+        m_devStat->shown = stat && stat->isCurrentPage(kDevStatPage);
+        if (m_devStat->shown) stat->printPage(kDevStatPage, formatDevStatPage().c_str());
     }
     std::swap(m_submitIndex, m_drawIndex);
     // The frame handed over carries the objects retired while it was queued.
@@ -597,6 +625,18 @@ KyDepthStencilState* KyGfxSort::getDepthStencilState(int translucencyType) const
 }
 
 void KyGfxSort::tickDecision(float step) { m_time += step; }
+
+std::string KyGfxSort::formatDevStatPage() {
+    char counters[1024];
+    formatDevStats(counters, sizeof(counters));
+    std::string page = counters;
+    if (!m_devStat) return page;
+    const FrameBuffer& submit = m_buffers[m_submitIndex];
+    m_devStatKeys.resize(submit.entries.size());
+    for (int i = 0; i < submit.entries.size(); ++i) m_devStatKeys[i] = submit.entries[i].key;
+    m_devStat->draw(page, m_devStatKeys.empty() ? nullptr : &m_devStatKeys[0], m_devStatKeys.size());
+    return page;
+}
 
 size_t KyGfxSort::formatDevStats(char* text, size_t size) const {
     if (!text || size == 0) return 0;

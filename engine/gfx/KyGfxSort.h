@@ -38,8 +38,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class KyDepthStencilState;
+class KyGfxSortDevStat;
 class KyPipelineState;
 class KyShaderProgram;
 
@@ -113,7 +115,8 @@ public:
     // `renderThread` starts the render thread. Always true.
     bool init(bool renderThread);
     // Registers tickDecision in "Decision"; with a device, creates the
-    // depth-stencil state of each translucency type.
+    // depth-stencil state of each translucency type; with the developer
+    // statistics, makes the "GfxSort" page and its key breakdown.
     void postInit() override;
     // Flushes, drops the commands queued after the last frame, removes the tick
     // handler and drops the depth-stencil states.
@@ -208,6 +211,12 @@ public:
     float getTime() const { return m_time; }
     // The composer's material hooks; empty, the queue makes no extensions.
     static KyHook<KyGfxSortMaterialHooks*>& materialHooks() { return s_materialHooks; }
+    // Asks the hooks for the record of every live material that has none:
+    // materials made before the game's composer existed (the engine's own,
+    // made at start-up) then carry one like those made later, and count as
+    // readers of the passes their programs sample. Main thread; waits for
+    // the drawing thread first.
+    void extendMaterials();
 
     // The state bound for a translucency type (null before postInit or
     // without a device).
@@ -215,6 +224,12 @@ public:
     // The statistics page's lines ("Material Count: …" to "IndexBuffer Changes: …");
     // main thread, after flush.
     size_t formatDevStats(char* text, size_t size) const;
+    // The key breakdown of the "GfxSort" page (null without the developer
+    // statistics).
+    KyGfxSortDevStat* getDevStat() const { return m_devStat; }
+    // The page's whole text for the frame queued since the last submitFrame:
+    // the counters, then the breakdown of its keys.
+    std::string formatDevStatPage();
     // Adds a "Decision" step to the time.
     void tickDecision(float step);
 
@@ -294,6 +309,8 @@ private:
     // once its thread runs; without one submitFrame draws inline.
     KyWorker m_worker;
     KyThreadCheck m_threadCheck;  // the main thread's calls
+    KyGfxSortDevStat* m_devStat = nullptr;
+    KyArray<uint64_t> m_devStatKeys;
 
     inline static KyHook<KyGfxSortMaterialHooks*> s_materialHooks{"KyGfxSort.materialHooks"};
 };

@@ -5,11 +5,16 @@
 #include "KyDepthStencilState.h"
 #include "KyGfxSort.h"
 #include "KyLog.h"
+#include "KyMaterialAsset.h"
+#include "KyCubeTextureAsset.h"
+#include "KyTextureAsset.h"
 #include "KyTexture.h"
 #include "KyVertexBuffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 constexpr const char* kLowTextureLOD = "Gfx/LowTextureLOD";
@@ -67,6 +72,7 @@ KyGfxUtil::KyGfxUtil() {
 }
 
 KyGfxUtil::~KyGfxUtil() {
+    KyMaterialAsset::setShaderDetail(0);
     if (KyConfigManager* config = KyConfigManager::instance()) {
         config->removeBoolHandler(kLowTextureLOD, this);
         config->removeIntHandler(kShaderLOD, this);
@@ -83,8 +89,35 @@ void KyGfxUtil::readSettings() {
     if (!config) return;
     if (const bool* b = config->findBool(kLowTextureLOD)) lowTextureLOD = *b;
     if (const int32_t* i = config->findInt(kShaderLOD)) shaderLOD = *i;
+    KyMaterialAsset::setShaderDetail(shaderLOD);
     if (const int32_t* i = config->findInt(kSceneComplexity)) sceneComplexity = *i;
     if (const int32_t* i = config->findInt(kModelComplexity)) modelComplexity = *i;
+}
+
+void KyGfxUtil::onShaderLODChanged(int32_t value) {
+    shaderLOD = value;
+    KyMaterialAsset::setShaderDetail(value);
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (!factory) return;
+    // Loaded textures in key order (the table's own order depends on its
+    // buckets), one reference each while the materials reload.
+    std::vector<std::pair<uint32_t, KyAsset*>> textures;
+    for (const auto& [key, asset] : factory->getLoadedAssets())
+        if (asset->getTypeRecord() == &KyTextureAsset::kTypeRecord ||
+            asset->getTypeRecord() == &KyCubeTextureAsset::kTypeRecord)
+            textures.emplace_back(key, asset);
+    std::sort(textures.begin(), textures.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<KyAsset*> held;
+    for (const auto& entry : textures)
+        if (KyAsset* again = factory->createAsset(entry.second->getTypeName(), entry.second->getName().c_str()))
+            held.push_back(again);
+    for (const std::string& name : factory->getAssetNames<KyMaterialAsset>()) {
+        auto* material = static_cast<KyMaterialAsset*>(factory->findAsset("KyMaterialAsset", name.c_str()));
+        if (material && material->isA(&KyMaterialAsset::kTypeRecord) && material->hasLodPrograms())
+            factory->reloadAsset(material);
+    }
+    for (KyAsset* asset : held) factory->releaseAsset(asset);
 }
 
 KyTexture* KyGfxUtil::createFilledTexture(KyGfx* gfx, const KyColor& color) {

@@ -48,7 +48,10 @@ public:
 
     // --- settings --------------------------------------------------------------
     void onLowTextureLODChanged(bool value) { lowTextureLOD = value; }
-    void onShaderLODChanged(int32_t value) { shaderLOD = value; }
+    // Stores the level (unclamped) for the materials to load by, then reloads
+    // every loaded material that has shader LODs, holding the loaded textures
+    // meanwhile so that the materials' reloads do not reload them too.
+    void onShaderLODChanged(int32_t value);
     void onSceneComplexityChanged(int32_t value) { sceneComplexity = clampComplexity(value); }
     void onModelComplexityChanged(int32_t value) { modelComplexity = clampComplexity(value); }
     static int32_t clampComplexity(int32_t v) { return v < 0 ? 0 : (v > 2 ? 2 : v); }
@@ -57,6 +60,8 @@ public:
     int32_t shaderLOD = 0;
     int32_t sceneComplexity = 1;
     int32_t modelComplexity = 1;
+    // Materials build drop-shadow pass materials only while this is on; the
+    // program's start-up turns it off once the engine's components exist.
     bool dropShadowsEnabled = true;
 
     // --- stacks (main thread) ----------------------------------------------------

@@ -13,6 +13,7 @@
 #include "KyGlShadowRenderTarget.h"
 #include "KyGlSharedObjects.h"
 #include "KyGlTexture.h"
+#include "KyLeakCheckSupport.h"
 #include "KyGlVertexBuffer.h"
 #include "KySys.h"
 #include "KyTextureRecord.h"
@@ -112,6 +113,8 @@ bool KyGlGfx::createContext(SDL_Window* window) {
     // attributes are set here.
     setContextAttributes();
     SDL_GLContext context = SDL_GL_CreateContext(window);
+    // Asking for the context loaded the drivers, even when it failed.
+    KyLeakCheckSupport::pinGlDrivers();
     if (!context) return false;
     if (SDL_GL_MakeCurrent(window, context) != 0 || epoxy_gl_version() < 45) {
         SDL_GL_MakeCurrent(window, nullptr);
@@ -283,9 +286,10 @@ void KyGlGfx::devicePresent() {
     if (!m_context || m_ownsWindow || !m_backFramebuffer) return;
     int interval = getFlipInterval();
     if (interval != m_appliedSwapInterval) {
-        if (SDL_GL_SetSwapInterval(interval) != 0) {
-            kyLog("Gfx: flip interval %d refused: %s\n", interval, SDL_GetError());
-        }
+        // Drivers without swap control (a virtual display, some software
+        // renderers) present at their own pace: a note, not a fault.
+        if (SDL_GL_SetSwapInterval(interval) != 0)
+            kyLog("Gfx: the display paces frames itself (flip interval %d left to it)\n", interval);
         m_appliedSwapInterval = interval;
     }
     int width = getMainWidth(), height = getMainHeight();

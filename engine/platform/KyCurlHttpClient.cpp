@@ -56,6 +56,9 @@ struct KyCurlHttpClient::Transfer final : KyHttpRequest {
 
     static size_t onWrite(char* data, size_t size, size_t count, void* user) {
         Transfer* t = static_cast<Transfer*>(user);
+        // A body beyond the request's cap is never kept: returning short
+        // ends the transfer as failed.
+        if (t->maxResponseBytes != 0 && size * count > t->maxResponseBytes - t->response.size()) return 0;
         t->response.append(data, size * count);
         t->touch();
         return size * count;

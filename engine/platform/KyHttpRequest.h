@@ -40,6 +40,9 @@ public:
     // Response body, appended by the transfer; read it once the status is done.
     std::string response;
     int32_t timeoutMs = kDefaultTimeoutMs;
+    // The largest response body taken, in bytes; a longer one ends the
+    // transfer as failed. 0: no limit.
+    uint32_t maxResponseBytes = 0;
     // HTTP status code of the response; 0 until the headers arrived.
     uint32_t httpStatus = 0;
 

@@ -5,6 +5,8 @@
 #include <lzma/LzmaDec.h>
 #include <lzma/LzmaEnc.h>
 
+#include <sys/mman.h>
+
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -17,6 +19,50 @@ void* lzmaAlloc(void*, size_t size) { return std::malloc(size); }
 void lzmaFree(void*, void* address) { std::free(address); }
 ISzAlloc g_lzmaAlloc = {lzmaAlloc, lzmaFree};
 
+// The encoder's match finder at level 9 takes one block of about 580 MiB
+// (the hash of a 64 MiB dictionary and its binary tree), of which it touches
+// the 64 MiB hash and what the input reaches. Each thread keeps its last
+// block for the next compression instead of mapping and unmapping it every
+// time (most of the cost of baking small assets); it goes at thread exit.
+// The block is mapped apart from the heap: it holds indices only, and a leak
+// checker that scans live heap blocks for pointers would otherwise read all
+// of it at every check.
+struct KyLzmaBigBlock {
+    void* base = nullptr;
+    size_t size = 0;
+    bool inUse = false;
+    ~KyLzmaBigBlock() { release(); }
+    void release() {
+        if (base) munmap(base, size);
+        base = nullptr;
+        size = 0;
+    }
+};
+thread_local KyLzmaBigBlock t_lzmaBigBlock;
+
+void* lzmaBigAlloc(void*, size_t size) {
+    KyLzmaBigBlock& b = t_lzmaBigBlock;
+    if (b.inUse) return std::malloc(size);
+    if (!b.base || b.size != size) {
+        b.release();
+        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (mapped == MAP_FAILED) return nullptr;
+        b.base = mapped;
+        b.size = size;
+    }
+    b.inUse = true;
+    return b.base;
+}
+void lzmaBigFree(void*, void* address) {
+    KyLzmaBigBlock& b = t_lzmaBigBlock;
+    if (address && address == b.base) {
+        b.inUse = false;
+        return;
+    }
+    std::free(address);
+}
+ISzAlloc g_lzmaBigAlloc = {lzmaBigAlloc, lzmaBigFree};
+
 }  // namespace
 
 uint32_t KyLzma::compressBound(uint32_t n) { return n + 0x8000; }
@@ -25,15 +71,14 @@ bool KyLzma::compress(void* dest, uint32_t& destLen, const void* src, uint32_t s
     if (destLen < kPropsSize) return false;
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
+    // Level 9 with every other parameter at its default: the stream's header
+    // names the level's 64 MiB dictionary whatever the input's size.
     props.level = 9;
-    // The dictionary need not be larger than the input: the same stream,
-    // without allocating and clearing 64 MiB for every small asset.
-    props.reduceSize = srcLen;
     Byte* out = static_cast<Byte*>(dest);
     SizeT outLen = destLen - kPropsSize;
     SizeT propsLen = kPropsSize;
     SRes r = LzmaEncode(out + kPropsSize, &outLen, static_cast<const Byte*>(src), srcLen, &props, out, &propsLen,
-                        0, nullptr, &g_lzmaAlloc, &g_lzmaAlloc);
+                        0, nullptr, &g_lzmaAlloc, &g_lzmaBigAlloc);
     if (r != SZ_OK || propsLen != kPropsSize) return false;
     destLen = uint32_t(outLen + kPropsSize);
     return true;

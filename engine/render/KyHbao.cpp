@@ -117,10 +117,17 @@ void KyHbao::configure(bool enabled, int width, int height) {
 void KyHbao::draw() {
     KyGfxSort* sort = KyGfxSort::instance();
     if (!m_enabled || !sort || !m_depthTarget || !m_targetA || !m_targetB) return;
+    // With the scene pass's reflection layer (normal drawing): its drawables
+    // queue their depth draws there, between this bind and the resolve, and
+    // its camera is the one both read (the water-reflection layer holds the
+    // mirrored camera, or the last frame's screen camera).
+    const int reflection = int((sort->getKeyState() & KyGfxSortKey::kReflectionMask) >> KyGfxSortKey::kReflectionShift);
+    sort->setReflectionLayer(1);
     sort->setViewportLayer(VpLayer::HBAO);
     *static_cast<KyHbaoCommand*>(sort->allocateCommandData(sizeof(KyHbaoCommand), 8)) = {this};
     sort->submitCommand(Translucency::Begin, 0, &beginCallback);
     sort->submitCommand(Translucency::End, 1, &resolveCallback);
+    sort->setReflectionLayer(reflection);
 }
 
 void KyHbao::beginCallback(void* data) {

@@ -1,7 +1,8 @@
 #include "KyLensWaterManager.h"
 
-bool KyLensWaterManager::isActive(int) const { return false; }
+#include "KyLensWaterManagerImpl.h"
 
-void KyLensWaterManager::setViewportSize(int, int, int) {}
-
-void KyLensWaterManager::submit(int, KyTexture*, KyRenderTarget*) {}
+KyLensWaterManager* KyLensWaterManager::create() {
+    s_instance = new KyLensWaterManagerImpl();
+    return s_instance;
+}

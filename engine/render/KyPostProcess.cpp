@@ -28,7 +28,7 @@ const float KyPostProcess::kQuadVertices[16] = {
 
 const char* KyPostProcess::assetName(Pipeline pipeline) { return kPostProcessAssetNames[pipeline]; }
 
-KyPipelineState* KyPostProcess::createPostProcessPipeline(const char* shaderName) {
+KyPipelineState* KyPostProcess::createPostProcessPipeline(const char* shaderName, bool blend) {
     KyGfx* gfx = KyGfx::instance();
     KyAssetFactory* factory = KyAssetFactory::instance();
     if (!gfx || !factory) return nullptr;
@@ -42,7 +42,7 @@ KyPipelineState* KyPostProcess::createPostProcessPipeline(const char* shaderName
         layout.addElement(0, KyGfxVertexElementType::Float2, KyGfxVertexUsage::TexCoord, 0);
         if (KyVertexDeclaration* declaration = gfx->createVertexDeclaration(layout, program)) {
             KyPipelineStateParams params;
-            params.blendOn = 0;
+            params.blendOn = blend ? 1 : 0;
             params.srcBlend = KyGfxBlendMode::SrcAlpha;
             params.dstBlend = KyGfxBlendMode::InvSrcAlpha;
             params.colorWrite = 1;

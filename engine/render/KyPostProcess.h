@@ -28,8 +28,9 @@ public:
     // A pipeline of the named shader asset with the full-screen vertex layout
     // (2-float position, 2-float texture coordinate, stride 16) and default
     // blending (off, source alpha / inverse source alpha, colour writes on).
-    // The caller owns the reference; null when the asset or device is missing.
-    static KyPipelineState* createPostProcessPipeline(const char* shaderName);
+    // With `blend`, blending is on. The caller owns the reference; null when
+    // the asset or device is missing.
+    static KyPipelineState* createPostProcessPipeline(const char* shaderName, bool blend = false);
 
     // Creates the seven pipelines and looks up their handles. Without a
     // device, an asset factory or any listed shader asset nothing loads and

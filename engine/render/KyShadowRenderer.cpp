@@ -2,6 +2,7 @@
 
 #include "Ky3dDrawManager.h"
 #include "KyCamera.h"
+#include "KyFoliageManager.h"
 #include "KyGfx.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyGfxSort.h"
@@ -209,6 +210,11 @@ void KyShadowRenderer::draw(const KyCamera& camera, uint32_t zoneMask) {
             params.cascadeMatrices[0] = m_cropMatrices[k];
             params.flag = uint8_t(k);
             drawManager->drawShadow(params);
+        }
+        if (KyFoliageManager* foliage = KyFoliageManager::instance()) {
+            params.cascadeMatrices[0] = m_cropMatrices[k];
+            params.flag = uint8_t(k);
+            foliage->submitShadowBuckets(params);
         }
     }
 

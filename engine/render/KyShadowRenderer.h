@@ -2,8 +2,9 @@
 // Cascaded shadow maps of the directional light: every frame and viewport the
 // composer sets the cascade count, map size and split distances and calls
 // draw, which queues, per cascade k, the caster pass into layer k of a
-// depth-only array target at viewport layer Shadow k+1, and then (at the
-// World layer) the command that publishes the cascades' texture matrices for
+// depth-only array target at viewport layer Shadow k+1 (the 3D draw
+// manager's casters, then the foliage manager's shadow batches of cascade k),
+// and then (at the World layer) the command that publishes the cascades' texture matrices for
 // the scene shaders ("gShadowTextureMatrices", "gShadowMap").
 //
 // Threads: configuration and draw on the main thread; the published

@@ -276,9 +276,9 @@ KyWaterInfiniteOceanWave* KyWater::createInfiniteOceanWave(const KyWaterBaseOcea
 }
 
 void KyWater::visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback) {
-    const KyTypeRecord* type = wave->getTypeRecord();
-    const bool full = type->isA(&KyWaterWakeWave::kTypeRecord);
-    if (!full && !type->isA(&KyWaterFlatWakeWave::kTypeRecord)) return;
+    // The two wake classes are final: their kind stands for their records.
+    if (wave->wakeKind == KyWaterWave::WakeKind::kNone) return;
+    const bool full = wave->wakeKind == KyWaterWave::WakeKind::kFull;
     const float dx = position.x - wave->center.x, dy = position.y - wave->center.y;
     const float d = dx * dx + dy * dy;
     if (!(d < wave->radius * wave->radius)) return;

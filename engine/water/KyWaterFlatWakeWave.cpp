@@ -6,6 +6,7 @@
 
 KyWaterFlatWakeWave::KyWaterFlatWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first)
     : KyWaterWave(0), m_desc(desc), m_head(first), m_tail(first) {
+    wakeKind = WakeKind::kFlat;
     updateBounds();
 }
 

@@ -49,6 +49,11 @@ void KyWaterTree::giveNode(Node* n) {
     ++m_freeCount;
 }
 
+void KyWaterTree::setBox(Node* n, const KyWaterBox2& box) {
+    n->box = box;
+    if (Node* p = n->parent) (p->child0 == n ? p->box0 : p->box1) = box;
+}
+
 KyWaterTree::Node* KyWaterTree::insertLeaf(void* entry, const KyWaterBox2& box, void* extra) {
     Node* leaf = takeNode();
     leaf->box = box;
@@ -60,14 +65,15 @@ KyWaterTree::Node* KyWaterTree::insertLeaf(void* entry, const KyWaterBox2& box, 
     }
     Node* sibling = m_root;
     while (!sibling->isLeaf())
-        sibling = proximity(box, sibling->child1->box) > proximity(box, sibling->first()->box) ? sibling->first()
-                                                                                               : sibling->child1;
+        sibling = proximity(box, sibling->box1) > proximity(box, sibling->box0) ? sibling->first() : sibling->child1;
     Node* oldParent = sibling->parent;
     Node* inner = takeNode();
     inner->box = KyWaterBox2::unite(box, sibling->box);
     inner->parent = oldParent;
     inner->child0 = sibling;
     inner->child1 = leaf;
+    inner->box0 = sibling->box;
+    inner->box1 = box;
     sibling->parent = inner;
     leaf->parent = inner;
     if (!oldParent) {
@@ -76,10 +82,11 @@ KyWaterTree::Node* KyWaterTree::insertLeaf(void* entry, const KyWaterBox2& box, 
     }
     if (oldParent->child0 == sibling) oldParent->child0 = inner;
     else oldParent->child1 = inner;
+    setBox(inner, inner->box);
     // Refit upward until an ancestor already holds the child below it.
     Node* below = inner;
     for (Node* a = oldParent; a && !a->box.contains(below->box); below = a, a = a->parent)
-        a->box = KyWaterBox2::unite(a->first()->box, a->child1->box);
+        setBox(a, KyWaterBox2::unite(a->box0, a->box1));
     return leaf;
 }
 
@@ -96,11 +103,12 @@ void KyWaterTree::removeLeaf(Node* leaf) {
         if (grand->child0 == parent) grand->child0 = sibling;
         else grand->child1 = sibling;
         sibling->parent = grand;
+        setBox(sibling, sibling->box);
         giveNode(parent);
         for (Node* a = grand; a; a = a->parent) {
-            const KyWaterBox2 box = KyWaterBox2::unite(a->first()->box, a->child1->box);
+            const KyWaterBox2 box = KyWaterBox2::unite(a->box0, a->box1);
             if (box == a->box) break;
-            a->box = box;
+            setBox(a, box);
         }
     } else {
         m_root = sibling;

@@ -2,6 +2,7 @@
 // Two-dimensional dynamic box tree with its own node blocks. The manager keeps
 // one of every surface, each surface one of the waves bound to it. A tree
 // never shrinks: blocks stay allocated until the tree is destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
         Node* child1 = nullptr;
         // Wave-tree leaf: the surface whose tree it is.
         void* extra = nullptr;
+        // Internal: copies of the first and the second child's boxes, kept
+        // equal to them, so that a walk tests a child without loading it.
+        KyWaterBox2 box0, box1;
 
         bool isLeaf() const { return child1 == nullptr; }
         Node* first() const { return static_cast<Node*>(child0); }
@@ -54,46 +58,46 @@ public:
     // second child first. The stack grows past its fixed part, so even a
     // chained tree is walked whole.
     template <typename Visit> void walkBox(const KyWaterBox2& q, Visit&& visit) const {
-        walk([&](const Node* n) { return n->box.overlaps(q); }, visit);
+        walk([q](const KyWaterBox2& b) { return b.overlaps(q); }, visit);
     }
     // Visits every leaf whose box contains (x, y), edges included.
     template <typename Visit> void walkPoint(float x, float y, Visit&& visit) const {
-        walk([&](const Node* n) { return n->box.containsPoint(x, y); }, visit);
+        walk([x, y](const KyWaterBox2& b) { return b.containsPoint(x, y); }, visit);
     }
 
     static constexpr int kFixedStack = 256;
 
 private:
+    // A child is tested through its parent's copy of its box before it is
+    // pushed, so only the nodes that pass are ever loaded; the order is that
+    // of popping every node and testing it then.
     template <typename Test, typename Visit> void walk(Test&& test, Visit& visit) const {
-        if (!m_root) return;
+        if (!m_root || !test(m_root->box)) return;
         Node* fixed[kFixedStack];
         std::vector<Node*> spill;
-        int top = 0;
-        auto push = [&](Node* n) {
-            if (top < kFixedStack) fixed[top++] = n;
-            else spill.push_back(n);
-        };
-        auto pop = [&]() -> Node* {
-            if (!spill.empty()) {
-                Node* n = spill.back();
-                spill.pop_back();
-                return n;
-            }
-            return fixed[--top];
-        };
-        push(m_root);
-        while (top > 0 || !spill.empty()) {
-            Node* n = pop();
-            if (!test(n)) continue;
+        Node** stack = fixed;
+        size_t capacity = kFixedStack;
+        size_t top = 0;
+        stack[top++] = m_root;
+        while (top > 0) {
+            const Node* n = stack[--top];
             if (n->isLeaf()) {
                 visit(n);
-            } else {
-                push(n->first());
-                push(n->child1);
+                continue;
             }
+            if (top + 2 > capacity) {
+                if (stack == fixed) spill.assign(fixed, fixed + top);
+                capacity *= 2;
+                spill.resize(capacity);
+                stack = spill.data();
+            }
+            if (test(n->box0)) stack[top++] = n->first();
+            if (test(n->box1)) stack[top++] = n->child1;
         }
     }
 
+    // Sets n's box and its parent's copy of it.
+    static void setBox(Node* n, const KyWaterBox2& box);
     Node* takeNode();
     void giveNode(Node* n);
     void freeSubtree(Node* n);

@@ -30,6 +30,7 @@ KyWaterWakeWaveParams lerpNode(const KyWaterWakeWaveParams& t, const KyWaterWake
 
 KyWaterWakeWave::KyWaterWakeWave(const KyWaterWakeWaveDesc& desc, const KyWaterWakeWaveParams& first)
     : KyWaterWave(0), m_desc(desc), m_head(first), m_tail(first) {
+    wakeKind = WakeKind::kFull;
     updateBounds();
 }
 

@@ -42,4 +42,9 @@ public:
     struct KyWaterPoolNode* bindings = nullptr;
     uint32_t bindFlags = 0;
     float timeFactor = 1.0f;
+    // Which wake class the wave is (both are final), set by their
+    // constructors, so that the wake enumeration sorts a leaf's wave without
+    // a virtual call and a walk up its type records.
+    enum class WakeKind : uint8_t { kNone, kFull, kFlat };
+    WakeKind wakeKind = WakeKind::kNone;
 };

@@ -32,7 +32,7 @@
 #include <set>
 
 namespace {
-const std::string kData = std::string(KY_SOURCE_DIR) + "/data/";
+const std::string kAiRaceData = std::string(KY_SOURCE_DIR) + "/data/";
 
 KyJsonContainer readJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,16 +49,16 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJson(kData + "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(readJson(kAiRaceData + "Data/DBs/InputDB.json"), "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData + "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJson(kAiRaceData + "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();
         entities->registerType<KyGridPositionEntity>();
         level = new KyProject();
-        const KyFastContainerData levelData(readJson(kData + "Projects/Games/Sample_Race.kyprj"));
+        const KyFastContainerData levelData(readJson(kAiRaceData + "Projects/Games/Sample_Race.kyprj"));
         ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), "Games/Sample_Race", nullptr));
         level->initialize();
         w.installRacerFactory();
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(AiRace, SevenOpponentsRaceThreeLapsToTheFinish) {
     KyRaceGame game(level, &config);
-    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.setConstants(readJson(kAiRaceData + "Data/DBs/ConstantDB.json"));
     game.load(parse("{}"));
     ASSERT_EQ(game.getRacerCount(), 7);
     game.begin();
@@ -120,6 +120,9 @@ TEST_F(AiRace, SevenOpponentsRaceThreeLapsToTheFinish) {
         }
     }
     ASSERT_TRUE(allFinished()) << "after " << frames << " frames";
+    // The last boat can cross the line in a physics step after the game's
+    // update of that frame; the game then moves on at its next update.
+    for (int extra = 0; extra < 30 && !game.getStateMachine().isInState("PostGame"); ++extra) w.frame(&game);
     EXPECT_TRUE(game.getStateMachine().isInState("PostGame"));
     EXPECT_EQ(w.ai->getInstanceCount(), 0) << "finished boats leave the AI";
     std::set<int32_t> places;
@@ -144,7 +147,7 @@ TEST_F(AiRace, SevenOpponentsRaceThreeLapsToTheFinish) {
 
 TEST_F(AiRace, AHumanSteeredThroughTheInputChannelsRacesTheOpponentsToTheResults) {
     KyRaceGame game(level, &config);
-    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.setConstants(readJson(kAiRaceData + "Data/DBs/ConstantDB.json"));
     game.load(parse(R"({"Boats": [{"Properties": {"DriverType": "Human", "Boat": "Sample", "Driver": "Default"}}]})"));
     ASSERT_EQ(game.getRacerCount(), 8);
     KyRacer* human = nullptr;
@@ -194,7 +197,7 @@ TEST_F(AiRace, APoliceBoatSpawnedMidRaceChasesTheLeaderSwipesAndRetires) {
     util.create()->init();
     KyNuisanceDriver::registerDriverType();
     KyRaceGame game(level, &config);
-    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.setConstants(readJson(kAiRaceData + "Data/DBs/ConstantDB.json"));
     game.load(parse("{}"));
     game.begin();
     for (int i = 0; i < 30 * 30; ++i) w.frame(&game);

@@ -22,6 +22,7 @@
 #include "KyHumanDriver.h"
 #include "KyPosixFile.h"
 #include "KyRacer.h"
+#include "KySpreadsheetAsset.h"
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -92,14 +93,18 @@ struct KyAiContentRoot {
         const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
         fs::create_directories(root + "Data/AssetLists");
         fs::create_directories(root + "Data/DBs");
+        fs::create_directories(root + "Data/Spreadsheets");
         std::string list = "{";
-        for (const char* db : {"ConstantDB", "BoatDB", "Opponents", "PersonalityDB"}) {
+        for (const char* db : {"ConstantDB", "BoatDB", "PersonalityDB"}) {
             fs::copy_file(data / "Data/DBs" / (std::string(db) + ".json"), root + "Data/DBs/" + db + ".json");
             list += std::string(list.size() > 1 ? ", " : "") + "\"" + db + "\": {\"File\": \"Data/DBs/" + db + ".json\"}";
         }
         write("Data/AssetLists/DBs.json", list + "}");
+        fs::copy_file(data / "Data/Spreadsheets/Opponents.tsv", root + "Data/Spreadsheets/Opponents.tsv");
+        write("Data/AssetLists/Spreadsheets.json", R"({"Opponents": {"File": "Data/Spreadsheets/Opponents.tsv"}})");
         write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
-        write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json"})");
+        write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json",
+            "KySpreadsheetAsset": "Data/AssetLists/Spreadsheets.json"})");
     }
     ~KyAiContentRoot() {
         if (!root.empty()) std::filesystem::remove_all(root);
@@ -114,6 +119,9 @@ struct KyAiTestWorld {
     static void registerTypes() {
         KyAssetFactory::instance()->registerType("KyDBAsset", &KyDBAsset::create, &KyDBAsset::schema,
                                                  &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
+        KyAssetFactory::instance()->registerType("KySpreadsheetAsset", &KySpreadsheetAsset::create,
+                                                 &KySpreadsheetAsset::schema, &KySpreadsheetAsset::bake,
+                                                 KySpreadsheetAsset::kVersion, true);
     }
 
     KyAiTestWorld() {

@@ -11,7 +11,7 @@
 #include "KyGameUtil.h"
 #include "KyNuisanceBoatEntity.h"
 #include "KyNuisanceDriver.h"
-#include "KyNuisanceSirenLight.h"
+#include "KySirenLight.h"
 #include "KyNuisanceSpawnerEntity.h"
 #include "KyParseJson.h"
 #include "KyRacer.h"
@@ -19,9 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <string>
 
 namespace {
 // A racer standing in for a game's racer: a boat and a race record.
@@ -180,7 +183,7 @@ TEST(PoliceDriver, SwipesGoToTheSideOfTheTargetAndOnlyClose) {
 }
 
 TEST(SirenLight, PatternSetsTheAlphaAndWrapsOncePerTick) {
-    KyNuisanceSirenLight light;
+    KySirenLight light;
     light.load(parse(R"({"TextureColor": {"R": 255, "G": 0, "B": 0, "A": 255}, "Pattern": "0,0;0.5,1;bad;1,0"})"));
     EXPECT_FLOAT_EQ(light.getPeriod(), 1.0f);
     const struct {
@@ -191,27 +194,93 @@ TEST(SirenLight, PatternSetsTheAlphaAndWrapsOncePerTick) {
         light.tick(s.dt);
         EXPECT_EQ(light.getColor().a, s.alpha) << light.getClock();
     }
-    KyNuisanceSirenLight wrap;
+    KySirenLight wrap;
     wrap.setPattern("0,1;1,0");
     wrap.tick(2.5f);
     EXPECT_FLOAT_EQ(wrap.getClock(), 1.5f) << "one wrap per tick";
-    KyNuisanceSirenLight single;
-    single.setPattern("0.5,0.5;nan,1");
-    single.tick(0.25f);
-    EXPECT_EQ(single.getColor().a, 255) << "one usable point leaves the alpha";
+    // Past the last point after the wrap, before the first: held, extrapolated.
+    KySirenLight late;
+    late.setPattern("0.2,0.5;0.4,1");
+    late.tick(0.3f);
+    EXPECT_EQ(late.getColor().a, 191);
+    late.tick(0.7f);  // 1.0 wraps to 0.6, beyond 0.4
+    EXPECT_EQ(late.getColor().a, 191);
+    late.setClock(0.0f);
+    late.tick(0.1f);  // 0.1: 0.5 - 0.1 / 0.2 * 0.5
+    EXPECT_EQ(late.getColor().a, 64);
+    // Re-parsing without clearing appends; clearing empties.
+    late.setPattern("1,0");
+    EXPECT_EQ(late.getPoints().size(), 3u);
+    EXPECT_FLOAT_EQ(late.getPeriod(), 1.0f);
+    late.clearPattern();
+    EXPECT_TRUE(late.getPoints().empty());
+    EXPECT_EQ(late.getPeriod(), 0.0f);
+}
+
+TEST(SirenLight, UnusablePatternsKeepTheAlphaOfTheColour) {
+    std::string longPattern;
+    for (int i = 0; i < 100; ++i) longPattern += std::to_string(i) + ".0," + (i % 2 ? "1" : "0") + ";";
+    ASSERT_GT(longPattern.size(), 255u);
+    for (const char* pattern : {"", ";;;", "0.5,0.5", "0.5,0.5;nan,1", "x,y;1", "0.5;0.7"}) {
+        KySirenLight light;
+        light.load(parse(R"({"TextureColor": {"R": 0, "G": 0, "B": 255, "A": 77}})"));
+        light.setPattern(pattern);
+        light.tick(0.25f);
+        light.tick(0.5f);
+        EXPECT_EQ(light.getColor().a, 77) << pattern;
+    }
+    // A pattern longer than 255 characters is read whole.
+    KySirenLight light;
+    light.setPattern(longPattern.c_str());
+    EXPECT_EQ(light.getPoints().size(), 100u);
+    EXPECT_FLOAT_EQ(light.getPeriod(), 99.0f);
+    light.tick(98.5f);
+    EXPECT_EQ(light.getColor().a, 128);
+}
+
+TEST(SirenLight, DataPlacesTheGlowInDegreesAndRaysStopAtPropsAndOccluders) {
+    KySirenLight light;
+    light.load(parse(R"({"RelPos": {"X": 1, "Y": 2, "Z": 3}, "RelRot": {"X": 0, "Y": 0, "Z": 90},
+        "DrawDist": 300, "FadeDist": 50, "QueryRadius": 0.5, "ConeAngle": 90, "PenumbraAngle": 10,
+        "TextureSize": 4, "TextureSizeScreenSpace": true, "RotationAmount": 45})"));
+    const KyCorona& c = light.getCorona();
+    EXPECT_EQ(c.drawDistance, 300.0f);
+    EXPECT_EQ(c.fadeDistance, 50.0f);
+    EXPECT_EQ(c.queryRadius, 0.5f);
+    EXPECT_NEAR(c.coneAngle, 1.5707964f, 1e-6f);
+    EXPECT_NEAR(c.penumbraAngle, 0.17453292f, 1e-6f);
+    EXPECT_NEAR(c.rotationAmount, 0.7853982f, 1e-6f);
+    EXPECT_EQ(c.rotationOffset, 0.0f);
+    EXPECT_TRUE(c.screenSpaceSize);
+    EXPECT_EQ(c.size, 4.0f);
+    EXPECT_EQ(c.occluderMask, 7u);
+    EXPECT_FALSE(c.cheap);
+    KyMatrix owner;
+    owner.setTranslation(KyVector3(10, 0, 0));
+    light.setTransform(owner);
+    EXPECT_NEAR(light.getPosition().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(light.getPosition().z, 3.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(light.getLocalTransform().getRow(0).y), 1.0f, 1e-5f) << "turned a quarter about Z";
+    // Absent placement keys read zero on a second load.
+    light.load(parse(R"({})"));
+    EXPECT_EQ(light.getLocalTransform().getTranslation().x, 0.0f);
 }
 
 TEST(SirenLight, IconColourWeighsTheLightsByAlphaAndSaturates) {
-    std::vector<KyNuisanceSirenLight> lights(3);
-    lights[0].load(parse(R"({"TextureColor": {"R": 255, "G": 0, "B": 0, "A": 255}})"));
-    lights[1].load(parse(R"({"TextureColor": {"R": 255, "G": 0, "B": 255, "A": 255}})"));
-    lights[2].load(parse(R"({"TextureColor": {"R": 0, "G": 0, "B": 255, "A": 51}})"));
+    std::vector<std::unique_ptr<KySirenLight>> lights;
+    for (const char* color : {R"({"TextureColor": {"R": 255, "G": 0, "B": 0, "A": 255}})",
+                              R"({"TextureColor": {"R": 255, "G": 0, "B": 255, "A": 255}})",
+                              R"({"TextureColor": {"R": 0, "G": 0, "B": 255, "A": 51}})"}) {
+        lights.push_back(std::make_unique<KySirenLight>());
+        lights.back()->load(parse(color));
+    }
     const KyColor c = KyNuisanceBoatEntity::sirenColor(lights);
     EXPECT_EQ(c.r, 255) << "two full reds saturate";
     EXPECT_EQ(c.g, 0);
     EXPECT_EQ(c.b, 255);
     EXPECT_EQ(c.a, 255);
-    const KyColor dim = KyNuisanceBoatEntity::sirenColor({lights[2]});
+    lights.erase(lights.begin(), lights.begin() + 2);
+    const KyColor dim = KyNuisanceBoatEntity::sirenColor(lights);
     EXPECT_EQ(dim.b, 51);
     EXPECT_EQ(dim.a, 51);
 }

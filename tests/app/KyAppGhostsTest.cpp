@@ -15,6 +15,8 @@
 #include "KyJsonReader.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KySheetFile.h"
+#include "KySpreadsheetAsset.h"
 #include "KyStunt.h"
 #include "KyStuntTable.h"
 #include "KyUiBoat.h"
@@ -31,16 +33,7 @@
 #include <vector>
 
 namespace {
-const std::string kDataDBs = std::string(KY_SOURCE_DIR) + "/data/Data/DBs/";
-
-KyJsonContainer readSheet(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    EXPECT_TRUE(reader.loadFromString(doc, text)) << path;
-    return doc;
-}
+const std::string kAppGhostsSheets = std::string(KY_SOURCE_DIR) + "/data/Data/Spreadsheets/";
 
 struct InstalledGhostHooks {
     InstalledGhostHooks() { KyAppGhosts::install(); }
@@ -60,16 +53,17 @@ public:
     bool isLocal() const override { return true; }
 };
 
-void registerDBType() {
-    KyAssetFactory::instance()->registerType("KyDBAsset", &KyDBAsset::create, &KyDBAsset::schema,
-                                             &KyGenericDataAsset::bake, KyDBAsset::kVersion, true);
+void registerSheetType() {
+    KyAssetFactory::instance()->registerType("KySpreadsheetAsset", &KySpreadsheetAsset::create,
+                                             &KySpreadsheetAsset::schema, &KySpreadsheetAsset::bake,
+                                             KySpreadsheetAsset::kVersion, true);
 }
 }  // namespace
 
 TEST(AppGhosts, ReplayedStuntsComeFromTheCurrentStuntTable) {
     InstalledGhostHooks hooks;
     KyStuntTable table;
-    table.load(readSheet(kDataDBs + "StuntGroups.json"), readSheet(kDataDBs + "Stunts.json"));
+    table.load(kyReadSheetFile(kAppGhostsSheets + "StuntGroups.tsv"), kyReadSheetFile(kAppGhostsSheets + "Stunts.tsv"));
     auto& find = KyGhostBoatEntity::hooks().findStunt;
     KyGhostBoatEntity::StuntInfo info;
     EXPECT_FALSE(find(1u, 0, info)) << "no current table";
@@ -103,18 +97,20 @@ TEST(AppGhosts, PaintNamesComeFromTheColourSheet) {
     char pattern[] = "/tmp/kyappghostsXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = std::string(pattern) + "/";
-    std::filesystem::create_directories(root + "Data/DBs");
+    std::filesystem::create_directories(root + "Data/Spreadsheets");
     std::filesystem::create_directories(root + "Data/AssetLists");
-    std::filesystem::copy_file(kDataDBs + "Colors.json", root + "Data/DBs/Colors.json");
+    std::filesystem::copy_file(kAppGhostsSheets + "Colors.tsv", root + "Data/Spreadsheets/Colors.tsv");
     std::ofstream(root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
-    std::ofstream(root + "Data/AssetLists/Assets.json") << R"({"KyDBAsset": "Data/AssetLists/DBs.json"})";
-    std::ofstream(root + "Data/AssetLists/DBs.json") << R"({"Colors": {"File": "Data/DBs/Colors.json"}})";
+    std::ofstream(root + "Data/AssetLists/Assets.json")
+        << R"({"KySpreadsheetAsset": "Data/AssetLists/Spreadsheets.json"})";
+    std::ofstream(root + "Data/AssetLists/Spreadsheets.json")
+        << R"({"Colors": {"File": "Data/Spreadsheets/Colors.tsv"}})";
     {
         KyScopedComponent<KyPosixFile> file;
         file.create()->init(root, "");
         KyScopedComponent<KyAssetFactory> factory;
         factory.create();
-        ASSERT_TRUE(factory->init(&registerDBType, "Full"));
+        ASSERT_TRUE(factory->init(&registerSheetType, "Full"));
         for (auto* hook : {&KyGhostBoatEntity::hooks().lookupColor, &KyUiBoat::hooks().lookupColor}) {
             KyColor c{1, 2, 3, 4};
             EXPECT_TRUE((*hook)("Red", c));

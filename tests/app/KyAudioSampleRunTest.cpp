@@ -96,17 +96,21 @@ TEST(AudioSampleRun, EmittersZonesAndMusicOfTheSampleContentPlayInTheProgram) {
     EXPECT_TRUE(audio->getReverb()->getActive());
     EXPECT_FLOAT_EQ(audio->getReverb()->getProperties().decayTime, 2200.0f);
 
-    // Music: a second load stops what the first one played.
-    const int32_t before = audio->getSystem()->getChannelsPlaying();
+    // Music: a second load stops what the first one played. The device mixes
+    // in real time, so the content's own one-shots may end between two
+    // counts: the counts are compared around each step, not to a fixed total.
     {
         KyAudioStreamPlayer player;
         ASSERT_TRUE(player.load("Music/Theme", true));
+        const int32_t before = audio->getSystem()->getChannelsPlaying();
         ASSERT_TRUE(player.play(false));
+        EXPECT_EQ(audio->getSystem()->getChannelsPlaying(), before + 1) << "the music takes a voice";
         audio->update();
-        EXPECT_EQ(audio->getSystem()->getChannelsPlaying(), before + 1);
+        EXPECT_TRUE(player.isPlaying());
+        const int32_t during = audio->getSystem()->getChannelsPlaying();
         ASSERT_TRUE(player.load("Music/Theme", false));
+        EXPECT_EQ(audio->getSystem()->getChannelsPlaying(), during - 1) << "the second load gives the voice back";
         audio->update();
-        EXPECT_EQ(audio->getSystem()->getChannelsPlaying(), before);
         EXPECT_FALSE(player.isPlaying());
         EXPECT_FALSE(player.load("Music/NoSuchTrack", true));
         EXPECT_FALSE(player.isLoaded());

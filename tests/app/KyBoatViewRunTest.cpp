@@ -22,7 +22,7 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
     char pattern[] = "/tmp/ky_boat_view_run_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string home = pattern;
-    const RunResult r = runOstrel("--frames 120 --ScreenShotFrame=119 --RootPath=" + std::string(KY_BINARY_DIR) +
+    const RunResult r = runOstrel("--frames 120 --fixed-step=0.0333333 --ScreenShotFrame=119 --RootPath=" + std::string(KY_BINARY_DIR) +
                                       "/content",
                                   "XDG_DATA_HOME='" + home + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;

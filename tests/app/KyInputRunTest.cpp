@@ -13,7 +13,7 @@
 #include <string>
 
 namespace {
-const std::string kContent = std::string(KY_BINARY_DIR) + "/content";
+const std::string kInputRunContent = std::string(KY_BINARY_DIR) + "/content";
 
 void pushKey(bool down, SDL_Scancode scancode) {
     SDL_Event e{};
@@ -37,7 +37,7 @@ TEST(InputRun, KeyboardAndGamePadDriveThrottleSteeringAndBoost) {
     ASSERT_NE(window, nullptr) << SDL_GetError();
 
     KyStartupParams params;
-    params.rootPath = kContent;
+    params.rootPath = kInputRunContent;
     params.window = window;
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
     KyInputManager* im = KyInputManager::instance();

@@ -24,7 +24,7 @@
 
 namespace {
 
-const std::string kContent = std::string(KY_BINARY_DIR) + "/content";
+const std::string kPhysicsRunContent = std::string(KY_BINARY_DIR) + "/content";
 
 // The running tick phase whose handler belongs to `owner`; "" outside one.
 std::string runningPhaseOf(const void* owner) {
@@ -52,7 +52,7 @@ public:
 TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     KyStartupParams params;
-    params.rootPath = kContent;
+    params.rootPath = kPhysicsRunContent;
     params.asyncPhysics = true;
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;

@@ -2,16 +2,19 @@
 // Runs the built program headless (offscreen video, no audio device) or in
 // a window on a virtual X display, collects what it printed and how it
 // ended, and reads the screenshots it saved.
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 struct RunResult {
@@ -33,9 +36,24 @@ inline RunResult runShell(const std::string& cmd) {
 }
 
 // `env` holds NAME=value words placed before the program on its command line.
+// Without an XDG_DATA_HOME of the caller's, the run saves into a folder of
+// its own, removed afterwards: runs that share a save folder see each
+// other's settings (tips shown or hidden, progress), which would make a run's
+// result depend on the tests before it.
 inline RunResult runOstrel(const std::string& args, const std::string& env = "") {
-    return runShell("env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + env + " '" +
-                    std::string(KY_OSTREL_PATH) + "' " + args);
+    std::string saves;
+    if (env.find("XDG_DATA_HOME=") == std::string::npos) {
+        char pattern[] = "/tmp/ky_run_saves_XXXXXX";
+        if (mkdtemp(pattern)) saves = pattern;
+    }
+    const std::string home = saves.empty() ? std::string() : " XDG_DATA_HOME='" + saves + "'";
+    RunResult r = runShell("env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy" + home + " " + env + " '" +
+                           std::string(KY_OSTREL_PATH) + "' " + args);
+    if (!saves.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(saves, ignored);
+    }
+    return r;
 }
 
 // Whether the virtual X display's tools are installed (scripts/setup
@@ -95,3 +113,51 @@ inline std::vector<std::filesystem::path> findShots(const std::string& home) {
     std::sort(shots.begin(), shots.end());
     return shots;
 }
+
+// The screen file as the virtual display keeps it: an XWD image of 32-bit
+// pixels, blue first.
+struct XvfbScreenFile {
+    int width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    size_t offset = 0, lineBytes = 0;
+
+    bool read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.size() < 100) return false;
+        auto word = [&](int i) {
+            const uint8_t* p = bytes.data() + 4 * i;
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        };
+        if (word(11) != 32 || word(7) != 0) return false;  // 32 bits a pixel, least significant byte first
+        width = int(word(4));
+        height = int(word(5));
+        lineBytes = word(12);
+        offset = size_t(word(0)) + size_t(word(19)) * 12;
+        return bytes.size() >= offset + lineBytes * size_t(height);
+    }
+    // Red, green, blue of a pixel.
+    void rgb(int x, int y, int out[3]) const {
+        const uint8_t* p = bytes.data() + offset + size_t(y) * lineBytes + size_t(x) * 4;
+        out[0] = p[2];
+        out[1] = p[1];
+        out[2] = p[0];
+    }
+    // The brightest of the three channels.
+    int peak(int x, int y) const {
+        const uint8_t* p = bytes.data() + offset + size_t(y) * lineBytes + size_t(x) * 4;
+        return std::max({p[0], p[1], p[2]});
+    }
+    // The pixels of the whole screen as opaque RGBA, top row first.
+    std::vector<uint8_t> rgba() const {
+        std::vector<uint8_t> out(size_t(width) * size_t(height) * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int c[3];
+                rgb(x, y, c);
+                uint8_t* p = &out[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                p[0] = uint8_t(c[0]), p[1] = uint8_t(c[1]), p[2] = uint8_t(c[2]), p[3] = 255;
+            }
+        return out;
+    }
+};

@@ -125,11 +125,13 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     const size_t start = at(o, "action: Sample_Race Game\n");
     size_t game = start;
     // The sample track's gates: the start line opens lap 1, the three
-    // checkpoints follow in order and the finish line closes the lap.
-    for (const char* gate : {"checkpoint 1, lap 1", "checkpoint 2, lap 1", "checkpoint 3, lap 1", "checkpoint 4, lap 2"}) {
+    // checkpoints follow in order and the finish line closes the lap: the
+    // race is over for the player, no second lap opens.
+    for (const char* gate : {"checkpoint 1, lap 1", "checkpoint 2, lap 1", "checkpoint 3, lap 1", "checkpoint 4, finished"}) {
         game = at(o, std::string("race run: PlacedBoat01 ") + gate + "\n", game);
         ASSERT_NE(game, std::string::npos) << gate << "\n" << o;
     }
+    EXPECT_EQ(at(o, "race run: PlacedBoat01 checkpoint 4, lap 2", start), std::string::npos) << o;
     EXPECT_NE(at(o, "action: Sample_Race PostGame\n", start), std::string::npos) << o;
     const size_t over = at(o, "race run: the race is over, 8 racers\n", game);
     ASSERT_NE(over, std::string::npos) << o;

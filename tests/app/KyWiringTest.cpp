@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-const std::string kContent = std::string(KY_BINARY_DIR) + "/content";
+const std::string kWiringContent = std::string(KY_BINARY_DIR) + "/content";
 const std::string kEmptyCall = " called before it was installed";
 
 bool allowedEmpty(const std::string& name) {
@@ -28,7 +28,7 @@ bool allowedEmpty(const std::string& name) {
 TEST(Wiring, EveryBuiltSubsystemLeavesNoHookEmpty) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     KyStartupParams params;
-    params.rootPath = kContent;
+    params.rootPath = kWiringContent;
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
 
     std::vector<std::string> unexpected;
@@ -51,7 +51,7 @@ TEST(Wiring, EveryBuiltSubsystemLeavesNoHookEmpty) {
 }
 
 TEST(Wiring, HeadlessRunCallsNoHookBeforeItsInstaller) {
-    const RunResult r = runOstrel("--frames 30 --RootPath=" + kContent);
+    const RunResult r = runOstrel("--frames 30 --RootPath=" + kWiringContent);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     std::istringstream in(r.output);
     std::string line;

@@ -2,7 +2,7 @@
 // seconds of a race, takes a screenshot through the game's own screenshot
 // option and looks where the followed camera's projection puts the player's
 // boat (the program logs it with the shot): a grey boat there, the blue sky
-// above the horizon and the water below it, coloured apart from the sky.
+// above the horizon and the rippled water below it.
 // Skipped without xvfb-run.
 #include "KyProgramRun.h"
 
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -30,12 +31,6 @@ std::string show(const std::array<double, 3>& c) {
     char text[64];
     std::snprintf(text, sizeof(text), "(%.0f, %.0f, %.0f)", c[0], c[1], c[2]);
     return text;
-}
-
-double distance(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    double d = 0.0;
-    for (size_t c = 0; c < 3; ++c) d += (a[c] - b[c]) * (a[c] - b[c]);
-    return std::sqrt(d);
 }
 
 }  // namespace
@@ -72,23 +67,38 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
         EXPECT_GT(sky[2], sky[0] + 40.0) << "sky at " << x << "," << skyY << ": " << show(sky);
         EXPECT_GT(sky[2], 150.0) << "sky at " << x << "," << skyY << ": " << show(sky);
     }
-    // The boat's hull, deck and driver are untinted grey, unlike the sky, the
-    // water and its white foam: a good share of the square round the spot.
+    // The boat's hull in the player's orange paint and its driver in
+    // untinted grey, unlike the sky, the water and its white foam: a good
+    // share of the square round the spot.
     const int cx = int(bx * float(shot.width)), cy = int(by * float(shot.height)), half = 40;
     int grey = 0, all = 0;
     for (int y = cy - half; y <= cy + half; ++y)
         for (int x = cx - half; x <= cx + half; ++x) {
             const std::array<double, 3> c = shot.rgb(x, y, 0);
             ++all;
-            if (std::abs(c[2] - c[0]) < 12.0 && std::abs(c[1] - c[0]) < 12.0 && c[0] > 50.0 && c[0] < 225.0) ++grey;
+            const bool untinted = std::abs(c[2] - c[0]) < 12.0 && std::abs(c[1] - c[0]) < 12.0 && c[0] > 50.0 && c[0] < 225.0;
+            const bool orange = c[0] > c[1] && c[1] > c[2] && c[0] - c[2] > 60.0;
+            if (untinted || orange) ++grey;
         }
     EXPECT_GT(grey * 10, all) << grey << " grey pixels of " << all << " round " << cx << "," << cy << ": "
                               << show(shot.rgb(cx, cy, 4));
-    // Below the horizon, at both sides away from the boats, lies the water.
+    // Below the horizon, at both sides away from the boats, lies the water:
+    // lit, and rippled along a row by the ocean's normal map and the foam,
+    // where the sky above is smooth. Towards the horizon the water mirrors
+    // the sky, so its colour alone need not tell the two apart.
     const int waterY = int((horizon + 0.1f) * float(shot.height));
+    auto rowSpread = [&](int cx, int y) {
+        double low = 1e9, high = 0.0;
+        for (int x = cx - 40; x <= cx + 40; ++x) {
+            const std::array<double, 3> c = shot.rgb(x, y, 0);
+            low = std::min(low, c[0] + c[1] + c[2]);
+            high = std::max(high, c[0] + c[1] + c[2]);
+        }
+        return high - low;
+    };
     for (const int waterX : {shot.width / 20, shot.width - shot.width / 20}) {
         const std::array<double, 3> water = shot.rgb(waterX, waterY, 4);
-        EXPECT_GT(distance(water, shot.rgb(waterX, skyY, 4)), 30.0)
+        EXPECT_GT(rowSpread(waterX, waterY), rowSpread(waterX, skyY) + 15.0)
             << "water at " << waterX << "," << waterY << ": " << show(water) << ", sky above " << show(sky);
         EXPECT_GT(water[0] + water[1] + water[2], 150.0) << "water at " << waterX << "," << waterY << ": " << show(water);
     }
@@ -118,14 +128,17 @@ void shootRace(int frame, Shot& shot, float& horizon) {
     fs::remove_all(home);
 }
 
-// Pixels of a strong red (or green) and their mean height (fraction, 0 top).
+// Pixels of a strong red (or green) above `horizon` (a fraction of the
+// height, 0 top) and their mean height. The lamps hang above the horizon;
+// below it the boats wear decals with red and green in them.
 struct Lit {
     int count = 0;
     double meanY = 0.0;
 };
-Lit litPixels(const Shot& shot, bool green) {
+Lit litPixels(const Shot& shot, bool green, float horizon) {
     Lit lit;
-    for (int y = 0; y < shot.height; ++y)
+    const int rows = std::min(shot.height, int(horizon * float(shot.height)));
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < shot.width; ++x) {
             const uint8_t* p = &shot.bgr[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
             const int main = green ? p[1] : p[2], other1 = green ? p[2] : p[1], other2 = p[0];
@@ -139,9 +152,9 @@ Lit litPixels(const Shot& shot, bool green) {
 }
 }  // namespace
 
-// The grid sees the start gantry's lamps: during the start-light sequence
-// some are red and none green, a moment after the start all of them are
-// green (so more lit lamp than before) and none red; both above the horizon.
+// The grid sees the start gantry's lamps above the horizon: during the
+// start-light sequence some are red and none green, a moment after the
+// start all of them are green (so more lit lamp than before) and none red.
 TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
     if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
@@ -152,12 +165,10 @@ TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
     // after the start.
     ASSERT_NO_FATAL_FAILURE(shootRace(28, before, horizonBefore));
     ASSERT_NO_FATAL_FAILURE(shootRace(58, after, horizonAfter));
-    const Lit redBefore = litPixels(before, false), greenBefore = litPixels(before, true);
-    const Lit redAfter = litPixels(after, false), greenAfter = litPixels(after, true);
+    const Lit redBefore = litPixels(before, false, horizonBefore), greenBefore = litPixels(before, true, horizonBefore);
+    const Lit redAfter = litPixels(after, false, horizonAfter), greenAfter = litPixels(after, true, horizonAfter);
     EXPECT_GT(redBefore.count, 400) << "red lamps on the grid";
     EXPECT_LT(greenBefore.count, 20) << "no green before the start";
     EXPECT_GT(greenAfter.count, redBefore.count) << "every lamp green after the start";
     EXPECT_LT(redAfter.count, 20) << "no red after the start";
-    EXPECT_LT(redBefore.meanY, horizonBefore) << "the lamps hang above the horizon";
-    EXPECT_LT(greenAfter.meanY, horizonAfter);
 }

@@ -332,7 +332,7 @@ TEST(KyAssetDependenciesBlock, RoundTripsAndRefusesBlocksThatEndEarly) {
 
 namespace {
 
-const char kGameInfo[] = R"js({
+const char kBakedAssetCacheGameInfo[] = R"js({
   "AssetRules": {"German": "Equals(language,de)"},
   "Languages": ["de"],
   "Package": {"Assets": "Data/List.json"},
@@ -345,7 +345,7 @@ class KyAssetSourceBakeTest : public KyBakedAssetCacheTest {
 protected:
     void SetUp() override {
         KyBakedAssetCacheTest::SetUp();
-        setGameInfo(kGameInfo);
+        setGameInfo(kBakedAssetCacheGameInfo);
         write("Data/List.json", R"js({"KyDBAsset": "Data/DBs.json", "KyTestNode": "Data/Nodes.json"})js");
         write("Data/DBs.json", R"js({
           "Leaf": {"File": "Data/leaf.json"},

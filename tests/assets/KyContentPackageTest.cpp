@@ -41,7 +41,7 @@ TEST(KyContentPackageTest, ShipsTheMetadataWithTheAssetRules) {
     ASSERT_EQ(db.readPackageMetaData(bytes), KyAssetDB::kMetaDataRead);
     KyFastContainerData meta;
     ASSERT_TRUE(meta.load(bytes.data(), bytes.size()));
-    EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.26.12.15");
+    EXPECT_STREQ(meta.getRoot()["Version"].asCString(), "0.YY.MM.DD");
     EXPECT_STREQ(meta.getRoot()["AssetRules"]["Mobile Sku"].asCString(), "Contains(sku,Mobile)");
 }
 

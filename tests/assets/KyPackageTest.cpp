@@ -35,7 +35,7 @@ void rehashHeader(std::vector<uint8_t>& b) {
     kyWriteLe32(b.data() + 56, hashFnv32(b.data(), 56, kFnv32Basis));
 }
 
-const std::string kMenu = [] {
+const std::string kPackageMenu = [] {
     std::string s;
     for (int i = 0; i < 8; ++i) s += "Menu strings, English. ";
     return s;
@@ -55,10 +55,10 @@ TEST(KyPackageTest, ReadsTheReferencePackage) {
     KyPackageEntry e;
     ASSERT_EQ(p.findEntry("KyStringAsset", "Menu", "", e), KyPackage::kFound);
     EXPECT_EQ(e.compression, 1);
-    EXPECT_EQ(e.rawSize, kMenu.size());
+    EXPECT_EQ(e.rawSize, kPackageMenu.size());
     KyArray<uint8_t> data;
     ASSERT_TRUE(p.readEntry(e, data));
-    EXPECT_EQ(text(data), kMenu);
+    EXPECT_EQ(text(data), kPackageMenu);
 
     ASSERT_EQ(p.findEntry("KyStringAsset", "Menu", "fr", e), KyPackage::kFound);
     EXPECT_EQ(e.compression, 0);
@@ -75,7 +75,7 @@ TEST(KyPackageTest, ReadsTheReferencePackage) {
 TEST(KyPackageTest, WriterMatchesTheReferenceLayout) {
     KyPackageWriter w;
     ASSERT_TRUE(w.setSku("Full"));
-    w.addEntry("KyStringAsset/Menu", kMenu.data(), uint32_t(kMenu.size()), 1, 1);
+    w.addEntry("KyStringAsset/Menu", kPackageMenu.data(), uint32_t(kPackageMenu.size()), 1, 1);
     std::string fr = "Chaines du menu, francais.";
     w.addEntry("KyStringAsset/Menufr", fr.data(), uint32_t(fr.size()), 1, 0);
     EXPECT_EQ(build(w), readFixture("TwoEntries.apf"));

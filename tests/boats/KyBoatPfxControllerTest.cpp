@@ -3,6 +3,8 @@
 // velocity frame placing the effects, and effects that cannot be made.
 #include "KyBoatEntity.h"
 #include "KyBoatPfxController.h"
+#include "KyBoatVisual.h"
+#include "KyBoatWorld.h"
 #include "KyGfxDrawParams.h"
 #include "KyParseJson.h"
 #include "KyPfxServiceIF.h"
@@ -114,7 +116,7 @@ TEST_F(KyBoatPfxControllerTest, OtherBoatsNeverShowSpeedDraftOrSubmergeEffects) 
     EXPECT_TRUE(service.find("Thrust")->running) << "thrust runs while the boat is in play";
     levels.soaring = levels.draft = 1.0f;
     levels.transformPosition = 1.0f;
-    boat.getHull().submergedFraction = 1.0f;
+    levels.submergedFraction = 1.0f;
     for (bool local : {false, true}) {
         boat.localHuman = local;
         pfx.tick(1.0f / 30.0f, levels);
@@ -152,7 +154,7 @@ TEST_F(KyBoatPfxControllerTest, BonesAndVelocityPlaceTheEffects) {
     const OneBone tail("Tail", KyVector3(0.0f, -3.0f, 0.5f));
     const OneBone head("Head", KyVector3(0.0f, 1.0f, 2.0f));
     pfx.start(&tail, &head);
-    boat.getBody().setLinearVelocity(btVector3(5, 0, 0));  // moving along +X
+    levels.velocity = KyVector3(5, 0, 0);  // moving along +X
     pfx.tick(0.1f, levels);
     const KyVector3 thrust = service.find("Thrust")->transform.getTranslation();
     EXPECT_FLOAT_EQ(thrust.x, 10.0f) << "the boat bone wins over the driver bone";
@@ -172,4 +174,32 @@ TEST_F(KyBoatPfxControllerTest, BonesAndVelocityPlaceTheEffects) {
     pfx.stop();
     EXPECT_EQ(service.released, int(service.made.size()));
     EXPECT_TRUE(pfx.getEntries(KyBoatPfxController::kBoost).empty());
+}
+
+// In the race the boat's build tick ticks its effects every frame, placed
+// from the decision tick's copies, and its normal pass draws them; the
+// reflection pass does not.
+TEST(KyBoatPfxControllerInPlay, TheBuildTickTicksTheShippedSprayAndTheNormalPassDrawsIt) {
+    RecordingPfx service;
+    KyBoatWorld w;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    RecordingEffect* thrust = service.find("Boat/Thrust");
+    ASSERT_NE(thrust, nullptr) << "BoatDB's sample boat names its thrust spray";
+    EXPECT_TRUE(thrust->running);
+    w.frames(3);
+    const int before = thrust->ticks;
+    boat.getVisual().tickBuild(KyBoatWorld::kFrame);
+    EXPECT_EQ(thrust->ticks, before + 1);
+    const KyVector3 jet = thrust->transform.getTranslation() - boat.getModelTransform().getTranslation();
+    EXPECT_NEAR(jet.y, -2.1f, 1e-3f) << "at the jet, behind the stern";
+    EXPECT_TRUE(boat.getPfx().hasBounds());
+
+    KyGfxDrawParams params(boat.getCamera());
+    params.eye = boat.getModelTransform().getTranslation() + KyVector3(0, -8, 3);
+    params.flag = true;  // the water's reflection
+    boat.getVisual().draw(params);
+    EXPECT_EQ(thrust->draws, 0);
+    params.flag = false;
+    boat.getVisual().draw(params);
+    EXPECT_EQ(thrust->draws, 1);
 }

@@ -93,6 +93,27 @@ TEST(KyBoatRide, DrivenOffTheWaterItFallsPastTheKillPlaneAndIsPutBackGhosted) {
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
 }
 
+// A boat put back where another floats passes through it while ghosted; a
+// ghost ending inside the other hull would be shoved out, so it lasts until
+// the hulls are clear, and then ends at once.
+TEST(KyBoatRide, AGhostInsideAnotherHullStaysAGhostUntilItIsClear) {
+    KyBoatWorld w;
+    KyBoatEntity& resting = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyBoatEntity& ghost = w.addBoat(KyVector3(30, 0, 0.3f));
+    resting.race.disableCount = ghost.race.disableCount = 1;  // both held by their anchors
+    w.frames(30);
+    ghost.placeAt(KyVector3(0.5f, 1.0f, 0.3f), KyVector3(0, 0, 0), true, false);
+    w.frames(4 * 30);
+    EXPECT_TRUE(ghost.isGhosted()) << "4 s later, still inside the other hull";
+    EXPECT_LT(ghost.getGhostTime(), 0.0f);
+    EXPECT_EQ(ghost.getBody().getCollisionMask(), 0xFFEF);
+    EXPECT_NEAR(resting.getModelTransform().getTranslation().x, 0.0f, 0.05f) << "nothing pushed the other boat";
+    ghost.placeAt(KyVector3(6.0f, 1.0f, 0.3f), KyVector3(0, 0, 0), false, false);
+    w.frames(1);
+    EXPECT_FALSE(ghost.isGhosted()) << "clear of the other hull: over";
+    EXPECT_EQ(ghost.getBody().getCollisionMask(), 0xFFFF);
+}
+
 // Segments start every 0.25 / "Water/Detail" s; with the water's wakes off
 // the boat leaves a flat (foam only) wake instead, renewed the same way.
 TEST(KyBoatRide, WakeSegmentsRenewAtTheWatersDetailAndAreFlatWithWakesOff) {

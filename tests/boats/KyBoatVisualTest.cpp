@@ -1,7 +1,8 @@
 // The visible side of the sample boat: the tint under the shader level,
 // the draw and shadow cuts at their distances, the boost level's speed
-// threshold and its quarter aim in the air, and the copies the build tick
-// works from.
+// threshold and its quarter aim in the air, the copies the build tick works
+// from, the reflection cube it hands the hull and the driver, and the decal
+// texture both wear.
 #include "KyAlAudioBank.h"
 #include "KyAlAudioSystem.h"
 #include "KyAudio.h"
@@ -12,7 +13,22 @@
 #include "KyGfxDrawShadowParams.h"
 #include "KyJsonReader.h"
 #include "KyParseJson.h"
+#include "KyAssetFactory.h"
+#include "KyBoatModelSet.h"
+#include "KyCubeTexture.h"
+#include "KyCubeTextureAsset.h"
+#include "KyDriverEntity.h"
+#include "KyFastContainerData.h"
+#include "KyHash.h"
+#include "KyNullGfx.h"
+#include "KyPosixFile.h"
 #include "KyRigidBody.h"
+#include "KyShaderProgram.h"
+#include "KyTestContentRoot.h"
+#include "KyTexture.h"
+#include "KyTransformComponent.h"
+#include "KyWaterShader.h"
+#include "KyWaterSurfaceEntity.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +132,7 @@ TEST(KyBoatVisual, TheDecisionTickHandsOverTheBodysVelocity) {
     boat.getVisual().tickBuild(0.5f);
     EXPECT_FLOAT_EQ(boat.getVisual().getDraftLevel(), 0.0f);
     w.frames(1);  // the step runs after the decision tick, which copies 40 m/s
+    boat.draftValue = 1.0f;  // the tick found no wakes to draft in
     boat.getVisual().tickBuild(0.25f);
     EXPECT_NEAR(boat.getVisual().getDraftLevel(), 0.5f, 1e-4f) << "at 40 m/s (89 mph) of 60 mph the draft aim is 1";
 }
@@ -142,6 +159,7 @@ TEST(KyBoatVisual, TheDraftingSoundStartsAboveATenthAndGoesAtZero) {
     {
         KyBoatWorld w;
         KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+        boat.race.racer = true;
         KyBoatVisual& visual = boat.getVisual();
         visual.draftingSfx = "Boat/Drafting";
         KyBoatVisual::Snapshot fast;
@@ -161,4 +179,145 @@ TEST(KyBoatVisual, TheDraftingSoundStartsAboveATenthAndGoesAtZero) {
         audio->update();
         EXPECT_EQ(instances(), 0);
     }
+}
+
+namespace {
+void registerEnvironmentTypes() {
+    KyAssetFactory::instance()->registerType("KyCubeTextureAsset", &KyCubeTextureAsset::create,
+                                             &KyCubeTextureAsset::schema, &KyCubeTextureAsset::bake,
+                                             KyCubeTextureAsset::kVersion, true);
+}
+}  // namespace
+
+TEST(KyBoatVisual, ABoatOverASurfaceEntityTakesItsCubeAndOverNoneNoCube) {
+    KyBoatWorld w;
+    KyTestContentRoot content("kyboatcube", {{"KyCubeTextureAsset", "CubeTextures.json", "Data/Textures"}});
+    KyScopedComponent<KyNullGfx> gfx;
+    gfx.create();
+    ASSERT_TRUE(gfx->init(nullptr));
+    KyScopedComponent<KyPosixFile> file;
+    file.create();
+    file->init(content.path(), "");
+    KyScopedComponent<KyAssetFactory> factory;
+    factory.create();
+    ASSERT_TRUE(factory->init(&registerEnvironmentTypes, "Full"));
+
+    // A 256 m surface entity beside the course (which is a bare surface).
+    auto* entity = new KyWaterSurfaceEntity();
+    const KyFastContainerData data(parse(R"({"Properties": {"ProceduralReflection": false}})"));
+    entity->load(data.getRoot());
+    KyMatrix m = KyMatrix::kIdentity;
+    m.setTranslation(KyVector3(3000, 0, 0));
+    entity->getTransform()->setWorldTransform(m, true);
+    entity->finishLoad(nullptr, 0x811c9dc5u);
+    entity->postLoad();
+    ASSERT_NE(entity->getShader(), nullptr);
+    KyCubeTexture* cube = entity->getShader()->getReflectionCubeTexture();
+    ASSERT_NE(cube, nullptr) << "Proxy_cube";
+
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    ASSERT_NE(boat.getDriverEntity(), nullptr);
+    const struct {
+        KyVector3 at;
+        bool cube;
+    } cases[] = {{{3000, 10, 0.3f}, true}, {{0, 0, 0.3f}, false}, {{3000, -20, 0.3f}, true}, {{-6000, 0, 0.3f}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        KyMatrix at = KyMatrix::kIdentity;
+        at.setTranslation(c.at);
+        boat.setModelTransform(at);
+        boat.getVisual().tickBuild(KyBoatWorld::kFrame);
+        KyBaseTexture* expected = c.cube ? cube : nullptr;
+        EXPECT_EQ(boat.getVisual().getModels().getPatch().getTexture("EnvironmentTexture"), expected);
+        EXPECT_EQ(boat.getDriverEntity()->getEnvironmentTexture(), expected);
+    }
+    for (auto& b : w.boats) b->leavePlay();
+    w.boats.clear();
+    entity->preRelease();
+    entity->removeRef();
+}
+
+namespace {
+// The decal textures the boat asked for, and whether the graphics utility
+// builds them.
+struct KyDecalRequests {
+    std::string decalName;
+    int32_t number = -1;
+    KyColor color1;
+    bool build = true;
+};
+KyDecalRequests g_decalRequests;
+
+KyTexture* boatVisualTestDecal(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
+                               const KyColor&, const KyColor&) {
+    g_decalRequests.decalName = decalName;
+    g_decalRequests.number = racingNumber;
+    g_decalRequests.color1 = color1;
+    if (!g_decalRequests.build) return nullptr;
+    return KyGfx::instance()->createTexture(32, 16, 0, KyGfxFormat::Rgba8, KyTextureParams{});
+}
+
+// A program with the paint shader's decal sampler, at its slot.
+class KyDecalSamplerProgram final : public KyShaderProgram {
+public:
+    KyDecalSamplerProgram() : KyShaderProgram(nullptr, nullptr, KyArray<KyShaderConstant>(), samplers()) {}
+
+private:
+    static KyArray<KyShaderSampler> samplers() {
+        KyArray<KyShaderSampler> out;
+        out.push_back(KyShaderSampler{hashFnv32("DecalTexture"), 9});
+        return out;
+    }
+};
+}  // namespace
+
+// The paint's decal texture: built from the boat's decal name, number and
+// first colour, held by the hull's patch and shared with the driver's; one
+// the utility cannot build leaves both without, and drawing the hull then
+// unbinds what an earlier boat left in the decal slot.
+TEST(KyBoatVisual, TheHullAndItsDriverWearTheBoatsDecalTexture) {
+    KyBoatWorld w;
+    KyScopedComponent<KyNullGfx> gfx;
+    gfx.create();
+    ASSERT_TRUE(gfx->init(nullptr));
+    g_decalRequests = KyDecalRequests();
+    KyBoatModelSet::hooks().createDecalTexture = &boatVisualTestDecal;
+
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    ASSERT_NE(boat.getDriverEntity(), nullptr);
+    boat.decalName = "Stripes";
+    boat.decalNumber = 7;
+    boat.paintColors[0] = KyColor(200, 100, 0, 255);
+    boat.applyPaint();
+    EXPECT_EQ(g_decalRequests.decalName, "Stripes");
+    EXPECT_EQ(g_decalRequests.number, 7);
+    EXPECT_EQ(g_decalRequests.color1, KyColor(200, 100, 0, 255));
+    KyModelPatch& hull = boat.getVisual().getModels().getPatch();
+    KyBaseTexture* decal = hull.getTexture("DecalTexture");
+    ASSERT_NE(decal, nullptr);
+    decal->addRef();  // kept past the repaint
+    EXPECT_EQ(boat.getDriverEntity()->getDecalTexture(), decal) << "the driver wears the boat's own";
+
+    KyDecalSamplerProgram program;
+    hull.apply(&program);
+    gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 0, nullptr);
+    ASSERT_FALSE(gfx->getDraws().empty());
+    EXPECT_EQ(gfx->getDraws().back().textures[9], decal);
+
+    g_decalRequests.build = false;
+    boat.decalNumber = 8;
+    boat.applyPaint();
+    EXPECT_EQ(g_decalRequests.number, 8);
+    EXPECT_EQ(hull.getTexture("DecalTexture"), nullptr);
+    EXPECT_EQ(boat.getDriverEntity()->getDecalTexture(), nullptr);
+    gfx->setTexture(9, decal);  // as a boat drawn before would leave it
+    hull.apply(&program);
+    gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 0, nullptr);
+    EXPECT_EQ(gfx->getDraws().back().textures[9], nullptr) << "the earlier boat's decal is unbound";
+
+    gfx->setTexture(9, nullptr);
+    decal->removeRef();
+    KyBoatModelSet::hooks().createDecalTexture = nullptr;
+    for (auto& b : w.boats) b->leavePlay();
+    w.boats.clear();
 }

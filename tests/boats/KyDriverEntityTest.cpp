@@ -4,6 +4,7 @@
 // shipped driver skeleton and ragdoll: thrown off, floating, recover allowed
 // after 2 s and the boat back on its own after 5 s. A driver model without a
 // skeleton still crashes and recovers.
+#include "KyBoatRecorderLink.h"
 #include "KyBoatWorld.h"
 #include "KyDriverEntity.h"
 #include "KyJsonReader.h"
@@ -15,15 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 bool g_cinematic = false;
 bool g_tutorial = false;
 bool cinematicActive() { return g_cinematic; }
 bool tutorial() { return g_tutorial; }
-int g_recoveries = 0;
+int g_driverEntityRecoveries = 0;
 bool recoveryPose(const KyVector3& position, int32_t, int32_t, KyVector3& point, KyVector3& direction) {
-    ++g_recoveries;
+    ++g_driverEntityRecoveries;
     point = KyVector3(position.x, position.y + 20.0f, 0.0f);
     direction = KyVector3(0, 1, 0);
     return true;
@@ -32,7 +34,7 @@ bool recoveryPose(const KyVector3& position, int32_t, int32_t, KyVector3& point,
 struct KyDriverHooks {
     KyDriverHooks() {
         g_cinematic = g_tutorial = false;
-        g_recoveries = 0;
+        g_driverEntityRecoveries = 0;
         KyDriverEntity::hooks().cinematicCameraActive = &cinematicActive;
         KyDriverEntity::hooks().tutorialEvent = &tutorial;
         KyBoatEntity::hooks().findRecoveryPose = &recoveryPose;
@@ -199,12 +201,12 @@ TEST(KyDriverEntity, ACrashThrowsTheDriverOffAndTheBoatRecoversAfterFiveSeconds)
     EXPECT_GT(wet, 0.0f);
     EXPECT_NEAR(driver.getCameraTargetPosition().z, 0.0f, 0.6f);
     EXPECT_GE(boat.getCamera().getEye().z, 0.75f - 1e-3f);
-    EXPECT_EQ(g_recoveries, 0);
+    EXPECT_EQ(g_driverEntityRecoveries, 0);
 
     // Past 5 s the boat puts itself back and the driver is aboard again.
     const float before = boat.getModelTransform().getTranslation().y;
     w.frames(20);
-    EXPECT_EQ(g_recoveries, 1);
+    EXPECT_EQ(g_driverEntityRecoveries, 1);
     EXPECT_STREQ(driver.getStateName(), "Drive");
     EXPECT_FALSE(driver.isRagdollActive());
     EXPECT_GT(boat.getModelTransform().getTranslation().y, before + 15.0f) << "at the recovery point";
@@ -223,6 +225,48 @@ TEST(KyDriverEntity, WithoutASkeletonACrashStillRecovers) {
     EXPECT_STREQ(driver.getStateName(), "Ragdoll");
     EXPECT_FALSE(driver.isRagdollActive());
     w.frames(155);
-    EXPECT_EQ(g_recoveries, 1);
+    EXPECT_EQ(g_driverEntityRecoveries, 1);
     EXPECT_STREQ(driver.getStateName(), "Drive");
+}
+
+namespace {
+// What a boat's recording is told.
+struct DriverEntityRecording final : KyBoatRecorderLink {
+    void recordRagdollStart(const float linear[4], const float angular[4]) override {
+        codes.push_back(kRagdollStart);
+        launch = {linear[0], linear[1], linear[2]};
+        spin = {angular[0], angular[1], angular[2]};
+    }
+    void recordRagdollEnd() override { codes.push_back(kRagdollEnd); }
+    void recordStuntStart(uint32_t) override { codes.push_back(kStuntStart); }
+    void recordStuntChain(uint32_t) override { codes.push_back(kStuntChain); }
+    void recordStuntEnd() override { codes.push_back(kStuntEnd); }
+    std::vector<int> codes;
+    KyVector3 launch, spin;
+};
+}  // namespace
+
+TEST(KyDriverEntity, ARecordedBoatsCrashRecordsTheLaunchAndTheRecoveryEndsIt) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyDriverEntity& driver = driverOf(boat);
+    DriverEntityRecording recording;
+    boat.recorder = &recording;
+    w.frames(30);
+    boat.getBody().setLinearVelocity(btVector3(3, 10, 0));
+    boat.getBody().setAngularVelocity(btVector3(0, 0, 1));
+    const btVector3 v = boat.getBody().getLinearVelocity();
+    const bool onWater = boat.getHull().touchingWater;
+    driver.startRagdoll();
+    w.frames(1);
+    ASSERT_EQ(recording.codes, std::vector<int>{KyBoatRecorderLink::kRagdollStart});
+    EXPECT_NEAR(recording.launch.x, float(v.x()), 1e-3f);
+    EXPECT_NEAR(recording.launch.y, float(v.y()), 1e-3f);
+    EXPECT_NEAR(recording.launch.z, KyDriverEntity::launchSpeed(float(v.z()), onWater), 1e-3f);
+    EXPECT_NEAR(recording.spin.z, 1.0f, 1e-3f);
+    w.frames(160);  // recovered after 5 s
+    EXPECT_STREQ(driver.getStateName(), "Drive");
+    EXPECT_EQ(recording.codes, (std::vector<int>{KyBoatRecorderLink::kRagdollStart, KyBoatRecorderLink::kRagdollEnd}));
+    boat.recorder = nullptr;
 }

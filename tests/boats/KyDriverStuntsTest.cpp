@@ -1,6 +1,7 @@
 // The stunt table read from sheet rows, and one driver's stunts on a boat in
 // the test world: timing windows against the water, rotation, combos and
 // rewards.
+#include "KyBoatRecorderLink.h"
 #include "KyBoatWorld.h"
 #include "KyDriverStunts.h"
 #include "KyEventManager.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -202,4 +204,32 @@ TEST_F(KyDriverStuntsTest, AComboKeepsTheElapsedTimeAndABigRewardStartsTheSecond
     EXPECT_EQ(stunts.getState(), KyDriverStunts::State::Drive);
     EXPECT_EQ(effects, std::vector<std::string>{"Reward2"}) << "round(4.6) / 2";
     EXPECT_EQ(boat.stuntScore, 300);
+}
+
+namespace {
+// The stunt events a boat's recording is told, with their name hashes.
+struct DriverStuntsRecording final : KyBoatRecorderLink {
+    void recordRagdollStart(const float*, const float*) override { events.push_back({kRagdollStart, 0}); }
+    void recordRagdollEnd() override { events.push_back({kRagdollEnd, 0}); }
+    void recordStuntStart(uint32_t hash) override { events.push_back({kStuntStart, hash}); }
+    void recordStuntChain(uint32_t hash) override { events.push_back({kStuntChain, hash}); }
+    void recordStuntEnd() override { events.push_back({kStuntEnd, 0}); }
+    std::vector<std::pair<int, uint32_t>> events;
+};
+}  // namespace
+
+TEST_F(KyDriverStuntsTest, ARecordedBoatRecordsTheStuntItsComboAndItsEnd) {
+    DriverStuntsRecording recording;
+    boat.recorder = &recording;
+    boat.getHull().touchingWater = false;
+    stunts.setStunt(root(0));
+    ticks(4);
+    stunts.startComboStunt(root(0)->followUps[0].get());
+    ticks(2);
+    ASSERT_EQ(stunts.getState(), KyDriverStunts::State::Drive);
+    const std::vector<std::pair<int, uint32_t>> expected = {{KyBoatRecorderLink::kStuntStart, hashFnv32("Spin")},
+                                                            {KyBoatRecorderLink::kStuntChain, hashFnv32("Twist")},
+                                                            {KyBoatRecorderLink::kStuntEnd, 0u}};
+    EXPECT_EQ(recording.events, expected);
+    boat.recorder = nullptr;
 }

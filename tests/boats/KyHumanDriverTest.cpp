@@ -9,6 +9,7 @@
 #include "KyJsonReader.h"
 #include "KyRigidBody.h"
 #include "KyParseJson.h"
+#include "KySheetFile.h"
 #include "KyStuntTable.h"
 
 #include <gtest/gtest.h>
@@ -182,10 +183,11 @@ TEST_F(KyHumanDriverTest, RecoverTakesPrecedenceOverBoostAndPauseIsBroadcast) {
 }
 
 TEST_F(KyHumanDriverTest, ThrownIntoTheAirAStickGesturePlaysAStuntThatLandsAndPays) {
-    KyJsonContainer groups, stunts;
-    const std::string dbs = std::string(KY_SOURCE_DIR) + "/data/Data/DBs/";
-    ASSERT_TRUE(kyReadJsonFile(dbs + "StuntGroups.json", groups));
-    ASSERT_TRUE(kyReadJsonFile(dbs + "Stunts.json", stunts));
+    const std::string sheets = std::string(KY_SOURCE_DIR) + "/data/Data/Spreadsheets/";
+    const KyJsonContainer groups = kyReadSheetFile(sheets + "StuntGroups.tsv");
+    const KyJsonContainer stunts = kyReadSheetFile(sheets + "Stunts.tsv");
+    ASSERT_GT(groups.size(), 1);
+    ASSERT_GT(stunts.size(), 1);
     KyStuntTable table;
     table.load(groups, stunts, [](KyStunt& s, const char* clip) {
         KyJsonContainer doc;

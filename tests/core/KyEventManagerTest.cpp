@@ -51,6 +51,45 @@ TEST_F(EventTest, MapRegistersReplacesAndUnregisters) {
     EXPECT_EQ(got, (std::vector<std::string>{"second", "second"}));
 }
 
+TEST_F(EventTest, AMapOfManyHandlersKeepsEachUnderItsNameThroughReplacementAndRelease) {
+    // More handlers than the map holds inside itself, so some live in its tree.
+    constexpr int kNames = 7;
+    std::vector<std::string> got;
+    auto name = [](int i) { return "OnMany" + std::to_string(i); };
+    {
+        KyEventMap map;
+        EXPECT_TRUE(map.empty());
+        for (int i = 0; i < kNames; ++i)
+            map.registerHandler(name(i).c_str(), [&got, i](const KyParams&) { got.push_back("a" + std::to_string(i)); });
+        EXPECT_FALSE(map.empty());
+        // Replace one held inside and one in the tree: each name keeps one handler.
+        for (int i : {1, kNames - 1})
+            map.registerHandler(name(i).c_str(), [&got, i](const KyParams&) { got.push_back("b" + std::to_string(i)); });
+        KyParams p;
+        for (int i = 0; i < kNames; ++i) {
+            EXPECT_TRUE(map.hasHandler(hashFnv32(name(i).c_str()))) << i;
+            EXPECT_EQ(em->getHandlerCount(hashFnv32(name(i).c_str())), 1u) << i;
+            EXPECT_TRUE(map.dispatch(name(i).c_str(), p)) << i;
+            em->broadcast(name(i).c_str(), p);
+        }
+        EXPECT_FALSE(map.dispatch("OnNone", p));
+        EXPECT_FALSE(map.hasHandler(hashFnv32("OnNone")));
+        // An empty function counts as registered but runs nothing.
+        map.registerHandler("OnEmpty", KyEventMap::Handler());
+        EXPECT_TRUE(map.hasHandler(hashFnv32("OnEmpty")));
+        EXPECT_FALSE(map.dispatch("OnEmpty", p));
+    }
+    const std::vector<std::string> once = {"a0", "b1", "a2", "a3", "a4", "a5", "b6"};
+    std::vector<std::string> twice;
+    for (const std::string& s : once) twice.insert(twice.end(), {s, s});
+    EXPECT_EQ(got, twice) << "the map's own call and the broadcast reach the same handler";
+    for (int i = 0; i < kNames; ++i) {
+        EXPECT_EQ(em->getHandlerCount(hashFnv32(name(i).c_str())), 0u) << i;
+        em->broadcast(name(i).c_str(), KyParams());
+    }
+    EXPECT_EQ(got.size(), twice.size()) << "nothing runs once the map is gone";
+}
+
 TEST_F(EventTest, HandlersRemovedDuringDispatchAreNotCalled) {
     // Ten listeners; whichever runs first destroys every other odd one.
     std::vector<std::unique_ptr<KyEventMap>> maps(10);

@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kGeometryPi = 3.14159265358979f;
 
 const KyAabb kUnitBox(KyVector3(0, 0, 0), KyVector3(1, 1, 1));
 }  // namespace
@@ -30,7 +30,7 @@ TEST(KyAabb, EmptyBoxTakesFirstPointAndBox) {
 }
 
 TEST(KyAabb, TransformedBoxEnclosesRotatedBox) {
-    KyMatrix rot = KyMatrix::rotationZ(kPi / 4);
+    KyMatrix rot = KyMatrix::rotationZ(kGeometryPi / 4);
     KyAabb turned(kUnitBox, rot);
     expectVecNear(turned.getHalfExtents(), KyVector3(0.7071068f, 0.7071068f, 0.5f), 1e-6f);
     expectVecNear(turned.getCenter(), rot.transformPoint(KyVector3(0.5f, 0.5f, 0.5f)), 1e-6f);
@@ -121,7 +121,7 @@ TEST(KyMathUtil, DistPointSegment) {
 }
 
 TEST(KyMathUtil, DistPointBox) {
-    KyMatrix m = KyMatrix::rotationZ(kPi / 2);
+    KyMatrix m = KyMatrix::rotationZ(kGeometryPi / 2);
     m.setTranslation(KyVector3(5, 0, 0));
     // Box centre (0.5, 0.5, 0.5) lands on (4.5, 0.5, 0.5).
     KyVector3 closest;
@@ -247,7 +247,7 @@ TEST(KyMathUtil, DampedSpringRegimes) {
     }
     // Undamped: a quarter period from rest at y = 1 reaches the target.
     float x = 1, v = 0;
-    KyMathUtil::dampedSpringStep(x, v, 0.0f, kPi / 2, 1.0f, 0.0f);
+    KyMathUtil::dampedSpringStep(x, v, 0.0f, kGeometryPi / 2, 1.0f, 0.0f);
     EXPECT_NEAR(x, 0.0f, 1e-6f);
     EXPECT_NEAR(v, -1.0f, 1e-6f);
     // Critical from rest: approaches without overshoot.

@@ -11,7 +11,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kMathPi = 3.14159265358979f;
 
 void expectMatNear(const KyMatrix& a, const KyMatrix& b, float tol) {
     for (int r = 0; r < 4; ++r)
@@ -30,7 +30,7 @@ TEST(KyFastTrig, ZeroIsExactAndQuarterTurnIsClose) {
     KySinCos z = fastSinCos(0.0f);
     EXPECT_EQ(z.sin, 0.0f);
     EXPECT_EQ(z.cos, 1.0f);
-    KySinCos q = fastSinCos(kPi / 2);
+    KySinCos q = fastSinCos(kMathPi / 2);
     EXPECT_NEAR(q.sin, 1.0f, 1e-6f);
     EXPECT_NEAR(q.cos, 0.0f, 1e-6f);
 }
@@ -44,7 +44,7 @@ TEST(KyFastTrig, MatchesLibraryAndIsPeriodicForNegativeAngles) {
         EXPECT_NEAR(sc.cos, std::cos(double(x)), 2e-6);
         EXPECT_EQ(fastSin(x), sc.sin);
         EXPECT_EQ(fastCos(x), sc.cos);
-        KySinCos shifted = fastSinCos(x + 2.0f * kPi);
+        KySinCos shifted = fastSinCos(x + 2.0f * kMathPi);
         EXPECT_NEAR(shifted.sin, sc.sin, 1e-6f);
         EXPECT_NEAR(shifted.cos, sc.cos, 1e-6f);
     }
@@ -96,7 +96,7 @@ TEST(KyFastTrig, HugeAndNonFiniteAnglesStayDefined) {
         KySinCos sc = fastSinCos(x);
         EXPECT_LE(std::fabs(sc.sin), 1.0f);
         EXPECT_LE(std::fabs(sc.cos), 1.0f);
-        EXPECT_LE(std::fabs(wrapAngle(x)), kPi + 1e-6f);
+        EXPECT_LE(std::fabs(wrapAngle(x)), kMathPi + 1e-6f);
     }
     const float bad[] = {INFINITY, -INFINITY, NAN};
     for (float x : bad) {
@@ -111,14 +111,14 @@ TEST(KyFastTrig, WrapAngle) {
         float in, out;
     };
     const Case cases[] = {
-        {0.0f, 0.0f},           {1.5f * kPi, -0.5f * kPi}, {-1.5f * kPi, 0.5f * kPi}, {0.25f * kPi, 0.25f * kPi},
-        {7.0f, 7.0f - 2 * kPi}, {-7.0f, -7.0f + 2 * kPi},  {20.0f, 20.0f - 6 * kPi}, {-20.0f, -20.0f + 6 * kPi},
+        {0.0f, 0.0f},           {1.5f * kMathPi, -0.5f * kMathPi}, {-1.5f * kMathPi, 0.5f * kMathPi}, {0.25f * kMathPi, 0.25f * kMathPi},
+        {7.0f, 7.0f - 2 * kMathPi}, {-7.0f, -7.0f + 2 * kMathPi},  {20.0f, 20.0f - 6 * kMathPi}, {-20.0f, -20.0f + 6 * kMathPi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         float r = wrapAngle(c.in);
         EXPECT_NEAR(r, c.out, 2e-6f);
-        EXPECT_LE(std::fabs(r), kPi + 1e-6f);
+        EXPECT_LE(std::fabs(r), kMathPi + 1e-6f);
     }
     EXPECT_EQ(wrapAngle(0.0f), 0.0f);
 }
@@ -144,7 +144,7 @@ TEST(KyColor, WordIsLittleEndianRgba) {
 }
 
 TEST(KyMatrix, ProductAppliesLeftFirst) {
-    KyMatrix a = KyMatrix::rotationZ(kPi / 2);
+    KyMatrix a = KyMatrix::rotationZ(kMathPi / 2);
     KyMatrix b;
     b.setTranslation(KyVector3(10, 0, 0));
     KyVector3 p(1, 0, 0);
@@ -165,11 +165,11 @@ TEST(KyMatrix, RotationSenses) {
         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
     };
-    const KyMatrix basic[] = {KyMatrix::rotationZ(kPi / 2), KyMatrix::rotationY(kPi / 2),
-                              KyMatrix::rotationX(kPi / 2)};
+    const KyMatrix basic[] = {KyMatrix::rotationZ(kMathPi / 2), KyMatrix::rotationY(kMathPi / 2),
+                              KyMatrix::rotationX(kMathPi / 2)};
     for (int i = 0; i < 3; ++i) {
         KyMatrix m;
-        m.setAxisRotation(cases[i].axis, kPi / 2);
+        m.setAxisRotation(cases[i].axis, kMathPi / 2);
         expectVecNear(m.transformDirection(cases[i].from), cases[i].to, 1e-6f);
         expectMatNear(m, basic[i], 1e-6f);
     }
@@ -237,7 +237,7 @@ TEST(KyMathUtil, EulerGimbalEdgeIsNotNan) {
     struct Case {
         float m02, y;
     };
-    const Case cases[] = {{-1.0000001f, kPi / 2}, {1.0000001f, -kPi / 2}, {-1.0f, kPi / 2}};
+    const Case cases[] = {{-1.0000001f, kMathPi / 2}, {1.0000001f, -kMathPi / 2}, {-1.0f, kMathPi / 2}};
     for (const Case& c : cases) {
         KyMatrix m;
         m.m[0][0] = 0;
@@ -304,7 +304,7 @@ TEST(KyQuaternion, AxisAngleEdgeCases) {
     EXPECT_EQ(angle, 0.0f);
     KyQuaternion(0, 0, 0.7071068f, -0.7071068f).toAxisAngle(axis, angle);
     expectVecNear(axis, KyVector3(0, 0, -1), 1e-6f);
-    EXPECT_NEAR(angle, kPi / 2, 1e-6f);
+    EXPECT_NEAR(angle, kMathPi / 2, 1e-6f);
 }
 
 TEST(KyQuaternion, SlerpTakesTheShortPath) {
@@ -323,7 +323,7 @@ TEST(KyQuaternion, SlerpTakesTheShortPath) {
     expectQuatNear(KyQuaternion::slerp(q0, -q1, 0.5f), -mid, 1e-6f);
     // Without the flip the long way round lands on the opposite side.
     KyQuaternion longWay = KyQuaternion::slerpNoFlip(q0, -q1, 0.5f);
-    expectVecNear(longWay.toEulerAngles(), KyVector3(0, 0, 0.8f - kPi), 1e-5f);
+    expectVecNear(longWay.toEulerAngles(), KyVector3(0, 0, 0.8f - kMathPi), 1e-5f);
     // squad with matching control quaternions reduces to slerp.
     expectQuatNear(KyQuaternion::squad(q0, q1, q0, q1, 0.3f), KyQuaternion::slerp(q0, q1, 0.3f), 1e-6f);
 }

@@ -25,11 +25,10 @@ protected:
     void SetUp() override {
         KyAnimatedModelFixture::SetUp();
         // The sway clip once more, baked as differences from the bind pose.
-        m_factory.reset();
         write("Data/AssetLists/Animations.json", R"js({"BuoySway": {"File": "Data/Models/BuoySway.json"},
             "BuoySwayAdd": {"File": "Data/Models/BuoySway.json", "Additive": true}})js");
-        m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerTypes, "Full"));
+        restartFactory();
+        if (HasFatalFailure()) return;
         sway = m_factory->createAsset<KyAnimationAsset>("BuoySway");
         additive = m_factory->createAsset<KyAnimationAsset>("BuoySwayAdd");
         ASSERT_TRUE(sway && additive);

@@ -25,26 +25,6 @@ const char* kQuerySurfaces = R"([
   ["Mud", 0.9, 90, 60, 30]
 ])";
 
-// A static body over a collision mesh, as walls and mesh props make it.
-struct MeshBody {
-    MeshBody(KyDynamics& dynamics, std::unique_ptr<KyCollisionMesh> m) : mesh(std::move(m)), striding(mesh.get()) {
-        shape = std::make_unique<btBvhTriangleMeshShape>(&striding, true, false);
-        shape->setOptimizedBvh(mesh->getBvh(), btVector3(1, 1, 1));
-        shape->setUserPointer(mesh.get());
-        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
-        body = std::make_unique<KyRigidBody>(info, nullptr, 1, 0xFFFE);
-        body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        dynamics.addRigidBody(body.get());
-        m_dynamics = &dynamics;
-    }
-    ~MeshBody() { m_dynamics->removeRigidBody(body.get()); }
-    std::unique_ptr<KyCollisionMesh> mesh;
-    KyStridingMesh striding;
-    std::unique_ptr<btBvhTriangleMeshShape> shape;
-    std::unique_ptr<KyRigidBody> body;
-    KyDynamics* m_dynamics = nullptr;
-};
-
 // A 20 m floor strip along +X: x < 0 is "Ice", x >= 0 "Mud", two triangles each.
 std::unique_ptr<KyCollisionMesh> floorMesh() {
     auto quad = [](float x0, float x1) {

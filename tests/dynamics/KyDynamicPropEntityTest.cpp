@@ -40,7 +40,7 @@ struct DynamicPropTest : ::testing::Test {
     KyDynamicPropEntity prop;
 };
 
-struct BodyCounter final : KyRigidBodyListener {
+struct DynamicPropEntityBodyCounter final : KyRigidBodyListener {
     void onRigidBodyAdded(KyRigidBody*) override { ++added; }
     void onRigidBodyRemoved(KyRigidBody*) override { ++removed; }
     int added = 0;
@@ -76,7 +76,7 @@ TEST_F(DynamicPropTest, GroupTwoAndAMaskChosenByCollideWithStaticProps) {
 }
 
 TEST_F(DynamicPropTest, ShowAndHideChangeTheWorldOnce) {
-    BodyCounter counter;
+    DynamicPropEntityBodyCounter counter;
     fixture.dynamics->addRigidBodyListener(&counter);
     prop.initiallyVisible = false;
     prop.onPostLoad();

@@ -1,7 +1,8 @@
 // The collision view on the OpenGL device: every rigid body drawn as lit
-// solids in its surface's debug colour, a collision mesh per material, and
-// nothing for bodies the camera cannot see. Set KY_COLLISION_VIEW_PNG to
-// keep the frame as a picture.
+// solids in its surface's debug colour, a collision mesh per material,
+// nothing for bodies the camera cannot see, and a ragdoll's capsules only
+// while it is started. Set KY_COLLISION_VIEW_PNG to keep the frame as a
+// picture.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyAssetFactory.h"
 #include "KyBinaryDataReader.h"
@@ -12,9 +13,12 @@
 #include "KyDynamicsTestWorld.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
+#include "KyFastContainerData.h"
 #include "KyPosixFile.h"
+#include "KyRagdoll.h"
 #include "KyScopedComponent.h"
 #include "KyShaderAsset.h"
+#include "KySkeleton.h"
 #include "KyStridingMesh.h"
 #include "KyOptimizedBvh.h"
 #include "KyTestPng.h"
@@ -128,4 +132,62 @@ TEST_F(KyCollisionViewGlTest, BodiesAndMeshMaterialsDrawInTheirSurfaceColours) {
         {{0, 0, 5}, '-', "above everything"},
     };
     for (const auto& c : cases) EXPECT_EQ(dominant(at(c.p)), c.want) << c.what << " " << at(c.p);
+}
+
+namespace {
+// Two capsules side by side along X, a metre apart, of the "Rock" surface.
+const char* kViewRagdollSkeleton = R"([
+  {"Name": "Root", "Transform": {"T": [-1, 0, 0]}},
+  {"Name": "Arm", "ParentIndex": 0, "Transform": {"T": [1, 0, 0]}}
+])";
+const char* kViewRagdollType = R"({
+  "SurfaceType": "Rock",
+  "Bodies": [
+    {"Name": "Left", "Bone": "Root", "Pos": {"X": -1.5, "Y": 0, "Z": 0}, "Radius": 0.4, "Height": 1.0, "Mass": 1},
+    {"Name": "Right", "Bone": "Arm", "Pos": {"X": 1.5, "Y": 0, "Z": 0}, "Radius": 0.4, "Height": 1.0, "Mass": 1}
+  ]
+})";
+}  // namespace
+
+TEST_F(KyCollisionViewGlTest, AStartedRagdollShowsItsCapsulesAlongTheirBodies) {
+    if (IsSkipped()) return;
+    KyDynamics& dynamics = *(*m_dynamics).dynamics;
+    dynamics.setGravity(KyVector3(0, 0, 0));
+    KySkeleton* skeleton = new KySkeleton();
+    ASSERT_TRUE(skeleton->loadSource(parseJson(kViewRagdollSkeleton)));
+    const KyFastContainerData type(parseJson(kViewRagdollType));
+    KyRagdoll ragdoll;
+    ASSERT_TRUE(ragdoll.create(skeleton, type.getRoot(), nullptr, KyRagdollIF::CreateParams()));
+    skeleton->removeRef();
+    KyCamera camera;
+    camera.setProjection(1.0f, float(kViewWidth) / kViewHeight, 0.5f, 100.0f);
+    camera.setViewMatrix(KyVector3(0, -8, 0), KyVector3(0, 0, 0), KyVector3(0, 0, 1));
+    auto at = [&](const KyVector3& p) {
+        const KyVector4 clip = camera.getViewProjection().transform(KyVector4(p.x, p.y, p.z, 1.0f));
+        return pixel(int((clip.x / clip.w * 0.5f + 0.5f) * kViewWidth), int((0.5f - clip.y / clip.w * 0.5f) * kViewHeight));
+    };
+    const struct {
+        KyVector3 p;
+        char started, stopped;
+        const char* what;
+    } cases[] = {
+        {{-1.5f, 0, 0}, 'g', '-', "left capsule's middle"},
+        {{-2.2f, 0, 0}, 'g', '-', "left capsule's end cap, along X"},
+        {{1.5f, 0, 0}, 'g', '-', "right capsule's middle"},
+        {{0, 0, 0}, '-', '-', "between them"},
+        {{-1.5f, 0, 0.75f}, '-', '-', "above the left one: not upright"},
+    };
+    // Started from the bind pose at the world origin: drawn; stopped: gone.
+    std::vector<KyMatrix> bind(2, KyMatrix::kIdentity);
+    bind[0].setTranslation(KyVector3(-1, 0, 0));
+    bind[1].setTranslation(KyVector3(1, 0, 0));
+    for (bool started : {true, false}) {
+        if (started) ragdoll.startSimulation(KyMatrix::kIdentity, bind.data(), 2, KyVector3(), KyVector3());
+        else ragdoll.stopSimulation();
+        dynamics.drawCollision(camera);
+        drawFrame();
+        if (HasFatalFailure()) return;
+        for (const auto& c : cases)
+            EXPECT_EQ(dominant(at(c.p)), started ? c.started : c.stopped) << c.what << (started ? " started" : " stopped");
+    }
 }

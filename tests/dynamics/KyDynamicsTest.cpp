@@ -151,6 +151,39 @@ TEST(Dynamics, BodiesJoinWithTheirFilterAndTellTheListeners) {
     EXPECT_EQ(listener.log, (std::vector<std::pair<char, KyRigidBody*>>{{'+', body}, {'-', body}}));
 }
 
+// Two boxes 0.5 m into each other, at rest without gravity: only the filter
+// decides whether they touch, and neither moves to make the broadphase look again.
+TEST(Dynamics, AChangedFilterTakesEffectAtOnceAndTellsWhichBodiesAPenetrates) {
+    KyDynamicsFixture f;
+    f.dynamics->setGravity(KyVector3(0.0f, 0.0f, 0.0f));
+    KyTestBodies bodies(*f.dynamics);
+    KyRigidBody* a = bodies.box(btVector3(1, 1, 1), btVector3(0, 0, 0), 1.0f, 16);
+    KyRigidBody* b = bodies.box(btVector3(1, 1, 1), btVector3(1.5f, 0, 0), 1.0f, 16);
+    a->setActivationState(DISABLE_DEACTIVATION);
+    b->setActivationState(DISABLE_DEACTIVATION);
+    btOverlappingPairCache* pairs = f.dynamics->getDynamicsWorld()->getBroadphase()->getOverlappingPairCache();
+    auto paired = [&] { return pairs->findPair(a->getBroadphaseHandle(), b->getBroadphaseHandle()) != nullptr; };
+    ASSERT_TRUE(paired());
+    EXPECT_TRUE(f.dynamics->penetratesAny(*a, 16));
+    EXPECT_FALSE(f.dynamics->penetratesAny(*a, 2)) << "only bodies of the asked groups";
+
+    a->setCollisionMask(0xFFEF);  // a ghost passes through group 16
+    EXPECT_FALSE(paired()) << "the pair made under the old filter is gone";
+    EXPECT_EQ(a->getBroadphaseHandle()->m_collisionFilterMask, 0xFFEF);
+    EXPECT_TRUE(f.dynamics->penetratesAny(*a, 16)) << "the ghost's own mask is not asked";
+    runFrames(*f.dynamics, 5, 1.0f / 30.0f);
+    EXPECT_NEAR(b->getWorldTransform().getOrigin().x(), 1.5f, 1e-4f) << "no contact pushes them apart";
+
+    b->setCollisionMask(0xFFEF);
+    EXPECT_FALSE(f.dynamics->penetratesAny(*a, 16)) << "b no longer admits boats";
+    b->setCollisionMask(0xFFFF);
+    a->setCollisionMask(0xFFFF);
+    EXPECT_TRUE(paired()) << "found again without either moving";
+    runFrames(*f.dynamics, 5, 1.0f / 30.0f);
+    EXPECT_GT(b->getWorldTransform().getOrigin().x() - a->getWorldTransform().getOrigin().x(), 1.6f)
+        << "the contact pushes them apart";
+}
+
 TEST(Dynamics, RemovingABodyWakesTheBodiesRestingOnIt) {
     KyDynamicsFixture f;
     KyTestBodies bodies(*f.dynamics);

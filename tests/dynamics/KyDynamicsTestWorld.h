@@ -1,12 +1,15 @@
 #pragma once
 // A physics service for tests, stepped by calling its tick handlers the way
 // "DynamicsKick" and "DynamicsSync" do, plus bodies that release themselves.
+#include "KyCollisionMesh.h"
 #include "KyDynamics.h"
 #include "KyDynamicsWorld.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyOptimizedBvh.h"
 #include "KyRigidBody.h"
 #include "KyScopedComponent.h"
+#include "KyStridingMesh.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,26 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> m_shapes;
     std::vector<std::unique_ptr<btMotionState>> m_states;
     std::vector<std::unique_ptr<KyRigidBody>> m_bodies;
+};
+
+// A static body over a collision mesh, as walls and mesh props make it.
+struct MeshBody {
+    MeshBody(KyDynamics& dynamics, std::unique_ptr<KyCollisionMesh> m) : mesh(std::move(m)), striding(mesh.get()) {
+        shape = std::make_unique<btBvhTriangleMeshShape>(&striding, true, false);
+        shape->setOptimizedBvh(mesh->getBvh(), btVector3(1, 1, 1));
+        shape->setUserPointer(mesh.get());
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+        body = std::make_unique<KyRigidBody>(info, nullptr, 1, 0xFFFE);
+        body->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        dynamics.addRigidBody(body.get());
+        m_dynamics = &dynamics;
+    }
+    ~MeshBody() { m_dynamics->removeRigidBody(body.get()); }
+    std::unique_ptr<KyCollisionMesh> mesh;
+    KyStridingMesh striding;
+    std::unique_ptr<btBvhTriangleMeshShape> shape;
+    std::unique_ptr<KyRigidBody> body;
+    KyDynamics* m_dynamics = nullptr;
 };
 
 // One frame's physics: the sync that joins the last step, then the kick.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ struct Call {
     bool subStep;
 };
 
-class RecordingCallback final : public KyDynamicsStepCallback {
+class DynamicsWorldRecordingCallback final : public KyDynamicsStepCallback {
 public:
     void onDynamicsAdvance(float dt, bool subStep) override { calls.push_back({'a', dt, subStep}); }
     void onDynamicsStep(float fixedStep) override { calls.push_back({'s', fixedStep, true}); }
@@ -39,7 +40,7 @@ struct BareWorld {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     KyDynamicsWorld world;
-    RecordingCallback callback;
+    DynamicsWorldRecordingCallback callback;
 };
 
 constexpr float kFixed = 1.0f / 90.0f;
@@ -142,4 +143,80 @@ TEST(DynamicsWorld, ForcesAppliedInTheStepHookActForThatSubStepOnly) {
     // 90 N on 1 kg for one sub-step of 1/90 s: 1 m/s, kept through the others.
     EXPECT_NEAR(body.getLinearVelocity().x(), 1.0f, 1e-4f);
     w.world.removeRigidBody(&body);
+}
+
+namespace {
+// A hull-like compound body in no gravity: a 2 x 4 x 0.8 m box with a sphere
+// in its bow, as the boats are built.
+struct CompoundHull {
+    CompoundHull(btDynamicsWorld& world, const btVector3& position, const btVector3& velocity, float threshold)
+        : box(btVector3(1.0f, 2.0f, 0.4f)), sphere(0.5f), compound(true) {
+        compound.addChildShape(btTransform::getIdentity(), &box);
+        compound.addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 1.5f, 0)), &sphere);
+        btVector3 inertia;
+        compound.calculateLocalInertia(500.0f, inertia);
+        body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(500.0f, nullptr, &compound, inertia));
+        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
+        body->setLinearVelocity(velocity);
+        body->setActivationState(DISABLE_DEACTIVATION);
+        body->setCcdMotionThreshold(threshold);
+        world.addRigidBody(body.get());
+    }
+    btBoxShape box;
+    btSphereShape sphere;
+    btCompoundShape compound;
+    std::unique_ptr<btRigidBody> body;
+};
+
+// Deepest reach of a into b over `steps` sub-steps (0 while apart).
+float deepestPenetration(BareWorld& w, CompoundHull& a, CompoundHull& b, int steps) {
+    struct Deepest : btCollisionWorld::ContactResultCallback {
+        float depth = 0.0f;
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            depth = std::max(depth, float(-p.getDistance()));
+            return 0;
+        }
+    };
+    float deepest = 0.0f;
+    for (int i = 0; i < steps; ++i) {
+        w.world.stepSimulation(kFixed, 1, kFixed);
+        Deepest result;
+        w.world.contactPairTest(a.body.get(), b.body.get(), result);
+        deepest = std::max(deepest, result.depth);
+    }
+    return deepest;
+}
+}  // namespace
+
+// A hull ramming the stern of a standing one at 27 m/s travels 0.3 m in a
+// sub-step: found only once inside, the pair would stay a sub-step's travel
+// deep and be pushed out slowly. With a motion threshold the touch is
+// predicted and the approach ends at the surface, whatever the gap was.
+TEST(DynamicsWorld, CompoundBodiesWithAMotionThresholdStopAtTheSurfaceInsteadOfInside) {
+    struct Case {
+        const char* what;
+        float gap;        // m between bow and stern at the start
+        float threshold;  // continuous-collision motion threshold, m per sub-step
+        float speed;      // m/s
+        float atMost, atLeast;
+    } cases[] = {
+        {"no threshold: a sub-step's travel inside", 0.05f, 0.0f, 27.0f, 1.0f, 0.2f},
+        {"threshold, touch due in the sub-step", 0.05f, 0.1f, 27.0f, 0.03f, 0.0f},
+        {"threshold, touch due late in the sub-step", 0.28f, 0.1f, 27.0f, 0.03f, 0.0f},
+        {"threshold, slow approach left to the contacts", 0.02f, 0.1f, 3.0f, 0.06f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        BareWorld w;
+        w.world.setGravity(btVector3(0, 0, 0));
+        CompoundHull ahead(w.world, btVector3(0, 0, 0), btVector3(0, 0, 0), c.threshold);
+        CompoundHull behind(w.world, btVector3(0, -4.0f - c.gap, 0), btVector3(0, c.speed, 0), c.threshold);
+        const float deepest = deepestPenetration(w, behind, ahead, 30);
+        EXPECT_LE(deepest, c.atMost) << c.what;
+        EXPECT_GE(deepest, c.atLeast) << c.what;
+        EXPECT_GT(ahead.body->getLinearVelocity().y(), 0.3f * c.speed) << c.what << ": the push reaches the other";
+        w.world.removeRigidBody(behind.body.get());
+        w.world.removeRigidBody(ahead.body.get());
+    }
 }

@@ -46,14 +46,13 @@ class PropSampleRun : public KyAnimatedModelFixture {
 protected:
     void SetUp() override {
         KyAnimatedModelFixture::SetUp();
-        m_factory.reset();
         write("Data/Models/BuoyNod.json", readText(std::string(KY_SOURCE_DIR) + "/data/Data/Models/BuoyNod.json"));
         write("Data/AssetLists/Animations.json", readText(std::string(KY_SOURCE_DIR) + "/data/Data/AssetLists/Animations.json"));
         write("Data/Models/TwoBoneWave.json", "{}");
         write("Data/AssetLists/StaticModels.json",
               R"js({"TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"}})js");
-        m_factory.create();
-        ASSERT_TRUE(m_factory->init(&registerTypes, "Full"));
+        restartFactory();
+        if (HasFatalFailure()) return;
 
         tm.create();
         tm->init();

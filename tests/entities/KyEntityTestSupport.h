@@ -47,6 +47,13 @@ inline KyJsonContainer parseJson(const std::string& text) {
     return c;
 }
 
+// A JSON text in the baked form that loads receive.
+struct KyBakedJson {
+    explicit KyBakedJson(const char* json) : data(parseJson(json)) {}
+    KyFastContainer root() const { return data.getRoot(); }
+    KyFastContainerData data;
+};
+
 inline std::string readTestFile(const std::string& name) {
     std::ifstream in(std::string(KY_TEST_DATA_DIR) + "/entities/" + name, std::ios::binary);
     EXPECT_TRUE(in.good()) << name;

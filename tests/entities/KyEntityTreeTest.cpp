@@ -22,12 +22,6 @@ KyEntity* named(KyEntity* e, const char* name) {
     return e;
 }
 
-struct Loaded {
-    explicit Loaded(const char* json) : data(parseJson(json)) {}
-    KyFastContainer root() const { return data.getRoot(); }
-    KyFastContainerData data;
-};
-
 // Writes one line per hook into a shared log.
 std::vector<std::string>* g_log = nullptr;
 
@@ -89,7 +83,7 @@ TEST(KyEntityTree, LongNameHashesContinueTheParentsHash) {
 TEST(KyEntityTree, ChildEntitiesRules) {
     KyTestWorld world;
     // A name given twice: one child, loaded with the later data.
-    KyEntity* root = loadTree("KyTestContainer", "Root", Loaded(R"({"ChildEntities": [
+    KyEntity* root = loadTree("KyTestContainer", "Root", KyBakedJson(R"({"ChildEntities": [
         {"type": "KyTestLeaf", "name": "X", "data": {"Properties": {"Count": 1}}},
         {"type": "KyTestLeaf", "name": "X", "data": {"Properties": {"Count": 2}}},
         {"type": "KyUnknown", "name": "Y", "data": {}},
@@ -103,14 +97,14 @@ TEST(KyEntityTree, ChildEntitiesRules) {
     KyEntity* rig = KyTestWorld::create("KyTestRig");
     auto* cam = static_cast<KyTestLeaf*>(rig->findChild("Cam"));
     cam->count = 42;
-    rig->load(Loaded(R"({"ChildEntities": [{"type": "KyTestContainer", "name": "Light", "data": {}}]})").root());
+    rig->load(KyBakedJson(R"({"ChildEntities": [{"type": "KyTestContainer", "name": "Light", "data": {}}]})").root());
     EXPECT_EQ(childNames(rig), (std::vector<std::string>{"Light", "Cam"}));
     EXPECT_EQ(cam->count, 3);
     rig->removeRef();
 
     // Without the container bit "ChildEntities" is neither read nor written.
     KyEntity* leaf = loadTree("KyTestLeaf", "Leaf",
-                              Loaded(R"({"ChildEntities": [{"type": "KyTestLeaf", "name": "Q"}]})").root());
+                              KyBakedJson(R"({"ChildEntities": [{"type": "KyTestLeaf", "name": "Q"}]})").root());
     EXPECT_TRUE(leaf->getChildren().empty());
     leaf->addChild(named(new KyTestLeaf(), "Manual"));
     KyJsonContainer saved;
@@ -151,7 +145,7 @@ TEST(KyEntityTree, FindEntityPaths) {
 TEST(KyEntityTree, FindEntityRelativeToTheEnclosingTemplateInstance) {
     KyTestWorld world;
     world.assets.list("KyTemplateAsset", "Crate", parseJson(readTestFile("barrel.kytpl")));
-    KyEntity* level = loadTree("KyTestContainer", "Level", Loaded(R"({"ChildEntities": [
+    KyEntity* level = loadTree("KyTestContainer", "Level", KyBakedJson(R"({"ChildEntities": [
         {"type": "#Crate", "name": "Crate1", "data": {}},
         {"type": "KyTestLeaf", "name": "Lid", "data": {}}]})").root());
     KyEntity* crate = level->findChild("Crate1");

@@ -19,13 +19,6 @@ namespace {
 using KyFloatProperty = KyBasicProperty<float, KyProperty::kFloat>;
 using KyIntProperty = KyBasicProperty<int, KyProperty::kInt>;
 
-// Baked "Properties" object from JSON text.
-struct Baked {
-    explicit Baked(const char* json) : data(parseJson(json)) {}
-    KyFastContainer root() const { return data.getRoot(); }
-    KyFastContainerData data;
-};
-
 struct Owner {
     void changed() { ++calls; }
     int calls = 0;
@@ -35,7 +28,7 @@ struct Owner {
 TEST(KyAngleProperty, DegreesInDataRadiansInMemory) {
     float member = 0.0f;
     KyAngleProperty* p = new KyAngleProperty("Angle", member);
-    p->load(Baked(R"({"Angle": 180})").root());
+    p->load(KyBakedJson(R"({"Angle": 180})").root());
     EXPECT_EQ(member, 3.1415927f);
     EXPECT_EQ(p->getLoadedValue(), member);
     KyJsonContainer saved;
@@ -43,7 +36,7 @@ TEST(KyAngleProperty, DegreesInDataRadiansInMemory) {
     EXPECT_EQ(saved["Angle"].getType(), KyJsonContainer::kFloat);
     EXPECT_EQ(saved["Angle"].asFloat(), 180.0f);
 
-    p->load(Baked(R"({"Angle": 0})").root());
+    p->load(KyBakedJson(R"({"Angle": 0})").root());
     KyJsonContainer none;
     p->save(none);
     EXPECT_FALSE(none.hasMember("Angle"));
@@ -53,7 +46,7 @@ TEST(KyAngleProperty, DegreesInDataRadiansInMemory) {
 TEST(KyPercentageProperty, PercentInDataFractionInMemory) {
     float member = 0.0f;
     KyPercentageProperty* p = new KyPercentageProperty("Amount", member);
-    p->load(Baked(R"({"Amount": 50})").root());
+    p->load(KyBakedJson(R"({"Amount": 50})").root());
     EXPECT_FLOAT_EQ(member, 0.5f);
     KyJsonContainer json = parseJson(R"({"Amount": 25.0})");
     p->loadJson(json);
@@ -67,7 +60,7 @@ TEST(KyPercentageProperty, PercentInDataFractionInMemory) {
 TEST(KyRotation3dProperty, ConvertsEachAxis) {
     KyVector3 member;
     KyRotation3dProperty* p = new KyRotation3dProperty("Rotation", member);
-    p->load(Baked(R"({"Rotation": {"X": 90, "Y": -180, "Z": 45}})").root());
+    p->load(KyBakedJson(R"({"Rotation": {"X": 90, "Y": -180, "Z": 45}})").root());
     EXPECT_FLOAT_EQ(member.x, 1.5707964f);
     EXPECT_FLOAT_EQ(member.y, -3.1415927f);
     EXPECT_FLOAT_EQ(member.z, 0.7853982f);
@@ -103,7 +96,7 @@ TEST(KyBasicProperty, MissingMemberOrObjectRestoresTheDefault) {
     int member = 7;
     KyIntProperty* p = new KyIntProperty("Count", member);
     member = 99;
-    p->load(Baked(R"({"Other": 1})").root());
+    p->load(KyBakedJson(R"({"Other": 1})").root());
     EXPECT_EQ(member, 7);
     member = 99;
     p->load(KyFastContainer::null);
@@ -129,7 +122,7 @@ TEST(KyBasicProperty, ValueKindsRoundTripAndSaveOnlyChanges) {
     list.add(new KyBasicProperty<KyRect, KyProperty::kRect>("R", rect));
     list.add(new KyBasicProperty<bool, KyProperty::kBool>("B", flag));
 
-    list.load(Baked(R"({"C": {"R": 10, "G": 20, "B": 30}, "V3": {"X": 4, "Y": 5, "Z": 6},
+    list.load(KyBakedJson(R"({"C": {"R": 10, "G": 20, "B": 30}, "V3": {"X": 4, "Y": 5, "Z": 6},
                         "R": {"X": 0.5, "Y": 0.5, "W": 2, "H": 3}, "B": true,
                         "V2": {"X": 9}})")
                   .root());
@@ -161,7 +154,7 @@ TEST(KyBasicProperty, VectorMemberKeepsItsFourthLane) {
     KyVector3 member(0, 0, 0);
     member.pad = 1.0f;  // a matrix row's w
     auto* p = new KyBasicProperty<KyVector3, KyProperty::kVector3>("P", member);
-    p->load(Baked(R"({"P": {"X": 1, "Y": 2, "Z": 3}})").root());
+    p->load(KyBakedJson(R"({"P": {"X": 1, "Y": 2, "Z": 3}})").root());
     EXPECT_EQ(member, KyVector3(1, 2, 3));
     EXPECT_EQ(member.pad, 1.0f);
     p->removeRef();
@@ -173,16 +166,16 @@ TEST(KyProperty, WatcherOnlyWithTheNotifyFlagSetFirst) {
     KyFloatProperty* p = new KyFloatProperty("F", member);
     p->setWatcher(&owner, &Owner::changed);
     EXPECT_FALSE(p->hasWatcher());
-    p->load(Baked(R"({"F": 5})").root());
+    p->load(KyBakedJson(R"({"F": 5})").root());
     EXPECT_EQ(member, 5.0f);
     EXPECT_EQ(owner.calls, 0);
 
     p->notify = true;
     p->setWatcher(&owner, &Owner::changed);
     EXPECT_TRUE(p->hasWatcher());
-    p->load(Baked(R"({"F": 6})").root());
+    p->load(KyBakedJson(R"({"F": 6})").root());
     EXPECT_EQ(owner.calls, 1);
-    p->load(Baked(R"({"F": 1})").root());  // equals the default: no change
+    p->load(KyBakedJson(R"({"F": 1})").root());  // equals the default: no change
     EXPECT_EQ(owner.calls, 1);
 
     KyJsonContainer wrong;
@@ -216,7 +209,7 @@ TEST(KyProperty, OutsideDriverConvertsAndNotifiesOnChange) {
 TEST(KyProperty, DefaultsAndLoadedValues) {
     int member = 1;
     KyIntProperty* p = new KyIntProperty("I", member);
-    p->load(Baked(R"({"I": 5})").root());
+    p->load(KyBakedJson(R"({"I": 5})").root());
     member = 9;
     p->restoreLoadedValue();
     EXPECT_EQ(member, 5);

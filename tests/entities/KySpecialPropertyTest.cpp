@@ -16,13 +16,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-struct Baked {
-    explicit Baked(const char* json) : data(parseJson(json)) {}
-    KyFastContainer root() const { return data.getRoot(); }
-    KyFastContainerData data;
-};
-
-struct Owner {
+struct SpecialPropertyOwner {
     void changed() { ++calls; }
     int calls = 0;
 };
@@ -42,16 +36,16 @@ TEST(KyStaticIntEnumProperty, NamesInDataIntsInMemory) {
     EXPECT_EQ(p->getType(), KyProperty::kIntEnum);
     EXPECT_EQ(p->getChoiceCount(), 2);
 
-    p->load(Baked(R"({"Mode": "On"})").root());
+    p->load(KyBakedJson(R"({"Mode": "On"})").root());
     EXPECT_EQ(member, 1);
     KyJsonContainer saved;
     p->save(saved);
     EXPECT_EQ(saved["Mode"].asString(), "On");
 
     member = 1;
-    p->load(Baked(R"({"Mode": "Maybe"})").root());  // unknown in baked data: the default
+    p->load(KyBakedJson(R"({"Mode": "Maybe"})").root());  // unknown in baked data: the default
     EXPECT_EQ(member, 0);
-    p->load(Baked(R"({"Mode": 1})").root());  // not text: the default
+    p->load(KyBakedJson(R"({"Mode": 1})").root());  // not text: the default
     EXPECT_EQ(member, 0);
 
     member = 1;
@@ -81,22 +75,22 @@ TEST(KyBitFieldProperty, MaskedBitsOfAWord) {
     EXPECT_EQ(word, 0x6u);
 
     word = 0x9;  // other bits stay
-    p->load(Baked(R"({"Flag": false})").root());
+    p->load(KyBakedJson(R"({"Flag": false})").root());
     EXPECT_EQ(word, 0x9u);
     KyJsonContainer saved;
     p->save(saved);
     EXPECT_FALSE(saved["Flag"].asBool());
-    p->load(Baked(R"({"Flag": 1})").root());  // not a bool: the default
+    p->load(KyBakedJson(R"({"Flag": 1})").root());  // not a bool: the default
     EXPECT_EQ(word, 0xfu);
     p->removeRef();
 }
 
 TEST(KyBlobProperty, AlwaysSavedAndAlwaysNotifies) {
-    Owner owner;
+    SpecialPropertyOwner owner;
     KyArray<uint8_t> bytes;
     auto* p = new KyBlobProperty("Data", bytes);
     p->notify = true;
-    p->setWatcher(&owner, &Owner::changed);
+    p->setWatcher(&owner, &SpecialPropertyOwner::changed);
 
     KyJsonContainer saved;
     p->save(saved);
@@ -112,21 +106,21 @@ TEST(KyBlobProperty, AlwaysSavedAndAlwaysNotifies) {
     ASSERT_EQ(bytes.size(), 3);
     EXPECT_EQ(bytes[2], 3);
     EXPECT_EQ(owner.calls, 1);
-    p->load(Baked(R"({"Data": "not binary"})").root());
+    p->load(KyBakedJson(R"({"Data": "not binary"})").root());
     EXPECT_EQ(bytes.size(), 3);
     EXPECT_EQ(owner.calls, 2);
     p->removeRef();
 }
 
 TEST(KyNotifyProperty, SavesAndLoadsNothingAndNotifiesOnSet) {
-    Owner owner;
+    SpecialPropertyOwner owner;
     auto* p = new KyNotifyProperty("Go");
     p->notify = true;
-    p->setWatcher(&owner, &Owner::changed);
+    p->setWatcher(&owner, &SpecialPropertyOwner::changed);
     KyJsonContainer saved;
     p->save(saved);
     EXPECT_EQ(saved.getType(), KyJsonContainer::kNull);
-    p->load(Baked(R"({"Go": true})").root());
+    p->load(KyBakedJson(R"({"Go": true})").root());
     EXPECT_EQ(owner.calls, 0);
     p->setValue(KyJsonContainer::null, false);
     EXPECT_EQ(owner.calls, 0);
@@ -138,9 +132,9 @@ TEST(KyNotifyProperty, SavesAndLoadsNothingAndNotifiesOnSet) {
 TEST(KyStringProperty, OnlyTextIsAccepted) {
     std::string member = "keep";
     auto* p = new KyStringProperty("Name", member);
-    p->load(Baked(R"({"Name": 5})").root());
+    p->load(KyBakedJson(R"({"Name": 5})").root());
     EXPECT_EQ(member, "keep");
-    p->load(Baked(R"({"Name": "new"})").root());
+    p->load(KyBakedJson(R"({"Name": "new"})").root());
     EXPECT_EQ(member, "new");
     KyJsonContainer saved;
     p->save(saved);
@@ -157,7 +151,7 @@ TEST(KyStaticStringEnumProperty, ChoicesBeforeTheNullEntry) {
     EXPECT_EQ(p->getChoiceCount(), 2);
     EXPECT_EQ(p->getChoice(1), "High");
     EXPECT_EQ(p->getChoice(2), "");
-    p->load(Baked(R"({"Level": "Other"})").root());  // not checked against the choices
+    p->load(KyBakedJson(R"({"Level": "Other"})").root());  // not checked against the choices
     EXPECT_EQ(member, "Other");
     p->removeRef();
 }
@@ -193,33 +187,33 @@ TEST(KyAssetProperty, LoadsTheNamedAssetOnEveryNameChange) {
     EXPECT_EQ(p->getChoiceCount(), 2);
     EXPECT_EQ(p->getChoice(1), "Sand");
 
-    p->load(Baked(R"({"Texture": "Rock"})").root());
+    p->load(KyBakedJson(R"({"Texture": "Rock"})").root());
     ASSERT_NE(p->getAsset(), nullptr);
     EXPECT_EQ(p->getAsset()->name, "Rock");
     const KyTextureAsset* first = p->getAsset();
     EXPECT_EQ(world.assets.creates, 1);
 
     // The load starts from the empty default, so the same name loads anew.
-    p->load(Baked(R"({"Texture": "Rock"})").root());
+    p->load(KyBakedJson(R"({"Texture": "Rock"})").root());
     EXPECT_EQ(world.assets.creates, 2);
     EXPECT_EQ(world.assets.live, 1);
     EXPECT_EQ(p->getAsset()->name, "Rock");
     (void)first;
 
-    p->load(Baked(R"({"Texture": "Nope"})").root());  // not listed
+    p->load(KyBakedJson(R"({"Texture": "Nope"})").root());  // not listed
     EXPECT_EQ(p->getAsset(), nullptr);
     EXPECT_EQ(world.assets.live, 0);
 
     // A load without the member goes back to the empty name, and with it
     // the held asset goes.
-    p->load(Baked(R"({"Texture": "Sand"})").root());
+    p->load(KyBakedJson(R"({"Texture": "Sand"})").root());
     EXPECT_EQ(world.assets.live, 1);
     p->load(KyFastContainer::null);
     EXPECT_EQ(member, "");
     EXPECT_EQ(p->getAsset(), nullptr);
     EXPECT_EQ(world.assets.live, 0);
 
-    p->load(Baked(R"({"Texture": "Sand"})").root());
+    p->load(KyBakedJson(R"({"Texture": "Sand"})").root());
     p->removeRef();  // the destructor releases the held asset
     EXPECT_EQ(world.assets.live, 0);
 }
@@ -229,7 +223,7 @@ TEST(KyAssetProperty, DataEqualToANonEmptyDefaultLoadsNothing) {
     world.assets.list("KyStaticModelAsset", "Rock");
     std::string member = "Rock";
     auto* p = new KyBaseAssetProperty("KyStaticModelAsset", "Model", member);
-    p->load(Baked(R"({"Model": "Rock"})").root());
+    p->load(KyBakedJson(R"({"Model": "Rock"})").root());
     EXPECT_EQ(p->getAsset(), nullptr);
     EXPECT_EQ(world.assets.creates, 0);
     KyJsonContainer other;
@@ -247,7 +241,7 @@ TEST(KyAssetProperty, DataEqualToANonEmptyDefaultLoadsNothing) {
 TEST(KyAssetProperty, NoServiceNoAsset) {
     std::string member;
     auto* p = new KyBaseAssetProperty("KyTextureAsset", "T", member);
-    p->load(Baked(R"({"T": "Rock"})").root());
+    p->load(KyBakedJson(R"({"T": "Rock"})").root());
     EXPECT_EQ(member, "Rock");
     EXPECT_EQ(p->getAsset(), nullptr);
     EXPECT_EQ(p->getChoiceCount(), 0);

@@ -22,26 +22,20 @@ constexpr float kHalfPi = 1.5707964f;
 
 void expectNear(const KyVector3& a, const KyVector3& b, float tolerance = 1e-5f) { expectVecNear(a, b, tolerance); }
 
-KyEntity* named(KyEntity* e, const char* name) {
+KyEntity* transformComponentNamed(KyEntity* e, const char* name) {
     e->setName(name);
     return e;
 }
 
-struct Loaded {
-    explicit Loaded(const char* json) : data(parseJson(json)) {}
-    KyFastContainer root() const { return data.getRoot(); }
-    KyFastContainerData data;
-};
-
 // Parent at (10, 0, 0) turned 90° about Z and scaled 2; child at local (1, 0, 0).
 struct Rig {
     Rig() {
-        parent = named(new KyTestContainer(), "Parent");
-        child = named(new KyTestContainer(), "Child");
-        grandchild = named(new KyTestLeaf(), "Grandchild");
+        parent = transformComponentNamed(new KyTestContainer(), "Parent");
+        child = transformComponentNamed(new KyTestContainer(), "Child");
+        grandchild = transformComponentNamed(new KyTestLeaf(), "Grandchild");
         parent->addChild(child);
         child->addChild(grandchild);
-        parent->load(Loaded(R"({"Components": {"KyTransformComponent": {"Properties": {
+        parent->load(KyBakedJson(R"({"Components": {"KyTransformComponent": {"Properties": {
             "Position": {"X": 10, "Y": 0, "Z": 0}, "Rotation": {"X": 0, "Y": 0, "Z": 90},
             "Scale": {"X": 2, "Y": 2, "Z": 2}}}},
             "ChildEntities": [{"type": "KyTestContainer", "name": "Child", "data": {"Components": {
@@ -60,8 +54,8 @@ struct Rig {
 }  // namespace
 
 TEST(KyTransformComponent, RootLoadsPositionAndRotation) {
-    KyEntity* root = named(new KyTestLeaf(), "Root");
-    root->load(Loaded(R"({"Components": {"KyTransformComponent": {"Properties": {
+    KyEntity* root = transformComponentNamed(new KyTestLeaf(), "Root");
+    root->load(KyBakedJson(R"({"Components": {"KyTransformComponent": {"Properties": {
         "Position": {"X": 1, "Y": 2, "Z": 3}, "Rotation": {"X": 0, "Y": 0, "Z": 90}}}}})")
                    .root());
     root->finishLoad(nullptr, kFnv32Basis);
@@ -125,7 +119,7 @@ TEST(KyTransformComponent, WorldSettersGiveLocalValuesInTheParentsRigidFrame) {
 
 TEST(KyTransformComponent, ChangeCallbacksOnlyWithNotify) {
     Rig rig;
-    KyEntity* sibling = named(new KyTestLeaf(), "Sibling");
+    KyEntity* sibling = transformComponentNamed(new KyTestLeaf(), "Sibling");
     rig.parent->addChild(sibling);  // child order: Child (container), Sibling
     std::vector<std::string> calls;
     for (KyEntity* e : {rig.parent, rig.child, rig.grandchild, sibling}) {

@@ -247,7 +247,7 @@ TEST_F(KyComposerShadowHbaoTest, ResolveBlursTwiceInBothDirections) {
 }
 
 // Forwards the queue's material hooks to the composer, as the program's wiring does.
-class KyForwardingHooks : public KyGfxSortMaterialHooks {
+class ComposerShadowHbaoForwardingHooks : public KyGfxSortMaterialHooks {
 public:
     void* createMaterialExtension(KyGfxSortMaterial& m, KyGfxSortMaterial::ExtensionDeleter& d) override {
         return KyGfxComposer::game()->createMaterialExtension(m, d);
@@ -261,7 +261,7 @@ public:
 TEST_F(KyComposerShadowHbaoTest, TranslucentDrawsReadWhiteInsteadOfTheOcclusion) {
     enableHbao();
     frame();
-    KyForwardingHooks hooks;
+    ComposerShadowHbaoForwardingHooks hooks;
     KyGfxSort::materialHooks() = &hooks;
     KyTestProgram test;
     test.vertexHash = 0x5a01;

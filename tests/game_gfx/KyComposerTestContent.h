@@ -6,18 +6,24 @@
 #include "KyAssetFactory.h"
 #include "KyColor.h"
 #include "KyConfigManager.h"
+#include "KyCubeTextureAsset.h"
 #include "KyGameGfxComposer.h"
 #include "KyGfxComposer.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyJsonReader.h"
+#include "KyMaterialAsset.h"
 #include "KyMatrix.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyShaderAsset.h"
+#include "KyStaticModelAsset.h"
+#include "KyTexture.h"
+#include "KyTextureAsset.h"
 #include "KyVector3.h"
 #include "KyViewportManager.h"
+#include "KyWaterComposerIF.h"
 
 
 #include <cstdlib>
@@ -25,9 +31,11 @@
 #include <fstream>
 #include <string>
 
-// The shaders of data/ under a fresh temporary root, removed again at the end.
+// The shaders of data/ under a fresh temporary root, removed again at the end;
+// with `withModels` also the sample materials and static models (register
+// their types with kyComposerTestRegisterModelTypes).
 struct KyComposerTestRoot {
-    KyComposerTestRoot() {
+    explicit KyComposerTestRoot(bool withModels = false) {
         char pattern[] = "/tmp/kycomposerXXXXXX";
         if (!mkdtemp(pattern)) return;
         path = std::string(pattern) + "/";
@@ -37,7 +45,18 @@ struct KyComposerTestRoot {
         std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
                                    path + "Data/AssetLists/Shaders.json");
         std::ofstream(path + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
-        std::ofstream(path + "Data/AssetLists/Assets.json") << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+        if (!withModels) {
+            std::ofstream(path + "Data/AssetLists/Assets.json") << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
+            return;
+        }
+        std::filesystem::copy(KY_SOURCE_DIR "/data/Data/Models", path + "Data/Models",
+                              std::filesystem::copy_options::recursive);
+        for (const char* list : {"Materials.json", "StaticModels.json"})
+            std::filesystem::copy_file(std::string(KY_SOURCE_DIR "/data/Data/AssetLists/") + list,
+                                       path + "Data/AssetLists/" + list);
+        std::ofstream(path + "Data/AssetLists/Assets.json")
+            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyMaterialAsset": "Data/AssetLists/Materials.json",
+                  "KyStaticModelAsset": "Data/AssetLists/StaticModels.json"})";
     }
     ~KyComposerTestRoot() {
         if (!path.empty()) std::filesystem::remove_all(path);
@@ -49,6 +68,54 @@ inline void kyComposerTestRegisterShaders() {
     KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
                                              &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
 }
+
+inline void kyComposerTestRegisterModelTypes() {
+    kyComposerTestRegisterShaders();
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
+                          &KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
+    factory->registerType("KyStaticModelAsset", &KyStaticModelAsset::create, &KyStaticModelAsset::schema,
+                          &KyStaticModelAsset::bake, KyStaticModelAsset::kVersion, true);
+}
+
+// The model types and the water's textures and cube textures.
+inline void kyComposerTestRegisterWaterTypes() {
+    kyComposerTestRegisterModelTypes();
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    factory->registerType("KyTextureAsset", &KyTextureAsset::create, &KyTextureAsset::schema, &KyTextureAsset::bake,
+                          KyTextureAsset::kVersion, true);
+    factory->registerType("KyCubeTextureAsset", &KyCubeTextureAsset::create, &KyCubeTextureAsset::schema,
+                          &KyCubeTextureAsset::bake, KyCubeTextureAsset::kVersion, true);
+}
+
+// The queue's material hooks forwarding to the game composer while one runs,
+// as the program's wiring does.
+class KyComposerTestMaterialHooks : public KyGfxSortMaterialHooks {
+public:
+    void* createMaterialExtension(KyGfxSortMaterial& m, KyGfxSortMaterial::ExtensionDeleter& d) override {
+        KyGfxComposer::GameInterface* game = KyGfxComposer::game();
+        return game ? game->createMaterialExtension(m, d) : nullptr;
+    }
+    void applyMaterialExtension(void* e, KyShaderProgram* p) override {
+        if (KyGfxComposer::GameInterface* game = KyGfxComposer::game()) game->applyMaterialExtension(e, p);
+    }
+    void onFrameSubmitted() override {}
+};
+
+// The game composer's reflection target, scene copy and screen mapping, as
+// the program's wiring hands them to the water; install it while a game
+// composer runs.
+class KyComposerTestWaterTargets final : public KyWaterComposerIF {
+public:
+    KyBaseTexture* getReflectionTexture(int viewport) override {
+        return KyGfxComposer::game()->getReflectionTexture(viewport);
+    }
+    KyBaseTexture* getRefractionTexture(int viewport) override {
+        return KyGfxComposer::game()->getSceneCopyTexture(viewport);
+    }
+    const float* getReflectionMapOffset() const override { return KyGfxComposer::game()->getScreenUvOffset(); }
+    const float* getReflectionMapScale() const override { return KyGfxComposer::game()->getScreenUvScale(); }
+};
 
 // One square of `color` from −half to +half in clip space at depth 0.5,
 // queued in every world pass with the scene's scope.
@@ -73,7 +140,8 @@ public:
 // drawing utilities, engine composer, viewports, game composer. `ok` tells
 // whether every init succeeded.
 struct KyComposerTestServices {
-    KyComposerTestServices(const std::string& root, const char* settingsJson) {
+    KyComposerTestServices(const std::string& root, const char* settingsJson,
+                           void (*registerTypes)() = &kyComposerTestRegisterShaders) {
         file.create();
         file->init(root, "");
         KyJsonContainer settings;
@@ -84,7 +152,7 @@ struct KyComposerTestServices {
         sort.create();
         ok = ok && sort->init(false);
         factory.create();
-        ok = ok && factory->init(&kyComposerTestRegisterShaders, "Full");
+        ok = ok && factory->init(registerTypes, "Full");
         util.create();
         ok = ok && util->init();
         engine.create();
@@ -115,6 +183,22 @@ struct KyComposerTestServices {
     KyComposerTestDrawable drawable;
     bool ok = false;
 };
+
+// Settings of the GL scene tests: the composer's keys with every effect off,
+// full-size occlusion, water reflection and refraction off.
+inline const char* const kComposerGlSceneSettings = R"({"Parameters": [
+    {"Name": "Composer/DisplayScale", "Type": "Float", "Default": 1.0, "Min": 0.5, "Max": 1.0, "Step": 0.05},
+    {"Name": "Composer/ShadowDetail", "Type": "Float", "Default": 1.0, "Min": 0.0, "Max": 1.0, "Step": 0.25},
+    {"Name": "Composer/HalfScaleHBAO", "Type": "Bool", "Default": false},
+    {"Name": "Effects/AntiAlias", "Type": "Bool", "Default": false},
+    {"Name": "Effects/ColorCorrection", "Type": "Bool", "Default": false},
+    {"Name": "Effects/HBAO", "Type": "Bool", "Default": false},
+    {"Name": "Effects/RadialBlur", "Type": "Bool", "Default": false},
+    {"Name": "Effects/SoftParticles", "Type": "Bool", "Default": false},
+    {"Name": "Effects/UnderwaterBlur", "Type": "Bool", "Default": false},
+    {"Name": "Gfx/ShaderLOD", "Type": "Int", "Default": 0, "Min": 0, "Max": 2, "Step": 1},
+    {"Name": "Water/Reflection", "Type": "Bool", "Default": false},
+    {"Name": "Water/Refraction", "Type": "Bool", "Default": false}]})";
 
 // Settings the tests start from: the composer's keys at their plain values
 // (no effect on), water reflection and refraction off.

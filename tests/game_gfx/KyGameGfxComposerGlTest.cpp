@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
+constexpr int kGameGfxComposerGlWidth = 160;
+constexpr int kGameGfxComposerGlHeight = 90;
 
 class KyGameGfxComposerGlTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        openDevice("composer", kWidth, kHeight);
+        openDevice("composer", kGameGfxComposerGlWidth, kGameGfxComposerGlHeight);
         if (IsSkipped()) return;
         services = std::make_unique<KyComposerTestServices>(root.path, kComposerTestSettings);
         ASSERT_TRUE(services->ok);
@@ -34,12 +34,12 @@ protected:
     }
     std::vector<uint8_t> frame() {
         services->frame();
-        std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+        std::vector<uint8_t> pixels(size_t(kGameGfxComposerGlWidth) * kGameGfxComposerGlHeight * 4);
         EXPECT_TRUE(gfx->readBackBuffer(pixels.data(), pixels.size()));
         return pixels;
     }
     static KyColor at(const std::vector<uint8_t>& f, int x, int y) {
-        const uint8_t* p = &f[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &f[(size_t(y) * kGameGfxComposerGlWidth + x) * 4];
         return KyColor(p[0], p[1], p[2], 255);
     }
     void setClearColor(int viewport, const KyColor& color, const KyColor& tint = KyColor(255, 255, 255, 255)) {
@@ -64,12 +64,12 @@ TEST_F(KyGameGfxComposerGlTest, DisplaySizedViewportDrawsStraightToTheBackBuffer
     services->viewports->setViewportCount(1);
     setClearColor(0, KyColor(20, 40, 90, 255));
     const std::vector<uint8_t> f = frame();
-    EXPECT_EQ(services->composer->getSceneTarget(0)->getWidth(), kWidth);
-    expectColor(at(f, kWidth / 2, kHeight / 2), services->drawable.color, "centre");
+    EXPECT_EQ(services->composer->getSceneTarget(0)->getWidth(), kGameGfxComposerGlWidth);
+    expectColor(at(f, kGameGfxComposerGlWidth / 2, kGameGfxComposerGlHeight / 2), services->drawable.color, "centre");
     expectColor(at(f, 2, 2), KyColor(20, 40, 90, 255), "corner");
     // The square covers the middle half: its edges at a quarter of each side.
-    expectColor(at(f, kWidth / 4 + 2, kHeight / 2), services->drawable.color, "inside the left edge");
-    expectColor(at(f, kWidth / 4 - 2, kHeight / 2), KyColor(20, 40, 90, 255), "outside the left edge");
+    expectColor(at(f, kGameGfxComposerGlWidth / 4 + 2, kGameGfxComposerGlHeight / 2), services->drawable.color, "inside the left edge");
+    expectColor(at(f, kGameGfxComposerGlWidth / 4 - 2, kGameGfxComposerGlHeight / 2), KyColor(20, 40, 90, 255), "outside the left edge");
 }
 
 TEST_F(KyGameGfxComposerGlTest, HalfDisplayScaleWithGradingCompositesIntoTheViewport) {
@@ -80,11 +80,11 @@ TEST_F(KyGameGfxComposerGlTest, HalfDisplayScaleWithGradingCompositesIntoTheView
     setClearColor(0, KyColor(200, 200, 200, 255), KyColor(255, 128, 0, 255));
     const std::vector<uint8_t> f = frame();
     ASSERT_TRUE(services->composer->getViewportTargets(0).sizeDiffers);
-    EXPECT_EQ(services->composer->getSceneTarget(0)->getWidth(), kWidth / 2);
+    EXPECT_EQ(services->composer->getSceneTarget(0)->getWidth(), kGameGfxComposerGlWidth / 2);
     const KyColor c = services->drawable.color;
-    expectColor(at(f, kWidth / 2, kHeight / 2), KyColor(c.r, uint8_t(c.g * 128 / 255), 0, 255), "graded centre");
+    expectColor(at(f, kGameGfxComposerGlWidth / 2, kGameGfxComposerGlHeight / 2), KyColor(c.r, uint8_t(c.g * 128 / 255), 0, 255), "graded centre");
     expectColor(at(f, 3, 3), KyColor(200, 100, 0, 255), "graded clear colour");
-    expectColor(at(f, kWidth - 3, kHeight - 3), KyColor(200, 100, 0, 255), "stretched to the far corner");
+    expectColor(at(f, kGameGfxComposerGlWidth - 3, kGameGfxComposerGlHeight - 3), KyColor(200, 100, 0, 255), "stretched to the far corner");
 }
 
 TEST_F(KyGameGfxComposerGlTest, TwoSplitViewportsEachShowTheirScene) {
@@ -95,13 +95,13 @@ TEST_F(KyGameGfxComposerGlTest, TwoSplitViewportsEachShowTheirScene) {
     setClearColor(1, bottom);
     const std::vector<uint8_t> f = frame();
     expectColor(at(f, 3, 3), top, "top corner");
-    expectColor(at(f, 3, kHeight - 3), bottom, "bottom corner");
-    expectColor(at(f, kWidth / 2, kHeight / 4), services->drawable.color, "top centre");
-    expectColor(at(f, kWidth / 2, 3 * kHeight / 4), services->drawable.color, "bottom centre");
+    expectColor(at(f, 3, kGameGfxComposerGlHeight - 3), bottom, "bottom corner");
+    expectColor(at(f, kGameGfxComposerGlWidth / 2, kGameGfxComposerGlHeight / 4), services->drawable.color, "top centre");
+    expectColor(at(f, kGameGfxComposerGlWidth / 2, 3 * kGameGfxComposerGlHeight / 4), services->drawable.color, "bottom centre");
     // The split line: the last row of the top half and the first of the bottom.
-    expectColor(at(f, 3, kHeight / 2 - 1), top, "above the split");
-    expectColor(at(f, 3, kHeight / 2 + 1), bottom, "below the split");
-    if (const char* path = std::getenv("KY_COMPOSER_PNG")) EXPECT_TRUE(kyWriteTestPng(path, f.data(), kWidth, kHeight));
+    expectColor(at(f, 3, kGameGfxComposerGlHeight / 2 - 1), top, "above the split");
+    expectColor(at(f, 3, kGameGfxComposerGlHeight / 2 + 1), bottom, "below the split");
+    if (const char* path = std::getenv("KY_COMPOSER_PNG")) EXPECT_TRUE(kyWriteTestPng(path, f.data(), kGameGfxComposerGlWidth, kGameGfxComposerGlHeight));
 }
 
 }  // namespace

@@ -28,15 +28,15 @@ public:
     std::vector<KyGfxSetRenderTargetParams> requests;
 };
 
-constexpr int kDisplayWidth = 160;
-constexpr int kDisplayHeight = 90;
+constexpr int kGameGfxComposerDisplayWidth = 160;
+constexpr int kGameGfxComposerDisplayHeight = 90;
 
 class KyGameGfxComposerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         gfx.create();
         ASSERT_TRUE(gfx->init(nullptr));
-        gfx->setDisplaySize(kDisplayWidth, kDisplayHeight);
+        gfx->setDisplaySize(kGameGfxComposerDisplayWidth, kGameGfxComposerDisplayHeight);
         services = std::make_unique<KyComposerTestServices>(root.path, kComposerTestSettings);
         ASSERT_TRUE(services->ok);
         ASSERT_TRUE(services->engine->getPostProcess().isLoaded());
@@ -91,7 +91,7 @@ TEST_F(KyGameGfxComposerTest, DisplaySizedViewportWithoutEffectsDrawsStraightToT
     frame();
     const auto& t = composer().getViewportTargets(0);
     EXPECT_FALSE(t.sizeDiffers);
-    EXPECT_EQ(t.width, kDisplayWidth);
+    EXPECT_EQ(t.width, kGameGfxComposerDisplayWidth);
     EXPECT_FALSE(requested(t.scene));
     EXPECT_EQ(drawsWith(KyPostProcess::kCopy), 0);  // nothing composited
     EXPECT_EQ(services->drawable.passes, 1);
@@ -105,7 +105,7 @@ TEST_F(KyGameGfxComposerTest, DisplayScaleChangeRebuildsTargetsAtTheNextFrame) {
     before->addRef();  // keeps the address from being reused by the rebuild
     services->config->setFloat("Composer/DisplayScale", 0.5f);
     services->config->notifyChanges();
-    EXPECT_EQ(composer().getViewportTargets(0).width, kDisplayWidth);  // not before the frame
+    EXPECT_EQ(composer().getViewportTargets(0).width, kGameGfxComposerDisplayWidth);  // not before the frame
     frame();
     const auto& t = composer().getViewportTargets(0);
     EXPECT_EQ(t.width, 80);
@@ -200,7 +200,7 @@ TEST_F(KyGameGfxComposerTest, AntiAliasAloneWritesTheBackBufferAndCompositesNoth
     // The anti-alias draw's target is the back buffer: the display's size.
     for (const KyNullGfx::Draw& d : gfx->getDraws())
         if (d.pipelineState == pipeline(KyPostProcess::kAntiAlias)) {
-            EXPECT_EQ(d.targetWidth, kDisplayWidth);
+            EXPECT_EQ(d.targetWidth, kGameGfxComposerDisplayWidth);
             EXPECT_EQ(d.textures[0], t.scene->getColorTexture());
         }
     EXPECT_FALSE(requested(t.sceneCopy));

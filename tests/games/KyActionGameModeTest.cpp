@@ -34,6 +34,11 @@
 #include "KyRaceGame.h"
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
+#include "KySdlTouch.h"
+#include "KyScriptComponent.h"
+#include "KyUIGamePadInputEntity.h"
+#include "KyUIScreenEntity.h"
+#include "KyUITouchButtonEntity.h"
 #include "KyStartupParams.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -65,6 +70,8 @@ struct ContentRoot {
         fs::create_directories(root + "Data/AssetLists");
         fs::create_directories(root + "Data/DBs");
         fs::create_directories(root + "Projects/Games");
+        fs::create_directories(root + "Projects/Screens");
+        fs::copy_file(kData / "Projects/Screens/Loading.kyprj", root + "Projects/Screens/Loading.kyprj");
         fs::copy_file(kData / "Data/DBs/ConstantDB.json", root + "Data/DBs/ConstantDB.json");
         fs::copy_file(kData / "Projects/Games/Sample_Race.kyprj", root + "Projects/Games/Sample_Race.kyprj");
         fs::copy_file(kData / "Projects/Games/Sample_Race.kyprj", root + "Projects/Games/Listed_Race.kyprj");
@@ -76,7 +83,8 @@ struct ContentRoot {
         write("Data/AssetLists/DBs.json", R"({"ConstantDB": {"File": "Data/DBs/ConstantDB.json"},
             "A": {"File": "Data/DBs/A.json"}, "B": {"File": "Data/DBs/B.json"}, "C": {"File": "Data/DBs/C.json"}})");
         write("Data/AssetLists/Projects.json", R"({"Games/Sample_Race": {"File": "Projects/Games/Sample_Race.kyprj"},
-            "Games/Listed_Race": {"File": "Projects/Games/Listed_Race.kyprj"}})");
+            "Games/Listed_Race": {"File": "Projects/Games/Listed_Race.kyprj"},
+            "Screens/Loading": {"File": "Projects/Screens/Loading.kyprj"}})");
     }
     ~ContentRoot() {
         if (!root.empty()) fs::remove_all(root);
@@ -84,6 +92,20 @@ struct ContentRoot {
     void write(const std::string& name, const char* text) const { std::ofstream(root + name) << text; }
     std::string root;
 };
+
+// Stands in for the front end's skip action of the loading screen.
+class ActionTestSkipAction final : public KyEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+    ActionTestSkipAction() : KyEntity(0) {
+        addComponent(new KyScriptComponent(this, 150, true))->addInputPlug("Trigger", KyParamDecl(), [](const KyParams&) {
+            KyEventManager::instance()->broadcast("OnSkipLoadingScreen", KyParams());
+            return KyRetVal::none();
+        });
+    }
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+};
+const KyTypeRecord ActionTestSkipAction::kTypeRecord{"KySkipLoadingScreenUIAction", &KyEntity::kTypeRecord};
 
 // A stand-in boat on rails: a human one takes throttle and steering from
 // the input channels, an opponent steers itself at the racing line one gate
@@ -141,6 +163,10 @@ protected:
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();
         entities->registerType<KyGridPositionEntity>();
+        entities->registerType<KyUIScreenEntity>();
+        entities->registerType<KyUIGamePadInputEntity>();
+        entities->registerType<KyUITouchButtonEntity>();
+        entities->registerType<ActionTestSkipAction>();
         util.create()->init();
         fade.create()->init();
         projects.create()->init();
@@ -247,6 +273,32 @@ TEST_F(ActionModeTest, EachSliceCreatesOneAssetUntilTheScreenIsDrawnAndSkippingD
     EXPECT_FALSE(held("C"));
     EXPECT_FALSE(held("A"));  // the preload list is given back once the level is built
     mode.exit();
+}
+
+TEST_F(ActionModeTest, TheLoadingScreenHearsEveryPadAndItsSelectSkipsTheRestOfTheLoading) {
+    KyScopedComponent<KySdlTouch> touch(std::in_place);
+    ASSERT_TRUE(touch->init());
+    configure("Games/Listed_Race");
+    input->pressButton(5, "Select");
+    input->tick(kFrame);
+    KyActionGameMode mode;
+    ASSERT_TRUE(mode.enter());
+    ASSERT_EQ(mode.getQueueLength(), 3u);
+    frame(mode);  // one asset, then the screen ticks: pad 5's Select
+    EXPECT_EQ(mode.getLoadedCount(), 1u);
+    frame(mode);
+    EXPECT_TRUE(mode.getStateMachine().isInState("Begin"));
+    EXPECT_FALSE(held("B"));
+    EXPECT_FALSE(held("C"));
+    mode.exit();
+    // Without the press the loading runs to its end.
+    input->tick(kFrame);
+    KyActionGameMode again;
+    ASSERT_TRUE(again.enter());
+    frame(again);
+    frame(again);
+    EXPECT_EQ(again.getLoadedCount(), 3u);
+    again.exit();
 }
 
 TEST_F(ActionModeTest, ASliceGoesOnUntilATenthOfASecondHasPassedSinceTheLastDraw) {

@@ -1,5 +1,6 @@
-// Collision sounds of local-human boats: impact intensity, one-shot impacts,
-// scrapes that follow the sliding speed and stop when the contact ends.
+// Collision sounds and effects of local-human boats: impact intensity,
+// one-shot impacts, scrapes that follow the sliding speed and stop when the
+// contact ends.
 #include "KyAlAudioBank.h"
 #include "KyAlAudioSystem.h"
 #include "KyAlEventInstance.h"
@@ -9,8 +10,12 @@
 #include "KyContactInfo.h"
 #include "KyContactManager.h"
 #include "KyDynamics.h"
+#include "KyFastContainerData.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
+#include "KyPfx.h"
+#include "KyPfxEmitFountainInstance.h"
+#include "KyPfxManager.h"
 #include "KyRigidBody.h"
 #include "KyScopedComponent.h"
 #include "KyTransformComponent.h"
@@ -228,4 +233,99 @@ TEST_F(KyCollisionManagerTest, ABoatHittingAWallPlaysOneImpact) {
     EXPECT_NEAR(intensity, (30.0f - 2.5f) / 32.5f, 0.05f);
     // Every impact made a one-shot, and the scrape while it touched one more.
     EXPECT_GE(audio->getSystem()->getLiveInstanceCount() - before, impacts);
+}
+
+namespace {
+// A fountain system, for the surfaces' impact and scrape effects.
+constexpr const char kCollisionEffects[] = R"({"ChildNodes": {
+  "Impact": {"Type": "KyPfxGroup", "BaseType": "group", "ChildNodes": {"RockBurst": {"Type": "KyPfxSystem",
+    "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern", "BaseType": "pattern", "ChildNodes": {
+      "Emit": {"Type": "KyPfxEmitQuadFountain", "BaseType": "process", "Properties": {"Max Spawn Count": 10}}}}}}}},
+  "Scrape": {"Type": "KyPfxGroup", "BaseType": "group", "ChildNodes": {"Sparks": {"Type": "KyPfxSystem",
+    "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern", "BaseType": "pattern", "ChildNodes": {
+      "Emit": {"Type": "KyPfxEmitQuadFountain", "BaseType": "process"}}}}}}}}})";
+
+struct KyCollisionEffectsTest : KyCollisionManagerTest {
+    void SetUp() override {
+        KyCollisionManagerTest::SetUp();
+        pfx.create();
+        ASSERT_TRUE(pfx->init());
+        const KyFastContainerData baked(collisionJson(kCollisionEffects));
+        ASSERT_TRUE(pfx->addEffectGroup("Collision", baked.getRoot()));
+        effects.create();
+        ASSERT_TRUE(effects->init());
+    }
+    void TearDown() override {
+        effects.reset();
+        pfx.reset();
+        KyCollisionManagerTest::TearDown();
+    }
+    static KyPfxEmitFountainInstance& fountain(const KyPfxEntity& e) {
+        return *static_cast<KyPfxEmitFountainInstance*>(
+            e.getSystemInstance()->getPatternInstances().getHead()->getProcessInstances().getHead());
+    }
+
+    KyScopedComponent<KyPfx> pfx;
+    KyScopedComponent<KyPfxManager> effects;
+};
+}  // namespace
+
+TEST_F(KyCollisionEffectsTest, AnImpactStartsItsSurfacesEffectScaledByTheIntensity) {
+    box({1, 20, 5}, {0, 0, 0}, 0, kKyCollisionStaticProp, nullptr, "Rock");
+    KyRigidBody* boat = box({1, 2, 0.5f}, {-5, 0, 0}, 500, kKyCollisionBoat, &boatA, "Boat");
+    boat->setGravity(btVector3(0, 0, 0));
+    boat->setLinearVelocity(btVector3(30, 0, 0));
+    float intensity = 0.0f;
+    KyMatrix at;
+    for (int i = 0; i < 20 && intensity == 0.0f; ++i) {
+        dynamics->onSync(1.0f / 60.0f);
+        if (!manager->getQueuedImpacts().empty()) {
+            intensity = manager->getQueuedImpacts()[0].intensity;
+            at = manager->getQueuedImpacts()[0].effectMatrix;
+        }
+        manager->tick(1.0f / 60.0f);
+        dynamics->onKick(1.0f / 60.0f);
+    }
+    dynamics->onSync(1.0f / 60.0f);
+    ASSERT_GT(intensity, 0.0f);
+    ASSERT_GE(effects->getActiveCount(), 1);
+    const KyPfxEntity& first = *effects->getActiveEntities().getHead();
+    EXPECT_EQ(first.getSystemInstance()->getState(), KyPfxSystemInstance::kRunning);
+    EXPECT_FLOAT_EQ(fountain(first).spawnCountFactor, intensity) << "the count scales, not the rate";
+    EXPECT_FLOAT_EQ(fountain(first).spawnRateFactor, 1.0f);
+    EXPECT_EQ(first.getSystemInstance()->getMatrix().getTranslation(), at.getTranslation());
+}
+
+TEST_F(KyCollisionEffectsTest, AScrapesEffectFollowsTheSlidingSpeedAndStopsSoftlyWhenItEnds) {
+    dynamics->getContactManager()->readSurfaces(collisionJson(R"([
+      ["Name", "Friction", "R", "G", "B", "ImpactSfx", "ScrapeSfx", "ImpactPfx", "ScrapePfx"],
+      ["Default", 0, 160, 160, 160, "", "", "", ""],
+      ["Boat", 0, 40, 120, 220, "", "", "", ""],
+      ["Rock", 0, 120, 90, 60, "", "", "", "Sparks"]])"));
+    manager->loadSurfaceNames(*dynamics->getContactManager());
+    box({50, 50, 1}, {0, 0, -1}, 0, kKyCollisionStaticProp, nullptr, "Rock");
+    KyRigidBody* boat = box({1, 2, 0.5f}, {0, 0, 0.5f}, 500, kKyCollisionBoat, &boatA, "Boat");
+    for (int i = 0; i < 10; ++i) {
+        boat->setLinearVelocity(btVector3(17.5f, 0, boat->getLinearVelocity().z()));
+        frame();
+    }
+    dynamics->onSync(1.0f / 60.0f);
+    manager->tick(1.0f / 60.0f);
+    ASSERT_EQ(manager->getScrapes().size(), 1u);
+    const KyPfxEntity* effect = effects->getEntity(manager->getScrapes()[0].effect);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->getSystemInstance()->getState(), KyPfxSystemInstance::kRunning);
+    EXPECT_NEAR(fountain(*effect).spawnRateFactor, 0.5f, 0.02f) << "17.5 m/s of 35";
+    EXPECT_NEAR(effect->getSystemInstance()->getMatrix().getTranslation().z, 0.0f, 0.1f) << "at the contact";
+
+    boat->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0, 200)));
+    boat->setLinearVelocity(btVector3(0, 0, 0));
+    dynamics->onKick(1.0f / 60.0f);
+    frame();
+    dynamics->onSync(1.0f / 60.0f);
+    manager->tick(1.0f / 60.0f);
+    EXPECT_TRUE(manager->getScrapes().empty());
+    EXPECT_EQ(effect->getSystemInstance()->getState(), KyPfxSystemInstance::kStopping) << "its particles finish";
+    dynamics->onKick(1.0f / 60.0f);
+    dynamics->onSync(1.0f / 60.0f);
 }

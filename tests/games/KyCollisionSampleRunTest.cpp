@@ -31,6 +31,7 @@
 #include "KyRigidBody.h"
 #include "KyRigidBodyComponent.h"
 #include "KyScopedComponent.h"
+#include "KySheetFile.h"
 #include "KyTestContentRoot.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kFramesPerStep = 735;  // 44.1 kHz
-const std::string kData = std::string(KY_SOURCE_DIR) + "/data/";
+const std::string kCollisionSampleRunData = std::string(KY_SOURCE_DIR) + "/data/";
 
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -121,7 +122,7 @@ protected:
         out.realTime = false;
         out.waveFile = m_wave;
         ASSERT_TRUE(audio->init(out, 32));
-        const std::string bank = readText(kData + "Data/Audio/Engine.bank");
+        const std::string bank = readText(kCollisionSampleRunData + "Data/Audio/Engine.bank");
         KyAlAudioBank* b = audio->getSystem()->loadBankMemory(reinterpret_cast<const uint8_t*>(bank.data()),
                                                               uint32_t(bank.size()), true);
         ASSERT_NE(b, nullptr);
@@ -130,7 +131,7 @@ protected:
         dynamics.create();
         dynamics->init(true, 6, 1.0f / 90.0f);
         dynamics->setGravity(KyVector3(0, 0, -19.612f));
-        dynamics->getContactManager()->readSurfaces(readJson(kData + "Data/DBs/Surfaces.json"));
+        dynamics->getContactManager()->readSurfaces(kyReadSheetFile(kCollisionSampleRunData + "Data/Spreadsheets/Surfaces.tsv"));
         collisions.create();
         ASSERT_TRUE(collisions->init());
         collisions->postInit();
@@ -139,14 +140,14 @@ protected:
         ASSERT_TRUE(assets->init(&registerCollisionAssets, "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData + "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJson(kCollisionSampleRunData + "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyCollisionWallEntity>();
         entities->registerType<KyCollisionWallEdgeEntity>();
         entities->registerType<KyPropEntity>();
 
-        m_levelData = std::make_unique<KyFastContainerData>(readJson(kData + "Projects/Sandbox/CollisionSample.kyprj"));
+        m_levelData = std::make_unique<KyFastContainerData>(readJson(kCollisionSampleRunData + "Projects/Sandbox/CollisionSample.kyprj"));
         level = new KyProject();
         ASSERT_TRUE(level->createRootEntity(m_levelData->getRoot(), "Sandbox/CollisionSample", nullptr));
         level->initialize();

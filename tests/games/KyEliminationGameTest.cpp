@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace {
-constexpr float kStep = 0.5f;
+constexpr float kEliminationGameStep = 0.5f;
 
 class HidingRacer final : public KyTestRacer {
 public:
@@ -43,19 +43,19 @@ protected:
         }
     }
     // Begins, runs the lights and stops in the first frame of "Game" (which
-    // already ticked the game once by kStep).
+    // already ticked the game once by kEliminationGameStep).
     void start(int eliminationTime) {
         game->setConstants(parse(R"({"StartLightSequence": [{"Time": 1, "Event": "Start"}]})"));
         game->setEliminationTime(eliminationTime);
         game->begin();
-        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kStep);
+        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kEliminationGameStep);
         ASSERT_TRUE(game->getStateMachine().isInState("Game"));
-        inGame = kStep;
+        inGame = kEliminationGameStep;
     }
     void runFor(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += kStep) {
-            game->tick(kStep);
-            inGame += kStep;
+        for (float t = 0; t < seconds - 1e-4f; t += kEliminationGameStep) {
+            game->tick(kEliminationGameStep);
+            inGame += kEliminationGameStep;
         }
     }
     std::vector<bool> eliminated() const {
@@ -81,10 +81,10 @@ TEST_F(EliminationGameTest, FourBoatsGoOutAtThirtySixtyAndNinetySecondsThenTheEv
     start(30);
     EXPECT_EQ(boats[0]->race.countdown, 30);  // ceil(29.5)
     EXPECT_EQ(boats[0]->race.boatsRemaining, 4);
-    runFor(30 - inGame - kStep);
+    runFor(30 - inGame - kEliminationGameStep);
     EXPECT_EQ(eliminated(), (std::vector<bool>{false, false, false, false})) << "29.5 s";
     EXPECT_EQ(boats[1]->race.countdown, 1);
-    runFor(kStep);
+    runFor(kEliminationGameStep);
     EXPECT_EQ(eliminated(), (std::vector<bool>{true, false, false, false})) << "30 s";
     EXPECT_TRUE(boats[0]->race.finished);
     EXPECT_EQ(boats[0]->race.countdown, 0);
@@ -100,7 +100,7 @@ TEST_F(EliminationGameTest, FourBoatsGoOutAtThirtySixtyAndNinetySecondsThenTheEv
     EXPECT_EQ(eliminated(), (std::vector<bool>{true, true, true, false})) << "90 s";
     EXPECT_EQ(eliminations, 3);
     for (const HidingRacer* b : boats) EXPECT_TRUE(b->race.finished) << b->getName();
-    runFor(kStep);
+    runFor(kEliminationGameStep);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
     // The survivor wins; the boat that stayed in longer ranks higher.
     std::vector<int> places;
@@ -129,7 +129,7 @@ TEST_F(EliminationGameTest, TheRacersOwnEliminationEndsTheEvent) {
     runFor(30 - inGame);
     EXPECT_TRUE(boats[0]->race.eliminated);
     EXPECT_FALSE(boats[1]->race.finished);
-    runFor(kStep);
+    runFor(kEliminationGameStep);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame")) << "two boats still racing";
 }
 

@@ -1,7 +1,7 @@
 // The game-mode manager with recording modes the test creates by name: the
 // order of exit, destruction, events and enter on a switch, the enter
 // counts, shutting down, a mode that cannot enter, release, the start-up
-// chain and the UI crop.
+// chain, the development modes' names and the UI crop.
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFakeSys.h"
@@ -10,10 +10,13 @@
 #include "KyScopedComponent.h"
 #include "KyStartupParams.h"
 #include "KyStorageManager.h"
+#include "KyGameUtil.h"
+#include "KyUI.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,7 +131,7 @@ TEST_F(GameModeManagerTest, StartUpModesLeadToTheFrontEndOrToTheLaunchOptionsMod
         {nullptr, {"ExpansionFile", "TitleSequence", "FrontEnd"}},
         {"Result", {"ExpansionFile", "Result", "Result"}},
         {"Restart", {"ExpansionFile", "Restart", "FrontEnd"}},
-        {"Sandbox", {"ExpansionFile", "Sandbox", "Sandbox"}},  // not built: the run ends
+        {"Sandbox", {"ExpansionFile", "Sandbox", "Sandbox"}},  // no project file: enter fails, the run ends
     };
     for (const Case& c : cases) {
         KyLaunchOptions::current() = KyLaunchOptions();
@@ -142,6 +145,28 @@ TEST_F(GameModeManagerTest, StartUpModesLeadToTheFrontEndOrToTheLaunchOptionsMod
         }
         EXPECT_EQ(seen, c.modes) << (c.option ? c.option : "(none)");
         EXPECT_EQ(manager->hasCurrentMode(), std::string(c.option ? c.option : "") != "Sandbox");
+    }
+}
+
+TEST_F(GameModeManagerTest, TheDevelopmentModesAnswerOnlyToTheirExactNames) {
+    manager->setCreator(nullptr);
+    const struct {
+        const char* name;
+        const char* className;  // null: nothing is created
+    } cases[] = {
+        {"Test", "KyTestGameMode"},   {"Sandbox", "KySandboxGameMode"}, {"UnusedAssets", "KyUnusedAssetsGameMode"},
+        {"test", nullptr},            {"Sandbox ", nullptr},            {"Unused", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.name + "\"");
+        const std::unique_ptr<KyGameMode> mode = manager->createGameMode(c.name);
+        if (!c.className) {
+            EXPECT_EQ(mode, nullptr);
+            continue;
+        }
+        ASSERT_NE(mode, nullptr);
+        EXPECT_STREQ(mode->getTypeRecord()->className, c.className);
+        EXPECT_EQ(mode->getTypeRecord()->parent, &KyGameMode::kTypeRecord);
     }
 }
 
@@ -182,4 +207,32 @@ TEST(GameModeCrop, BarsGoOnTheLongerSides) {
         EXPECT_NEAR(scale, c.scale, 1e-6f) << c.display;
         EXPECT_EQ(m.m[2][2], 1.0f);
     }
+}
+
+TEST(GameModeCrop, TheUITakesTheCropForItsAuthoringSizeWheneverTheDisplayChangesIt) {
+    KyScopedComponent<KyUI> ui(std::in_place);
+    ui->setAuthoringSize(1620.0f, 1080.0f);
+    KyScopedComponent<KyGameModeManager> manager(std::in_place);
+    struct Case {
+        float display;
+        float sx, tx, sy, ty, textScale;
+    };
+    const Case cases[] = {
+        {16.0f / 9.0f, 0.84375f, 0.078125f, 1, 0, 1},                       // pillarbox
+        {4.0f / 3.0f, 1, 0, 8.0f / 9.0f, 1.0f / 18.0f, 8.0f / 9.0f},        // letterbox
+        {1.5f, 1, 0, 1, 0, 1},                                              // the authoring aspect
+    };
+    for (const Case& c : cases) {
+        KyGameUtil::setDisplayAspectOverride(c.display);
+        manager->draw();  // no mode: the crop is still brought up to date
+        const KyMatrix& t = ui->getTransform();
+        EXPECT_NEAR(t.m[0][0], c.sx, 1e-6f) << c.display;
+        EXPECT_NEAR(t.m[3][0], c.tx, 1e-6f) << c.display;
+        EXPECT_NEAR(t.m[1][1], c.sy, 1e-6f) << c.display;
+        EXPECT_NEAR(t.m[3][1], c.ty, 1e-6f) << c.display;
+        EXPECT_NEAR(ui->getTextScale(), c.textScale, 1e-6f) << c.display;
+        // The inverse maps the crop's left edge back to UI x = 0.
+        EXPECT_NEAR(c.tx * ui->getInverseTransform().m[0][0] + ui->getInverseTransform().m[3][0], 0.0f, 1e-6f);
+    }
+    KyGameUtil::setDisplayAspectOverride(0.0f);
 }

@@ -32,6 +32,7 @@
 #include "KySdlGamePad.h"
 #include "KySdlKeyboard.h"
 #include "KySetFontMacroEntity.h"
+#include "KySheetFile.h"
 #include "KySlalomGame.h"
 #include "KySlalomGateEntity.h"
 #include "KySplitScreenGameMode.h"
@@ -54,7 +55,7 @@
 #include <vector>
 
 namespace {
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kGameTypesRunFrame = 1.0f / 30.0f;
 
 // The text macros the modes set, in order.
 std::vector<std::pair<std::string, std::string>>& macros() {
@@ -63,7 +64,7 @@ std::vector<std::pair<std::string, std::string>>& macros() {
 }
 void recordMacro(const char* name, const char* text) { macros().emplace_back(name, text); }
 namespace fs = std::filesystem;
-const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
+const fs::path kGameTypesRunData = fs::path(KY_SOURCE_DIR) / "data";
 
 // The sample databases and levels under a content root of their own.
 struct SampleContent : KyGameContentRoot {
@@ -132,12 +133,12 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJsonFile(kData / "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(readJsonFile(kGameTypesRunData / "Data/DBs/InputDB.json"), "Full"));
         factory.create();
         ASSERT_TRUE(factory->init(&registerGameDataAssetTypes, "Full"));
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJsonFile(kData / "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJsonFile(kGameTypesRunData / "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyAiWaypointEntity>();
@@ -183,9 +184,9 @@ protected:
     }
     void frame(KyBaseGame& game) {
         steerHumans();
-        input->tick(kFrame);
-        for (StandIn* r : racers) r->drive(kFrame);
-        game.tick(kFrame);
+        input->tick(kGameTypesRunFrame);
+        for (StandIn* r : racers) r->drive(kGameTypesRunFrame);
+        game.tick(kGameTypesRunFrame);
     }
     bool runUntil(KyBaseGame& game, const char* state, int maxFrames) {
         for (int i = 0; i < maxFrames && !game.getStateMachine().isInState(state); ++i) frame(game);
@@ -193,7 +194,7 @@ protected:
     }
     // The event's criteria as the front end copies them from "Events".
     static KyJsonContainer eventCriteria(const char* event) {
-        const KyJsonContainer sheet = readJsonFile(kData / "Data/DBs/Events.json");
+        const KyJsonContainer sheet = kyReadSheetFile((kGameTypesRunData / "Data/Spreadsheets/Events.tsv").string());
         int column = -1;
         for (int c = 0; c < sheet[0].size(); ++c)
             if (sheet[0][c].getType() == KyJsonContainer::kString && sheet[0][c].asString() == "Criteria") column = c;
@@ -379,10 +380,10 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
                  mode.getGame()->getStateMachine().isInState("PostGame")) &&
                frames < 30 * 400) {
             steerHumans();
-            input->tick(kFrame);
-            for (StandIn* r : racers) r->drive(kFrame);
-            next = mode.tick(kFrame);
-            fade->advance(kFrame);
+            input->tick(kGameTypesRunFrame);
+            for (StandIn* r : racers) r->drive(kGameTypesRunFrame);
+            next = mode.tick(kGameTypesRunFrame);
+            fade->advance(kGameTypesRunFrame);
             ++frames;
         }
         ASSERT_NE(mode.getGame(), nullptr) << "event " << event;
@@ -390,7 +391,7 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
         EXPECT_EQ(mode.getCurrentEventIndex(), event);
         EXPECT_EQ(KyGameConfig::current().lapCount, event + 1);
         ASSERT_EQ(racers.size(), 4u);
-        for (int i = 0; i < 5; ++i) next = mode.tick(kFrame);
+        for (int i = 0; i < 5; ++i) next = mode.tick(kGameTypesRunFrame);
         const KyJsonContainer& table = storage->getGameData()["ChampTable"];
         ASSERT_EQ(table.size(), 4);
         int total = 0;
@@ -402,8 +403,8 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
         events->broadcast(event == 0 ? "OnGameRematch" : "OnEndActionGame", KyParams());
         if (event == 0) {
             for (int i = 0; i < 300 && !mode.getStateMachine().isInState("LoadLevel"); ++i) {
-                mode.tick(kFrame);
-                fade->advance(kFrame);
+                mode.tick(kGameTypesRunFrame);
+                fade->advance(kGameTypesRunFrame);
             }
             ASSERT_TRUE(mode.getStateMachine().isInState("LoadLevel"));
             const KyJsonContainer& grid = storage->getGameData()["GameData"]["StartingGrid"];
@@ -415,8 +416,8 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
     EXPECT_EQ(pointsAfter[0], 10 + 8 + 6 + 5);
     EXPECT_EQ(pointsAfter[1], 2 * (10 + 8 + 6 + 5)) << "the second race adds to the first";
     for (int i = 0; i < 300 && next.empty(); ++i) {
-        next = mode.tick(kFrame);
-        fade->advance(kFrame);
+        next = mode.tick(kGameTypesRunFrame);
+        fade->advance(kGameTypesRunFrame);
     }
     EXPECT_EQ(next, "FrontEnd");
     mode.exit();

@@ -138,6 +138,42 @@ TEST_F(PauseMenuTest, AMenuThatLeavesTheGameRunningStillPausesTheBusAndABlockedO
     util->addPauseBlock(-1);
 }
 
+// What the lines-effect hook was last told, and how often.
+struct PauseMenuLinesProbe {
+    static inline int calls = 0;
+    static inline bool on = false;
+    static inline float glitchCoord = -1.0f;
+    static void set(bool o, float g) {
+        ++calls;
+        on = o;
+        glitchCoord = g;
+    }
+};
+
+TEST_F(PauseMenuTest, TheGlitchEffectTurnsTheLinesEffectOnWhileOpen) {
+    KyPauseMenu::hooks().setLinesEffect = &PauseMenuLinesProbe::set;
+    PauseMenuLinesProbe::calls = 0;
+    {
+        KyPauseMenu menu;
+        menu.pause("", true, true, 255);
+        menu.tick(0.0f);
+        EXPECT_EQ(PauseMenuLinesProbe::calls, 1);
+        EXPECT_TRUE(PauseMenuLinesProbe::on);
+        EXPECT_GE(PauseMenuLinesProbe::glitchCoord, 0.0f);
+        EXPECT_LT(PauseMenuLinesProbe::glitchCoord, 1.0f);
+        menu.unpause();
+        run(menu, 20);
+        EXPECT_EQ(PauseMenuLinesProbe::calls, 2);
+        EXPECT_FALSE(PauseMenuLinesProbe::on);
+        // Without the glitch effect the frame stays as it is.
+        menu.pause("Screens/Map", false, false, 1);
+        menu.tick(0.0f);
+        EXPECT_TRUE(menu.isOpen());
+        EXPECT_EQ(PauseMenuLinesProbe::calls, 2);
+    }
+    KyPauseMenu::hooks().setLinesEffect = nullptr;
+}
+
 TEST_F(PauseMenuTest, DestroyingAMenuReleasesWhatItHolds) {
     // Closed: nothing to give back, nothing taken.
     std::make_unique<KyPauseMenu>().reset();

@@ -2,6 +2,8 @@
 // lights, line crossings and laps, the finish, places, time limits and the
 // results, on a square loop whose first gate is the start, finish and lap
 // line.
+#include "KyBoatEntity.h"
+#include "KyDataUtil.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyGameConfig.h"
@@ -15,7 +17,7 @@
 #include <vector>
 
 namespace {
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kRaceGameFrame = 1.0f / 30.0f;
 
 class RaceGameTest : public ::testing::Test {
 protected:
@@ -41,13 +43,13 @@ protected:
         game->begin();
     }
     void runUntil(const char* state, int maxFrames = 2000) {
-        for (int i = 0; i < maxFrames && !game->getStateMachine().isInState(state); ++i) game->tick(kFrame);
+        for (int i = 0; i < maxFrames && !game->getStateMachine().isInState(state); ++i) game->tick(kRaceGameFrame);
         ASSERT_TRUE(game->getStateMachine().isInState(state)) << state;
     }
     // One frame in which the racer moves to p.
     void step(KyTestRacer* r, const KyVector3& p) {
         r->moveTo(p);
-        game->tick(kFrame);
+        game->tick(kRaceGameFrame);
     }
     // Round the loop from behind the line back to just behind it.
     void lap(KyTestRacer* r) {
@@ -89,9 +91,9 @@ TEST_F(RaceGameTest, ThreeLapsFinishOnTheFourthCrossingWithTheBestLap) {
     EXPECT_TRUE(r->race.finished);
     EXPECT_EQ(r->race.lap, 4);
     EXPECT_EQ(r->finishedCalls, 1);
-    EXPECT_NEAR(r->race.bestLapTime, 5 * kFrame, 1e-4f);
+    EXPECT_NEAR(r->race.bestLapTime, 5 * kRaceGameFrame, 1e-4f);
     EXPECT_EQ(r->race.disableCount, 1);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
     const KyJsonContainer& results = KyBaseGame::gameData()["Results"];
     ASSERT_EQ(results.size(), 1);
@@ -161,23 +163,23 @@ TEST_F(RaceGameTest, TimeLimitCountsDownTheLastTenSecondsThenCutsTheRacersOff) {
     runUntil("Game");
     step(r, {100, 10, 0});
     const auto ticks = [&](float seconds) {
-        while (game->getStateMachine().getTimeInState() < seconds - 1e-3f) game->tick(kFrame);
+        while (game->getStateMachine().getTimeInState() < seconds - 1e-3f) game->tick(kRaceGameFrame);
     };
     ticks(79.9f);
     EXPECT_EQ(r->race.countdown, -1);
     ticks(80.05f);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     EXPECT_EQ(r->race.countdown, 10);
     EXPECT_EQ(o->race.countdown, 10);
     ticks(89.9f);
     EXPECT_FALSE(r->race.dnf);
     ticks(90.05f);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     EXPECT_TRUE(r->race.dnf);
     EXPECT_TRUE(o->race.dnf);
     EXPECT_TRUE(r->race.finished);
     EXPECT_EQ(r->race.countdown, -1);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
     EXPECT_FALSE(KyBaseGame::gameData()["Results"][0]["HasFinished"].asBool());
 }
@@ -192,16 +194,49 @@ TEST_F(RaceGameTest, PostGameFollowsTheOnlyRacerWhileOpponentsRaceOn) {
     config.lapCount = 1;  // the next crossing of the line finishes
     step(r, {100, -10, 0});
     ASSERT_TRUE(r->race.finished);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
     EXPECT_FALSE(o->race.finished);
     EXPECT_EQ(r->race.place, 1);
     // The opponent still crosses, finishes and shows up in the rebuilt results.
     step(o, {100, -10, 0});
     EXPECT_TRUE(o->race.finished);
-    game->tick(kFrame);
+    game->tick(kRaceGameFrame);
     const KyJsonContainer& results = KyBaseGame::gameData()["Results"];
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[1]["Name"].asString(), "OpponentBoat01");
     EXPECT_TRUE(results[1]["HasFinished"].asBool());
+}
+
+TEST_F(RaceGameTest, ResultsCarryEachBoatsPaint) {
+    // A stand-in racer with a boat: its own paint, then a skin's over it.
+    struct KyPaintedRacer : KyTestRacer {
+        using KyTestRacer::KyTestRacer;
+        KyBoatEntity* getBoatEntity() const override { return boat.get(); }
+        std::unique_ptr<KyBoatEntity> boat = std::make_unique<KyBoatEntity>();
+    };
+    auto owned = std::make_unique<KyPaintedRacer>("PlacedBoat01", true);
+    KyPaintedRacer* r = owned.get();
+    r->race.racer = true;
+    r->boat->decalName = "Star";
+    r->boat->decalNumber = 7;
+    r->boat->paintColors[1] = KyColor{10, 20, 30, 255};
+    r->boat->applyPaint();
+    game->addRacer(std::move(owned));
+    addRacer("OpponentBoat01", false, false);
+    start(0, "[]");
+    runUntil("Game");
+    KyRaceGame::buildRaceResults(*game, KyBaseGame::gameData()["Results"]);
+    const KyJsonContainer& results = KyBaseGame::gameData()["Results"];
+    ASSERT_EQ(results.size(), 2);
+    const KyJsonContainer& painted = results[0]["Name"].asString() == "PlacedBoat01" ? results[0] : results[1];
+    const KyJsonContainer& plain = &painted == &results[0] ? results[1] : results[0];
+    EXPECT_EQ(painted["DecalName"].asString(), "Star");
+    EXPECT_EQ(painted["DecalNumber"].asInt(), 7);
+    KyColor c;
+    ASSERT_TRUE(KyDataUtil::getValue(painted["Color2"], c));
+    EXPECT_EQ(c, (KyColor{10, 20, 30, 255}));
+    ASSERT_TRUE(KyDataUtil::getValue(painted["Color1"], c));
+    EXPECT_EQ(c, (KyColor{0, 0, 0, 255})) << "opaque black by default";
+    EXPECT_EQ(plain["DecalName"].asString(), "") << "a racer without a boat has no paint";
 }

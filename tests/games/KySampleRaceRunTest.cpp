@@ -38,10 +38,10 @@
 #include <vector>
 
 namespace {
-constexpr float kFrame = 1.0f / 30.0f;
-const std::string kData = std::string(KY_SOURCE_DIR) + "/data/";
+constexpr float kSampleRaceRunFrame = 1.0f / 30.0f;
+const std::string kSampleRaceRunData = std::string(KY_SOURCE_DIR) + "/data/";
 
-KyJsonContainer readJson(const std::string& path) {
+KyJsonContainer sampleRaceRunReadJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,12 +80,12 @@ protected:
         keyboard.create()->init();
         pad.create()->init();
         input.create();
-        ASSERT_TRUE(input->initFromData(readJson(kData + "Data/DBs/InputDB.json"), "Full"));
+        ASSERT_TRUE(input->initFromData(sampleRaceRunReadJson(kSampleRaceRunData + "Data/DBs/InputDB.json"), "Full"));
         boats.create()->init();
         track.create()->init();
         factory.create();
         factory->init();
-        const KyFastContainerData lines(readJson(kData + "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(sampleRaceRunReadJson(kSampleRaceRunData + "Data/DBs/EntityFactoryDB.json"));
         factory->addDatabaseLines(lines.getRoot());
         factory->registerType<KyContainerEntity>();
         factory->registerType<KyAiWaypointEntity>();
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(SampleRaceRun, ThreeLapsRoundTheSampleTrackEndInResults) {
     KyProject* level = new KyProject();
-    const KyFastContainerData levelData(readJson(kData + "Projects/Games/Sample_Race.kyprj"));
+    const KyFastContainerData levelData(sampleRaceRunReadJson(kSampleRaceRunData + "Projects/Games/Sample_Race.kyprj"));
     ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), "Games/Sample_Race", nullptr));
     level->initialize();
     ASSERT_EQ(boats->getGridPositions().size(), 8u);
@@ -133,7 +133,7 @@ TEST_F(SampleRaceRun, ThreeLapsRoundTheSampleTrackEndInResults) {
                              [&](const KyParams& p) { lights.push_back(KyParams::KyAccessor(p).getString()); });
 
     KyRaceGame game(level, &config);
-    game.setConstants(readJson(kData + "Data/DBs/ConstantDB.json"));
+    game.setConstants(sampleRaceRunReadJson(kSampleRaceRunData + "Data/DBs/ConstantDB.json"));
     const KyJsonContainer event = parse(R"({"Boats": [{"Properties": {"DriverType": "Human", "Driver": "Default"}}]})");
     game.load(event);
     ASSERT_NE(boat, nullptr);
@@ -154,10 +154,10 @@ TEST_F(SampleRaceRun, ThreeLapsRoundTheSampleTrackEndInResults) {
         const float left = std::atan2(fwd.x * to.y - fwd.y * to.x, fwd.x * to.x + fwd.y * to.y);
         input->addAxisInput(0, "Steering", std::clamp(-left * 2.0f, -1.0f, 1.0f));
         input->addAxisInput(0, "Throttle", 1.0f);
-        input->tick(kFrame);
-        boat->drive(kFrame);
-        game.tick(kFrame);
-        if (lightsOutAt < 0 && game.areLightsOut()) lightsOutAt = frames * kFrame;
+        input->tick(kSampleRaceRunFrame);
+        boat->drive(kSampleRaceRunFrame);
+        game.tick(kSampleRaceRunFrame);
+        if (lightsOutAt < 0 && game.areLightsOut()) lightsOutAt = frames * kSampleRaceRunFrame;
         ++frames;
     }
     ASSERT_TRUE(game.getStateMachine().isInState("PostGame")) << "lap " << boat->race.lap;
@@ -200,7 +200,7 @@ char lampState(const KyEntity* lamp) {
 }  // namespace
 
 TEST_F(SampleRaceRun, TheStartLampsTurnRedOneByOneThenAllGreenAtTheStart) {
-    sampleConstants() = readJson(kData + "Data/DBs/ConstantDB.json");
+    sampleConstants() = sampleRaceRunReadJson(kSampleRaceRunData + "Data/DBs/ConstantDB.json");
     factory->registerType<KyPropEntity>();
     factory->registerType<KySetPropColorEntity>();
     factory->registerType<KyOnPreGameEnterEntity>();
@@ -209,7 +209,7 @@ TEST_F(SampleRaceRun, TheStartLampsTurnRedOneByOneThenAllGreenAtTheStart) {
     for (const char* name : {"Sample_Race", "Sample_Slalom"}) {
         SCOPED_TRACE(name);
         KyProject* level = new KyProject();
-        const KyFastContainerData levelData(readJson(kData + "Projects/Games/" + name + ".kyprj"));
+        const KyFastContainerData levelData(sampleRaceRunReadJson(kSampleRaceRunData + "Projects/Games/" + name + ".kyprj"));
         ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), std::string("Games/") + name, nullptr));
         level->initialize();
         std::vector<const KyEntity*> lamps;
@@ -243,7 +243,7 @@ TEST_F(SampleRaceRun, TheStartLampsTurnRedOneByOneThenAllGreenAtTheStart) {
         game.begin();
         std::string last = states();
         for (int frame = 0; frame < 30 * 5 && !game.areLightsOut(); ++frame) {
-            game.tick(kFrame);
+            game.tick(kSampleRaceRunFrame);
             if (states() != last) seen.push_back((step.empty() ? "PreGame" : step) + " " + (last = states()));
         }
         ASSERT_TRUE(game.areLightsOut());

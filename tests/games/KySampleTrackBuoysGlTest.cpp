@@ -32,7 +32,7 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 180;
 constexpr KyColor kClear{20, 30, 90, 255};
 namespace fs = std::filesystem;
-const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
+const fs::path kSampleTrackBuoysGlData = fs::path(KY_SOURCE_DIR) / "data";
 
 KyJsonContainer readJson(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -66,7 +66,7 @@ protected:
         for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
                               "Data/Models/MarkerBuoy.json", "Data/AssetLists/Materials.json"}) {
             fs::create_directories(fs::path(root + f).parent_path());
-            fs::copy_file(kData / f, root + f);
+            fs::copy_file(kSampleTrackBuoysGlData / f, root + f);
         }
         std::ofstream(root + "GameInfo.json") << R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})";
         std::ofstream(root + "Data/AssetLists/Assets.json")
@@ -85,7 +85,7 @@ protected:
         lights.create();
         entities.create();
         entities->init();
-        const KyFastContainerData lines(readJson(kData / "Data/DBs/EntityFactoryDB.json"));
+        const KyFastContainerData lines(readJson(kSampleTrackBuoysGlData / "Data/DBs/EntityFactoryDB.json"));
         entities->addDatabaseLines(lines.getRoot());
         entities->registerType<KyContainerEntity>();
         entities->registerType<KyStaticModelEntity>();
@@ -143,7 +143,7 @@ protected:
 TEST_F(SampleTrackBuoysGlTest, TheStartLineBuoysAreOnScreen) {
     if (IsSkipped()) return;
     KyProject* level = new KyProject();
-    const KyFastContainerData levelData(readJson(kData / "Projects/Games/Sample_Race.kyprj"));
+    const KyFastContainerData levelData(readJson(kSampleTrackBuoysGlData / "Projects/Games/Sample_Race.kyprj"));
     ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), "Games/Sample_Race", nullptr));
     level->initialize();
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 namespace {
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kSlalomGameFrame = 1.0f / 30.0f;
 
 class SlalomGameTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ protected:
     // One frame in which the boat moves to p.
     void step(const KyVector3& p) {
         boat->moveTo(p);
-        game->updateGates(kFrame);
+        game->updateGates(kSlalomGameFrame);
     }
 
     KyScopedComponent<KyEventManager> events;
@@ -120,9 +120,9 @@ TEST_F(SlalomGameTest, LookaheadThreeLightsGatesHalfASecondApartInThePreGame) {
     std::vector<float> litAt(gates.size(), -1.0f);
     float preGame = 0.0f;
     for (int i = 0; i < 300 && !game->getStateMachine().isInState("Game"); ++i) {
-        game->tick(kFrame);
+        game->tick(kSlalomGameFrame);
         if (!game->getStateMachine().isInState("PreGame")) continue;
-        preGame += kFrame;
+        preGame += kSlalomGameFrame;
         for (size_t g = 0; g < gates.size(); ++g)
             if (litAt[g] < 0 && gates[g]->isActive()) litAt[g] = preGame;
     }

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-constexpr float kStep = 0.5f;
+constexpr float kSplitScreenRaceGameStep = 0.5f;
 
 class SplitScreenRaceGameTest : public ::testing::Test {
 protected:
@@ -41,14 +41,14 @@ protected:
         game->setConstants(parse((std::string(R"({"StartLightSequence": [{"Time": 1, "Event": "Start"}],
             "PointsTable": [10, 8, 6, 5], "Game": )") + game_constants + "}").c_str()));
         game->begin();
-        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kStep);
+        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kSplitScreenRaceGameStep);
         ASSERT_TRUE(game->getStateMachine().isInState("Game"));
-        inGame = kStep;
+        inGame = kSplitScreenRaceGameStep;
     }
     void runFor(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += kStep) {
-            game->tick(kStep);
-            inGame += kStep;
+        for (float t = 0; t < seconds - 1e-4f; t += kSplitScreenRaceGameStep) {
+            game->tick(kSplitScreenRaceGameStep);
+            inGame += kSplitScreenRaceGameStep;
         }
     }
 
@@ -69,18 +69,18 @@ TEST_F(SplitScreenRaceGameTest, LimitsOf180And20And5StartTheCutOffAt155Seconds) 
     EXPECT_EQ(game->getRaceTimeLimit(), 155);
     runFor(155 - inGame);
     EXPECT_EQ(boats[0]->race.countdown, -1) << "154.5 s: nobody has finished";
-    runFor(kStep);
+    runFor(kSplitScreenRaceGameStep);
     EXPECT_EQ(boats[0]->race.countdown, 20) << "155 s: from the full loser limit";
     runFor(19.0f);
     EXPECT_FALSE(boats[0]->race.finished);
     EXPECT_EQ(boats[0]->race.countdown, 1);
-    runFor(kStep);
+    runFor(kSplitScreenRaceGameStep);
     EXPECT_TRUE(boats[0]->race.dnf);
     EXPECT_TRUE(boats[1]->race.finished);
     // Everybody is done: the post-game delay runs out 5 s later.
     runFor(4.5f);
     EXPECT_TRUE(game->getStateMachine().isInState("Game"));
-    runFor(kStep + kStep);
+    runFor(kSplitScreenRaceGameStep + kSplitScreenRaceGameStep);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
 }
 
@@ -94,13 +94,13 @@ TEST_F(SplitScreenRaceGameTest, TheFirstFinishStartsTheCountdownAndACutOffBoatSc
     runFor(10);
     EXPECT_EQ(boats[1]->race.countdown, -1);
     game->finishBoat(*boats[2]);
-    runFor(kStep);
+    runFor(kSplitScreenRaceGameStep);
     EXPECT_EQ(boats[0]->race.countdown, 20) << "shown from its full value";
     EXPECT_EQ(boats[1]->race.countdown, 20);
     runFor(20);
     EXPECT_TRUE(boats[0]->race.dnf);
     EXPECT_TRUE(boats[1]->race.dnf);
-    runFor(2 * kStep);
+    runFor(2 * kSplitScreenRaceGameStep);
     const int points[3] = {boats[0]->race.points, boats[1]->race.points, boats[2]->race.points};
     EXPECT_EQ(points[0], 7);
     EXPECT_EQ(points[1], 3);

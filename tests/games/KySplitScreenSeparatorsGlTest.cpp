@@ -21,9 +21,9 @@
 #include <vector>
 
 namespace {
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
-constexpr KyColor kClear{40, 40, 40, 255};
+constexpr int kSplitScreenSeparatorsGlWidth = 160;
+constexpr int kSplitScreenSeparatorsGlHeight = 90;
+constexpr KyColor kSplitScreenSeparatorsGlClear{40, 40, 40, 255};
 
 void registerShaderType() {
     KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
@@ -45,7 +45,7 @@ protected:
         std::ofstream(root + "Data/AssetLists/Assets.json") << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json"})";
         file.create();
         file->init(root, "");
-        openDevice("separators", kWidth, kHeight);
+        openDevice("separators", kSplitScreenSeparatorsGlWidth, kSplitScreenSeparatorsGlHeight);
     }
     void TearDown() override {
         closeDevice();
@@ -53,7 +53,7 @@ protected:
         if (!root.empty()) std::filesystem::remove_all(root);
     }
     static bool isBlack(const std::vector<uint8_t>& frame, int x, int y) {
-        const uint8_t* p = &frame[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &frame[(size_t(y) * kSplitScreenSeparatorsGlWidth + x) * 4];
         return p[0] < 8 && p[1] < 8 && p[2] < 8;
     }
     // Black at (x, y) or one pixel before it along the other axis (a line
@@ -75,7 +75,7 @@ TEST_F(SplitScreenSeparatorsGlTest, BlackLinesDivideTwoThreeAndFourViewports) {
     ASSERT_TRUE(factory->init(&registerShaderType, "Full"));
     KyScopedComponent<KyGfxUtil> util(std::in_place);
     ASSERT_TRUE(util->init());
-    const int midX = kWidth / 2, midY = kHeight / 2;
+    const int midX = kSplitScreenSeparatorsGlWidth / 2, midY = kSplitScreenSeparatorsGlHeight / 2;
     struct Probe {
         int x, y;
         bool horizontal;  // on a horizontal line (else a vertical one)
@@ -85,21 +85,21 @@ TEST_F(SplitScreenSeparatorsGlTest, BlackLinesDivideTwoThreeAndFourViewports) {
         std::vector<Probe> black;
         std::vector<Probe> clear;
     } cases[] = {
-        {2, {{5, midY, true}, {midX, midY, true}, {kWidth - 5, midY, true}}, {{midX, 10, true}, {midX + 20, midY + 10, true}, {midX, kHeight - 10, true}}},
-        {3, {{5, midY, true}, {kWidth - 5, midY, true}, {midX, midY + 10, false}, {midX, kHeight - 5, false}},
+        {2, {{5, midY, true}, {midX, midY, true}, {kSplitScreenSeparatorsGlWidth - 5, midY, true}}, {{midX, 10, true}, {midX + 20, midY + 10, true}, {midX, kSplitScreenSeparatorsGlHeight - 10, true}}},
+        {3, {{5, midY, true}, {kSplitScreenSeparatorsGlWidth - 5, midY, true}, {midX, midY + 10, false}, {midX, kSplitScreenSeparatorsGlHeight - 5, false}},
          {{midX, 10, false}, {midX - 20, midY + 20, false}}},
-        {4, {{5, midY, true}, {kWidth - 5, midY, true}, {midX, 5, false}, {midX, kHeight - 5, false}},
+        {4, {{5, midY, true}, {kSplitScreenSeparatorsGlWidth - 5, midY, true}, {midX, 5, false}, {midX, kSplitScreenSeparatorsGlHeight - 5, false}},
          {{midX - 20, 20, true}, {midX + 20, midY + 20, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.views);
-        beginClearedScene(kClear);
+        beginClearedScene(kSplitScreenSeparatorsGlClear);
         KyViewportManager vm;
         ASSERT_EQ(vm.setViewportCount(c.views), c.views);
         KySplitScreenGameMode::drawSeparators(vm);
         sort->submitFrame();
         sort->flush();
-        std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
+        std::vector<uint8_t> frame(size_t(kSplitScreenSeparatorsGlWidth) * kSplitScreenSeparatorsGlHeight * 4);
         ASSERT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
         for (const Probe& p : c.black) EXPECT_TRUE(blackNear(frame, p.x, p.y, p.horizontal)) << p.x << "," << p.y;
         for (const Probe& p : c.clear) EXPECT_FALSE(isBlack(frame, p.x, p.y)) << p.x << "," << p.y;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr float kStep = 0.5f;
+constexpr float kStuntGameStep = 0.5f;
 
 class JumpingRacer final : public KyTestRacer {
 public:
@@ -40,7 +40,7 @@ protected:
         game->setTimeLimit(limit);
         game->begin();
         EXPECT_EQ(boat->race.countdown, limit);
-        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kStep);
+        for (int i = 0; i < 100 && !game->getStateMachine().isInState("Game"); ++i) game->tick(kStuntGameStep);
         ASSERT_TRUE(game->getStateMachine().isInState("Game"));
     }
 
@@ -56,30 +56,30 @@ protected:
 TEST_F(StuntGameTest, ALimitOfSixtyShowsSixtyAtTheStartAndAJumpFinishesOnLanding) {
     startGame(60);
     EXPECT_EQ(boat->race.countdown, 60) << "the first frame of the game";
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_EQ(boat->race.countdown, 60) << "59.5 s left";
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_EQ(boat->race.countdown, 59);
     boat->inWater = false;
     boat->race.stuntScore = 1200;
-    for (int i = 0; i < 120; ++i) game->tick(kStep);  // through 61 s
+    for (int i = 0; i < 120; ++i) game->tick(kStuntGameStep);  // through 61 s
     EXPECT_EQ(boat->race.countdown, 0);
     EXPECT_FALSE(boat->race.finished) << "in the air";
     boat->inWater = true;
     boat->inStunt = true;
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_FALSE(boat->race.finished) << "landed, stunt still running";
     boat->inStunt = false;
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_TRUE(boat->race.finished);
     EXPECT_EQ(boat->race.stuntScore, 1200);
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_TRUE(game->getStateMachine().isInState("PostGame"));
 }
 
 TEST_F(StuntGameTest, ZeroLimitEndsOnTheFirstFrameOnTheWater) {
     startGame(0);
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_TRUE(boat->race.finished);
 }
 
@@ -87,10 +87,10 @@ TEST_F(StuntGameTest, PlaceComesFromTheScaledTargets) {
     KyBaseGame::gameData()["Criteria"] = parse("[1005, 500]");
     startGame(60);
     boat->race.stuntScore = 1010;  // 1005 scales to 1010
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_EQ(boat->race.place, 1);
     boat->race.stuntScore = 1005;
-    game->tick(kStep);
+    game->tick(kStuntGameStep);
     EXPECT_EQ(boat->race.place, 2);
 }
 

@@ -31,9 +31,10 @@ bool coronaFakeOcclusion(const KyVector3&, const KyVector3&, uint32_t) {
 TEST(KyCorona, ConePenumbraAndDistanceFades) {
     KyCorona corona;
     const KyVector3 axis(0, 1, 0);
-    // Default cone: every direction but exactly behind.
-    EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, coronaEyeAt(179.0f, 5)), 255);
-    EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, coronaEyeAt(180.0f, 5)), 0);
+    // Default cone (360 degrees, no penumbra): every direction, right behind included.
+    for (float degrees : {0.0f, 90.0f, 179.0f, 180.0f, 181.0f})
+        EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, coronaEyeAt(degrees, 5)), 255) << degrees;
+    EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, KyVector3(0, -5, 0)), 255) << "exactly behind";
 
     corona.coneAngle = 90.0f * kCoronaDeg;
     corona.penumbraAngle = 20.0f * kCoronaDeg;
@@ -45,6 +46,24 @@ TEST(KyCorona, ConePenumbraAndDistanceFades) {
                                    << c.degrees;
     corona.backLight = true;
     EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, coronaEyeAt(170.0f, 5)), 255) << "two-sided";
+    corona.penumbraAngle = 0.0f;
+    const struct {
+        float degrees;
+        int alpha;
+    } backLit[] = {{0, 255}, {44, 255}, {46, 0}, {90, 0}, {134, 0}, {136, 255}, {180, 255}};
+    for (const auto& c : backLit)
+        EXPECT_EQ(corona.fadedAlpha(KyVector3(), axis, coronaEyeAt(c.degrees, 5)), c.alpha) << c.degrees;
+
+    // A negative penumbra fades inside the cone: full up to 25 degrees, none from 45 on.
+    KyCorona inside;
+    inside.coneAngle = 90.0f * kCoronaDeg;
+    inside.penumbraAngle = -20.0f * kCoronaDeg;
+    const struct {
+        float degrees;
+        int alpha;
+    } narrowing[] = {{0, 255}, {25, 255}, {35, 128}, {44.5f, 6}, {45.5f, 0}};
+    for (const auto& c : narrowing)
+        EXPECT_NEAR(inside.fadedAlpha(KyVector3(), axis, coronaEyeAt(c.degrees, 5)), c.alpha, 1) << c.degrees;
 
     KyCorona far;
     far.drawDistance = 100.0f;

@@ -25,7 +25,7 @@
 
 namespace {
 
-using Vertex = KyFontDraw::Vertex;
+using FontDrawVertex = KyFontDraw::Vertex;
 constexpr int kUiModulate = int(KyGfxSortTranslucencyType::UiModulate);
 const KyColor kWhite{255, 255, 255, 255};
 const KyColor kRed{255, 0, 0, 255};
@@ -62,9 +62,9 @@ KyFontDrawParams drawTestParams() {
     return p;
 }
 
-std::vector<Vertex> verticesOf(const KyNullGfx::Draw& d) {
-    std::vector<Vertex> v(d.vertexData.size() / sizeof(Vertex));
-    std::memcpy(v.data(), d.vertexData.data(), v.size() * sizeof(Vertex));
+std::vector<FontDrawVertex> verticesOf(const KyNullGfx::Draw& d) {
+    std::vector<FontDrawVertex> v(d.vertexData.size() / sizeof(FontDrawVertex));
+    std::memcpy(v.data(), d.vertexData.data(), v.size() * sizeof(FontDrawVertex));
     return v;
 }
 
@@ -136,7 +136,7 @@ TEST_F(FontDrawTest, EachLineIsOneBatchAtItsBaseline) {
     }
     // The second glyph's quad: (left, top), (left, bottom), (right, bottom),
     // (right, top) from the pen at 0.5.
-    const std::vector<Vertex> v = verticesOf(draws[0]);
+    const std::vector<FontDrawVertex> v = verticesOf(draws[0]);
     ASSERT_EQ(v.size(), 8u);
     const float want[4][4] = {{0.5f, -0.8f, 0, 0}, {0.5f, 0.2f, 0, 1}, {1.0f, 0.2f, 1, 1}, {1.0f, -0.8f, 1, 0}};
     for (int k = 0; k < 4; ++k) {
@@ -156,12 +156,12 @@ TEST_F(FontDrawTest, ColourCodesColourTheirGlyphsAndTheEleventhFallsBack) {
     draw(eleven.c_str(), drawTestParams(), KyRect(0, 0.5f, 1, 1));
     const auto& draws = drawFrame();
     ASSERT_EQ(draws.size(), 2u);
-    const std::vector<Vertex> a = verticesOf(draws[0]);
+    const std::vector<FontDrawVertex> a = verticesOf(draws[0]);
     ASSERT_EQ(a.size(), 12u);
     const KyColor faded{255, 255, 255, 128};  // 127.5 rounds away from zero
     for (int q = 0; q < 3; ++q)
         for (int k = 0; k < 4; ++k) EXPECT_TRUE(sameColor(a[4 * q + k].color, q < 2 ? kRed : faded)) << q;
-    const std::vector<Vertex> b = verticesOf(draws[1]);
+    const std::vector<FontDrawVertex> b = verticesOf(draws[1]);
     ASSERT_EQ(b.size(), 44u);
     for (int q = 0; q < 10; ++q) EXPECT_EQ(b[4 * q].color.r, q + 1) << q;
     EXPECT_TRUE(sameColor(b[40].color, kWhite)) << "a full table gives the default colour";
@@ -379,6 +379,22 @@ TEST(KyFontAssetLoad, AMissingImageTextureFailsTheLoad) {
     EXPECT_EQ(asset->getFont(), nullptr);
     content.factory->releaseAsset(asset);
     content.close();
+}
+
+// The distance texture gets its whole chain down to 1 x 1, each side halved
+// and rounded down: 5 x 3, 2 x 1, 1 x 1.
+TEST(KyFontTexture, AFiveByThreeTextureHasThreeLevels) {
+    KyScopedComponent<KyNullGfx> gfx;
+    gfx.create();
+    ASSERT_TRUE(gfx->init(nullptr));
+    KyFont font;
+    font.textureWidth = 5;
+    font.textureHeight = 3;
+    font.texels.assign(15, 200);
+    ASSERT_TRUE(font.createTexture());
+    ASSERT_NE(font.getTexture(), nullptr);
+    EXPECT_EQ(font.getTexture()->getWidth(), 5);
+    EXPECT_EQ(font.getTexture()->getLevelCount(), 3);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 120;
-constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kWhite = 0xFFFFFF, kGrey = 0x808080;
+constexpr uint32_t kGfxSortGlRed = 0xFF0000, kGreen = 0x00FF00, kGfxSortGlWhite = 0xFFFFFF, kGrey = 0x808080;
 
 struct Vertex {
     float x, y, z;
@@ -113,12 +113,12 @@ TEST_F(GfxSortGlTest, FramesDrawnOnTheRenderThreadKeepDepthAndLayerOrder) {
         // Queued out of order: the UI, the near green, the far red, the grey
         // ground that writes depth 0.5, and last the clear.
         sort->setFullScreenLayer(KyGfxSortFullScreenLayer::UI);
-        queueQuad(Type::UiOpaque, false, -0.25f, 0.5f, 0.25f, 1.0f, 0.9f, kWhite, 0.9f);
+        queueQuad(Type::UiOpaque, false, -0.25f, 0.5f, 0.25f, 1.0f, 0.9f, kGfxSortGlWhite, 0.9f);
         sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Game);
         // Translucent draws test depth without writing it: back to front,
         // the green (nearer) lands on the red where they overlap.
         queueQuad(Type::ModulateAboveWater, true, -0.34f, -1.0f, 1.0f, 0.0f, 0.3f, kGreen, 0.2f);
-        queueQuad(Type::ModulateAboveWater, true, -1.0f, -1.0f, 0.34f, 0.0f, 0.3f, kRed, 0.8f);
+        queueQuad(Type::ModulateAboveWater, true, -1.0f, -1.0f, 0.34f, 0.0f, 0.3f, kGfxSortGlRed, 0.8f);
         queueQuad(Type::Opaque, false, -1.0f, -1.0f, 1.0f, 1.0f, 0.5f, kGrey, 0.5f);
         sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Begin);
         sort->submitCommand(Type::Begin, 0, &beginCallback);
@@ -128,10 +128,10 @@ TEST_F(GfxSortGlTest, FramesDrawnOnTheRenderThreadKeepDepthAndLayerOrder) {
         EXPECT_TRUE(gfx->isOwnedByCallingThread());
 
         const std::vector<uint8_t> pixels = readBack();
-        EXPECT_EQ(rgb(pixels, 10, 100), kRed);
+        EXPECT_EQ(rgb(pixels, 10, 100), kGfxSortGlRed);
         EXPECT_EQ(rgb(pixels, 120, 100), kGreen);  // overlap: drawn after the red
         EXPECT_EQ(rgb(pixels, 230, 100), kGreen);
-        EXPECT_EQ(rgb(pixels, 120, 10), kWhite);   // behind the ground, but the UI ignores depth
+        EXPECT_EQ(rgb(pixels, 120, 10), kGfxSortGlWhite);   // behind the ground, but the UI ignores depth
         EXPECT_EQ(rgb(pixels, 10, 10), kGrey);
     }
 }

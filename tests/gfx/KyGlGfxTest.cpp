@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kGlGfxWidth = 320;
+constexpr int kGlGfxHeight = 180;
 
 // Position in clip space (y up, as the engine's projections produce it) and
 // an RGBA8 colour.
-struct Vertex {
+struct GlGfxVertex {
     float x, y, z;
     uint8_t r, g, b, a;
 };
-static_assert(sizeof(Vertex) == 16);
+static_assert(sizeof(GlGfxVertex) == 16);
 
 
-constexpr Rgb kBlue{0, 0, 255}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+constexpr Rgb kBlue{0, 0, 255}, kGlGfxRed{255, 0, 0}, kGlGfxGreen{0, 255, 0}, kGlGfxWhite{255, 255, 255};
 
 class TestSys : public KySys {
 public:
@@ -44,7 +44,7 @@ public:
 class GlGfxTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        openDevice("gfx test", kWidth, kHeight);
+        openDevice("gfx test", kGlGfxWidth, kGlGfxHeight);
         if (IsSkipped()) return;
 
         KyTestProgram baked;
@@ -57,7 +57,7 @@ protected:
         layout.addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
         declaration = gfx->createVertexDeclaration(layout, program);
         pipeline = gfx->createPipelineState(program, declaration, KyPipelineStateParams{});
-        ASSERT_EQ(pipeline->getVertexStride(), uint32_t(sizeof(Vertex)));
+        ASSERT_EQ(pipeline->getVertexStride(), uint32_t(sizeof(GlGfxVertex)));
         startFrame(kBlue);
     }
 
@@ -106,11 +106,11 @@ protected:
         return Rgb{p[0], p[1], p[2]};
     }
 
-    static Vertex v(float x, float y, Rgb c, float z = 0.5f) { return Vertex{x, y, z, c.r, c.g, c.b, 255}; }
+    static GlGfxVertex v(float x, float y, Rgb c, float z = 0.5f) { return GlGfxVertex{x, y, z, c.r, c.g, c.b, 255}; }
 
     // Two triangles covering clip-space rectangle [x0, x1] × [y0, y1].
     void drawQuad(float x0, float y0, float x1, float y1, Rgb c, float z = 0.5f) {
-        const Vertex quad[4] = {v(x0, y1, c, z), v(x0, y0, c, z), v(x1, y1, c, z), v(x1, y0, c, z)};
+        const GlGfxVertex quad[4] = {v(x0, y1, c, z), v(x0, y0, c, z), v(x1, y1, c, z), v(x1, y0, c, z)};
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
     }
 
@@ -127,12 +127,12 @@ TEST_F(GlGfxTest, ClearsAndDrawsWithATopLeftOrigin) {
     EXPECT_EQ(KyGlGfx::instance(), gfx.get());
     int width = 0, height = 0;
     gfx->getDisplaySize(nullptr, &width, &height);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(width, kGlGfxWidth);
+    EXPECT_EQ(height, kGlGfxHeight);
     // Red in the top-left quadrant of clip space (x < 0, y > 0).
-    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kRed);
-    EXPECT_EQ(pixel(10, 10), kRed);
-    EXPECT_EQ(pixel(159, 89), kRed);
+    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kGlGfxRed);
+    EXPECT_EQ(pixel(10, 10), kGlGfxRed);
+    EXPECT_EQ(pixel(159, 89), kGlGfxRed);
     EXPECT_EQ(pixel(160, 10), kBlue);
     EXPECT_EQ(pixel(10, 90), kBlue);
     EXPECT_EQ(pixel(310, 170), kBlue);
@@ -143,8 +143,8 @@ TEST_F(GlGfxTest, ClearsAndDrawsWithATopLeftOrigin) {
 TEST_F(GlGfxTest, CounterClockwiseOnScreenIsTheFrontFace) {
     // On the screen (y down): top-left, bottom-left, bottom-right runs
     // counter-clockwise. Clip-space y is up.
-    const Vertex ccw[3] = {v(-0.9f, 0.9f, kRed), v(-0.9f, -0.9f, kRed), v(-0.1f, -0.9f, kRed)};
-    const Vertex cw[3] = {v(0.1f, 0.9f, kGreen), v(0.9f, -0.9f, kGreen), v(0.1f, -0.9f, kGreen)};
+    const GlGfxVertex ccw[3] = {v(-0.9f, 0.9f, kGlGfxRed), v(-0.9f, -0.9f, kGlGfxRed), v(-0.1f, -0.9f, kGlGfxRed)};
+    const GlGfxVertex cw[3] = {v(0.1f, 0.9f, kGlGfxGreen), v(0.9f, -0.9f, kGlGfxGreen), v(0.1f, -0.9f, kGlGfxGreen)};
     struct Case {
         KyGfxCullMode cull;
         bool ccwVisible, cwVisible;
@@ -161,22 +161,22 @@ TEST_F(GlGfxTest, CounterClockwiseOnScreenIsTheFrontFace) {
         gfx->setCullMode(c.cull);
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, ccw);
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, cw);
-        EXPECT_EQ(pixel(30, 150), c.ccwVisible ? kRed : kBlue);
-        EXPECT_EQ(pixel(190, 150), c.cwVisible ? kGreen : kBlue);
+        EXPECT_EQ(pixel(30, 150), c.ccwVisible ? kGlGfxRed : kBlue);
+        EXPECT_EQ(pixel(190, 150), c.cwVisible ? kGlGfxGreen : kBlue);
     }
 }
 
 TEST_F(GlGfxTest, ViewportIsRoundedToWholePixelsFromTheTop) {
     // 1/128 × 320 = 2.5 → 3 and 1/8 × 180 = 22.5 → 23; width 160, height 45.
     gfx->setViewport(KyRect{1.0f / 128, 1.0f / 8, 0.5f, 0.25f});
-    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGlGfxGreen);
     EXPECT_EQ(pixel(2, 40), kBlue);
-    EXPECT_EQ(pixel(3, 40), kGreen);
-    EXPECT_EQ(pixel(162, 40), kGreen);
+    EXPECT_EQ(pixel(3, 40), kGlGfxGreen);
+    EXPECT_EQ(pixel(162, 40), kGlGfxGreen);
     EXPECT_EQ(pixel(163, 40), kBlue);
     EXPECT_EQ(pixel(50, 22), kBlue);
-    EXPECT_EQ(pixel(50, 23), kGreen);
-    EXPECT_EQ(pixel(50, 67), kGreen);
+    EXPECT_EQ(pixel(50, 23), kGlGfxGreen);
+    EXPECT_EQ(pixel(50, 67), kGlGfxGreen);
     EXPECT_EQ(pixel(50, 68), kBlue);
 }
 
@@ -185,34 +185,34 @@ TEST_F(GlGfxTest, ScissorIsRoundedAndSwitchesOffAtTheNextDraw) {
     // bottom round(67.5) = 68.
     KyRect rect{1.0f / 128, 1.0f / 8, 0.25f, 0.25f};
     gfx->setScissorRect(&rect);
-    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGlGfxGreen);
     gfx->setScissorRect(nullptr);
     // Clearing ignores the scissor, as it does for the render target clear.
     EXPECT_EQ(pixel(2, 40), kBlue);
-    EXPECT_EQ(pixel(3, 40), kGreen);
-    EXPECT_EQ(pixel(82, 40), kGreen);
+    EXPECT_EQ(pixel(3, 40), kGlGfxGreen);
+    EXPECT_EQ(pixel(82, 40), kGlGfxGreen);
     EXPECT_EQ(pixel(83, 40), kBlue);
     EXPECT_EQ(pixel(40, 22), kBlue);
-    EXPECT_EQ(pixel(40, 23), kGreen);
-    EXPECT_EQ(pixel(40, 67), kGreen);
+    EXPECT_EQ(pixel(40, 23), kGlGfxGreen);
+    EXPECT_EQ(pixel(40, 67), kGlGfxGreen);
     EXPECT_EQ(pixel(40, 68), kBlue);
 
     frame.clear();
-    drawQuad(0.5f, -1.0f, 1.0f, -0.5f, kRed);
-    EXPECT_EQ(pixel(310, 170), kRed);
+    drawQuad(0.5f, -1.0f, 1.0f, -0.5f, kGlGfxRed);
+    EXPECT_EQ(pixel(310, 170), kGlGfxRed);
 
     // A clear while the scissor is on still clears the whole target.
     gfx->setScissorRect(&rect);
     const KyColor white{255, 255, 255, 255};
     gfx->clear(kKyGfxClearColor, &white, 1.0f);
     frame.clear();
-    EXPECT_EQ(pixel(310, 170), kWhite);
+    EXPECT_EQ(pixel(310, 170), kGlGfxWhite);
 }
 
 TEST_F(GlGfxTest, IndexedAndBufferDrawsAfterImmediateDraws) {
     // A static quad on the right half, drawn from the caller's buffers after
     // immediate draws moved stream 0 and the index buffer to the dynamic ones.
-    const Vertex quad[4] = {v(0.0f, 1.0f, kRed), v(0.0f, -1.0f, kRed), v(1.0f, 1.0f, kRed), v(1.0f, -1.0f, kRed)};
+    const GlGfxVertex quad[4] = {v(0.0f, 1.0f, kGlGfxRed), v(0.0f, -1.0f, kGlGfxRed), v(1.0f, 1.0f, kGlGfxRed), v(1.0f, -1.0f, kGlGfxRed)};
     const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
     std::unique_ptr<KyVertexBuffer> vb(gfx->createVertexBuffer(sizeof(quad), 0));
     std::unique_ptr<KyIndexBuffer> ib(gfx->createIndexBuffer(6, 0));
@@ -221,60 +221,60 @@ TEST_F(GlGfxTest, IndexedAndBufferDrawsAfterImmediateDraws) {
     gfx->setVertexBuffer(vb.get());
     gfx->setIndexBuffer(ib.get());
 
-    const Vertex left[4] = {v(-1.0f, 1.0f, kGreen), v(-1.0f, 0.0f, kGreen), v(-0.5f, 1.0f, kGreen),
-                            v(-0.5f, 0.0f, kGreen)};
+    const GlGfxVertex left[4] = {v(-1.0f, 1.0f, kGlGfxGreen), v(-1.0f, 0.0f, kGlGfxGreen), v(-0.5f, 1.0f, kGlGfxGreen),
+                            v(-0.5f, 0.0f, kGlGfxGreen)};
     const uint16_t leftIndices[6] = {0, 1, 2, 2, 1, 3};
     gfx->drawIndexedPrimitiveUP(KyGfxPrimitiveType::TriangleList, 4, 2, leftIndices, left);
-    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kWhite);
+    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kGlGfxWhite);
     gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, 0, 2);
 
-    EXPECT_EQ(pixel(20, 20), kGreen);
-    EXPECT_EQ(pixel(20, 160), kWhite);
+    EXPECT_EQ(pixel(20, 20), kGlGfxGreen);
+    EXPECT_EQ(pixel(20, 160), kGlGfxWhite);
     EXPECT_EQ(pixel(100, 90), kBlue);
-    EXPECT_EQ(pixel(200, 20), kRed);
-    EXPECT_EQ(pixel(300, 170), kRed);
+    EXPECT_EQ(pixel(200, 20), kGlGfxRed);
+    EXPECT_EQ(pixel(300, 170), kGlGfxRed);
     EXPECT_EQ(gfx->getFrameDrawCallCount(), 3u);
 
     // The static buffer alone (drawPrimitive restores stream 0 only).
     startFrame(kBlue);
     frame.clear();
-    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kWhite);
+    drawQuad(-1.0f, -1.0f, -0.5f, 0.0f, kGlGfxWhite);
     gfx->drawPrimitive(KyGfxPrimitiveType::TriangleStrip, 0, 2);
-    EXPECT_EQ(pixel(300, 10), kRed);
-    EXPECT_EQ(pixel(20, 160), kWhite);
+    EXPECT_EQ(pixel(300, 10), kGlGfxRed);
+    EXPECT_EQ(pixel(20, 160), kGlGfxWhite);
 }
 
 TEST_F(GlGfxTest, DefaultDepthTestAndDepthStates) {
-    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen, 0.2f);
-    drawQuad(-1.0f, -1.0f, 0.0f, 1.0f, kRed, 0.8f);  // behind: hidden
-    EXPECT_EQ(pixel(40, 90), kGreen);
+    drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGlGfxGreen, 0.2f);
+    drawQuad(-1.0f, -1.0f, 0.0f, 1.0f, kGlGfxRed, 0.8f);  // behind: hidden
+    EXPECT_EQ(pixel(40, 90), kGlGfxGreen);
 
     gfx->setDepthStencilState(depthState(KyGfxCompareFunc::Always, false));
-    drawQuad(0.0f, -1.0f, 1.0f, 1.0f, kRed, 0.9f);  // depth test off
+    drawQuad(0.0f, -1.0f, 1.0f, 1.0f, kGlGfxRed, 0.9f);  // depth test off
     gfx->setDepthStencilState(depthState(KyGfxCompareFunc::LessEqual, true));
-    drawQuad(-1.0f, -1.0f, 1.0f, 0.0f, kWhite, 0.2f);  // equal depth passes
+    drawQuad(-1.0f, -1.0f, 1.0f, 0.0f, kGlGfxWhite, 0.2f);  // equal depth passes
     frame.clear();
-    EXPECT_EQ(pixel(240, 40), kRed);
-    EXPECT_EQ(pixel(40, 150), kWhite);
-    EXPECT_EQ(pixel(40, 40), kGreen);
+    EXPECT_EQ(pixel(240, 40), kGlGfxRed);
+    EXPECT_EQ(pixel(40, 150), kGlGfxWhite);
+    EXPECT_EQ(pixel(40, 40), kGlGfxGreen);
 }
 
 TEST_F(GlGfxTest, ResizePresentAndFullScreenState) {
     gfx->resize(nullptr, 0, 100);
-    gfx->resize(nullptr, kWidth, kHeight);
+    gfx->resize(nullptr, kGlGfxWidth, kGlGfxHeight);
     int width = 0, height = 0;
     gfx->getDisplaySize(nullptr, &width, &height);
-    EXPECT_EQ(width, kWidth);
-    EXPECT_EQ(height, kHeight);
+    EXPECT_EQ(width, kGlGfxWidth);
+    EXPECT_EQ(height, kGlGfxHeight);
 
     gfx->resize(nullptr, 160, 90);
     gfx->getDisplaySize(nullptr, &width, &height);
     EXPECT_EQ(width, 160);
     EXPECT_EQ(height, 90);
-    startFrame(kRed);
-    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kGreen);
-    EXPECT_EQ(pixel(10, 10), kGreen);
-    EXPECT_EQ(pixel(150, 80), kRed);
+    startFrame(kGlGfxRed);
+    drawQuad(-1.0f, 0.0f, 0.0f, 1.0f, kGlGfxGreen);
+    EXPECT_EQ(pixel(10, 10), kGlGfxGreen);
+    EXPECT_EQ(pixel(150, 80), kGlGfxRed);
     std::vector<uint8_t> tooSmall(16);
     EXPECT_FALSE(gfx->readBackBuffer(tooSmall.data(), tooSmall.size()));
 
@@ -297,7 +297,7 @@ TEST_F(GlGfxTest, ContextMovesToAnotherThreadAndBack) {
     std::thread renderThread([&] {
         gfx->acquireThreadOwnership();
         ownedThere = gfx->isOwnedByCallingThread();
-        drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGreen);
+        drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGlGfxGreen);
         glFinish();
         gfx->releaseThreadOwnership();
         SDL_TLSCleanup();  // SDL keeps per-thread state for threads it did not start
@@ -306,7 +306,7 @@ TEST_F(GlGfxTest, ContextMovesToAnotherThreadAndBack) {
     gfx->acquireThreadOwnership();
     EXPECT_TRUE(ownedThere);
     EXPECT_TRUE(gfx->isOwnedByCallingThread());
-    EXPECT_EQ(pixel(160, 90), kGreen);
+    EXPECT_EQ(pixel(160, 90), kGlGfxGreen);
 }
 
 TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
@@ -326,8 +326,8 @@ TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {
     // Half-transparent white over blue.
     KyPipelineState* blended = gfx->createPipelineState(program, declaration, alpha);
     gfx->setPipelineState(blended);
-    Vertex quad[4] = {v(-1, 1, kWhite), v(-1, -1, kWhite), v(1, 1, kWhite), v(1, -1, kWhite)};
-    for (Vertex& q : quad) q.a = 128;
+    GlGfxVertex quad[4] = {v(-1, 1, kGlGfxWhite), v(-1, -1, kGlGfxWhite), v(1, 1, kGlGfxWhite), v(1, -1, kGlGfxWhite)};
+    for (GlGfxVertex& q : quad) q.a = 128;
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
     Rgb mixed = pixel(160, 90);
     EXPECT_NEAR(mixed.r, 128, 2);

@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 180;
+constexpr int kGlShaderProgramWidth = 320;
+constexpr int kGlShaderProgramHeight = 180;
 
 const char* kTransformVertex = R"(#version 450 core
 layout(location = 0) in vec3 aPosition;
@@ -69,7 +69,7 @@ KyTestProgram colorProgram() {
 class GlShaderProgramTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        openDevice("program test", kWidth, kHeight);
+        openDevice("program test", kGlShaderProgramWidth, kGlShaderProgramHeight);
         if (IsSkipped()) return;
         beginClearedScene(KyColor{0, 0, 255, 255});
     }
@@ -92,9 +92,9 @@ protected:
     }
 
     Rgb pixel(int x, int y) {
-        std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
+        std::vector<uint8_t> frame(size_t(kGlShaderProgramWidth) * kGlShaderProgramHeight * 4);
         EXPECT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
-        const uint8_t* p = &frame[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &frame[(size_t(y) * kGlShaderProgramWidth + x) * 4];
         return Rgb{p[0], p[1], p[2]};
     }
 

@@ -1,9 +1,12 @@
 #pragma once
 // What the OpenGL device tests share: SDL video started once per process, a
-// fixture base owning one hidden window with a device on it, an RGB pixel
-// and the position + colour shader pair.
+// fixture base owning one hidden window with a device on it, an RGB pixel,
+// where a world point lands in a frame, and the position + colour shader
+// pair.
 #include "KyDepthStencilState.h"
 #include "KyGlGfx.h"
+#include "KyMatrix.h"
+#include "KyVector3.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,6 +36,17 @@ struct Rgb {
 };
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
     return out << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << ")";
+}
+
+// The pixel of a width × height frame (row 0 at the top) where the
+// view-projection `vp` puts the world point p; false when it lands outside.
+inline bool kyGlTestPixelOf(const KyMatrix& vp, const KyVector3& p, int width, int height, int& px, int& py) {
+    const float x = p.x * vp.m[0][0] + p.y * vp.m[1][0] + p.z * vp.m[2][0] + vp.m[3][0];
+    const float y = p.x * vp.m[0][1] + p.y * vp.m[1][1] + p.z * vp.m[2][1] + vp.m[3][1];
+    const float w = p.x * vp.m[0][3] + p.y * vp.m[1][3] + p.z * vp.m[2][3] + vp.m[3][3];
+    px = int((x / w * 0.5f + 0.5f) * float(width));
+    py = int((0.5f - y / w * 0.5f) * float(height));
+    return px >= 0 && py >= 0 && px < width && py < height;
 }
 
 // Clip-space position at location 0 and a colour at location 2, drawn as is.

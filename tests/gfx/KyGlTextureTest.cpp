@@ -28,16 +28,16 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kGlTextureWidth = 160;
+constexpr int kGlTextureHeight = 120;
 
-constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+constexpr Rgb kGlTextureRed{255, 0, 0}, kGlTextureGreen{0, 255, 0}, kGlTextureBlue{0, 0, 255}, kGlTextureWhite{255, 255, 255}, kBlack{0, 0, 0};
 
 // Clip-space position and texture coordinate (v = 0 at the top of the image).
-struct Vertex {
+struct TexturedVertex {
     float x, y, z, u, v;
 };
-static_assert(sizeof(Vertex) == 20);
+static_assert(sizeof(TexturedVertex) == 20);
 
 const char* kVertexSource = R"(#version 450 core
 layout(location = 0) in vec3 aPosition;
@@ -92,7 +92,7 @@ KyTextureParams pointClamp(KyGfxMipFilter mip = KyGfxMipFilter::None) {
 class GlTextureTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        openDevice("texture test", kWidth, kHeight);
+        openDevice("texture test", kGlTextureWidth, kGlTextureHeight);
         if (IsSkipped()) return;
         pipeline = makePipeline(*gfx, kPixelSource, 0x5101);
         ASSERT_NE(pipeline, nullptr);
@@ -133,7 +133,7 @@ protected:
             color[3] = 1.0f;
         }
         glProgramUniform4fv(program, 0, 1, color);
-        const Vertex quad[4] = {{x0, y1, 0.5f, 0, 0}, {x0, y0, 0.5f, 0, 1}, {x1, y1, 0.5f, 1, 0}, {x1, y0, 0.5f, 1, 1}};
+        const TexturedVertex quad[4] = {{x0, y1, 0.5f, 0, 0}, {x0, y0, 0.5f, 0, 1}, {x1, y1, 0.5f, 1, 0}, {x1, y0, 0.5f, 1, 1}};
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, quad);
     }
     void drawFullScreen() { drawQuad(-1, -1, 1, 1); }
@@ -141,10 +141,10 @@ protected:
     // Back-buffer pixel, y from the top.
     Rgb pixel(int x, int y) {
         if (frame.empty()) {
-            frame.resize(size_t(kWidth) * kHeight * 4);
+            frame.resize(size_t(kGlTextureWidth) * kGlTextureHeight * 4);
             EXPECT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
         }
-        const uint8_t* p = &frame[(size_t(y) * kWidth + x) * 4];
+        const uint8_t* p = &frame[(size_t(y) * kGlTextureWidth + x) * 4];
         return Rgb{p[0], p[1], p[2]};
     }
 
@@ -181,15 +181,15 @@ TEST_F(GlTextureTest, TextureFromTheSampleTgaIsDrawnOnAQuad) {
     drawFullScreen();
     // The picture's quadrants: red top-left, green top-right, blue
     // bottom-left, white bottom-right.
-    EXPECT_EQ(pixel(20, 20), kRed);
-    EXPECT_EQ(pixel(140, 20), kGreen);
-    EXPECT_EQ(pixel(20, 100), kBlue);
-    EXPECT_EQ(pixel(140, 100), kWhite);
-    EXPECT_EQ(pixel(79, 59), kRed);
-    EXPECT_EQ(pixel(80, 60), kWhite);
+    EXPECT_EQ(pixel(20, 20), kGlTextureRed);
+    EXPECT_EQ(pixel(140, 20), kGlTextureGreen);
+    EXPECT_EQ(pixel(20, 100), kGlTextureBlue);
+    EXPECT_EQ(pixel(140, 100), kGlTextureWhite);
+    EXPECT_EQ(pixel(79, 59), kGlTextureRed);
+    EXPECT_EQ(pixel(80, 60), kGlTextureWhite);
 
     // Unbinding leaves nothing to sample (black in core GL).
-    bindBackBuffer(kBlue);
+    bindBackBuffer(kGlTextureBlue);
     gfx->setTexture(0, nullptr);
     drawFullScreen();
     EXPECT_EQ(pixel(20, 20), kBlack);
@@ -201,13 +201,13 @@ TEST_F(GlTextureTest, RenderTargetIsDrawnIntoReadAndSampled) {
     ASSERT_NE(target, nullptr);
     ASSERT_NE(target->getColorTexture(), nullptr);
     ASSERT_NE(target->getDepthTexture(), nullptr);
-    bindTarget(target, kGreen);
+    bindTarget(target, kGlTextureGreen);
     int w = 0, h = 0;
     gfx->getCurrentRenderTargetSize(&w, &h);
     EXPECT_EQ(w, 64);
     EXPECT_EQ(h, 32);
     // Red over the top-left quarter of the target.
-    drawQuad(-1, 0, 0, 1, &kRed);
+    drawQuad(-1, 0, 0, 1, &kGlTextureRed);
 
     KyArray<uint8_t> rgb;
     target->readPixels(rgb);
@@ -216,16 +216,16 @@ TEST_F(GlTextureTest, RenderTargetIsDrawnIntoReadAndSampled) {
         const uint8_t* p = &rgb[(y * 64 + x) * 3];
         return Rgb{p[0], p[1], p[2]};
     };
-    EXPECT_EQ(at(5, 5), kRed);     // top rows first
-    EXPECT_EQ(at(40, 5), kGreen);
-    EXPECT_EQ(at(5, 25), kGreen);
+    EXPECT_EQ(at(5, 5), kGlTextureRed);     // top rows first
+    EXPECT_EQ(at(40, 5), kGlTextureGreen);
+    EXPECT_EQ(at(5, 25), kGlTextureGreen);
 
     bindBackBuffer(kBlack);
     gfx->setTexture(0, target->getColorTexture());
     drawFullScreen();
-    EXPECT_EQ(pixel(20, 20), kRed);
-    EXPECT_EQ(pixel(140, 20), kGreen);
-    EXPECT_EQ(pixel(20, 100), kGreen);
+    EXPECT_EQ(pixel(20, 20), kGlTextureRed);
+    EXPECT_EQ(pixel(140, 20), kGlTextureGreen);
+    EXPECT_EQ(pixel(20, 100), kGlTextureGreen);
     gfx->setTexture(0, nullptr);
 
     // Copy into a second target and read the copy.
@@ -252,10 +252,10 @@ TEST_F(GlTextureTest, EmptyTexturesTakeUploadsPerLevel) {
     EXPECT_FALSE(texture->setData(2, level0, sizeof(level0)));
     gfx->setTexture(0, texture);
     drawFullScreen();
-    EXPECT_EQ(pixel(20, 20), kRed);
-    EXPECT_EQ(pixel(140, 20), kGreen);
-    EXPECT_EQ(pixel(20, 100), kBlue);
-    EXPECT_EQ(pixel(140, 100), kWhite);
+    EXPECT_EQ(pixel(20, 20), kGlTextureRed);
+    EXPECT_EQ(pixel(140, 20), kGlTextureGreen);
+    EXPECT_EQ(pixel(20, 100), kGlTextureBlue);
+    EXPECT_EQ(pixel(140, 100), kGlTextureWhite);
     texture->removeRef();
 
     KyTexture* none = gfx->createTexture(4, 4, 0, KyGfxFormat::Unused11, pointClamp());
@@ -278,8 +278,8 @@ TEST_F(GlTextureTest, SignedTwoChannelTexturesTakeUploadsPerLevel) {
     EXPECT_FALSE(texture->setData(0, level0, sizeof(level0) - 1));
     gfx->setTexture(0, texture);
     drawFullScreen();
-    EXPECT_EQ(pixel(20, 20), kRed);
-    EXPECT_EQ(pixel(140, 20), kGreen);
+    EXPECT_EQ(pixel(20, 20), kGlTextureRed);
+    EXPECT_EQ(pixel(140, 20), kGlTextureGreen);
     EXPECT_EQ(pixel(20, 100), kBlack);
     EXPECT_EQ(pixel(140, 100), (Rgb{255, 255, 0}));
     gfx->setTexture(0, nullptr);
@@ -296,7 +296,7 @@ TEST_F(GlTextureTest, CompressedBlocksUpload) {
     ASSERT_NE(texture, nullptr);
     gfx->setTexture(0, texture);
     drawFullScreen();
-    EXPECT_EQ(pixel(80, 60), kRed);
+    EXPECT_EQ(pixel(80, 60), kGlTextureRed);
     texture->removeRef();
 }
 
@@ -319,7 +319,7 @@ TEST_F(GlTextureTest, LoadSkipsLevelsAndRefusesDamagedRecords) {
     EXPECT_EQ(t->refCount, 2);
     gfx->setTexture(0, t);
     drawFullScreen();
-    EXPECT_EQ(pixel(80, 60), kWhite);
+    EXPECT_EQ(pixel(80, 60), kGlTextureWhite);
     t->removeRef();
     t->removeRef();
 }
@@ -344,7 +344,7 @@ TEST_F(GlTextureTest, CubeTexturesSampleLevelZeroWithoutMips) {
     gfx->setTexture(0, cube);
     drawFullScreen();
     // +X face (red) even at an explicit LOD of 2: levels past 0 are never seen.
-    EXPECT_EQ(pixel(80, 60), kRed);
+    EXPECT_EQ(pixel(80, 60), kGlTextureRed);
     gfx->setTexture(0, nullptr);
     gfx->setPipelineState(pipeline);
     cube->removeRef();

@@ -8,9 +8,9 @@ namespace {
 
 constexpr int kDrawWidth = 160;
 constexpr int kDrawHeight = 120;
-const Rgb kBlack{0, 0, 0};
-const Rgb kRed{255, 0, 0};
-const Rgb kGreen{0, 255, 0};
+const Rgb kImmediateDrawGlBlack{0, 0, 0};
+const Rgb kImmediateDrawGlRed{255, 0, 0};
+const Rgb kImmediateDrawGlGreen{0, 255, 0};
 const Rgb kWhiteRgb{255, 255, 255};
 
 class ImmediateDrawGlTest : public KyGlBasicDrawFixture {
@@ -40,23 +40,23 @@ TEST_F(ImmediateDrawGlTest, RectangleEllipseAndLineCoverTheirPixels) {
         Rgb want;
         const char* where;
     } cases[] = {
-        {35, 30, kRed, "rectangle centre"},
-        {11, 11, kRed, "rectangle top-left corner"},
-        {58, 48, kRed, "rectangle bottom-right corner"},
-        {8, 30, kBlack, "left of the rectangle"},
-        {35, 52, kBlack, "below the rectangle"},
-        {62, 30, kBlack, "right of the rectangle"},
-        {110, 30, kGreen, "ellipse centre"},
-        {82, 30, kGreen, "ellipse left end"},
-        {110, 12, kGreen, "ellipse top"},
-        {84, 13, kBlack, "ellipse bounding box corner, outside the curve"},
-        {136, 47, kBlack, "opposite corner, outside the curve"},
-        {110, 55, kBlack, "below the ellipse"},
+        {35, 30, kImmediateDrawGlRed, "rectangle centre"},
+        {11, 11, kImmediateDrawGlRed, "rectangle top-left corner"},
+        {58, 48, kImmediateDrawGlRed, "rectangle bottom-right corner"},
+        {8, 30, kImmediateDrawGlBlack, "left of the rectangle"},
+        {35, 52, kImmediateDrawGlBlack, "below the rectangle"},
+        {62, 30, kImmediateDrawGlBlack, "right of the rectangle"},
+        {110, 30, kImmediateDrawGlGreen, "ellipse centre"},
+        {82, 30, kImmediateDrawGlGreen, "ellipse left end"},
+        {110, 12, kImmediateDrawGlGreen, "ellipse top"},
+        {84, 13, kImmediateDrawGlBlack, "ellipse bounding box corner, outside the curve"},
+        {136, 47, kImmediateDrawGlBlack, "opposite corner, outside the curve"},
+        {110, 55, kImmediateDrawGlBlack, "below the ellipse"},
         {80, 90, kWhiteRgb, "line middle"},
         {12, 90, kWhiteRgb, "line near its start"},
-        {80, 87, kBlack, "above the line"},
-        {80, 93, kBlack, "below the line"},
-        {155, 90, kBlack, "past the line's end"},
+        {80, 87, kImmediateDrawGlBlack, "above the line"},
+        {80, 93, kImmediateDrawGlBlack, "below the line"},
+        {155, 90, kImmediateDrawGlBlack, "past the line's end"},
     };
     for (const auto& c : cases) EXPECT_EQ(pixel(c.x, c.y), c.want) << c.where << " (" << c.x << "," << c.y << ")";
 }

@@ -17,7 +17,7 @@
 namespace {
 
 using Prim = KyGfxPrimitiveType;
-const KyColor kWhite{255, 255, 255, 255};
+const KyColor kImmediateDrawWhite{255, 255, 255, 255};
 const KyVector3 kLight{0, 0, -1};
 
 class ImmediateDrawTest : public ::testing::Test {
@@ -50,14 +50,14 @@ protected:
 };
 
 TEST_F(ImmediateDrawTest, TwoDimensionalOperationsIssueTheirDraws) {
-    util->drawLine2d(0.5f, kWhite, {0, 0}, {1, 1});
-    util->drawRectangleOutline2d(0.5f, kWhite, {0, 0, 1, 1});
-    util->drawFilledRectangle2d(0.5f, kWhite, {0, 0, 1, 1});
-    util->drawEllipseLines2d(0.5f, kWhite, {0, 0, 1, 1}, 4);
-    util->drawFilledEllipse2d(0.5f, kWhite, {0, 0, 1, 1}, 3);
+    util->drawLine2d(0.5f, kImmediateDrawWhite, {0, 0}, {1, 1});
+    util->drawRectangleOutline2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1});
+    util->drawFilledRectangle2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1});
+    util->drawEllipseLines2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1}, 4);
+    util->drawFilledEllipse2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1}, 3);
     const KyVector2 five[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 2}};
-    util->drawPrimitives2d(0.5f, Prim::LineList, kWhite, five, 5);
-    util->drawTexture2d(0.5f, nullptr, kWhite, {0, 0, 1, 1}, {0, 0, 1, 1},
+    util->drawPrimitives2d(0.5f, Prim::LineList, kImmediateDrawWhite, five, 5);
+    util->drawTexture2d(0.5f, nullptr, kImmediateDrawWhite, {0, 0, 1, 1}, {0, 0, 1, 1},
                         uint32_t(KyGfxSortTranslucencyType::UiModulate));
     const auto& draws = drawFrame();
     // Same depth and material: the queue keeps submission order.
@@ -80,23 +80,23 @@ TEST_F(ImmediateDrawTest, TwoDimensionalOperationsIssueTheirDraws) {
 
 TEST_F(ImmediateDrawTest, CountsBelowTheMinimumAndOversizedPolygonsQueueNothing) {
     const int before = sort->getSubmitEntryCount();
-    util->drawEllipseLines2d(0.5f, kWhite, {0, 0, 1, 1}, 0);
-    util->drawFilledEllipse2d(0.5f, kWhite, {0, 0, 1, 1}, -2);
-    util->drawFilledPolygon2d(0.5f, kWhite, nullptr, 4);
+    util->drawEllipseLines2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1}, 0);
+    util->drawFilledEllipse2d(0.5f, kImmediateDrawWhite, {0, 0, 1, 1}, -2);
+    util->drawFilledPolygon2d(0.5f, kImmediateDrawWhite, nullptr, 4);
     std::vector<KyVector2> big(KyGfxUtil::kMaxPolygonPoints + 1, KyVector2{0, 0});
-    util->drawFilledPolygon2d(0.5f, kWhite, big.data(), int(big.size()));
+    util->drawFilledPolygon2d(0.5f, kImmediateDrawWhite, big.data(), int(big.size()));
     const KyVector2 one[1] = {{0, 0}};
-    util->drawPrimitives2d(0.5f, Prim::LineStrip, kWhite, one, 1);
-    util->drawCylinderLines(kWhite, 1, 1, 0, KyMatrix::kIdentity);
-    util->drawCapsuleSolid(kWhite, 1, 1, 0, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
-    util->drawArcLines3d(kWhite, {}, {0, 0, 1}, {1, 0, 0}, 0, 1, 1, 0, false, KyMatrix::kIdentity);
-    util->drawSphereSolid(kWhite, 1, 8, 1, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawPrimitives2d(0.5f, Prim::LineStrip, kImmediateDrawWhite, one, 1);
+    util->drawCylinderLines(kImmediateDrawWhite, 1, 1, 0, KyMatrix::kIdentity);
+    util->drawCapsuleSolid(kImmediateDrawWhite, 1, 1, 0, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawArcLines3d(kImmediateDrawWhite, {}, {0, 0, 1}, {1, 0, 0}, 0, 1, 1, 0, false, KyMatrix::kIdentity);
+    util->drawSphereSolid(kImmediateDrawWhite, 1, 8, 1, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
     EXPECT_EQ(sort->getSubmitEntryCount(), before);
 }
 
 TEST_F(ImmediateDrawTest, FilledSquareInTheTriangulatedOrderDrawsTwoTriangles) {
     const KyVector2 square[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    util->drawFilledPolygon2d(0.25f, kWhite, square, 4);
+    util->drawFilledPolygon2d(0.25f, kImmediateDrawWhite, square, 4);
     const auto& draws = drawFrame();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].kind, KyGfxDevice::DrawKind::DrawIndexedUP);
@@ -116,10 +116,10 @@ TEST(ImmediateDrawGeometry, EllipseOfFourSegmentsIsADiamond) {
 }
 
 TEST_F(ImmediateDrawTest, SolidShapesHaveTheirVertexAndTriangleCounts) {
-    util->drawSphereSolid(kWhite, 1, 8, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
-    util->drawCapsuleSolid(kWhite, 2, 1, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
-    util->drawCylinderSolid(kWhite, 2, 1, 6, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
-    util->drawAabbSolid(kWhite, KyAabb({-1, -1, -1}, {1, 1, 1}), KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawSphereSolid(kImmediateDrawWhite, 1, 8, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawCapsuleSolid(kImmediateDrawWhite, 2, 1, 8, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawCylinderSolid(kImmediateDrawWhite, 2, 1, 6, KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
+    util->drawAabbSolid(kImmediateDrawWhite, KyAabb({-1, -1, -1}, {1, 1, 1}), KyMatrix::kIdentity, KyMatrix::kIdentity, kLight);
     const auto& draws = drawFrame();
     const std::vector<std::pair<uint32_t, uint32_t>> want = {{58, 112}, {16, 16}, {33, 56}, {33, 56}, {26, 24}, {24, 12}};
     ASSERT_EQ(draws.size(), want.size());
@@ -174,11 +174,11 @@ TEST(ImmediateDrawGeometry, ArrowShaftStopsAtTheHeadBase) {
 }
 
 TEST_F(ImmediateDrawTest, WireShapesAndTranslucentTriangles) {
-    util->drawArrowLines(kWhite, 1, 0.25f, 0.1f, KyMatrix::kIdentity);
-    util->drawAabbLines(kWhite, KyAabb({0, 0, 0}, {1, 1, 1}), KyMatrix::kIdentity);
-    util->drawArcLines3d(kWhite, {}, {0, 0, 1}, {1, 0, 0}, 0, 1.5707963f, 1, 4, true, KyMatrix::kIdentity);
-    util->drawSphereLines(kWhite, 1, 8, 8, KyMatrix::kIdentity);
-    util->drawCylinderLines(kWhite, 1, 1, 3, KyMatrix::kIdentity);
+    util->drawArrowLines(kImmediateDrawWhite, 1, 0.25f, 0.1f, KyMatrix::kIdentity);
+    util->drawAabbLines(kImmediateDrawWhite, KyAabb({0, 0, 0}, {1, 1, 1}), KyMatrix::kIdentity);
+    util->drawArcLines3d(kImmediateDrawWhite, {}, {0, 0, 1}, {1, 0, 0}, 0, 1.5707963f, 1, 4, true, KyMatrix::kIdentity);
+    util->drawSphereLines(kImmediateDrawWhite, 1, 8, 8, KyMatrix::kIdentity);
+    util->drawCylinderLines(kImmediateDrawWhite, 1, 1, 3, KyMatrix::kIdentity);
     const auto& draws = drawFrame();
     const std::vector<std::pair<uint32_t, uint32_t>> want = {{5, 4},   {8, 12}, {7, 6},
                                                              {240, 120}, {4, 3}, {4, 3}, {4, 3}};
@@ -244,7 +244,7 @@ TEST(ImmediateDrawOutline, ManyRectanglesStayWithinTheBuffers) {
 
 TEST_F(ImmediateDrawTest, OutlinedBoxDrawsConvexPassOnlyAndSkipsAnInvisibleFill) {
     const KyRect one{0.1f, 0.1f, 0.2f, 0.2f};
-    util->drawOutlinedBoxes(0.5f, nullptr, nullptr, kWhite, KyColor{0, 0, 0, 0}, {0.02f, 0.04f}, &one, 1,
+    util->drawOutlinedBoxes(0.5f, nullptr, nullptr, kImmediateDrawWhite, KyColor{0, 0, 0, 0}, {0.02f, 0.04f}, &one, 1,
                             {100, 100});
     EXPECT_EQ(sort->getSubmitEntryCount(), 1);
     const auto& draws = drawFrame();
@@ -252,7 +252,7 @@ TEST_F(ImmediateDrawTest, OutlinedBoxDrawsConvexPassOnlyAndSkipsAnInvisibleFill)
     EXPECT_EQ(draws[0].vertexCount, 32u);
     EXPECT_EQ(draws[0].primitiveCount, 16u);
 
-    util->drawOutlinedBoxes(0.5f, nullptr, nullptr, kWhite, kWhite, {0.02f, 0.04f}, &one, 1, {100, 100});
+    util->drawOutlinedBoxes(0.5f, nullptr, nullptr, kImmediateDrawWhite, kImmediateDrawWhite, {0.02f, 0.04f}, &one, 1, {100, 100});
     EXPECT_EQ(sort->getSubmitEntryCount(), 2);  // border and fill
 }
 

@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kWidth = 160;
-constexpr int kHeight = 90;
+constexpr int kViewportManagerGlWidth = 160;
+constexpr int kViewportManagerGlHeight = 90;
 constexpr KyColor kClear{40, 40, 40, 255};
 const KyColor kFills[4] = {{230, 40, 40, 255}, {40, 200, 60, 255}, {50, 90, 230, 255}, {240, 210, 40, 255}};
 
@@ -48,8 +48,8 @@ struct PixelRect {
     int x0, y0, x1, y1;
 };
 PixelRect toPixels(const KyRect& r) {
-    return {int(std::lround(r.x * kWidth)), int(std::lround(r.y * kHeight)),
-            int(std::lround((r.x + r.width) * kWidth)), int(std::lround((r.y + r.height) * kHeight))};
+    return {int(std::lround(r.x * kViewportManagerGlWidth)), int(std::lround(r.y * kViewportManagerGlHeight)),
+            int(std::lround((r.x + r.width) * kViewportManagerGlWidth)), int(std::lround((r.y + r.height) * kViewportManagerGlHeight))};
 }
 
 class ViewportManagerGlTest : public KyGlTestFixture {
@@ -57,7 +57,7 @@ protected:
     void SetUp() override {
         m_file.create();
         m_file->init(KY_SOURCE_DIR "/data/", "");
-        openDevice("viewports", kWidth, kHeight);
+        openDevice("viewports", kViewportManagerGlWidth, kViewportManagerGlHeight);
         if (IsSkipped()) return;
         beginClearedScene(kClear);
         m_flat = loadFlatShader();
@@ -93,12 +93,12 @@ protected:
     }
 
     std::vector<uint8_t> readFrame() {
-        std::vector<uint8_t> frame(size_t(kWidth) * kHeight * 4);
+        std::vector<uint8_t> frame(size_t(kViewportManagerGlWidth) * kViewportManagerGlHeight * 4);
         EXPECT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
         return frame;
     }
     static const uint8_t* at(const std::vector<uint8_t>& frame, int x, int y) {
-        return &frame[(size_t(y) * kWidth + x) * 4];
+        return &frame[(size_t(y) * kViewportManagerGlWidth + x) * 4];
     }
 
     // Every corner pixel of `r` has `color`; every pixel just outside an edge
@@ -113,7 +113,7 @@ protected:
                                                              {r.x0, r.y0 - 1}, {r.x1 - 1, r.y0 - 1},
                                                              {r.x0, r.y1}, {midX, r.y1}}};
         for (const auto& [x, y] : outside) {
-            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+            if (x < 0 || y < 0 || x >= kViewportManagerGlWidth || y >= kViewportManagerGlHeight) continue;
             EXPECT_FALSE(sameColor(at(frame, x, y), color)) << "outside at " << x << "," << y;
         }
         EXPECT_TRUE(sameColor(at(frame, midX, midY), color)) << "centre";
@@ -149,15 +149,15 @@ TEST_F(ViewportManagerGlTest, SplitLayoutsFillTheirOwnRectangles) {
             expectRect(frame, rects[i], kFills[i]);
             covered += (rects[i].x1 - rects[i].x0) * (rects[i].y1 - rects[i].y0);
         }
-        EXPECT_EQ(covered, kWidth * kHeight);
+        EXPECT_EQ(covered, kViewportManagerGlWidth * kViewportManagerGlHeight);
         if (count == 4) {
             // Viewport 0 is the top left, 3 the bottom right of the frame.
             EXPECT_EQ(rects[0].x0, 0);
             EXPECT_EQ(rects[0].y0, 0);
-            EXPECT_EQ(rects[3].x1, kWidth);
-            EXPECT_EQ(rects[3].y1, kHeight);
+            EXPECT_EQ(rects[3].x1, kViewportManagerGlWidth);
+            EXPECT_EQ(rects[3].y1, kViewportManagerGlHeight);
             if (const char* path = std::getenv("KY_VIEWPORT_PNG")) {
-                EXPECT_TRUE(kyWriteTestPng(path, frame.data(), kWidth, kHeight));
+                EXPECT_TRUE(kyWriteTestPng(path, frame.data(), kViewportManagerGlWidth, kViewportManagerGlHeight));
             }
         }
     }
@@ -215,8 +215,8 @@ TEST_F(ViewportManagerGlTest, SafeZoneFrameBlacksOutTheBorder) {
         EXPECT_EQ(r.y1 - r.y0, 81);  // 4.5 rows each side: the halves round the same way
         expectRect(frame, r, kClear);
         const KyColor black{0, 0, 0, 255};
-        for (const auto& [x, y] : {std::pair{0, 0}, {kWidth - 1, kHeight - 1}, {r.x0 - 1, kHeight / 2},
-                                   {r.x1, kHeight / 2}, {kWidth / 2, r.y0 - 1}, {kWidth / 2, r.y1}})
+        for (const auto& [x, y] : {std::pair{0, 0}, {kViewportManagerGlWidth - 1, kViewportManagerGlHeight - 1}, {r.x0 - 1, kViewportManagerGlHeight / 2},
+                                   {r.x1, kViewportManagerGlHeight / 2}, {kViewportManagerGlWidth / 2, r.y0 - 1}, {kViewportManagerGlWidth / 2, r.y1}})
             EXPECT_TRUE(sameColor(at(frame, x, y), black)) << x << "," << y;
     }
 }

@@ -199,7 +199,7 @@ TEST(KyGfxUtil, InitCreatesWhiteAndBlackTextures) {
     gfx->release();
 }
 
-void registerShaderType() {
+void viewportManagerRegisterShaderType() {
     KyAssetFactory::instance()->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
                                              &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
 }
@@ -282,7 +282,7 @@ TEST(KyGfxUtil, InitFailsAfterAMissingBasicShader) {
         KyScopedComponent<KyGfxSort> sort(std::in_place);
         ASSERT_TRUE(sort->init(false));
         KyScopedComponent<KyAssetFactory> factory(std::in_place);
-        ASSERT_TRUE(factory->init(&registerShaderType, "Full"));
+        ASSERT_TRUE(factory->init(&viewportManagerRegisterShaderType, "Full"));
         KyScopedComponent<KyGfxUtil> util(std::in_place);
         EXPECT_EQ(util->init(), c.succeeds);
         EXPECT_EQ(util->getBasicShaders().isLoaded(), c.succeeds);

@@ -7,13 +7,13 @@
 #include "KyEventManager.h"
 #include "KyFrameManagers.h"
 #include "KyGameConfig.h"
-#include "KyGameServicesManager.h"
 #include "KyGhostBoatEntity.h"
 #include "KyGhostRecorder.h"
 #include "KyLeaderboardManager.h"
 #include "KyParseJson.h"
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
+#include "KyTestGameServices.h"
 #include "KyTitleStorageManager.h"
 #include "KyTrackTestSupport.h"
 
@@ -26,16 +26,6 @@
 namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 30.0f;
-
-class KyTestGameServices final : public KyGameServicesManager {
-public:
-    static KyTestGameServices* create() { return new KyTestGameServices(); }
-    const char* getComponentName() const override { return "KyTestGameServices"; }
-    void resetInstance() override { clearInstance(); }
-    void startPlatformSignIn() override {}
-    void startPlatformSignOut() override {}
-    void unlockPlatformAchievement(const std::string&) override {}
-};
 
 KyBoatEntity* g_challengeBoat = nullptr;
 KyBoatEntity* challengeTestBoat(KyRacer&) { return g_challengeBoat; }

@@ -12,11 +12,13 @@
 #include "KyGhostBoatEntity.h"
 #include "KyMathUtil.h"
 #include "KyParseJson.h"
+#include "KySkeleton.h"
 #include "KyWaterWakeWave.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -190,6 +192,15 @@ TEST(GhostBoat, ReplaysRagdollAndStuntEvents) {
         return hash == 0x11 && parent == 0;
     };
     KyGhostBoatEntity* ghost = makeGhost(makeBlob({{0.0f, {0, 0, 0}}, {1.0f, {1, 0, 0}}}, events));
+    // The shipped driver skeleton and ragdoll type: a driver that can fall.
+    const std::string shipped = std::string(KY_SOURCE_DIR) + "/data/Data/";
+    KyJsonContainer driverModel, ragdolls;
+    ASSERT_TRUE(kyReadJsonFile(shipped + "Models/Driver.json", driverModel));
+    ASSERT_TRUE(kyReadJsonFile(shipped + "DBs/RagdollDB.json", ragdolls));
+    KySkeleton* skeleton = new KySkeleton();
+    ASSERT_TRUE(skeleton->loadSource(driverModel["KyAnimatedModel"]["Skeleton"]));
+    ghost->useDriverSkeleton(skeleton, &ragdolls["Default"]);
+    skeleton->removeRef();
     ghost->startPlayback(false, false);
     ghost->advance(0.3f);
     EXPECT_TRUE(ghost->isRagdollActive());

@@ -4,8 +4,13 @@
 // and races a little slower against the ghost, which is invisible beside
 // the player at the start and shows once it has pulled away. The same runs
 // drawn on the OpenGL device read the ghost back: absent beside the player,
-// fainter while it fades in, at full strength once far ahead.
+// fainter while it fades in, at full strength once far ahead. A first run
+// driven into a crash and a jump gives a ghost whose driver is thrown off
+// and climbs back where that run crashed (read back beside the hull, with
+// KY_GHOST_RAGDOLL_PNG set written there) and spins where it jumped.
 #include "Ky3dDrawManager.h"
+#include "KyAnimatedModelAsset.h"
+#include "KyAnimationAsset.h"
 #include "KyAssetFactory.h"
 #include "KyBoatManager.h"
 #include "KyBoatWorld.h"
@@ -18,7 +23,6 @@
 #include "KyFastContainerData.h"
 #include "KyFrameManagers.h"
 #include "KyGameConfig.h"
-#include "KyGameServicesManager.h"
 #include "KyGenericDataAsset.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSort.h"
@@ -26,13 +30,21 @@
 #include "KyGhostRecorder.h"
 #include "KyGlTestVideo.h"
 #include "KyGridPositionEntity.h"
+#include "KyHash.h"
 #include "KyJsonReader.h"
 #include "KyLeaderboardManager.h"
 #include "KyMaterialAsset.h"
 #include "KyPosixFile.h"
 #include "KyProject.h"
+#include "KyRagdoll.h"
+#include "KySheetFile.h"
 #include "KyStaticModelAsset.h"
 #include "KyStorageManager.h"
+#include "KyStunt.h"
+#include "KyStuntGroup.h"
+#include "KyStuntTable.h"
+#include "KyTestGameServices.h"
+#include "KyTestPng.h"
 #include "KyTitleStorageManager.h"
 #include "KyTrackTestSupport.h"
 
@@ -44,11 +56,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <numeric>
 #include <string>
 
 namespace {
 namespace fs = std::filesystem;
-constexpr float kFrame = 1.0f / 30.0f;
+constexpr float kSampleChallengeRunFrame = 1.0f / 30.0f;
 const std::string kData = std::string(KY_SOURCE_DIR) + "/data/";
 
 KyJsonContainer readJson(const std::string& path) {
@@ -60,34 +73,35 @@ KyJsonContainer readJson(const std::string& path) {
     return doc;
 }
 
-class SampleServices final : public KyGameServicesManager {
-public:
-    static SampleServices* create() { return new SampleServices(); }
-    const char* getComponentName() const override { return "SampleServices"; }
-    void resetInstance() override { clearInstance(); }
-    void startPlatformSignIn() override {}
-    void startPlatformSignOut() override {}
-    void unlockPlatformAchievement(const std::string&) override {}
-};
-
-// Follows the racing line at a fixed speed while enabled.
+// Follows the racing line at a fixed speed while enabled; a test may stall
+// it (a crash) or lift it off its line's height (a jump).
 class LineRacer final : public KyTestRacer {
 public:
     explicit LineRacer(float speed) : KyTestRacer("PlacedBoat01"), m_speed(speed) {}
     void drive(float dt) {
         const KyTrackManager* track = KyTrackManager::instance();
         if (race.disableCount > 0 || !track || !track->isBuilt()) return;
+        if (!m_hasBase) m_baseZ = position().z;
+        m_hasBase = true;
         const KyTrackSector* s = getCurrentSector();
         const KyVector3 target = s ? s->endLinePoint : track->getStartSector()->endLinePoint;
         KyVector3 to = target - position();
         to.z = 0.0f;
         if (to.length() < 1e-3f) return;
         const KyVector3 forward = to.normalized();
-        setWorldTransform(kyFacing(position() + forward * (m_speed * dt), forward));
+        KyVector3 next = position() + forward * (stalled ? 0.0f : m_speed * dt);
+        next.z = m_baseZ + lift;
+        setWorldTransform(kyFacing(next, forward));
     }
+    float speed() const { return m_speed; }
+
+    bool stalled = false;
+    float lift = 0.0f;
 
 private:
     float m_speed;
+    float m_baseZ = 0.0f;
+    bool m_hasBase = false;
 };
 
 KyBoatEntity* g_sampleBoat = nullptr;
@@ -156,24 +170,28 @@ protected:
         for (int frame = 0; frame < 30 * 300 && !game.getStateMachine().isInState("PostGame") &&
                             !game.getStateMachine().isInState("Exit");
              ++frame) {
-            titles->tick(kFrame);
-            boards->tick(kFrame);
-            racer->drive(kFrame);
+            if (stepPhysics) world.dynamics->onSync(kSampleChallengeRunFrame);
+            titles->tick(kSampleChallengeRunFrame);
+            boards->tick(kSampleChallengeRunFrame);
+            if (onRaceFrame) onRaceFrame(float(racer->race.raceTime), *racer);
+            racer->drive(kSampleChallengeRunFrame);
             g_sampleBoat->setModelTransform(racer->getWorldTransform());
-            game.tick(kFrame);
+            game.tick(kSampleChallengeRunFrame);
             if (KyGhostRecorder* recorder = game.getRecorder(); recorder && recorder->isRecording())
-                recorder->tick(kFrame);
+                recorder->tick(kSampleChallengeRunFrame);
             const KyChallengeGame::Participant& self = game.getParticipants().empty()
                                                            ? KyChallengeGame::Participant()
                                                            : game.getParticipants()[0];
             if (self.ghost && self.ghost->isPlaying()) {
                 run.hadGhost = true;
-                self.ghost->tickBuild(kFrame);
+                self.ghost->tickBuild(kSampleChallengeRunFrame);
                 run.minAlpha = std::min(run.minAlpha, self.ghost->getAlpha());
                 run.maxAlpha = std::max(run.maxAlpha, self.ghost->getAlpha());
-                if (onGhostFrame && frame % 5 == 0) onGhostFrame(*self.ghost);
+                if (onGhostFrame && frame % ghostFrameEvery == 0) onGhostFrame(*self.ghost);
             }
+            if (stepPhysics) world.dynamics->onKick(kSampleChallengeRunFrame);
         }
+        if (stepPhysics) world.dynamics->onSync(kSampleChallengeRunFrame);
         run.time = racer->race.raceTime;
         run.endState = game.getStateMachine().getCurrentState()->name;
         game.end();
@@ -182,13 +200,20 @@ protected:
         return run;
     }
 
-    // Called every fifth frame while the ghost plays, after its build tick.
+    // Called every `ghostFrameEvery` frame while the ghost plays, after its
+    // build tick.
     std::function<void(KyGhostBoatEntity&)> onGhostFrame;
+    int ghostFrameEvery = 5;
+    // Called every frame before the racer drives, with the race time.
+    std::function<void(float, LineRacer&)> onRaceFrame;
+    // Steps the physics world around each frame (the ghost's ragdoll lives
+    // there).
+    bool stepPhysics = false;
     KyFrameManagers frames;
     KyBoatWorld world;
     std::string root;
     KyScopedComponent<KyStorageManager> storage;
-    KyScopedComponent<SampleServices> services;
+    KyScopedComponent<KyTestGameServices> services;
     KyScopedComponent<KyTitleStorageManager> titles;
     KyScopedComponent<KyLeaderboardManager> boards;
     KyScopedComponent<KyBoatManager> boats;
@@ -223,6 +248,10 @@ TEST_F(SampleChallengeRun, FirstRunUploadsAndTheSecondRacesTheFadingGhost) {
 namespace {
 void registerChallengeDrawTypes() {
     KyAssetFactory* factory = KyAssetFactory::instance();
+    factory->registerType("KyAnimatedModelAsset", &KyAnimatedModelAsset::create, &KyAnimatedModelAsset::schema,
+                          &KyAnimatedModelAsset::bake, KyAnimatedModelAsset::kVersion, true);
+    factory->registerType("KyAnimationAsset", &KyAnimationAsset::create, &KyAnimationAsset::schema,
+                          &KyAnimationAsset::bake, KyAnimationAsset::kVersion, true);
     factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
                           &KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
     factory->registerType("KyStaticModelAsset", &KyStaticModelAsset::create, &KyStaticModelAsset::schema,
@@ -244,22 +273,34 @@ protected:
         if (HasFatalFailure()) return;
         if (!startVideo()) GTEST_SKIP() << "no SDL video";
         KyGlGfx::setWindowAttributes();
-        window = SDL_CreateWindow("challenge", 0, 0, kViewWidth, kViewHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("challenge", 0, 0, viewWidth, viewHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (!window) GTEST_SKIP() << "no OpenGL window: " << SDL_GetError();
         gfx.reset(KyGlGfx::create());
         if (!gfx->init(window)) GTEST_SKIP() << "no OpenGL 4.5 core context";
         content = root + "Content/";
         for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
-                              "Data/Models/TinyHull.json", "Data/AssetLists/Materials.json"}) {
+                              "Data/Shaders/AnimatedModel.json", "Data/Shaders/Glsl/AnimatedModel.vert",
+                              "Data/Models/TinyHull.json", "Data/Models/Driver.json", "Data/Models/StuntSpin.json",
+                              "Data/AssetLists/Materials.json", "Data/DBs/RagdollDB.json"}) {
             fs::create_directories(fs::path(content + f).parent_path());
             fs::copy_file(kData + f, content + f);
         }
         write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
         write("Data/AssetLists/Assets.json", R"({"KyMaterialAsset": "Data/AssetLists/Materials.json",
-            "KyStaticModelAsset": "Data/AssetLists/StaticModels.json", "KyDBAsset": "Data/AssetLists/DBs.json"})");
+            "KyStaticModelAsset": "Data/AssetLists/StaticModels.json", "KyDBAsset": "Data/AssetLists/DBs.json",
+            "KyAnimatedModelAsset": "Data/AssetLists/AnimatedModels.json",
+            "KyAnimationAsset": "Data/AssetLists/Animations.json"})");
         write("Data/AssetLists/StaticModels.json",
               R"({"TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"}})");
-        write("Data/AssetLists/DBs.json", R"({"BoatDB": {"File": "Data/DBs/BoatDB.json"}})");
+        write("Data/AssetLists/AnimatedModels.json",
+              R"({"Driver": {"File": "Data/Models/Driver.json", "Driver": "DefaultAnimated"}})");
+        write("Data/AssetLists/Animations.json", R"({"StuntSpin": {"File": "Data/Models/StuntSpin.json"}})");
+        // The driver table only where a test rides the ghost's driver along.
+        write("Data/AssetLists/DBs.json", withDriver ? R"({"BoatDB": {"File": "Data/DBs/BoatDB.json"},
+            "DriverDB": {"File": "Data/DBs/DriverDB.json"}, "RagdollDB": {"File": "Data/DBs/RagdollDB.json"}})"
+                                                     : R"({"BoatDB": {"File": "Data/DBs/BoatDB.json"}})");
+        write("Data/DBs/DriverDB.json", R"({"Default": {"Animated Model": "Driver", "Static Model Start Distance": 500,
+            "Draw Distance": 500, "Ragdoll": {"Type": "Default"}}})");
         write("Data/DBs/BoatDB.json", R"({"Default": {"Static Model Start Distance": 1, "Draw Distance": 500},
             "Sample": {"Static Model": "TinyHull"}})");
         file.create()->init(content, "");
@@ -290,8 +331,12 @@ protected:
     int drawGhostView(const KyGhostBoatEntity& ghost) {
         const KyVector3 at = ghost.getPosition();
         KyCamera camera;
-        camera.setProjection(0.8f, float(kViewWidth) / kViewHeight, 0.1f, 200.0f);
+        camera.setProjection(0.8f, float(viewWidth) / float(viewHeight), 0.1f, 200.0f);
         camera.setViewMatrix(at + KyVector3(0, -6, 2), at, KyVector3(0, 0, 1));
+        return drawView(camera);
+    }
+    // The frame `camera` sees; the red channel in its middle.
+    int drawView(const KyCamera& camera) {
         gfx->beginScene(nullptr);
         KyGfxSetRenderTargetParams target;
         target.colorAction = kKyGfxActionClear;
@@ -310,10 +355,24 @@ protected:
         drawManager->draw(KyGfxDrawParams(camera));
         sort->submitFrame();
         sort->flush();
-        std::vector<uint8_t> pixels(size_t(kViewWidth) * kViewHeight * 4, 0);
+        pixels.assign(size_t(viewWidth) * viewHeight * 4, 0);
         EXPECT_TRUE(gfx->readBackBuffer(pixels.data(), pixels.size()));
-        return pixels[(size_t(kViewHeight / 2) * kViewWidth + kViewWidth / 2) * 4];
+        return pixels[(size_t(viewHeight / 2) * viewWidth + viewWidth / 2) * 4];
     }
+    // The last frame's pixel where a world point lands (row 0 at the top),
+    // black outside the frame.
+    Rgb pixelAt(const KyCamera& camera, const KyVector3& p) const {
+        const KyVector4 clip = camera.getViewProjection().transform(KyVector4(p.x, p.y, p.z, 1.0f));
+        const int x = int((clip.x / clip.w * 0.5f + 0.5f) * float(viewWidth));
+        const int y = int((0.5f - clip.y / clip.w * 0.5f) * float(viewHeight));
+        if (clip.w <= 0.0f || x < 0 || y < 0 || x >= viewWidth || y >= viewHeight) return Rgb{0, 0, 0};
+        const uint8_t* q = &pixels[(size_t(y) * size_t(viewWidth) + size_t(x)) * 4];
+        return Rgb{q[0], q[1], q[2]};
+    }
+
+    int viewWidth = kViewWidth, viewHeight = kViewHeight;
+    bool withDriver = false;
+    std::vector<uint8_t> pixels;
 
     SDL_Window* window = nullptr;
     std::unique_ptr<KyGlGfx> gfx;
@@ -356,4 +415,170 @@ TEST_F(SampleChallengeGlRun, TheSecondRunShowsTheGhostFarOffAndFainterNearThePla
     }
     EXPECT_GT(hidden, 0) << "the runs start side by side";
     EXPECT_GT(faded, 0) << "and the ghost fades in as it pulls away";
+}
+
+namespace {
+constexpr float kCrashTime = 8.0f;     // s into the first run: the driver is thrown off
+constexpr float kCrashLength = 2.5f;   // s standing still before the driver is back on
+constexpr float kJumpTime = 14.0f;     // s into the first run: a jump with a spin
+constexpr float kJumpLength = 1.8f;    // s in the air, 3 m at the top
+
+// The two runs with the replayed boat's driver along (the sample driver
+// model, its ragdoll and the sample stunt table), the physics world
+// stepping, and a camera beside the ghost, 320 x 240.
+class SampleChallengeRagdollGlRun : public SampleChallengeGlRun {
+protected:
+    void SetUp() override {
+        withDriver = true;
+        viewWidth = 320;
+        viewHeight = 240;
+        SampleChallengeGlRun::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const std::string sheets = kData + "Data/Spreadsheets/";
+        stunts.load(kyReadSheetFile(sheets + "StuntGroups.tsv"), kyReadSheetFile(sheets + "Stunts.tsv"),
+                    [](KyStunt& stunt, const char* name) {
+                        KyAssetFactory* f = KyAssetFactory::instance();
+                        if (!name[0] || !f->doesAssetExist<KyAnimationAsset>(name)) return;
+                        auto* clip = f->createAsset<KyAnimationAsset>(name);
+                        stunt.animation = clip;
+                        if (clip && clip->getAnimation()) stunt.animationLength = clip->getAnimation()->getEndTime();
+                    });
+        KyStuntTable::setCurrent(&stunts);
+        KyGhostBoatEntity::hooks().findStunt = &KyGhostBoatEntity::findTableStunt;
+        stepPhysics = true;
+    }
+    void TearDown() override {
+        KyGhostBoatEntity::hooks().findStunt = nullptr;
+        KyStuntTable::setCurrent(nullptr);
+        stunts.forEachStunt([](KyStunt& stunt) {
+            if (stunt.animation) KyAssetFactory::instance()->releaseAsset(stunt.animation);
+            stunt.animation = nullptr;
+        });
+        SampleChallengeGlRun::TearDown();
+    }
+    // The first run crashes and jumps at the set times, its driver telling
+    // the boat's recording as a driver does.
+    void driveIntoCrashAndJump() {
+        onRaceFrame = [this](float t, LineRacer& racer) {
+            KyBoatRecorderLink* link = g_sampleBoat->recorder;
+            if (!link) return;
+            if (!crashed && t >= kCrashTime) {
+                crashed = true;
+                racer.stalled = true;
+                crashPlace = racer.position();
+                const KyMatrix m = racer.getWorldTransform();
+                const KyVector3 ahead = KyVector3(m.m[1][0], m.m[1][1], m.m[1][2]) * racer.speed();
+                const float linear[4] = {ahead.x * 0.3f, ahead.y * 0.3f, 6.0f, 0.0f};
+                const float angular[4] = {2.0f, 0.0f, 0.5f, 0.0f};
+                link->recordRagdollStart(linear, angular);
+            }
+            if (crashed && racer.stalled && t >= kCrashTime + kCrashLength) {
+                racer.stalled = false;
+                link->recordRagdollEnd();
+            }
+            const float air = t - kJumpTime;
+            if (air >= 0.0f && air <= kJumpLength) {
+                const float u = air / kJumpLength;
+                racer.lift = 12.0f * u * (1.0f - u);
+                if (!jumped) {
+                    jumped = true;
+                    jumpPlace = racer.position();
+                    link->recordStuntStart(hashFnv32("Spin"));
+                }
+            } else if (jumped && racer.lift != 0.0f) {
+                racer.lift = 0.0f;
+                link->recordStuntEnd();
+            }
+        };
+    }
+
+    KyStuntTable stunts;
+    bool crashed = false, jumped = false;
+    KyVector3 crashPlace, jumpPlace;
+};
+}  // namespace
+
+TEST_F(SampleChallengeRagdollGlRun, TheGhostsDriverFallsWhereTheFirstRunCrashedAndSpinsWhereItJumped) {
+    if (IsSkipped()) return;
+    driveIntoCrashAndJump();
+    const Run first = race(30.0f);
+    onRaceFrame = nullptr;
+    ASSERT_EQ(first.endState, "PostGame");
+    ASSERT_TRUE(crashed && jumped);
+
+    struct Seen {
+        bool ragdoll = false, stunt = false;
+        float stuntWeight = 0.0f;
+        KyVector3 ghost;
+        float driverAway = 0.0f;  // m from the ghost to the driver's chest
+        bool driverPixel = false, hullPixel = false;
+    };
+    std::vector<Seen> seen;
+    bool shot = false;
+    ghostFrameEvery = 3;
+    onGhostFrame = [&](KyGhostBoatEntity& ghost) {
+        Seen s;
+        s.ghost = ghost.getPosition();
+        s.ragdoll = ghost.isRagdollActive();
+        s.stunt = ghost.isStuntActive();
+        for (const auto& p : ghost.getPlayingStunts()) s.stuntWeight = std::max(s.stuntWeight, p.weight);
+        if (s.ragdoll) {
+            const KyRagdoll& ragdoll = ghost.getRagdoll();
+            const KyVector3 chest = ragdoll.getBody(ragdoll.findBodyIndex("Chest")).worldMatrix.getTranslation();
+            s.driverAway = (chest - s.ghost).length();
+            // From the side, 12 m off, looking at the midpoint.
+            const KyVector3 mid = (chest + s.ghost) * 0.5f;
+            KyCamera camera;
+            camera.setProjection(0.9f, float(viewWidth) / float(viewHeight), 0.1f, 200.0f);
+            camera.setViewMatrix(mid + KyVector3(12, 0, 2), mid, KyVector3(0, 0, 1));
+            drawView(camera);
+            const Rgb driver = pixelAt(camera, chest), hull = pixelAt(camera, s.ghost);
+            s.driverPixel = driver.r > 30 || driver.g > 30 || driver.b > 30;
+            s.hullPixel = hull.r > 30 || hull.g > 30 || hull.b > 30;
+            if (!shot && s.driverAway > 2.0f && s.driverPixel && s.hullPixel) {
+                shot = true;
+                if (const char* path = std::getenv("KY_GHOST_RAGDOLL_PNG"))
+                    EXPECT_TRUE(kyWriteTestPng(path, pixels.data(), viewWidth, viewHeight));
+            }
+        }
+        seen.push_back(s);
+    };
+    // Half the speed: the ghost stays well ahead, fully shown, through its
+    // fall and its jump.
+    const Run second = race(15.0f);
+    onGhostFrame = nullptr;
+    EXPECT_EQ(second.endState, "PostGame");
+    ASSERT_TRUE(second.hadGhost);
+
+    int falling = 0, away = 0, driverShown = 0, spinning = 0, afterFall = 0;
+    bool fell = false;
+    for (const Seen& s : seen) {
+        if (s.ragdoll) {
+            fell = true;
+            ++falling;
+            EXPECT_LT((s.ghost - crashPlace).length(), 3.0f) << "the ghost stands where the first run crashed";
+            if (s.driverAway > 1.5f) {
+                ++away;
+                if (s.driverPixel) ++driverShown;
+                EXPECT_TRUE(s.hullPixel) << "the hull is drawn where the ghost stands";
+            }
+        } else if (fell) {
+            ++afterFall;
+        }
+        if (s.stunt) {
+            EXPECT_LT((KyVector3(s.ghost.x, s.ghost.y, 0) - KyVector3(jumpPlace.x, jumpPlace.y, 0)).length(), 60.0f)
+                << "the stunt plays over the jump";
+            if (s.ghost.z > jumpPlace.z + 0.5f) ++spinning;
+        }
+    }
+    EXPECT_GE(falling, 20) << "the driver is off the boat for most of the 2.5 s stop";
+    EXPECT_LE(falling, 30);
+    EXPECT_GT(away, 0) << "thrown well clear of the hull";
+    EXPECT_GE(driverShown * 10, away * 7) << "the driver's pixels show away from the hull";
+    EXPECT_GT(afterFall, 0) << "and it climbs back on for the rest of the run";
+    EXPECT_GT(spinning, 5) << "the spin plays in the air where the first run jumped";
+    const float topWeight = std::accumulate(seen.begin(), seen.end(), 0.0f,
+                                            [](float m, const Seen& s) { return std::max(m, s.stuntWeight); });
+    EXPECT_FLOAT_EQ(topWeight, 1.0f) << "blended fully in";
+    EXPECT_TRUE(shot);
 }

@@ -26,8 +26,8 @@
 #include <vector>
 
 namespace {
-constexpr int kWidth = 160;
-constexpr int kHeight = 120;
+constexpr int kUiBoatGlWidth = 160;
+constexpr int kUiBoatGlHeight = 120;
 
 void registerUiBoatTypes() {
     KyAssetFactory* factory = KyAssetFactory::instance();
@@ -46,7 +46,7 @@ void registerUiBoatTypes() {
 class UiBoatGlTest : public KyGlTestFixture {
 protected:
     void SetUp() override {
-        openDevice("display boat", kWidth, kHeight);
+        openDevice("display boat", kUiBoatGlWidth, kUiBoatGlHeight);
         if (IsSkipped()) return;
         char pattern[] = "/tmp/kyuiboatglXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -74,7 +74,7 @@ protected:
         sort.create();
         ASSERT_TRUE(sort->init(false));
         sort->postInit();
-        camera.setProjection(0.8f, float(kWidth) / kHeight, 0.1f, 100.0f);
+        camera.setProjection(0.8f, float(kUiBoatGlWidth) / kUiBoatGlHeight, 0.1f, 100.0f);
         camera.setViewMatrix(KyVector3(0, -7, 1), KyVector3(0, 0, 1), KyVector3(0, 0, 1));
     }
     void TearDown() override {
@@ -98,19 +98,14 @@ protected:
         boat.draw(KyGfxDrawParams(camera));
         sort->submitFrame();
         sort->flush();
-        frame.assign(size_t(kWidth) * kHeight * 4, 0);
+        frame.assign(size_t(kUiBoatGlWidth) * kUiBoatGlHeight * 4, 0);
         ASSERT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
     }
     // The red channel where the world point lands (row 0 at the top).
     int redAt(const KyVector3& p) const {
-        const KyMatrix& vp = camera.getViewProjection();
-        const float x = p.x * vp.m[0][0] + p.y * vp.m[1][0] + p.z * vp.m[2][0] + vp.m[3][0];
-        const float y = p.x * vp.m[0][1] + p.y * vp.m[1][1] + p.z * vp.m[2][1] + vp.m[3][1];
-        const float w = p.x * vp.m[0][3] + p.y * vp.m[1][3] + p.z * vp.m[2][3] + vp.m[3][3];
-        const int px = int((x / w * 0.5f + 0.5f) * kWidth);
-        const int py = int((0.5f - y / w * 0.5f) * kHeight);
-        if (px < 0 || py < 0 || px >= kWidth || py >= kHeight) return -1;
-        return frame[(size_t(py) * kWidth + px) * 4];
+        int px = 0, py = 0;
+        if (!kyGlTestPixelOf(camera.getViewProjection(), p, kUiBoatGlWidth, kUiBoatGlHeight, px, py)) return -1;
+        return frame[(size_t(py) * kUiBoatGlWidth + px) * 4];
     }
 
     std::string root;

@@ -1,5 +1,7 @@
 #pragma once
-// A file root holding the sample content's model shaders, both default
+// A file root holding the sample content's shaders (with the engine's depth,
+// shadow and drop-shadow sets, so that materials build their pass
+// materials once the fixture's drawing utilities are up), both default
 // materials, the buoy with its sway clip and a set of animated-model
 // entries around it, and an asset factory that knows the material, clip and
 // static and animated model types:
@@ -15,6 +17,7 @@
 //
 // and static models of the tiny hull: "Hull" ("Default"), "GlassHull" (the
 // modulate-blended "Glass") and "MatteHull" ("Matte", which casts no shadow).
+// "Default", "DefaultAnimated" and "Glass" take part in ambient occlusion.
 //
 // Skeleton-swapped documents reuse the buoy's meshes (bone indices 0 and 1).
 #include "KyAnimatedModelAsset.h"
@@ -24,6 +27,8 @@
 #include "KyNullGfx.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KyShaderAsset.h"
+#include "KyGfxUtil.h"
 #include "KyStaticModelAsset.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +53,8 @@ public:
                               &KyAnimatedModelAsset::bake, KyAnimatedModelAsset::kVersion, true);
         factory->registerType("KyAnimationAsset", &KyAnimationAsset::create, &KyAnimationAsset::schema,
                               &KyAnimationAsset::bake, KyAnimationAsset::kVersion, true);
+        factory->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema, &KyShaderAsset::bake,
+                              KyShaderAsset::kVersion, true);
     }
 
     // The buoy document with its skeleton replaced by a chain of `bones` bones.
@@ -68,10 +75,11 @@ public:
         char pattern[] = "/tmp/kyanimmodelXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_root = std::string(pattern) + "/";
-        for (const char* f : {"Data/Shaders/Model.json", "Data/Shaders/AnimatedModel.json",
-                              "Data/Shaders/Glsl/Model.vert", "Data/Shaders/Glsl/Model.frag",
-                              "Data/Shaders/Glsl/AnimatedModel.vert", "Data/Models/Buoy.json",
-                              "Data/Models/BuoySway.json", "Data/Models/TinyHull.json"}) {
+        std::filesystem::create_directories(m_root + "Data");
+        std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data/Data/Shaders", m_root + "Data/Shaders",
+                              std::filesystem::copy_options::recursive);
+        for (const char* f : {"Data/AssetLists/Shaders.json", "Data/Models/Buoy.json", "Data/Models/BuoySway.json",
+                              "Data/Models/TinyHull.json"}) {
             std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
             std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
         }
@@ -82,14 +90,15 @@ public:
         write("Data/Models/MaxBones.json", buoyWithBones(buoy, 48));
         write("Data/Models/Empty.json", R"js({"KyAnimatedModel": {"Skeleton": [{"Name": "Root"}], "Meshes": []}})js");
         write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
-        write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
+        write("Data/AssetLists/Assets.json", R"js({"KyShaderAsset": "Data/AssetLists/Shaders.json",
+                                                   "KyMaterialAsset": "Data/AssetLists/Materials.json",
                                                    "KyAnimationAsset": "Data/AssetLists/Animations.json",
                                                    "KyStaticModelAsset": "Data/AssetLists/StaticModels.json",
                                                    "KyAnimatedModelAsset": "Data/AssetLists/AnimatedModels.json"})js");
         write("Data/AssetLists/Materials.json", R"js({
-          "Default": {"File": "Data/Shaders/Model.json"},
-          "DefaultAnimated": {"File": "Data/Shaders/AnimatedModel.json"},
-          "Glass": {"File": "Data/Shaders/Model.json", "BlendMode": "Modulate"},
+          "Default": {"File": "Data/Shaders/Model.json", "HBAO": true},
+          "DefaultAnimated": {"File": "Data/Shaders/AnimatedModel.json", "HBAO": true},
+          "Glass": {"File": "Data/Shaders/Model.json", "BlendMode": "Modulate", "HBAO": true},
           "Matte": {"File": "Data/Shaders/Model.json", "CastShadows": false}})js");
         write("Data/AssetLists/StaticModels.json", R"js({
           "Hull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
@@ -133,11 +142,27 @@ protected:
         m_gfx.reset(KyNullGfx::create());
         ASSERT_TRUE(m_gfx->init(nullptr));
         start();
+        if (HasFatalFailure()) return;
+        m_util.create();
+        ASSERT_TRUE(m_util->init());
     }
     void TearDown() override {
+        m_util.reset();
         stop();
         m_gfx.reset();
     }
+    // A fresh factory over the root's current lists (after a test rewrote
+    // some), with the drawing utilities restarted around it: they hold
+    // shader assets of the factory.
+    void restartFactory() {
+        m_util.reset();
+        m_factory.reset();
+        m_factory.create();
+        ASSERT_TRUE(m_factory->init(&registerTypes, "Full"));
+        m_util.create();
+        ASSERT_TRUE(m_util->init());
+    }
 
     std::unique_ptr<KyNullGfx> m_gfx;
+    KyScopedComponent<KyGfxUtil> m_util;
 };

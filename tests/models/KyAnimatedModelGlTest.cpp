@@ -82,13 +82,8 @@ protected:
     }
     // The red channel where the world point lands (row 0 at the top).
     int redAt(const KyVector3& p) const {
-        const KyMatrix& vp = m_camera.getViewProjection();
-        const float x = p.x * vp.m[0][0] + p.y * vp.m[1][0] + p.z * vp.m[2][0] + vp.m[3][0];
-        const float y = p.x * vp.m[0][1] + p.y * vp.m[1][1] + p.z * vp.m[2][1] + vp.m[3][1];
-        const float w = p.x * vp.m[0][3] + p.y * vp.m[1][3] + p.z * vp.m[2][3] + vp.m[3][3];
-        const int px = int((x / w * 0.5f + 0.5f) * kBuoyWidth);
-        const int py = int((0.5f - y / w * 0.5f) * kBuoyHeight);
-        if (px < 0 || py < 0 || px >= kBuoyWidth || py >= kBuoyHeight) return -1;
+        int px = 0, py = 0;
+        if (!kyGlTestPixelOf(m_camera.getViewProjection(), p, kBuoyWidth, kBuoyHeight, px, py)) return -1;
         return m_frame[(size_t(py) * kBuoyWidth + px) * 4];
     }
 

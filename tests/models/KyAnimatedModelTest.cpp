@@ -18,9 +18,12 @@
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyGfxSort.h"
+#include "KyGfxSortMaterial.h"
 #include "KyJsonReader.h"
 #include "KyMeshVertexDeclaration.h"
 #include "KyRagdollIF.h"
+#include "KyShaderProgram.h"
+#include "KyShaderProgramData.h"
 #include "KySkeleton.h"
 
 #include <cfloat>
@@ -53,7 +56,7 @@ public:
     bool simulating = false;
 };
 
-KyMatrix translation(float x, float y, float z) {
+KyMatrix animatedModelTranslation(float x, float y, float z) {
     KyMatrix m;
     m.setTranslation(KyVector3(x, y, z));
     return m;
@@ -239,7 +242,7 @@ TEST_F(KyAnimatedModelTest, RagdollPoseBoundsLeaveTheRootOut) {
     buoy.setModelAsset("Buoy");
     ASSERT_TRUE(buoy.hasModel());
     KyFakeRagdoll ragdoll;
-    ragdoll.bones = {translation(50, 50, 50), translation(1, 2, 3)};
+    ragdoll.bones = {animatedModelTranslation(50, 50, 50), animatedModelTranslation(1, 2, 3)};
     buoy.setPoseFromRagdoll(KyMatrix::kIdentity, ragdoll);
     expectVecNear(buoy.bounds.min, KyVector3(0.7f, 1.7f, 2.7f), 1e-5f);
     expectVecNear(buoy.bounds.max, KyVector3(1.3f, 2.3f, 3.3f), 1e-5f);
@@ -306,7 +309,7 @@ TEST_F(KyAnimatedModelDrawTest, CommandsReadTheArrayWrittenBeforeTheLastSwap) {
     buoy.setModelAsset("Buoy");
     ASSERT_TRUE(buoy.hasModel());
     KyFakeRagdoll ragdoll;
-    const KyMatrix first = translation(1, 0, 0), second = translation(0, 0, 5);
+    const KyMatrix first = animatedModelTranslation(1, 0, 0), second = animatedModelTranslation(0, 0, 5);
     ragdoll.bones = {first, first};
 
     buoy.setPoseFromRagdoll(KyMatrix::kIdentity, ragdoll);
@@ -366,6 +369,46 @@ TEST_F(KyAnimatedModelDrawTest, FadedPartsTakeTheBlendedPassesAndShadowsOneComma
         m_sort->submitFrame();
         m_sort->flush();
     }
+}
+
+TEST_F(KyAnimatedModelDrawTest, ASkinnedDepthCommandSetsTheBonesOnTheDepthProgram) {
+    KyAnimatedModelInstance buoy;
+    buoy.setModelAsset("Buoy");
+    ASSERT_TRUE(buoy.hasModel());
+    const KyMaterialAsset* material = buoy.mainScene->getParts()[0].material;
+    ASSERT_NE(material->getDepthSortMaterial(), nullptr);
+    KyShaderProgram* depthProgram = m_util->getDepthShaderSet().getShaderProgram(true, false);
+    EXPECT_EQ(material->getDepthSortMaterial()->getProgram(), depthProgram) << "Engine/Depth/Animated";
+    const KyShaderConstant* bones = depthProgram->getConstantByName("gMatrixArray");
+    const KyShaderConstant* model = depthProgram->getConstantByName("gModelMatrix");
+    ASSERT_TRUE(bones && model);
+
+    KyFakeRagdoll ragdoll;
+    const KyMatrix pose = animatedModelTranslation(1, 0, 0);
+    ragdoll.bones = {pose, pose};
+    buoy.setPoseFromRagdoll(KyMatrix::kIdentity, ragdoll);
+    buoy.swapMatrixBuffers();
+    beginFrame();
+    KyGfxDrawParams params(m_camera);
+    params.depthPass = true;
+    const KyMatrix world = animatedModelTranslation(0, 0, 2);
+    buoy.draw(world, params, 5.0f);
+    ASSERT_EQ(m_sort->getSubmitEntryCount(), 3) << "camera, part, depth";
+    m_gfx->clearRecording();
+    m_sort->submitFrame();
+    m_sort->flush();
+    const KyNullGfx::Draw* depthDraw = nullptr;
+    for (const KyNullGfx::Draw& d : m_gfx->getDraws())
+        if (d.pipelineState == material->getDepthSortMaterial()->getPipelineState()) depthDraw = &d;
+    ASSERT_NE(depthDraw, nullptr);
+    ASSERT_FALSE(depthDraw->constants[0].empty());
+    const std::vector<uint8_t>& block = depthDraw->constants[0][0];
+    ASSERT_GE(block.size(), size_t(bones->offset) + 2 * sizeof(KyMatrix));
+    KyMatrix drawnModel, drawnBone;
+    std::memcpy(&drawnModel, block.data() + model->offset, sizeof(KyMatrix));
+    std::memcpy(&drawnBone, block.data() + bones->offset, sizeof(KyMatrix));
+    EXPECT_TRUE(matricesEqual(drawnModel, world));
+    EXPECT_TRUE(matricesEqual(drawnBone, buoy.skeleton->getInverseBindMatrices()[0] * pose));
 }
 
 TEST_F(KyAnimatedModelTest, ComponentColourScalesRoundsAndSaturates) {

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 namespace {
-KyMatrix translation(float x, float y, float z) {
+KyMatrix breakableModelTranslation(float x, float y, float z) {
     KyMatrix m;
     m.setTranslation(KyVector3(x, y, z));
     return m;
@@ -40,7 +40,7 @@ TEST_F(KyBreakableModelTest, SceneWithoutNodesBreaksAsOnePieceAboutItsCentre) {
     ASSERT_TRUE(instance.setModelAsset("TinyHull"));
     ASSERT_TRUE(instance.isSinglePiece());
     ASSERT_EQ(instance.getPieceCount(), 1);
-    instance.startBreak(translation(1, 2, 3), KyVector3(0, 0, 0));
+    instance.startBreak(breakableModelTranslation(1, 2, 3), KyVector3(0, 0, 0));
     const KyBreakableModelPiece& piece = instance.getPiece(0);
     expectVecNear(piece.position, KyVector3(1, 2, 3), 1e-5f);  // the hull is centred on its origin
     expectVecNear(piece.transform.getRow(3), KyVector3(1, 2, 3), 1e-5f);
@@ -65,7 +65,7 @@ TEST_F(KyBreakableModelTest, EachTopLevelNodeFliesFromWhereItStood) {
     ASSERT_EQ(instance.getPieceCount(), 4);
     instance.minLinearVelocity = instance.maxLinearVelocity = KyVector3(0, 0, 0);
     instance.minAngularVelocity = instance.maxAngularVelocity = KyVector3(0, 0, 0);
-    instance.startBreak(translation(10, 0, 0), KyVector3(0, 0, 0));
+    instance.startBreak(breakableModelTranslation(10, 0, 0), KyVector3(0, 0, 0));
     const KyVector3 expected[] = {{9.75f, -0.25f, 0.25f}, {10.25f, -0.25f, 0.25f}, {9.75f, 0.25f, 0.25f},
                                   {10.25f, 0.25f, 0.25f}};
     for (int i = 0; i < 4; ++i) {
@@ -138,7 +138,7 @@ TEST_F(KyBreakableModelTest, SameSeedGivesTheSameVelocitiesSevenDrawsPerPiece) {
     instance.maxDamping = 0.9f;
     auto breakWithSeed = [&](int32_t seed) {
         KyRand::global().reseed(seed);
-        instance.startBreak(translation(0, 0, 0), KyVector3(3, 4, 0));
+        instance.startBreak(breakableModelTranslation(0, 0, 0), KyVector3(3, 4, 0));
         std::vector<KyVector3> v;
         for (int i = 0; i < instance.getPieceCount(); ++i) {
             v.push_back(instance.getPiece(i).linearVelocity);

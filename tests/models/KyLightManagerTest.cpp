@@ -18,7 +18,7 @@
 
 namespace {
 // A camera at the origin looking down +Y, 90 degrees wide, out to 1000.
-KyCamera lookingAlongY(const KyVector3& eye = KyVector3(0, 0, 0)) {
+KyCamera lightManagerLookingAlongY(const KyVector3& eye = KyVector3(0, 0, 0)) {
     KyCamera camera;
     camera.setProjection(1.5707964f, 1.0f, 0.1f, 1000.0f);
     camera.setViewMatrix(eye, eye + KyVector3(0, 1, 0), KyVector3(0, 0, 1));
@@ -165,7 +165,7 @@ TEST_F(KyLightManagerTest, GatherCullsByFrustumViewportAndReflection) {
     auto ahead = lightAt(KyVector3(0, 100, 0));
     auto behind = lightAt(KyVector3(0, -200, 0));
     auto reflecting = lightAt(KyVector3(10, 100, 0), true);
-    const KyCamera camera = lookingAlongY();
+    const KyCamera camera = lightManagerLookingAlongY();
 
     const auto& normal = gather(camera, 1, false);
     ASSERT_EQ(normal.size(), 2);
@@ -188,9 +188,9 @@ TEST_F(KyLightManagerTest, GatherCullsByFrustumViewportAndReflection) {
 TEST_F(KyLightManagerTest, DrawDistanceIsMeasuredFromTheEyeToTheLight) {
     auto light = lightAt(KyVector3(0, 100, 0));
     light->drawDistance = 150.0f;  // read at the gather: no update needed
-    EXPECT_EQ(gather(lookingAlongY(), 0, false).size(), 1);
+    EXPECT_EQ(gather(lightManagerLookingAlongY(), 0, false).size(), 1);
     // 160 from the eye: ignored, even though what it lights may be nearer.
-    EXPECT_EQ(gather(lookingAlongY(KyVector3(0, -60, 0)), 0, false).size(), 0);
+    EXPECT_EQ(gather(lightManagerLookingAlongY(KyVector3(0, -60, 0)), 0, false).size(), 0);
 }
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(KyLightManagerTest, TheFrameHandOffSwapsAndTheQueryReadsTheExecutingView)
     auto light = lightAt(KyVector3(0, 100, 0));
     light->direction = KyVector3(0, -1, 0);  // towards the queried point
     light->update();
-    const KyCamera camera = lookingAlongY();
+    const KyCamera camera = lightManagerLookingAlongY();
     gather(camera, 2, false);
     light->disable();
     gather(camera, 3, false);  // viewport 3: no light

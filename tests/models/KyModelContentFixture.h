@@ -4,12 +4,15 @@
 // naming an unknown material, one naming a missing document), and an asset
 // factory that knows the material and static-model types. KyModelContent
 // works on whatever device is up; KyModelContentFixture runs it on the
-// recording device.
+// recording device. Before start, `extraModels` names more of data/'s model
+// documents to list (with their part on "Default"), and `shaderAssets` adds
+// all of data/'s shaders as shader assets.
 #include "KyAssetFactory.h"
 #include "KyMaterialAsset.h"
 #include "KyNullGfx.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KyShaderAsset.h"
 #include "KyStaticModelAsset.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +23,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KyModelContent {
 public:
     static void registerModelTypes() {
         KyAssetFactory* factory = KyAssetFactory::instance();
+        if (s_shaderAssets)
+            factory->registerType("KyShaderAsset", &KyShaderAsset::create, &KyShaderAsset::schema,
+                                  &KyShaderAsset::bake, KyShaderAsset::kVersion, true);
         factory->registerType("KyMaterialAsset", &KyMaterialAsset::create, &KyMaterialAsset::schema,
                               &KyMaterialAsset::bake, KyMaterialAsset::kVersion, true);
         factory->registerType("KyStaticModelAsset", &KyStaticModelAsset::create, &KyStaticModelAsset::schema,
@@ -40,13 +47,30 @@ public:
             std::filesystem::create_directories(std::filesystem::path(m_root + f).parent_path());
             std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
         }
+        std::string models;
+        for (const std::string& name : extraModels) {
+            const std::string file = "Data/Models/" + name + ".json";
+            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + file, m_root + file);
+            models += ", \"" + name + "\": {\"File\": \"" + file + "\", \"" + name + "\": \"Default\"}";
+        }
+        std::string shaders;
+        if (shaderAssets) {
+            std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data/Data/Shaders", m_root + "Data/Shaders",
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::skip_existing);
+            std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/Data/AssetLists/Shaders.json",
+                                       m_root + "Data/AssetLists/Shaders.json");
+            shaders = R"js(, "KyShaderAsset": "Data/AssetLists/Shaders.json")js";
+        }
         write("GameInfo.json", R"js({"Package": {"Assets": "Data/AssetLists/Assets.json"}})js");
         write("Data/AssetLists/Assets.json", R"js({"KyMaterialAsset": "Data/AssetLists/Materials.json",
-                                                   "KyStaticModelAsset": "Data/AssetLists/StaticModels.json"})js");
+                                                   "KyStaticModelAsset": "Data/AssetLists/StaticModels.json")js" +
+                                                 shaders + "}");
         write("Data/AssetLists/StaticModels.json", R"js({
           "TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
           "Unknown": {"File": "Data/Models/TinyHull.json", "Hull": "NoSuchMaterial", "LOD 2 Start Dist": 70},
-          "Broken": {"File": "Data/Models/Nothing.json"}})js");
+          "Broken": {"File": "Data/Models/Nothing.json"})js" + models + "}");
+        s_shaderAssets = shaderAssets;
         m_file.create();
         m_file->init(m_root, "");
         m_factory.create();
@@ -63,9 +87,14 @@ public:
         std::ofstream(m_root + path, std::ios::binary) << text;
     }
 
+    std::vector<std::string> extraModels;
+    bool shaderAssets = false;
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;
     KyScopedComponent<KyAssetFactory> m_factory;
+
+private:
+    inline static bool s_shaderAssets = false;
 };
 
 class KyModelContentFixture : public testing::Test, protected KyModelContent {

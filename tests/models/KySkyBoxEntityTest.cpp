@@ -17,7 +17,7 @@
 #include <cmath>
 
 namespace {
-KyCamera cameraAt(const KyVector3& eye, const KyVector3& forward) {
+KyCamera skyBoxEntityCameraAt(const KyVector3& eye, const KyVector3& forward) {
     KyCamera camera;
     camera.setProjection(1.0f, 1.0f, 0.1f, 1000.0f);
     camera.setViewMatrix(eye, eye + forward, KyVector3(0, 0, 1));
@@ -77,7 +77,7 @@ TEST_F(KySkyBoxEntityTest, FollowsTheEyeOfEveryPassRaisedOnlyInHeight) {
         bool reflection;
     } cases[] = {{{3, 4, 5}, false}, {{3, 4, -5}, true}, {{-700, 12, 0.5f}, false}};
     for (const Case& c : cases) {
-        drawView(0, cameraAt(c.eye, KyVector3(0, 1, 0.2f)), c.reflection);
+        drawView(0, skyBoxEntityCameraAt(c.eye, KyVector3(0, 1, 0.2f)), c.reflection);
         const auto draws = drawsOf(kHullTriangles);
         ASSERT_EQ(draws.size(), 1u) << "eye " << c.eye.x;
         const KyMatrix m = modelMatrixOf(*draws[0]);
@@ -108,7 +108,7 @@ TEST_F(KySkyBoxEntityTest, FogColourFollowsTheViewDirection) {
         {{0, -1, 0}, {100, 75, 50, 255}},
     };
     for (const Case& c : cases) {
-        KyCamera camera = cameraAt(KyVector3(0, 0, 10), c.forward);
+        KyCamera camera = skyBoxEntityCameraAt(KyVector3(0, 0, 10), c.forward);
         camera.getGfxSettings().fogColorA = KyColor(200, 100, 0, 255);
         camera.getGfxSettings().fogColorB = KyColor(0, 50, 100, 255);
         drawView(0, camera, false);
@@ -117,7 +117,7 @@ TEST_F(KySkyBoxEntityTest, FogColourFollowsTheViewDirection) {
     }
     // Without a turn the A direction is the entity's own +Y.
     sky->fogDirection = 0.0f;
-    KyCamera camera = cameraAt(KyVector3(0, 0, 10), KyVector3(0, 1, 0));
+    KyCamera camera = skyBoxEntityCameraAt(KyVector3(0, 0, 10), KyVector3(0, 1, 0));
     camera.getGfxSettings().fogColorA = KyColor(10, 20, 30, 255);
     EXPECT_EQ(sky->getFogColor(camera).toWord(), KyColor(10, 20, 30, 255).toWord());
 }
@@ -139,10 +139,10 @@ TEST_F(KySkyBoxEntityTest, SwapChangesOneViewportAndIgnoresBadIndices) {
     EXPECT_EQ(other->getRefCount(), held + 1);
     swap(toViewport1);  // the same model again: still one reference
     EXPECT_EQ(other->getRefCount(), held + 1);
-    drawView(1, cameraAt(KyVector3(0, 0, 0), KyVector3(0, 1, 0)), false);
+    drawView(1, skyBoxEntityCameraAt(KyVector3(0, 0, 0), KyVector3(0, 1, 0)), false);
     EXPECT_EQ(drawsOf(kCrateTriangles).size(), 1u) << "viewport 1 draws its own sky";
     EXPECT_TRUE(drawsOf(kHullTriangles).empty());
-    drawView(0, cameraAt(KyVector3(0, 0, 0), KyVector3(0, 1, 0)), false);
+    drawView(0, skyBoxEntityCameraAt(KyVector3(0, 0, 0), KyVector3(0, 1, 0)), false);
     EXPECT_EQ(drawsOf(kHullTriangles).size(), 1u) << "viewport 0 keeps the default";
 
     for (int32_t index : {8, 9, -1, 1000}) {

@@ -11,6 +11,8 @@
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyGfxSort.h"
+#include "KyGfxSortMaterial.h"
+#include "KyMaterialAsset.h"
 #include "KyGfxStaticScene.h"
 #include "KyModelPatch.h"
 #include "KyStaticModelInstance.h"
@@ -18,6 +20,8 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -160,9 +164,58 @@ TEST_F(KyStaticModelInstanceTest, ShadowCommandsPerCascadeOnlyForCasters) {
     EXPECT_EQ(layerOf(0), int(KyGfxSortViewportLayer::Shadow1));
     EXPECT_EQ(layerOf(1), int(KyGfxSortViewportLayer::Shadow2));
     EXPECT_EQ(typeOf(0), T::Opaque);
+    const KyMaterialAsset* material = hull.slots[0].scene->getParts()[0].material;
+    ASSERT_NE(material->getShadowSortMaterial(), nullptr);
+    EXPECT_EQ((m_sort->getSubmitKey(0) >> 33) & 0x7FF, uint64_t(material->getShadowSortMaterial()->getSortIndex()) & 0x7FF)
+        << "casters draw with the material's variant-4 material";
     matte.drawShadow(KyMatrix::kIdentity, shadow, 5.0f);
     EXPECT_EQ(m_sort->getSubmitEntryCount(), 2) << "a material without CastShadows queues none";
     endFrame();
+}
+
+TEST_F(KyStaticModelInstanceTest, TheOcclusionDepthCommandOnlyForVariantZeroAndOnlyWhenThePassAsks) {
+    KyStaticModelInstance hull, glass;
+    hull.setModelAsset("Hull");
+    glass.setModelAsset("GlassHull");
+    ASSERT_NE(hull.asset, nullptr);
+    ASSERT_NE(glass.asset, nullptr);
+    const auto World = KyGfxSortViewportLayer::World, Hbao = KyGfxSortViewportLayer::HBAO;
+    const struct {
+        KyStaticModelInstance* instance;
+        uint8_t alpha;
+        bool depthPass;
+        std::vector<std::pair<T, KyGfxSortViewportLayer>> commands;
+    } cases[] = {
+        {&hull, 255, false, {{T::Opaque, World}}},
+        {&hull, 255, true, {{T::Opaque, World}, {T::Opaque, Hbao}}},
+        {&glass, 255, true, {{T::ModulateAboveWater, World}}},  // variant 1: no depth pass
+        {&hull, 100, true, {{T::ModulateAboveWater, World}}},   // faded
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.instance == &hull ? "hull" : "glass") + " alpha " + std::to_string(c.alpha) +
+                     (c.depthPass ? " with the depth pass" : ""));
+        m_sort->setViewportLayer(World);
+        c.instance->color.a = c.alpha;
+        KyGfxDrawParams params(m_camera);
+        params.depthPass = c.depthPass;
+        c.instance->draw(KyMatrix::kIdentity, params, 5.0f);
+        ASSERT_EQ(m_sort->getSubmitEntryCount(), int(c.commands.size()));
+        for (size_t i = 0; i < c.commands.size(); ++i) {
+            EXPECT_EQ(typeOf(int(i)), c.commands[i].first) << i;
+            EXPECT_EQ(layerOf(int(i)), int(c.commands[i].second)) << i;
+        }
+        if (c.commands.size() == 2) {
+            const KyMaterialAsset* material = c.instance->slots[0].scene->getParts()[0].material;
+            ASSERT_NE(material->getDepthSortMaterial(), nullptr);
+            const uint64_t index = (m_sort->getSubmitKey(1) >> 33) & 0x7FF;
+            EXPECT_EQ(index, uint64_t(material->getDepthSortMaterial()->getSortIndex()) & 0x7FF)
+                << "drawn with the material's variant-6 material";
+        }
+        EXPECT_EQ(m_sort->getKeyState() & KyGfxSortKey::kViewportLayerMask,
+                  uint64_t(World) << KyGfxSortKey::kViewportLayerShift)
+            << "the queue's layer is put back";
+        endFrame();
+    }
 }
 
 TEST_F(KyStaticModelInstanceTest, RaysHitTheNearestTriangleAndCastersOnlySkipsTheirEnd) {

@@ -99,6 +99,8 @@ TEST(KyCodecTest, FromFileRoundTripsAndRefusesTruncation) {
         uint32_t lLen = uint32_t(l.size());
         ASSERT_TRUE(KyLzma::compress(l.data(), lLen, data.data(), raw));
         EXPECT_EQ(l[0], 0x5d);  // lc 3, lp 0, pb 2
+        // Level 9's default dictionary, little-endian, for every input size.
+        EXPECT_EQ(l[1] | l[2] << 8 | l[3] << 16 | uint32_t(l[4]) << 24, 1u << 26);
         {
             KyMemoryReadStream f(l.data(), lLen);
             uint32_t len = raw;

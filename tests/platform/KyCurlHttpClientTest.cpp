@@ -1,130 +1,15 @@
 #include "KyCurlHttpClient.h"
+#include "KyLoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cctype>
 #include <chrono>
-#include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-// An HTTP/1.1 server on 127.0.0.1 for one test: answers every request with the
-// configured status and body (or never answers when `silent`), one request per
-// connection, and keeps what it received.
-class LoopbackServer {
-public:
-    struct Received {
-        std::string method, target, headers, body;
-    };
-
-    explicit LoopbackServer(int status = 200, std::string body = "", bool silent = false)
-        : m_status(status), m_body(std::move(body)), m_silent(silent) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(m_listen, 8);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-        if (::pipe(m_stopPipe) != 0) m_stopPipe[0] = m_stopPipe[1] = -1;
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~LoopbackServer() {
-        [[maybe_unused]] ssize_t n = ::write(m_stopPipe[1], "x", 1);
-        m_thread.join();
-        ::close(m_listen);
-        ::close(m_stopPipe[0]);
-        ::close(m_stopPipe[1]);
-    }
-
-    std::string url(const std::string& target) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + target;
-    }
-    uint16_t port() const { return m_port; }
-    std::vector<Received> received() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_received;
-    }
-    int connections() const { return m_connections.load(); }
-
-private:
-    // Waits for `fd` or the stop pipe; false once the test is over.
-    bool waitFor(int fd) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        return ::poll(fds, 2, 5000) > 0 && !(fds[1].revents & POLLIN) && (fds[0].revents & POLLIN);
-    }
-    void serve() {
-        while (waitFor(m_listen)) {
-            const int fd = ::accept(m_listen, nullptr, nullptr);
-            if (fd < 0) continue;
-            ++m_connections;
-            handle(fd);
-            ::close(fd);
-        }
-    }
-    void handle(int fd) {
-        std::string data;
-        char buf[4096];
-        size_t headerEnd;
-        while ((headerEnd = data.find("\r\n\r\n")) == std::string::npos) {
-            if (!waitFor(fd)) return;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return;
-            data.append(buf, size_t(n));
-            if (!data.empty() && !std::isupper(static_cast<unsigned char>(data[0]))) return;  // not HTTP text
-        }
-        Received r;
-        const size_t lineEnd = data.find("\r\n");
-        const std::string line = data.substr(0, lineEnd);
-        r.method = line.substr(0, line.find(' '));
-        r.target = line.substr(r.method.size() + 1, line.rfind(' ') - r.method.size() - 1);
-        r.headers = data.substr(lineEnd + 2, headerEnd - lineEnd);
-        size_t length = 0;
-        const size_t cl = r.headers.find("Content-Length: ");
-        if (cl != std::string::npos) length = std::stoul(r.headers.substr(cl + 16));
-        r.body = data.substr(headerEnd + 4);
-        while (r.body.size() < length) {
-            if (!waitFor(fd)) return;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return;
-            r.body.append(buf, size_t(n));
-        }
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_received.push_back(r);
-        }
-        if (m_silent) {
-            waitFor(fd);  // holds the connection until the client gives up
-            return;
-        }
-        const std::string reply = "HTTP/1.1 " + std::to_string(m_status) + " Status\r\nContent-Length: " +
-                                  std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
-        [[maybe_unused]] ssize_t n = ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-    }
-
-    int m_status;
-    std::string m_body;
-    bool m_silent;
-    int m_listen = -1;
-    int m_stopPipe[2] = {-1, -1};
-    uint16_t m_port = 0;
-    std::thread m_thread;
-    std::mutex m_mutex;
-    std::vector<Received> m_received;
-    std::atomic<int> m_connections{0};
-};
+using LoopbackServer = KyLoopbackHttpServer;
 
 class CurlHttpClientTest : public ::testing::Test {
 protected:
@@ -314,5 +199,26 @@ TEST(CurlHttpUrlTest, SplitsWhatDecidesConnectionAndRequestLine) {
     KyCurlHttpClient::Target t;
     for (const char* bad : {"h/path", "http://h:65536/p", "http://h p/", "", "/path", "http://h/\r\nX: y"})
         EXPECT_FALSE(KyCurlHttpClient::splitUrl(bad, t)) << bad;
+}
+}  // namespace
+
+namespace {
+TEST_F(CurlHttpClientTest, ABodyBeyondTheRequestsCapFailsAndOneAtItIsDone) {
+    const std::string body(20000, 'n');
+    LoopbackServer server(200, body);
+    struct Case {
+        uint32_t cap;
+        KyHttpRequest::Status status;
+    };
+    for (const Case& c : {Case{19999, KyHttpRequest::kFailed}, Case{20000, KyHttpRequest::kDone},
+                          Case{0, KyHttpRequest::kDone}}) {
+        KyHttpRequest* r = client->createRequest();
+        r->maxResponseBytes = c.cap;
+        client->sendGet(r, server.url("/big").c_str());
+        EXPECT_EQ(waitDone(r), c.status) << c.cap;
+        if (c.status == KyHttpRequest::kDone) EXPECT_EQ(client->getResponse(r), body);
+        else EXPECT_LE(r->response.size(), size_t(c.cap));
+        client->releaseRequest(r);
+    }
 }
 }  // namespace

@@ -105,6 +105,25 @@ TEST_F(SteamServicesTest, NobodySignedInStaysSignedOut) {
     EXPECT_TRUE(services->getFriends().empty());
 }
 
+TEST_F(SteamServicesTest, ASignOutFromThePlatformTellsTheListenersOnce) {
+    ASSERT_TRUE(start());
+    struct Listener : KyGameServicesManager::KyListener {
+        int ins = 0, outs = 0;
+        void onSignIn() override { ++ins; }
+        void onSignOut() override { ++outs; }
+    } listener;
+    services->addListener(&listener);
+    services->setSignedOut();
+    services->setSignedOut();
+    EXPECT_FALSE(services->isSignedIn());
+    EXPECT_EQ(listener.outs, 1) << "told once";
+    EXPECT_EQ(services->getUserId(), "000000001234abcd") << "the id stays";
+    services->signOut();
+    EXPECT_FALSE(services->isSignOperationPending()) << "nobody to sign out";
+    services->removeListener(&listener);
+    EXPECT_EQ(listener.ins, 0);
+}
+
 TEST_F(SteamServicesTest, LookUpGamerTagCallsBackOnlyForKnownWellFormedIds) {
     writeText(statsPath(), R"({"Friends": [{"Id": "255", "Name": "Bo"}, {"Id": "256", "Name": ""}]})");
     ASSERT_TRUE(start());

@@ -1,8 +1,16 @@
-// The debug camera's construction and box framing distances.
+// The debug camera's construction, box framing distances and free flight
+// from held keys and input axes.
 #include "KyDebugCamera.h"
 #include "KyExpectVecNear.h"
+#include "KyInputManager.h"
+#include "KyKeyboard.h"
+#include "KyParseJson.h"
+#include "KyScopedComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -39,6 +47,60 @@ TEST(KyDebugCamera, FramingDistanceIsClampedToFiveAndTwentyFive) {
     KyDebugCamera::copyCamera(copy, source);
     EXPECT_EQ(copy.getGfxSettings().gammaMax, 0.5f);
     EXPECT_EQ(copy.getEye().x, source.getEye().x);
+}
+
+// A keyboard that is the instance while it lives.
+struct DebugCameraKeyboard : KyKeyboard {
+    DebugCameraKeyboard() { setInstance(this); }
+    ~DebugCameraKeyboard() override { setInstance(nullptr); }
+    void hold(const char* key) { deliverKeyPressed(findKey(key)); }
+};
+
+TEST(KyDebugCamera, HeldKeysFlyAlongTheCameraAxesAtAHundredUnitsASecondUnlessShiftOrAltIsDown) {
+    struct Case {
+        std::vector<const char*> keys;
+        KyVector3 move;  // per second, in the camera's (right, forward, up) frame
+    };
+    const Case cases[] = {
+        {{"W"}, {0, 100, 0}},   {{"S"}, {0, -100, 0}}, {{"D"}, {100, 0, 0}}, {{"A"}, {-100, 0, 0}},
+        {{"Q"}, {0, 0, 100}},   {{"Z"}, {0, 0, -100}}, {{"W", "S"}, {0, 0, 0}},
+        {{"SHIFT", "W"}, {0, 0, 0}}, {{"ALT", "D"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.back());
+        DebugCameraKeyboard keyboard;
+        for (const char* key : c.keys) keyboard.hold(key);
+        KyDebugCamera camera;
+        camera.setViewMatrix(KyVector3(0, 0, 10), KyVector3(0, 50, 10), KyVector3(0, 0, 1));  // looking along +Y
+        // A step of 0.1 s or more takes the keys' full deflection at once.
+        camera.update(0.1f, 0);
+        camera.update(0.1f, 0);
+        expectVecNear(camera.getEye(), KyVector3(c.move.x * 0.2f, c.move.y * 0.2f, 10 + c.move.z * 0.2f), 1e-3f);
+        expectVecNear(camera.getVelocity(), c.move, 1e-3f);
+        expectVecNear(camera.getTarget() - camera.getEye(), KyVector3(0, 50, 0), 1e-3f);  // no turn
+    }
+}
+
+TEST(KyDebugCamera, AHalfDeflectedAxisSettlesAtAnEighthOfFullSpeedAndTheArrowsTurn) {
+    KyScopedComponent<KyInputManager> input(std::in_place);
+    ASSERT_TRUE(input->initFromData(parse(R"({"Axes": [{"Name": "DebugCameraMoveY", "SmoothTime": 0}]})"), "Full"));
+    KyDebugCamera camera;
+    camera.setViewMatrix(KyVector3(0, 0, 0), KyVector3(0, 1, 0), KyVector3(0, 0, 1));
+    for (int i = 0; i < 200; ++i) {
+        input->addAxisInput(0, "DebugCameraMoveY", 0.5f);
+        input->tick(0.02f);
+        camera.update(0.02f, 0);
+    }
+    EXPECT_NEAR(camera.moveInput.y, 0.5f, 1e-4f);
+    EXPECT_NEAR(camera.getVelocity().y, 12.5f, 1e-2f) << "100 x 0.5 cubed";
+
+    DebugCameraKeyboard keyboard;
+    keyboard.hold("LEFT");
+    KyDebugCamera turning;
+    turning.setViewMatrix(KyVector3(0, 0, 0), KyVector3(0, 1, 0), KyVector3(0, 0, 1));
+    turning.update(0.1f, 0);  // full deflection: a tenth of a whole turn, anticlockwise seen from above
+    const KyVector3 d = (turning.getTarget() - turning.getEye()).normalized();
+    EXPECT_NEAR(std::atan2(d.y, d.x), 1.5707963f + 0.62831853f, 1e-4f);
 }
 
 }  // namespace

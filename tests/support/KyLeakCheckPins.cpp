@@ -1,33 +1,18 @@
-// Under AddressSanitizer:
-// - keeps the GL drivers loaded for the whole process so that their never-freed
-//   allocations are attributed to them (and suppressed by tests/lsan.supp)
-//   instead of to an unloaded, unknown module;
-// - runs the leak check once every test has finished, before exit starts. At
-//   exit the drivers' atexit handlers tear down their worker threads, and the
-//   leak checker suspending threads that are halfway through exiting can crash
-//   its own tracer. Once the check has run, the one at exit does nothing.
-#if defined(__SANITIZE_ADDRESS__)
-#include <dlfcn.h>
-#include <gtest/gtest.h>
-#include <sanitizer/lsan_interface.h>
+// Under AddressSanitizer every test executable runs the leak check once every
+// test has finished, before exit starts, so that a leak is reported against
+// the tests rather than mixed with the GL drivers' tear-down at exit (the
+// OpenGL device keeps the drivers loaded once it has asked for a context).
+// Elsewhere this does nothing.
+#include "KyLeakCheckSupport.h"
 
-#include <initializer_list>
+#include <gtest/gtest.h>
 
 namespace {
-struct KyPinDrivers {
-    KyPinDrivers() {
-        for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0",
-                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-            dlopen(lib, RTLD_NOW | RTLD_NODELETE);
-    }
-} g_pinDrivers;
-
 class KyLeakCheckAfterTests : public testing::Environment {
 public:
-    void TearDown() override { __lsan_do_leak_check(); }
+    void TearDown() override { KyLeakCheckSupport::checkLeaksNow(); }
 };
 
 [[maybe_unused]] testing::Environment* const g_leakCheck =
     testing::AddGlobalTestEnvironment(new KyLeakCheckAfterTests);
 }  // namespace
-#endif

@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace {
-const std::string kTinyHullPath = std::string(KY_SOURCE_DIR) + "/data/Data/Models/TinyHull.json";
+const std::string kFluidsObjectTinyHullPath = std::string(KY_SOURCE_DIR) + "/data/Data/Models/TinyHull.json";
 constexpr float kG = 19.612f;
 
 KyMatrix translation(float x, float y, float z) {
@@ -52,7 +52,7 @@ struct KyFluidsScene {
         return true;
     }
     bool useTinyHull() {
-        if (!kyBakeFluidsMeshFile(kTinyHullPath, mesh)) return false;
+        if (!kyBakeFluidsMeshFile(kFluidsObjectTinyHullPath, mesh)) return false;
         object.useFluidsMesh(mesh);
         return true;
     }

@@ -118,9 +118,9 @@ TEST_F(KyWaterShaderTest, EqualLooksShareOneShaderAndAMissingProgramDrawsNothing
     EXPECT_NE(first->getConstant(KyWaterShader::kTransform), nullptr);
     EXPECT_EQ(first->getSampler(KyWaterShader::kRefractionTexture), -1) << "the simple program has none";
 
-    KyWaterShaderDesc complex;  // its program is not in the content
-    complex.receiveShadows = false;
-    KyWaterShader* missing = water->createShader(complex);
+    KyWaterShaderDesc unknown;  // a program the content lacks
+    unknown.shaderName = "Engine/Water/Nowhere/Basic";
+    KyWaterShader* missing = water->createShader(unknown);
     EXPECT_NE(missing, first);
     EXPECT_EQ(missing->getMaterial(), nullptr);
     EXPECT_EQ(water->getShaderCount(), 2);

@@ -11,6 +11,7 @@
 #include "KyDepthFogComponent.h"
 #include "KyFastContainerData.h"
 #include "KyGfxDrawParams.h"
+#include "KyGfxUtil.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
 #include "KyScriptComponent.h"
@@ -149,6 +150,33 @@ TEST_F(KyWaterSurfaceEntityTest, NormalMapSettingRebuildsEverySurfacesSharedShad
     config->setBool("Water/Reflection", false);
     config->notifyChanges();
     EXPECT_EQ(c->getShader()->getDesc().programName(), "Engine/Water/Simple/Basic");
+}
+
+TEST_F(KyWaterSurfaceEntityTest, ALowerShaderLevelDropsTheShadowFamiliesAndLevelZeroBringsThemBack) {
+    KyScopedComponent<KyGfxUtil> util;  // follows "Gfx/ShaderLOD" ahead of the surfaces
+    util.create();
+    KyWaterSurfaceEntity* plain = load(R"({"Properties": {}})");
+    KyWaterSurfaceEntity* ramped = load(R"({"Properties": {"ColorRampTextureAsset": "Water/ColorRamp"}})", {0, 2000, 0});
+    const struct {
+        int level;
+        const char* plain;
+        const char* ramped;
+    } cases[] = {
+        {0, "Engine/Water/Shadow/RefractReflect", "Engine/Water/ShadowSSS/RefractReflect"},
+        {1, "Engine/Water/Complex/Reflect", "Engine/Water/Complex/Reflect"},
+        {2, "Engine/Water/Complex/Reflect", "Engine/Water/Complex/Reflect"},
+        {0, "Engine/Water/Shadow/RefractReflect", "Engine/Water/ShadowSSS/RefractReflect"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        config->setInt("Gfx/ShaderLOD", c.level);
+        config->notifyChanges();
+        EXPECT_EQ(plain->getShader()->getDesc().programName(), c.plain);
+        EXPECT_EQ(ramped->getShader()->getDesc().programName(), c.ramped);
+        EXPECT_NE(plain->getShader()->getMaterial(), nullptr) << "a program of the shipped family";
+        EXPECT_TRUE(plain->getShaderDesc().receiveShadows) << "the entity keeps its own look";
+    }
+    EXPECT_EQ(water->getShaderCount(), 2);
 }
 
 TEST_F(KyWaterSurfaceEntityTest, BeyondDrawDistanceNothingIsDrawnButQueriesStillAnswer) {

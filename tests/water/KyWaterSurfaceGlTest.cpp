@@ -15,9 +15,11 @@
 #include "KyWaterShader.h"
 #include "KyWaterWakeWave.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,31 @@ protected:
         m_sort->submitFogColor(kSky);
         renderer->drawSurface(m_surface, m_shader, m_camera);
         drawFrame(kSky);
+    }
+
+    // Eight boats at full strength, a metre apart across, their fresh wakes
+    // laid over the same stretch ahead of the camera: the waves add their
+    // foam there. The caller releases them.
+    std::vector<KyWaterWakeWave*> layPackWakes() {
+        std::vector<KyWaterWakeWave*> wakes;
+        for (int i = 0; i < 8; ++i) {
+            KyWaterWakeWaveParams node;
+            node.position = {float(i) - 3.5f, -30, 0};
+            node.direction = {0, 1};
+            node.falloffTime = 2.0f;
+            node.decayTime = 1.5f;
+            node.magnitude = 0.5f;
+            node.range = 12.0f;
+            node.speed = 10.1f;
+            node.frequency = 8.0f;
+            node.age = 1.0f;
+            KyWaterWakeWave* wake = m_water->createWakeWave(KyWaterWakeWaveDesc(), node);
+            node.position = {float(i) - 3.5f, 10, 0};
+            node.age = 0.0f;
+            wake->update(node);
+            wakes.push_back(wake);
+        }
+        return wakes;
     }
 
     KyFrameManagers m_managers;
@@ -223,6 +250,84 @@ TEST_F(WaterSurfaceGlTest, AWakeLeavesAFoamTrailThatFadesAndTheWaterAroundKeepsI
     EXPECT_EQ(foamyShare(-1.5f, 1.5f, -26.0f, 0.0f, plainCount), 0.0f);
     const auto [px, py] = at(0, -10);
     EXPECT_TRUE(isPlainWater(pixel(px, py))) << "the trail has faded at " << px << "," << py;
+}
+
+
+TEST_F(WaterSurfaceGlTest, WhereTheWakesOfAPackCrossTheWaterStillShowsBetweenThePatches) {
+    if (IsSkipped()) return;
+    openCourseView();
+    if (HasFatalFailure()) return;
+    const KyCamera& camera = m_camera;
+    const std::vector<KyWaterWakeWave*> wakes = layPackWakes();
+    for (int i = 0; i < 4; ++i) m_water->tick(0.1f);
+    flipAndDrawCourse();
+    if (HasFatalFailure()) return;
+    const KyGfxSettings settings;
+    int white = 0, count = 0, foamy = 0;
+    for (float y = -24.0f; y <= 0.0f; y += 0.5f)
+        for (float x = -4.0f; x <= 4.0f; x += 0.5f) {
+            const KyVector3 at = camera.worldToScreen({x, y, 0});
+            const int px = int(at.x * kWaterFrameWidth), py = int(at.y * kWaterFrameHeight);
+            if (px < 0 || py < 0 || px >= kWaterFrameWidth || py >= kWaterFrameHeight) continue;
+            const Rgb p = pixel(px, py);
+            ++count;
+            white += p.r > 200 && p.g > 200 && p.b > 200;
+            foamy += int(p.r) + int(p.g) + int(p.b) > 3 * 150;
+        }
+    ASSERT_GT(count, 50);
+    EXPECT_GT(foamy, count / 4) << "the pack's trail is foamy";
+    EXPECT_LT(foamy, count * 9 / 10) << "water shows between the patches: " << foamy << " of " << count
+                                     << " samples are foam";
+    EXPECT_LT(white, count / 2) << "not one white sheet: " << white << " of " << count << " samples are white";
+    for (KyWaterWakeWave* wake : wakes) wake->removeRef();
+}
+
+// The water without foam is drawn in records of its own, with a plain
+// texture in the foam slot: the picture of the pack's wakes over the course
+// is the same, pixel for pixel, as when every patch samples the foam
+// texture, and only records whose vertices carry no foam are drawn so.
+TEST_F(WaterSurfaceGlTest, PatchesWithoutFoamDrawTheSamePictureWithoutTheFoamTexture) {
+    if (IsSkipped()) return;
+    openCourseView();
+    if (HasFatalFailure()) return;
+    const std::vector<KyWaterWakeWave*> wakes = layPackWakes();
+    for (int i = 0; i < 4; ++i) m_water->tick(0.1f);
+    KyWaterRenderer* renderer = m_water->getWaterRenderer();
+    renderer->flip();  // the ticks' own build is not drawn
+    std::vector<uint8_t> frames[2];
+    int32_t indices[2] = {0, 0};
+    for (const bool split : {false, true}) {
+        renderer->splitFoamFree = split;
+        renderer->buildSurface(*m_surface, m_camera, 0);
+        flipAndDrawCourse();
+        if (HasFatalFailure()) break;
+        frames[split] = m_frame;
+        const KyWaterRenderer::BufferSet& set = renderer->getDrawSet();
+        int plain = 0, foamy = 0;
+        for (const KyWaterSurfaceDraw& r : set.draws[0]) {
+            indices[split] += r.indexCount;
+            bool anyFoam = false;
+            for (int32_t v = r.firstVertex; v < r.firstVertex + r.vertexCount; ++v)
+                anyFoam = anyFoam || set.vertices[size_t(v)].foam > 0.0f;
+            EXPECT_EQ(r.foamFree, split && !anyFoam) << "record at vertex " << r.firstVertex;
+            (r.foamFree ? plain : foamy) += 1;
+        }
+        if (split) {
+            EXPECT_GT(plain, 0) << "water away from the wakes has no foam";
+            EXPECT_GT(foamy, 0) << "the pack's trail has foam";
+        }
+    }
+    for (KyWaterWakeWave* wake : wakes) wake->removeRef();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(indices[0], indices[1]) << "the same triangles either way";
+    ASSERT_EQ(frames[0].size(), frames[1].size());
+    int differing = 0, largest = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) {
+        const int d = std::abs(int(frames[0][i]) - int(frames[1][i]));
+        differing += d > 0;
+        largest = std::max(largest, d);
+    }
+    EXPECT_LE(largest, 1) << differing << " channel values differ";
 }
 
 }  // namespace

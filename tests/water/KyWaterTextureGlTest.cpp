@@ -19,18 +19,6 @@
 #include <vector>
 
 namespace {
-bool g_skipLeakCheck = false;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-// The sanitizer's leak tracer crashes while it suspends the GL driver's
-// threads in a process that ran the corner test (seen under ctest, never
-// run by hand); that process skips the leak check, the address and
-// undefined-behaviour checks still run.
-extern "C" int __lsan_is_turned_off() { return g_skipLeakCheck ? 1 : 0; }
-#endif
-
-namespace {
 
 constexpr int kOceanFrameWidth = 320;
 constexpr int kOceanFrameHeight = 180;
@@ -54,7 +42,6 @@ protected:
 
 TEST_F(WaterTextureGlTest, ShowDrawsTheCurrentSlopesInTheCorner) {
     if (IsSkipped()) return;
-    g_skipLeakCheck = true;
     m_texture = std::make_unique<KyWaterTexture>();
     for (int i = 0; i < KyWaterTexture::kTextureCount; ++i) {
         const auto* t = static_cast<const KyGlTexture*>(m_texture->getTexture(i));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -13,6 +14,63 @@ std::vector<int> pointHits(const KyWaterTree& t, float x, float y) {
     return hits;
 }
 void* entry(int i) { return reinterpret_cast<void*>(intptr_t(i)); }
+
+// The walk as the tree's nodes define it: depth first, second child first,
+// every node's own box tested.
+template <typename Test> void referenceWalk(const KyWaterTree::Node* n, Test& test, std::vector<const void*>& out) {
+    if (!n || !test(n->box)) return;
+    if (n->isLeaf()) {
+        out.push_back(n->child0);
+        return;
+    }
+    referenceWalk(n->child1, test, out);
+    referenceWalk(n->first(), test, out);
+}
+
+// Every internal node's copies equal its children's boxes and its own box
+// holds them; returns the number of nodes checked.
+int checkChildBoxes(const KyWaterTree& t) {
+    int checked = 0;
+    std::vector<const KyWaterTree::Node*> stack;
+    if (t.getRoot()) stack.push_back(t.getRoot());
+    while (!stack.empty()) {
+        const KyWaterTree::Node* n = stack.back();
+        stack.pop_back();
+        ++checked;
+        if (n->isLeaf()) continue;
+        EXPECT_EQ(n->box0, n->first()->box);
+        EXPECT_EQ(n->box1, n->child1->box);
+        EXPECT_TRUE(n->box.contains(n->box0) && n->box.contains(n->box1));
+        EXPECT_EQ(n->first()->parent, n);
+        EXPECT_EQ(n->child1->parent, n);
+        stack.push_back(n->first());
+        stack.push_back(n->child1);
+    }
+    return checked;
+}
+
+void expectWalksInReferenceOrder(const KyWaterTree& t, float x, float y, const KyWaterBox2& q) {
+    std::vector<const void*> walked, expected;
+    t.walkPoint(x, y, [&](const KyWaterTree::Node* n) { walked.push_back(n->child0); });
+    auto point = [&](const KyWaterBox2& b) { return b.containsPoint(x, y); };
+    referenceWalk(t.getRoot(), point, expected);
+    EXPECT_EQ(walked, expected) << "point " << x << "," << y;
+    walked.clear();
+    expected.clear();
+    t.walkBox(q, [&](const KyWaterTree::Node* n) { walked.push_back(n->child0); });
+    auto box = [&](const KyWaterBox2& b) { return b.overlaps(q); };
+    referenceWalk(t.getRoot(), box, expected);
+    EXPECT_EQ(walked, expected) << "box " << q.minX << "," << q.minY << " " << q.maxX << "," << q.maxY;
+}
+
+// A small linear congruential sequence in [0, 1): the same boxes every run.
+struct KyTreeTestSequence {
+    uint32_t state = 12345u;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / 16777216.0f;
+    }
+};
 }  // namespace
 
 TEST(KyWaterTree, InsertAndRemoveKeepCountsAndEmptyTheTree) {
@@ -74,8 +132,48 @@ TEST(KyWaterTree, ChainedTreeDeeperThanTheFixedStackIsWalkedWhole) {
     int visited = 0;
     tree.walkBox({0, 0, float(n), 1}, [&](const KyWaterTree::Node*) { ++visited; });
     EXPECT_EQ(visited, n);
+    expectWalksInReferenceOrder(tree, 0.5f, 0.5f, {0, 0, float(n), 1});
     EXPECT_EQ(pointHits(tree, 0.5f, 0.5f), std::vector<int>{0});
     tree.clear();
     EXPECT_EQ(tree.getRoot(), nullptr);
     EXPECT_EQ(tree.getUsedCount(), 0);
+}
+
+TEST(KyWaterTree, MovingLeavesKeepTheChildBoxCopiesAndTheWalkOrder) {
+    // Overlapping boxes inserted, then moved the way waves are rebound
+    // (removed and inserted again) and some dropped; after every round each
+    // internal node's copies match its children and every walk visits the
+    // leaves the order the nodes define.
+    KyWaterTree tree(8, 8);
+    KyTreeTestSequence seq;
+    const auto randomBox = [&] {
+        const float x = seq.next() * 100.0f, y = seq.next() * 100.0f;
+        return KyWaterBox2{x, y, x + seq.next() * 30.0f, y + seq.next() * 30.0f};
+    };
+    std::vector<KyWaterTree::Node*> leaves;
+    for (int i = 0; i < 60; ++i) leaves.push_back(tree.insertLeaf(entry(i + 1), randomBox()));
+    for (int round = 0; round < 20; ++round) {
+        for (size_t i = 0; i < leaves.size(); i += 3) {
+            void* e = leaves[i]->child0;
+            tree.removeLeaf(leaves[i]);
+            leaves[i] = tree.insertLeaf(e, randomBox());
+        }
+        if (round % 4 == 3) {
+            tree.removeLeaf(leaves.back());
+            leaves.pop_back();
+        }
+        EXPECT_EQ(checkChildBoxes(tree), tree.getUsedCount());
+        for (int q = 0; q < 4; ++q) {
+            const KyWaterBox2 b = randomBox();
+            expectWalksInReferenceOrder(tree, b.minX, b.minY, b);
+        }
+    }
+    // Down to one leaf and back up: the root is a leaf again, then internal.
+    while (leaves.size() > 1) {
+        tree.removeLeaf(leaves.back());
+        leaves.pop_back();
+    }
+    EXPECT_TRUE(tree.getRoot()->isLeaf());
+    leaves.push_back(tree.insertLeaf(entry(99), {0, 0, 1, 1}));
+    EXPECT_EQ(checkChildBoxes(tree), 3);
 }

@@ -2,7 +2,7 @@
 // course's swell, and a full and a flat wake dragged behind emitters moving
 // at 10 m/s, each starting a new segment every quarter second as a boat
 // does. Every frame the manager's point queries along their paths must be
-// finite and show each wave's shape; once the owners let go, every wave
+// waveCourseRunFinite and show each wave's shape; once the owners let go, every wave
 // ends and only the course's swell is left.
 #include "KyPointWaveCallbackIF.h"
 #include "KyWaterBankedTurnWave.h"
@@ -95,11 +95,11 @@ private:
     KyWaterFlatWakeWave* m_flatWave = nullptr;
 };
 
-bool finite(const KyWaterPhysicsVertex& v) {
+bool waveCourseRunFinite(const KyWaterPhysicsVertex& v) {
     return std::isfinite(v.height) && std::isfinite(v.velocity.x) && std::isfinite(v.velocity.y) &&
            std::isfinite(v.velocity.z);
 }
-bool finite(const KyWaterRenderVertex& v) {
+bool waveCourseRunFinite(const KyWaterRenderVertex& v) {
     return std::isfinite(v.height) && std::isfinite(v.dHdx) && std::isfinite(v.dHdy) && std::isfinite(v.foam);
 }
 }  // namespace
@@ -170,7 +170,7 @@ TEST(WaveCourseRun, EveryKindShapesTheWaterFiniteEveryFrameAndEndsWhenLetGo) {
             KyWaterRenderVertex rv;
             water.getSurfaceDataAtPoint(pv, p);
             water.getHeightAndSlopeAtPoint(rv, p);
-            ASSERT_TRUE(finite(pv) && finite(rv)) << "frame " << frame << " at " << p.x << "," << p.y;
+            ASSERT_TRUE(waveCourseRunFinite(pv) && waveCourseRunFinite(rv)) << "frame " << frame << " at " << p.x << "," << p.y;
         }
         KyWaterPhysicsVertex v;
         auto height = [&](float x, float y) { return water.getSurfaceDataAtPoint(v, {x, y, 0.0f}).height; };

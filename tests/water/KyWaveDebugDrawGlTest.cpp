@@ -79,7 +79,7 @@ struct MapPoint {
     char want;
 };
 
-KyWaterWakeWaveParams wakeNode(float x, float dirX, float age) {
+KyWaterWakeWaveParams waveDebugDrawWakeNode(float x, float dirX, float age) {
     KyWaterWakeWaveParams n;
     n.position = {x, 0.0f, 0.0f};
     n.direction = {dirX, 0.0f};
@@ -155,12 +155,12 @@ TEST_F(WaveDebugDrawGlTest, WakeSegmentsAreYellowWhileHeldAndGreyAfterBothOnTheM
     camera.setViewMatrix(KyVector3(0, 0, 60), KyVector3(0, 0, 0), KyVector3(0, 1, 0));
     const MapPoint lines[] = {{0, 0, 'x'}, {-20, 5, 'x'}, {0, 10, 'x'}, {0, -10, 'x'}, {20, 5, '-'}, {0, 5, '-'}};
     for (const bool flat : {false, true}) {
-        KyWaterWave* wave = flat ? static_cast<KyWaterWave*>(new KyWaterFlatWakeWave(desc, wakeNode(-20, 1, 5)))
-                                 : new KyWaterWakeWave(desc, wakeNode(-20, 1, 5));
+        KyWaterWave* wave = flat ? static_cast<KyWaterWave*>(new KyWaterFlatWakeWave(desc, waveDebugDrawWakeNode(-20, 1, 5)))
+                                 : new KyWaterWakeWave(desc, waveDebugDrawWakeNode(-20, 1, 5));
         if (flat)
-            static_cast<KyWaterFlatWakeWave*>(wave)->update(wakeNode(20, 1, 5));
+            static_cast<KyWaterFlatWakeWave*>(wave)->update(waveDebugDrawWakeNode(20, 1, 5));
         else
-            static_cast<KyWaterWakeWave*>(wave)->update(wakeNode(20, 1, 5));
+            static_cast<KyWaterWakeWave*>(wave)->update(waveDebugDrawWakeNode(20, 1, 5));
         for (const bool held : {true, false}) {
             if (held) wave->addRef();  // the emitter's reference
             const char line = held ? 'y' : 'w';

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kSwell = R"({"Properties": {"Max Height": 0.5, "Speed": 5, "Period": 20},
     "Components": {"KyTransformComponent": {"Properties": {"Scale": {"X": 100, "Y": 200, "Z": 1}}}}})";
 
-void expectBounds(const KyWaveEntity* e, const KyVector3& min, const KyVector3& max) {
+void waveEntityExpectBounds(const KyWaveEntity* e, const KyVector3& min, const KyVector3& max) {
     const KyAabb& b = e->getLayout()->getLocalBounds();
     expectVecNear(b.min, min, 1e-6f);
     expectVecNear(b.max, max, 1e-6f);
@@ -37,7 +37,7 @@ TEST_F(KyWaveEntityTest, DirectionalRecordTakesFrequencyAndWaveNumberFromPeriod)
     EXPECT_FLOAT_EQ(d.maxHeight, 0.5f);
     EXPECT_FLOAT_EQ(d.longitudinalDecayRatio, 0.5f);
     EXPECT_EQ(e->getEditMask(), 231u);
-    expectBounds(e, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
+    waveEntityExpectBounds(e, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
     // The course's own swell, built straight through the manager, agrees.
     const KyWaterDirectionalWaveDesc course = KyWaterFlatCourse::swellDesc();
     EXPECT_FLOAT_EQ(course.frequency, d.frequency);
@@ -87,7 +87,7 @@ TEST_F(KyWaveEntityTest, DirectionalStartStopAndRestart) {
     auto* e = place<KyDirectionalWaveEntity>(R"({"Properties": {"Initially Active": false}})");
     EXPECT_EQ(e->getWave(), nullptr);
     EXPECT_EQ(water->getWaveCount(), 0);
-    expectBounds(e, {-0.5f, -0.5f, -1.0f}, {0.5f, 0.5f, 1.0f});  // set at load regardless
+    waveEntityExpectBounds(e, {-0.5f, -0.5f, -1.0f}, {0.5f, 0.5f, 1.0f});  // set at load regardless
 
     KyScriptComponent* script = e->getScript();
     script->fire("Stop");  // without a wave: nothing
@@ -145,11 +145,11 @@ TEST_F(KyWaveEntityTest, PercentagesAndAnglesAreHeldInWorkingUnits) {
 
 TEST_F(KyWaveEntityTest, WhirlpoolFollowsOnlyThePosition) {
     auto* e = load<KyWhirlpoolWaveEntity>();
-    expectBounds(e, {-20.0f, -20.0f, -10.0f}, {20.0f, 20.0f, 0.0f});  // the constructor's defaults
+    waveEntityExpectBounds(e, {-20.0f, -20.0f, -10.0f}, {20.0f, 20.0f, 0.0f});  // the constructor's defaults
     data.push_back(std::make_unique<KyFastContainerData>(parse(R"({"Properties": {"Outer Radius": 30, "Depth": 4}})")));
     e->load(data.back()->getRoot());
     e->finishLoad(nullptr, 0x811c9dc5u);
-    expectBounds(e, {-30.0f, -30.0f, -4.0f}, {30.0f, 30.0f, 0.0f});
+    waveEntityExpectBounds(e, {-30.0f, -30.0f, -4.0f}, {30.0f, 30.0f, 0.0f});
     e->postLoad();
     auto* wave = static_cast<KyWaterWhirlpoolWave*>(e->getWave());
     ASSERT_NE(wave, nullptr);
@@ -176,7 +176,7 @@ TEST_F(KyWaveEntityTest, BankedTurnIgnoresScaleAndTurnsWithRotation) {
     auto* wave = static_cast<KyWaterBankedTurnWave*>(e->getWave());
     ASSERT_NE(wave, nullptr);
     EXPECT_EQ(e->getEditMask(), 39u);
-    expectBounds(e, {-20.0f, -20.0f, 0.0f}, {20.0f, 20.0f, 2.0f});
+    waveEntityExpectBounds(e, {-20.0f, -20.0f, 0.0f}, {20.0f, 20.0f, 2.0f});
     e->getTransform()->setLocalScale({4.0f, 4.0f, 4.0f}, true);
     const KyWaterBankedTurnWaveDesc scaled = e->makeDesc();
     EXPECT_FLOAT_EQ(scaled.outerRadius, 20.0f);
@@ -190,7 +190,7 @@ TEST_F(KyWaveEntityTest, BumpFollowsScaleAfterEveryTransformChange) {
         "Components": {"KyTransformComponent": {"Properties": {"Scale": {"X": 30, "Y": 12, "Z": 1}}}}})");
     ASSERT_NE(e->getWave(), nullptr);
     EXPECT_EQ(e->getEditMask(), 231u);
-    expectBounds(e, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 2.0f});
+    waveEntityExpectBounds(e, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 2.0f});
     EXPECT_FLOAT_EQ(e->makeDesc().sizeX, 30.0f);
     EXPECT_FLOAT_EQ(e->makeDesc().lateralDecayRatio, 0.4f);
     EXPECT_GT(heightAt(0.0f, 0.0f), 1.9f);
@@ -202,7 +202,7 @@ TEST_F(KyWaveEntityTest, BumpFollowsScaleAfterEveryTransformChange) {
 TEST_F(KyWaveEntityTest, InfinitePointWaveStaysWhereTheProjectStartedIt) {
     auto* e = load<KyInfinitePointWaveEntity>(R"({"Properties": {"Range End": 30},
         "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 10, "Y": 20, "Z": 0}}}}})");
-    expectBounds(e, {-30.0f, -30.0f, 0.0f}, {30.0f, 30.0f, 0.0f});
+    waveEntityExpectBounds(e, {-30.0f, -30.0f, 0.0f}, {30.0f, 30.0f, 0.0f});
     EXPECT_EQ(e->getWave(), nullptr);
     e->postLoad();
     ASSERT_NE(e->getWave(), nullptr);

@@ -25,7 +25,15 @@ gantry over the start line with one lamp per step of ConstantDB
 state lights the first lamp red, each step but the last the next one, and
 the last step turns them all green. A jetty outside the line and two rocks
 inside the course stand clear of the racing line; none of this scenery has
-a collision body, so the boats' laps are the same as without it.
+a collision body, so the boats' laps are the same as without it. Smoke
+rises from the jetty's far end, and a trigger plane on the start and finish
+line fires a burst over the line whenever a racer crosses it.
+
+Reeds grow in rings round the rocks and along both sides of the jetty,
+casting shadows, a tree (trunk, leaf crown and impostor, which the water
+reflects) stands on each rock, and floating
+debris and foam patches drift either side of the racing line all the way
+round; none of it touches the boats.
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
@@ -60,12 +68,31 @@ LAMP_Y = -0.6                   # m, on the beam's grid side
 LAMP_OFF = (50, 50, 50)
 LAMP_RED = (255, 30, 20)
 LAMP_GREEN = (30, 255, 60)
+JETTY_SMOKE = "Level/JettySmoke"
+JETTY_SMOKE_POSITION = (182.0, 17.0, 0.8)   # the far end of the jetty's deck
+FINISH_BURST = "Level/FinishBurst"
+FINISH_BURST_HEIGHT = 3.0                   # m, under the gantry's beam
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
     ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
     ("Rock", (114.0, 14.0, 0.0), 20.0, 1.0),
     ("Rock", (108.0, -10.0, 0.0), 75.0, 0.8),
 )
+
+
+REED_TEXTURE = "Foliage/Reeds"
+LEAF_TEXTURE = "Foliage/Leaves"
+IMPOSTOR_TEXTURE = "Foliage/TreeImpostor"
+TRUNK_MODEL = "TreeTrunk"
+FLOTSAM_TEXTURES = ("Foliage/Debris", "Foliage/Foam")
+REEDS_PER_ROCK = 12
+REEDS_PER_JETTY_SIDE = 8
+LEAVES_PER_TREE = 20
+FLOTSAM_PIECES = 24
+FLOTSAM_OFFSET = 12.0   # m either side of the racing line, inside the 20 m corridor
+# Texture coordinates run from a picture's top row down, and a quad's V0 is
+# at its foot: V0 1, V1 0 stand the pictures upright.
+UPRIGHT = {"V0": 1.0, "V1": 0.0}
 
 
 def num(x):
@@ -113,13 +140,15 @@ def grid_slot(i):
                      "Components": transform((x, y, 0.0), 0.0)}}
 
 
-def water_surface():
-    # Flat 1024 m water at z 0 under the whole course, centred on the origin.
+def water_surface(slalom):
+    # Flat 1024 m water at z 0 under the whole course, centred on the origin,
+    # normal-mapped, reflecting, refracting and shadowed; the race's water
+    # takes the sample colour ramp too.
+    properties = {"X Size": "1024", "Y Size": "1024", "Max Wave Depth": 5, "Max Wave Height": 5}
+    if not slalom:
+        properties["ColorRampTextureAsset"] = "Water/ColorRamp"
     return {"type": "KyWaterSurfaceEntity", "name": "Water",
-            "data": {"Properties": {"X Size": "1024", "Y Size": "1024",
-                                    "Max Wave Depth": 5, "Max Wave Height": 5,
-                                    "NormalMapEnabled": False, "ProceduralReflection": False},
-                     "Components": transform((0.0, 0.0, 0.0), 0.0)}}
+            "data": {"Properties": properties, "Components": transform((0.0, 0.0, 0.0), 0.0)}}
 
 
 def buoy(name, position):
@@ -236,7 +265,101 @@ def start_lights(steps):
 def scenery():
     models = [static_model("%s%d" % (model, k + 1), model, position, heading, scale)
               for k, (model, position, heading, scale) in enumerate(SCENERY)]
+    models.append({"type": "KyStaticPfxEntity", "name": "JettySmoke",
+                   "data": {"Properties": {"Effect Name": JETTY_SMOKE},
+                            "Components": transform(JETTY_SMOKE_POSITION, 0.0)}})
     return {"type": "KyContainerEntity", "name": "Scenery", "data": {"ChildEntities": models}}
+
+
+def finish_burst():
+    """A one-shot effect over the finish line and a trigger plane across the
+    line (its Y axis against the course) that fires it for every racer."""
+    burst = {"type": "KyOneShotPfxEntity", "name": "Burst",
+             "data": {"Properties": {"Effect Name": FINISH_BURST},
+                      "Components": transform((RADIUS, 0.0, FINISH_BURST_HEIGHT), 0.0)}}
+    components = transform((RADIUS, 0.0, 0.0), 180.0, (GATE_WIDTH / 2, 1.0, 10.0))
+    components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start")]))
+    trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
+               "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, trigger]}}
+
+
+def spread(i, seed):
+    """A repeatable value in [0, 1) for the i-th item of a layout."""
+    h = (i * 374761393 + seed * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFFFF) / float(1 << 24)
+
+
+def reed(name, position, height):
+    components = transform(position, 0.0, (0.6, 0.6, height))
+    components["Ky3dDrawComponent"] = {"Properties": {"Shadow": True}}
+    return {"type": "KyFoliageEntity", "name": name,
+            "data": {"Properties": dict(UPRIGHT, **{"Texture Asset": REED_TEXTURE, "Draw Distance": 160.0}),
+                     "Components": components}}
+
+
+def leaf(k):
+    # Leaves on a squashed sphere round the crown's centre, 5 m up the trunk.
+    a = 2.0 * math.pi * spread(k, 31)
+    z = spread(k, 37) * 2.0 - 1.0
+    r = 2.2 * math.sqrt(max(0.0, 1.0 - z * z))
+    props = dict(UPRIGHT, **{"Flip U": k % 2 == 1})
+    return {"type": "KyLeafEntity", "name": "Leaf%02d" % k,
+            "data": {"Properties": props,
+                     "Components": transform((r * math.cos(a), r * math.sin(a), 5.2 + 1.5 * z), 0.0,
+                                             (0.9, 0.9, 0.9))}}
+
+
+def tree(name, position, scale):
+    components = transform(position, 0.0, (scale, scale, scale))
+    # Reflected: the water's reflection pass shows the tree's impostor.
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": TRUNK_MODEL, "Reflect": True}}
+    properties = {"Leaf Texture": LEAF_TEXTURE, "Impostor Texture": IMPOSTOR_TEXTURE,
+                  "Impostor Scale X": 3.2, "Impostor Scale Y": 3.5,
+                  "Impostor UV0": {"X": 0.0, "Y": 1.0}, "Impostor UV1": {"X": 1.0, "Y": 0.0}}
+    return {"type": "KyTreeEntity", "name": name,
+            "data": {"Properties": properties, "Components": components,
+                     "ChildEntities": [leaf(k) for k in range(LEAVES_PER_TREE)]}}
+
+
+def foliage():
+    """Reeds round the rocks and the jetty, a tree on every rock."""
+    children = []
+    rocks = [(position, scale) for model, position, _, scale in SCENERY if model == "Rock"]
+    for r, (position, scale) in enumerate(rocks):
+        for k in range(REEDS_PER_ROCK):
+            a = 2.0 * math.pi * (k + 0.5 * spread(k, 11 + r)) / REEDS_PER_ROCK
+            d = (3.0 + 1.5 * spread(k, 13 + r)) * scale
+            children.append(reed("Reed%d_%02d" % (r + 1, k),
+                                 (position[0] + d * math.cos(a), position[1] + d * math.sin(a), -0.2),
+                                 0.7 + 0.4 * spread(k, 17 + r)))
+        children.append(tree("Tree%d" % (r + 1), (position[0], position[1], 1.3 * scale), scale))
+    jetty = [position for model, position, _, _ in SCENERY if model == "Jetty"][0]
+    for side in (-1, 1):
+        for k in range(REEDS_PER_JETTY_SIDE):
+            y = jetty[1] - 7.0 + 14.0 * (k + spread(k, 19)) / REEDS_PER_JETTY_SIDE
+            x = jetty[0] + side * (2.2 + 0.8 * spread(k, 23 + side))
+            children.append(reed("JettyReed%s%02d" % ("W" if side < 0 else "E", k), (x, y, -0.2),
+                                 0.6 + 0.4 * spread(k, 29 + side)))
+    return {"type": "KyContainerEntity", "name": "Foliage", "data": {"ChildEntities": children}}
+
+
+def flotsam():
+    """Debris and foam either side of the racing line, all the way round."""
+    children = []
+    for k in range(FLOTSAM_PIECES):
+        phi = 2.0 * math.pi * (k + 0.3 + 0.4 * spread(k, 41)) / FLOTSAM_PIECES
+        side = -1 if k % 2 == 0 else 1
+        r = RADIUS + side * FLOTSAM_OFFSET * (0.6 + 0.4 * spread(k, 43))
+        foam = k % 3 == 2
+        size = (0.9, 0.9, 0.35) if foam else (0.7, 0.7, 0.25)
+        props = dict(UPRIGHT, **{"Texture Asset": FLOTSAM_TEXTURES[1 if foam else 0], "Draw Distance": 80.0,
+                                 "Offset Z": 0.1})
+        children.append({"type": "KyFlotsamEntity", "name": "Flotsam%02d" % k,
+                         "data": {"Properties": props,
+                                  "Components": transform((r * math.cos(phi), r * math.sin(phi), 0.0), 0.0, size)}})
+    return {"type": "KyContainerEntity", "name": "Flotsam", "data": {"ChildEntities": children}}
 
 
 def project(steps, slalom=False):
@@ -246,7 +369,7 @@ def project(steps, slalom=False):
     children = [
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
-        water_surface(),
+        water_surface(slalom),
         sky(),
     ]
     if not slalom:
@@ -258,6 +381,9 @@ def project(steps, slalom=False):
     children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
     children.append(start_lights(steps))
     children.append(scenery())
+    children.append(finish_burst())
+    children.append(foliage())
+    children.append(flotsam())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 

@@ -2,6 +2,7 @@
 
 #include "KyBinaryDataWriter.h"
 #include "KyBoatEntity.h"
+#include "KyChallengeDownloadToast.h"
 #include "KyEventManager.h"
 #include "KyFastContainerData.h"
 #include "KyFastContainerWriter.h"
@@ -12,7 +13,9 @@
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyPlatformName.h"
+#include "KyPopupManager.h"
 #include "KyStorageManager.h"
+#include "KyToastManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,6 +115,9 @@ KyChallengeGame::KyChallengeGame(KyProject* level, KyGameConfig* config) : KyBas
 }
 
 KyChallengeGame::~KyChallengeGame() {
+    // A box still up must not call back into a game that is gone.
+    if (KyPopupManager* popups = KyPopupManager::instance(); popups && m_messageBoxId != 0)
+        popups->closePopup(m_messageBoxId);
     if (KyTitleStorageManager* storage = KyTitleStorageManager::instance()) storage->cancel(this);
     releaseGhosts();
     m_recorder.reset();
@@ -133,6 +139,7 @@ void KyChallengeGame::registerHuds(const KyJsonContainer&) {
     loadProject("PreGame", "HUDs/ChallengePreGameHUD");
     loadProject("Game", "HUDs/ChallengeGameHUD");
     loadProject("PostGame", "HUDs/ChallengePostGameHUD");
+    KyChallengeDownloadToast::registerType();
 }
 
 void KyChallengeGame::onEnd() {
@@ -149,6 +156,19 @@ void KyChallengeGame::showMessage(const char* heading, const char* body) {
     m_messageHeading = heading;
     m_messageBody = body;
     kyLog("KyChallengeGame: message box \"%s\": \"%s\" [Common_OK]\n", heading, body);
+    KyPopupManager* popups = KyPopupManager::instance();
+    if (popups && m_messageBoxId == 0) {
+        KyPopupManager::KyPopupParams params;
+        params.typeName = "SimpleA";
+        params.macros = {{"MB_HEADING", heading}, {"MB_BODY", body}, {"MB_BUTTON_A", "Common_OK"}};
+        m_messageBoxId = popups->showMessageBox(params, [this](const std::string& result) {
+            kyLog("KyChallengeGame: message box closed with \"%s\"\n", result.c_str());
+            m_messageBoxId = 0;
+            m_fsm.setCondition("MessageBoxClosed", true);
+        });
+        if (m_messageBoxId != 0) return;
+    }
+    // Without a box to show, the message counts as read.
     m_fsm.setCondition("MessageBoxClosed", true);
 }
 
@@ -164,6 +184,7 @@ void KyChallengeGame::enterGetLeaderboard() {
     KyLeaderboardManager* boards = KyLeaderboardManager::instance();
     m_query = boards ? boards->createQuery(getLeaderboardName()) : nullptr;
     challengeDocument()["ChallengeParticipants"]["Info"].putValue("Challenge_Downloading");
+    if (KyToastManager* toasts = KyToastManager::instance()) toasts->showToast(new KyChallengeDownloadToast());
 }
 
 void KyChallengeGame::tickGetLeaderboard() {

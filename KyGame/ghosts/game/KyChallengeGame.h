@@ -6,7 +6,9 @@
 // new personal best is uploaded as the player's run and submitted to the
 // leaderboard; a slower finish is only submitted; a cut-off (dnf) or
 // assisted finish neither. The game clock stands still while the board and
-// the runs download. No opponents, intro or stories.
+// the runs download, with the download toast over the race from the
+// leaderboard's request until the start lights are done. No opponents,
+// intro or stories.
 //
 // Message boxes have no screen yet: their text is logged and they close at
 // once. Main thread only.
@@ -94,4 +96,6 @@ private:
     std::unique_ptr<KyPauseRequest> m_pause;
     int32_t m_timeLimit = 0;
     std::string m_messageHeading, m_messageBody;
+    // The message box shown for the player, 0 when none.
+    int32_t m_messageBoxId = 0;
 };

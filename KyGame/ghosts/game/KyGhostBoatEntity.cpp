@@ -2,7 +2,10 @@
 
 #include "Ky3dDrawComponent.h"
 #include "KyAlEventInstance.h"
+#include "KyAnimatedModelInstance.h"
+#include "KyAnimatedSkeleton.h"
 #include "KyAnimation.h"
+#include "KyAnimationAsset.h"
 #include "KyAnimationControl.h"
 #include "KyBoatVisual.h"
 #include "KyConfigManager.h"
@@ -11,10 +14,16 @@
 #include "KyBoatHull.h"
 #include "KyDataUtil.h"
 #include "KyFastContainer.h"
+#include "KyFastContainerData.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyMathUtil.h"
+#include "KyRagdoll.h"
+#include "KyStunt.h"
+#include "KyStuntGroup.h"
+#include "KyStuntTable.h"
 #include "KyTickManager.h"
 #include "KyWater.h"
 #include "KyWaterFlatWakeWave.h"
@@ -65,8 +74,29 @@ KyGhostBoatEntity::Hooks& KyGhostBoatEntity::hooks() {
 
 const std::vector<KyGhostBoatEntity*>& KyGhostBoatEntity::getGhosts() { return ghostBoatList(); }
 
+bool KyGhostBoatEntity::findTableStunt(uint32_t hash, uint32_t parentHash, StuntInfo& out) {
+    const KyStuntTable* table = KyStuntTable::current();
+    if (!table) return false;
+    const KyStunt* stunt = nullptr;
+    if (parentHash == 0) {
+        stunt = KyStuntTable::findStunt(table->getRootStunts(), hash);
+    } else if (const KyStunt* parent = table->findAnyStunt(parentHash)) {
+        stunt = KyStuntTable::findStunt(parent->followUps, hash);
+    }
+    if (!stunt || !stunt->group) return false;
+    out.detach = stunt->detach;
+    out.blendInTime = stunt->group->blendInTime;
+    out.blendOutTime = stunt->group->blendOutTime;
+    out.timeFactor = stunt->group->timeFactor;
+    out.animationDuration = stunt->animationLength;
+    // The stunt manager loads every clip as an animation asset.
+    const auto* clip = static_cast<const KyAnimationAsset*>(stunt->animation);
+    out.animation = clip ? clip->getAnimation() : nullptr;
+    return true;
+}
+
 KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Overrides* overrides)
-    : m_draw(std::make_unique<Ky3dDrawComponent>(this, true, true)) {
+    : m_draw(std::make_unique<Ky3dDrawComponent>(this, true, true)), m_ragdoll(std::make_unique<KyRagdoll>()) {
     m_draw->drawFunction = [this](const KyGfxDrawParams& p) { draw(p); };
     m_draw->drawShadowFunction = [this](const KyGfxDrawShadowParams& p) { drawShadow(p); };
     m_events.reserve(8);
@@ -88,6 +118,8 @@ KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Ove
 
 KyGhostBoatEntity::~KyGhostBoatEntity() {
     stopPlayback();
+    releasePlayingStunts();
+    m_ragdoll->clear();
     m_draw->hide();
     releaseWakes();
     auto& list = ghostBoatList();
@@ -183,8 +215,13 @@ void KyGhostBoatEntity::readBoatData() {
         KyDataUtil::getValue(def["Static Model Start Distance"], driverStaticModelStartDistance);
         KyDataUtil::getValue(def["Draw Distance"], driverDrawDistance);
         KyDataUtil::getValue(def["Animations"]["Turn"], driverTurnClip);
+        KyDataUtil::getValue(def["Ragdoll"]["Type"], m_ragdollType);
     }
     loadVisuals(boatModel, boatStatic, turnClip, transformClip, driverModel, driverStatic, driverTurnClip);
+    KyJsonContainer ragdollDB;
+    const bool haveType = !m_ragdollType.empty() && KyAssetFactory::readDatabase("RagdollDB", ragdollDB) &&
+                          ragdollDB.hasMember(m_ragdollType.c_str());
+    buildRagdoll(haveType ? &ragdollDB[m_ragdollType.c_str()] : nullptr);
     // The transform times depend on the setting just read.
     if (!m_frames.empty()) {
         KyGhostFrame& first = m_frames[0];
@@ -208,9 +245,48 @@ void KyGhostBoatEntity::loadVisuals(const std::string& boatModel, const std::str
     m_driverModels.loadModels(driverModel, driverStatic, driverTurnClip);
     // Boat and driver wear the recorded paint.
     const KyColor* c = m_header.colors;
-    m_boatModels.paint(c[0], c[1], c[2]);
-    m_driverModels.paint(c[0], c[1], c[2]);
+    m_boatModels.paint(c[0], c[1], c[2], m_header.decal, m_header.decalNumber);
+    m_driverModels.paint(c[0], c[1], c[2], m_header.decal, m_header.decalNumber);
 }
+
+void KyGhostBoatEntity::buildRagdoll(const KyJsonContainer* ragdollType) {
+    m_ragdoll->clear();
+    m_hasRagdoll = false;
+    // A driver model without a skeleton has nothing to go limp: no ragdoll,
+    // and its ragdoll events are skipped.
+    KySkeleton* skeleton = m_driverModels.getAnimatedModel().skeleton;
+    if (!skeleton || !ragdollType) return;
+    const KyFastContainerData type(*ragdollType);
+    KyRagdollIF::CreateParams params;
+    params.collisionMask = 0xFFFF;
+    params.waterSimulation = true;
+    m_hasRagdoll = m_ragdoll->create(skeleton, type.getRoot(), this, params);
+    if (!m_hasRagdoll) kyLog("KyGhostBoatEntity: the ragdoll type does not fit the driver model\n");
+}
+
+void KyGhostBoatEntity::useDriverSkeleton(KySkeleton* skeleton, const KyJsonContainer* ragdollType,
+                                          KyAnimation* turnClip) {
+    releasePlayingStunts();
+    m_ragdoll->clear();
+    m_driverModels.useSkeleton(skeleton, turnClip);
+    buildRagdoll(ragdollType);
+}
+
+bool KyGhostBoatEntity::isRagdollActive() const { return m_ragdoll->isSimulating(); }
+
+void KyGhostBoatEntity::startRagdoll(const KyVector3& linear, const KyVector3& angular) {
+    if (!m_hasRagdoll) return;
+    // The pose the driver has now, in model space.
+    KyAnimatedModelInstance& model = m_driverModels.getAnimatedModel();
+    if (KyAnimatedSkeleton* pose = m_driverModels.getSkeleton()) {
+        pose->build();
+        model.setPose(pose);
+    }
+    m_ragdoll->startSimulation(getTransform()->getWorldTransform(), model.boneMatrices.data(), model.getBoneCount(),
+                               linear, angular);
+}
+
+void KyGhostBoatEntity::stopRagdoll() { m_ragdoll->stopSimulation(); }
 
 void KyGhostBoatEntity::onLoad(const KyFastContainer& data) {
     m_nearFade = ghostReadNumber(data["NearFadeDist"], 0.0f);
@@ -272,16 +348,77 @@ void KyGhostBoatEntity::startPlayback(bool withEngineSound, bool flatWake) {
     m_eventCursor = KyGhostCursor{m_events.data(), size_t(m_events.size())};
     m_currentStunt = 0;
     m_stuntClock = 0.0f;
-    m_playingStunts.clear();
-    m_ragdollActive = false;
+    m_stuntBlend = 0.0f;
+    releasePlayingStunts();
+    stopRagdoll();
 }
 
 void KyGhostBoatEntity::stopPlayback() {
     if (!m_playing) return;
     m_playing = false;
     m_engineSound.reset();
-    m_playingStunts.clear();
+    releasePlayingStunts();
+    // The driver leaves the water with the ghost: its bodies would
+    // otherwise stay in the world, undrawn.
+    stopRagdoll();
     releaseWakes();
+}
+
+void KyGhostBoatEntity::releasePlayingStunts() {
+    KyAnimatedSkeleton* skeleton = m_driverModels.getSkeleton();
+    for (PlayingStunt& p : m_playingStunts) {
+        if (!p.control) continue;
+        if (skeleton) skeleton->removeAnimationControl(p.control);
+        p.control->removeRef();
+    }
+    m_playingStunts.clear();
+}
+
+void KyGhostBoatEntity::addPlayingStunt(uint32_t hash, const StuntInfo& info) {
+    PlayingStunt entry;
+    entry.hash = hash;
+    entry.info = info;
+    entry.startTime = m_stuntClock;
+    KyAnimatedSkeleton* skeleton = m_driverModels.getSkeleton();
+    if (skeleton && info.animation) {
+        auto* control = new KyAnimationControl(info.animation);
+        control->looping = false;
+        control->timeFactor = info.timeFactor;
+        control->localTime = info.timeFactor * m_stuntClock;
+        control->weight = 0.0f;
+        skeleton->addAnimationControl(control);
+        entry.control = control;
+    }
+    m_playingStunts.push_back(entry);
+}
+
+void KyGhostBoatEntity::blendStunts(float dt) {
+    float f = 0.0f;
+    if (m_currentStunt && !m_playingStunts.empty()) {
+        const StuntInfo& g = m_stunt;
+        const float clock = m_stuntClock;
+        // A group without a time factor never ends on its own.
+        const float length = g.timeFactor > 0.0f ? g.animationDuration / g.timeFactor : FLT_MAX;
+        f = clock >= g.blendInTime ? 1.0f : std::clamp(clock / g.blendInTime, 0.0f, 1.0f);
+        m_playingStunts.front().weight = f;
+        for (size_t n = 1; n < m_playingStunts.size(); ++n) {
+            const PlayingStunt& e = m_playingStunts[n];
+            const float since = clock - e.startTime;
+            const float in = e.info.blendInTime;
+            const float s = in > 0.0f ? std::clamp(since / in, 0.0f, 1.0f) : (since >= 0.0f ? 1.0f : 0.0f);
+            m_playingStunts[n - 1].weight = (1.0f - s) * f;
+            m_playingStunts[n].weight = s * f;
+        }
+        if (clock > length - g.blendOutTime) {
+            f = g.blendOutTime > 0.0f ? std::clamp((length - clock) / g.blendOutTime, 0.0f, 1.0f) : 0.0f;
+            m_playingStunts.back().weight = f;
+        }
+        for (PlayingStunt& e : m_playingStunts)
+            if (e.control) e.control->weight = e.weight;
+    }
+    if (m_currentStunt) m_stuntClock += dt;
+    m_stuntBlend = f;
+    if (KyAnimationControl* turn = m_driverModels.getTurnControl()) turn->weight = 1.0f - f;
 }
 
 void KyGhostBoatEntity::releaseWakes() {
@@ -339,7 +476,7 @@ void KyGhostBoatEntity::advance(float dt) {
         if (a.segment == b.segment) updateWake(ghostLerp(a.inWater, b.inWater, u));
     }
     stepEvents();
-    if (m_currentStunt) m_stuntClock += dt;
+    blendStunts(dt);
 }
 
 void KyGhostBoatEntity::stepEvents() {
@@ -354,18 +491,25 @@ void KyGhostBoatEntity::stepEvents() {
         uint32_t hash = 0;
         StuntInfo info;
         switch (code) {
-            case 0:
-                for (float& v : m_ragdollVelocity) c.readF32(v);
-                m_ragdollActive = true;
+            case 0: {
+                float v[8] = {};
+                bool whole = true;
+                for (float& x : v) {
+                    whole = c.readF32(x) && whole;
+                    // Recordings come from other players: no NaN launches into the world.
+                    if (!std::isfinite(x)) x = 0.0f;
+                }
+                if (whole) startRagdoll({v[0], v[1], v[2]}, {v[4], v[5], v[6]});
                 break;
-            case 1: m_ragdollActive = false; break;
+            }
+            case 1: stopRagdoll(); break;
             case 2:
                 if (!c.readU32(hash)) break;
                 if (hooks().findStunt && hooks().findStunt(hash, 0, info)) {
                     m_currentStunt = hash;
                     m_stunt = info;
                     m_stuntClock = 0.0f;
-                    m_playingStunts.push_back(hash);
+                    addPlayingStunt(hash, info);
                 }
                 break;
             case 3:
@@ -373,11 +517,11 @@ void KyGhostBoatEntity::stepEvents() {
                 if (m_currentStunt && hooks().findStunt && hooks().findStunt(hash, m_currentStunt, info)) {
                     m_currentStunt = hash;
                     m_stunt = info;
-                    m_playingStunts.push_back(hash);
+                    addPlayingStunt(hash, info);
                 }
                 break;
             case 4:
-                m_playingStunts.clear();
+                releasePlayingStunts();
                 m_currentStunt = 0;
                 break;
             default: break;
@@ -456,8 +600,13 @@ void KyGhostBoatEntity::setFollowedPosition(const KyVector3* position) {
 void KyGhostBoatEntity::tickBuild(float dt) {
     if (!m_playing) return;
     m_boatModels.tickPose(dt, m_turnFraction);
-    m_driverModels.tickPose(dt, m_turnFraction);
-    if (KyAnimationControl* turn = m_driverModels.getTurnControl()) turn->weight = m_currentStunt ? 0.0f : 1.0f;
+    if (m_ragdoll->isSimulating()) {
+        KyAnimatedModelInstance& driver = m_driverModels.getAnimatedModel();
+        driver.setPoseFromRagdoll(getTransform()->getWorldTransform(), *m_ragdoll);
+        driver.swapMatrixBuffers();
+    } else {
+        m_driverModels.tickPose(dt, m_turnFraction);
+    }
 
     // Light from the water under the ghost.
     const KyVector3 position = getPosition();
@@ -518,7 +667,9 @@ void KyGhostBoatEntity::draw(const KyGfxDrawParams& params) {
     m_lastDrawn = m_boatModels.draw(world, params, d, staticModelStartDistance, drawDistance);
     if (d < driverDrawDistance)
         m_lastDriverDrawn = m_driverModels.draw(getDriverMatrix(), params, d, driverStaticModelStartDistance,
-                                                driverDrawDistance, m_ragdollActive || isStuntActive());
+                                                driverDrawDistance, isRagdollActive() || isStuntActive());
+    if (!m_displayName.empty() && hooks().drawDriverName.isInstalled())
+        hooks().drawDriverName(params, world, m_alpha, m_displayName.c_str());
 }
 
 void KyGhostBoatEntity::drawShadow(const KyGfxDrawShadowParams& params) {
@@ -529,7 +680,7 @@ void KyGhostBoatEntity::drawShadow(const KyGfxDrawShadowParams& params) {
     m_lastShadow = m_boatModels.drawShadow(world, params, d, staticModelStartDistance, drawDistance);
     if (m_lastShadow != KyBoatModelSet::kNone && d < driverDrawDistance)
         m_driverModels.drawShadow(getDriverMatrix(), params, d, driverStaticModelStartDistance, driverDrawDistance,
-                                  m_ragdollActive || isStuntActive());
+                                  isRagdollActive() || isStuntActive());
 }
 
 KyColor KyGhostBoatEntity::getDrawColor() const {

@@ -14,7 +14,14 @@
 // The owner constructs it from the blob bytes, loads it (entity data keys
 // "NearFadeDist", "FarFadeDist", "EndFadeOutTime", "DisplayName"),
 // post-loads it, starts playback and advances it once a tick. A blob that
-// cannot be read counts as empty: duration 0. Main thread only.
+// cannot be read counts as empty: duration 0.
+//
+// The driver's recorded falls start and stop its ragdoll (built from the
+// driver table's "Default" "Ragdoll" type, colliding with everything and
+// pushed by the water); a driver model without a skeleton has no ragdoll
+// and its falls are skipped. Recorded stunts play their clips on the
+// driver's skeleton, blended in along the chain and out before its end,
+// while the turn clip gives way. Main thread only.
 #include "KyAabb.h"
 #include "KyBoatModelSet.h"
 #include "KyColor.h"
@@ -31,7 +38,11 @@
 #include <vector>
 
 class Ky3dDrawComponent;
+class KyAnimation;
 class KyAnimationControl;
+class KyJsonContainer;
+class KyRagdoll;
+class KySkeleton;
 class KyAudioEvent;
 struct KyGfxDrawParams;
 struct KyGfxDrawShadowParams;
@@ -55,14 +66,33 @@ public:
         bool detach = false;
         float blendInTime = 0.0f, blendOutTime = 0.0f, timeFactor = 1.0f;
         float animationDuration = 0.0f;
+        KyAnimation* animation = nullptr;  // the stunt's clip, held by the stunt table; may be null
+    };
+    // A stunt of the chain being replayed: its clip on the driver skeleton
+    // (null without a skeleton or a clip), what it is, when on the stunt
+    // clock it began, and the blend weight it was given last.
+    struct PlayingStunt {
+        KyAnimationControl* control = nullptr;  // one reference, also on the driver skeleton
+        uint32_t hash = 0;
+        StuntInfo info;
+        float startTime = 0.0f;
+        float weight = 0.0f;
     };
     struct Hooks {
         // parentHash 0: among the top-level stunts.
         KyHook<bool(uint32_t hash, uint32_t parentHash, StuntInfo& out)> findStunt{"KyGhostBoatEntity.findStunt"};
         // The colour of a paint name; false for an unknown name.
         KyHook<bool(const char* name, KyColor& out)> lookupColor{"KyGhostBoatEntity.lookupColor"};
+        // The display name above the ghost at its world matrix, faded by alpha.
+        KyHook<void(const KyGfxDrawParams& params, const KyMatrix& world, float alpha, const char* name)>
+            drawDriverName{"KyGhostBoatEntity.drawDriverName"};
     };
     static Hooks& hooks();
+    // What the program gives the findStunt hook: the stunt of the current
+    // stunt table (KyStuntTable::current), top-level or among the follow-ups
+    // of `parentHash`, with its group's blend times and its clip; false
+    // without a table, for an unknown stunt or one without a group.
+    static bool findTableStunt(uint32_t hash, uint32_t parentHash, StuntInfo& out);
 
     // Every post-loaded ghost, in the order they were post-loaded.
     static const std::vector<KyGhostBoatEntity*>& getGhosts();
@@ -109,7 +139,23 @@ public:
     bool isGhosted() const { return m_ghosted; }
     bool isBoostAvailable() const { return m_boostAvailable; }
     bool isBoosting() const { return m_boosting; }
-    bool isRagdollActive() const { return m_ragdollActive; }
+    bool isRagdollActive() const;
+    // The driver's ragdoll; it has no bodies when the driver model has no
+    // skeleton or the ragdoll type does not fit it (its events are skipped).
+    KyRagdoll& getRagdoll() const { return *m_ragdoll; }
+    bool hasRagdoll() const { return m_hasRagdoll; }
+    // Shows a bare skeleton as the driver's animated model (no scenes), with
+    // `turnClip` (may be null) as its turn clip, and builds the ragdoll of
+    // the type data `ragdollType` (a RagdollDB entry; null: no ragdoll) over
+    // it. Tests and tools; the constructor does the same from the tables and
+    // the driver model.
+    void useDriverSkeleton(KySkeleton* skeleton, const KyJsonContainer* ragdollType, KyAnimation* turnClip = nullptr);
+    const std::string& getRagdollType() const { return m_ragdollType; }
+    // Oldest first.
+    const std::deque<PlayingStunt>& getPlayingStunts() const { return m_playingStunts; }
+    // The stunt blend f of the last advance (0 without a stunt); the driver's
+    // turn clip weighs 1 - f.
+    float getStuntBlend() const { return m_stuntBlend; }
     bool isStuntActive() const { return m_currentStunt != 0; }
     uint32_t getCurrentStunt() const { return m_currentStunt; }
     float getStuntClock() const { return m_stuntClock; }
@@ -153,6 +199,12 @@ private:
                      const std::string& transformClip, const std::string& driverModel,
                      const std::string& driverStatic, const std::string& driverTurnClip);
     void stepEvents();
+    void startRagdoll(const KyVector3& linear, const KyVector3& angular);
+    void stopRagdoll();
+    void buildRagdoll(const KyJsonContainer* ragdollType);
+    void addPlayingStunt(uint32_t hash, const StuntInfo& info);
+    void releasePlayingStunts();
+    void blendStunts(float dt);
     void updateWake(float strength);
     void releaseWakes();
     void setPose(const KyVector3& position, const KyVector3& rotation);
@@ -202,11 +254,13 @@ private:
     KyColor m_tint{255, 255, 255, 255};
 
     // Replayed driver events.
-    bool m_ragdollActive = false;
-    float m_ragdollVelocity[8] = {};
+    std::unique_ptr<KyRagdoll> m_ragdoll;
+    bool m_hasRagdoll = false;
+    std::string m_ragdollType;
     uint32_t m_currentStunt = 0;
     StuntInfo m_stunt;
     float m_stuntClock = 0.0f;
-    std::deque<uint32_t> m_playingStunts;
+    float m_stuntBlend = 0.0f;
+    std::deque<PlayingStunt> m_playingStunts;
     bool m_listed = false;
 };

@@ -5,10 +5,12 @@
 #include "KyAnimation.h"
 #include "KyAnimationControl.h"
 #include "KyAssetFactory.h"
+#include "KyBoatModelSet.h"
 #include "KyDataUtil.h"
 #include "KyGfxDrawParams.h"
 #include "KyJsonContainer.h"
 #include "KyRand.h"
+#include "KyTexture.h"
 
 KyUiBoat::Hooks& KyUiBoat::hooks() {
     static Hooks h;
@@ -162,6 +164,16 @@ void KyUiBoat::setConfig(const Config& config) {
             patch->setColor("PaintColor1", m_paint[0]);
             patch->setColor("PaintColor2", m_paint[1]);
             patch->setColor("PaintColor3", m_paint[2]);
+        }
+        // Set even when none is built, as the racing boats' is: drawing then
+        // unbinds a texture another display boat left bound.
+        KyBoatModelSet::Hooks& boatHooks = KyBoatModelSet::hooks();
+        if (boatHooks.createDecalTexture.isInstalled()) {
+            KyTexture* decal =
+                boatHooks.createDecalTexture(config.decal, config.racingNumber, m_paint[0], m_paint[1], m_paint[2]);
+            m_boatPatch.setTexture("DecalTexture", decal);
+            m_driverPatch.setTexture("DecalTexture", decal);
+            if (decal) decal->removeRef();  // the patches hold their own
         }
         ++m_paintCount;
     }

@@ -13,7 +13,7 @@
 #include "KyFSM.h"
 #include "KyHook.h"
 #include "KyMatrix.h"
-#include "KyModelPatch.h"
+#include "KyUiBoatModelPatch.h"
 
 #include <cstdint>
 #include <memory>
@@ -66,8 +66,11 @@ public:
     const KyColor* getPaint() const { return m_paint; }
     KyAnimatedModelInstance* getBoatModel() const { return m_boatModel.get(); }
     KyAnimatedModelInstance* getDriverModel() const { return m_driverModel.get(); }
-    const KyModelPatch& getBoatPatch() const { return m_boatPatch; }
-    const KyModelPatch& getDriverPatch() const { return m_driverPatch; }
+    const KyUiBoatModelPatch& getBoatPatch() const { return m_boatPatch; }
+    const KyUiBoatModelPatch& getDriverPatch() const { return m_driverPatch; }
+    // The owner fills the shadow texture matrices of both patches.
+    KyUiBoatModelPatch& getBoatPatch() { return m_boatPatch; }
+    KyUiBoatModelPatch& getDriverPatch() { return m_driverPatch; }
     int32_t getPaintCount() const { return m_paintCount; }  // repaints so far
     int32_t getBoatLoadCount() const { return m_boatLoads; }
     int32_t getDriverLoadCount() const { return m_driverLoads; }
@@ -89,7 +92,7 @@ private:
     Config m_config;
     bool m_hasConfig = false;
     std::unique_ptr<KyAnimatedModelInstance> m_boatModel, m_driverModel;
-    KyModelPatch m_boatPatch, m_driverPatch;
+    KyUiBoatModelPatch m_boatPatch, m_driverPatch;
     KyAnimatedSkeleton* m_boatSkeleton = nullptr;
     KyAnimationControl* m_transform = nullptr;
     KyAnimatedSkeleton* m_driverSkeleton = nullptr;

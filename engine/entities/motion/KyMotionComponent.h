@@ -18,7 +18,9 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     const char* getShortName() const override { return "Motion"; }
 
-    // False, changing nothing, while another motion is active.
+    // False, changing nothing, while another motion is active, or when
+    // `motion` is this owner or is carried by it, directly or through other
+    // holders (the owner would carry itself; logged).
     bool activate(KyEntity* motion);
     // Clears the holder, tells the target, then resets the transform to
     // identity and both velocities to zero.

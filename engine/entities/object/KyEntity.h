@@ -7,6 +7,10 @@
 // long-name hashes (the parent's hash continued over "/" and the name) and
 // hands out baked blobs. Trees are built, walked and destroyed on one
 // thread at a time.
+//
+// Entities start on a cache line of their own: with the object's header, the
+// children and the event map's hashes fill its first line, so an event sent
+// down a tree reads one line of each entity it passes on.
 #include "KyComponent.h"
 #include "KyEventMap.h"
 #include "KyHook.h"
@@ -27,7 +31,7 @@ class KyFastContainer;
 class KyJsonContainer;
 class KyParams;
 
-class KyEntity : public KyRefObj {
+class alignas(64) KyEntity : public KyRefObj {
 public:
     enum Flags : uint32_t {
         // Children come from data ("ChildEntities"); containers sort first.
@@ -158,12 +162,13 @@ protected:
     void sortChildren();
 
 private:
+    // The children and the event map first: see the top of this file.
+    std::vector<KyEntity*> m_children;
     KyEventMap m_eventMap;
     uint32_t m_flags;
     std::string m_name;
     uint32_t m_longNameHash;
     KyEntity* m_parent = nullptr;
-    std::vector<KyEntity*> m_children;
     KyProperties m_properties;
     std::vector<KyComponent*> m_components;
     KyAsset* m_templateAsset = nullptr;

@@ -62,9 +62,11 @@ private:
 
     KyMatrix m_local;
     KyMatrix m_world;
+    // Next to the world translation (the matrix's last row): UI drawing reads
+    // both for every element it draws.
+    KyVector3 m_worldScale{1.0f, 1.0f, 1.0f};
     KyVector3 m_localRotation;
     KyVector3 m_worldRotation;
     KyVector3 m_localScale{1.0f, 1.0f, 1.0f};
-    KyVector3 m_worldScale{1.0f, 1.0f, 1.0f};
     std::function<void()> m_changeCallback;
 };

@@ -56,6 +56,16 @@ bool KyGlslCompiler::applyMacros(const std::string& source, const KyShaderMacroS
     return true;
 }
 
+bool KyGlslCompiler::entryApplies(const KyJsonContainer& entry, const KyShaderMacroSet& macros) {
+    auto all = [&macros](const KyJsonContainer& names, bool wanted) {
+        if (names.getType() == KyJsonContainer::kString) return (macros.count(names.asString()) != 0) == wanted;
+        for (int i = 0; i < names.size(); ++i)
+            if ((macros.count(names[i].asString()) != 0) != wanted) return false;
+        return true;
+    };
+    return all(entry["If"], true) && all(entry["IfNot"], false);
+}
+
 bool KyGlslCompiler::compile(const KyJsonContainer& description, const KyJsonContainer* lod,
                              const KyShaderMacroSet& macros, KyBinaryDataWriter& output) {
     if (lod) {
@@ -92,12 +102,14 @@ bool KyGlslCompiler::compile(const KyJsonContainer& description, const KyJsonCon
     const KyJsonContainer& constants = description["Constants"];
     for (int i = 0; i < constants.size(); ++i) {
         const KyJsonContainer& c = constants[i];
+        if (!entryApplies(c, macros)) continue;
         program.constants.push_back(KyShaderConstant{hashFnv32(c["Name"].asCString()), uint32_t(c["Stage"].asInt()),
                                                      uint32_t(c["Buffer"].asInt()), uint32_t(c["Offset"].asInt())});
     }
     const KyJsonContainer& samplers = description["Samplers"];
     for (int i = 0; i < samplers.size(); ++i)
-        program.samplers.push_back(
+        if (entryApplies(samplers[i], macros))
+            program.samplers.push_back(
             KyShaderSampler{hashFnv32(samplers[i]["Name"].asCString()), uint32_t(samplers[i]["Slot"].asInt())});
 
     // Check the result the way the device will read it.

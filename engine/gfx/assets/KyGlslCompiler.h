@@ -9,6 +9,10 @@
 //   "Constants": [{"Name", "Stage" (0 vertex, 1 pixel), "Buffer", "Offset"}]
 //   "Samplers":  [{"Name", "Slot"}]
 //
+// A constant or sampler entry may carry "If" and "IfNot" (a macro name, or
+// an array of them): it is kept only when every "If" macro is in the set and
+// no "IfNot" macro is, so that a program lists only what its switches use.
+//
 // Every macro of the set becomes "#define NAME TEXT" right after the source's
 // "#version" line (which is added when missing). A LOD compiles its own
 // description file ("Shader") with its "Macros" (texts "NAME" or
@@ -29,4 +33,7 @@ public:
                         KyBinaryDataWriter& output);
     // The source with the macro lines inserted; false for a bad macro.
     static bool applyMacros(const std::string& source, const KyShaderMacroSet& macros, std::string& out);
+    // Whether a table entry's "If" and "IfNot" let it into a program built
+    // with `macros`.
+    static bool entryApplies(const KyJsonContainer& entry, const KyShaderMacroSet& macros);
 };

@@ -8,6 +8,7 @@
 #include "KyCubeTextureAsset.h"
 #include "KyGfx.h"
 #include "KyGfxSort.h"
+#include "KyGfxUtil.h"
 #include "KyGlslCompiler.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
@@ -221,6 +222,9 @@ bool KyMaterialAsset::load(KyBinaryDataReader& reader) {
         if (!reader.readData(&c, 1)) return false;
         if (c == 0) break;
     }
+    // The passes draw stream 0 alone: a second stream's colours would
+    // only feed an input their programs lack.
+    const KyVertexDeclarationParams passDeclaration = declarationParams;
     if (m_flags[5]) {
         declarationParams.addElement(1, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 1);
         declarationParams.updateStrides();
@@ -254,7 +258,101 @@ bool KyMaterialAsset::load(KyBinaryDataReader& reader) {
         if (state) state->removeRef();
     }
     if (declaration) declaration->removeRef();
+    KyGfxSortMaterialDesc pass;
+    if (!pass.read(reader)) pass = KyGfxSortMaterialDesc();
+    loadPassMaterials(passDeclaration, pass);
+    lookupConstants();
     return true;
+}
+
+void KyMaterialAsset::loadPassMaterials(const KyVertexDeclarationParams& declarationParams,
+                                        const KyGfxSortMaterialDesc& pass) {
+    KyGfx* gfx = KyGfx::instance();
+    KyGfxSort* sort = KyGfxSort::instance();
+    const KyGfxUtil* util = KyGfxUtil::instance();
+    if (!gfx || !sort || !util) return;
+    const bool skinned = isSkinned(), alphaTested = isAlphaTested();
+    const KyEngineShaderSet* sets[3] = {&util->getShadowShaderSet(), &util->getDropShadowShaderSet(),
+                                        &util->getDepthShaderSet()};
+    const bool wanted[3] = {castsShadows() && gfx->supportsShadowMaps(),
+                            castsShadows() && gfx->supportsShadowMaps() && util->dropShadowsEnabled,
+                            hasHbao() && gfx->supportsDepthTextures() && translucencyClass(m_translucencyType) == 0};
+    for (int i = 0; i < 3; ++i) {
+        if (!wanted[i]) continue;
+        KyShaderProgram* program = sets[i]->getShaderProgram(skinned, alphaTested);
+        if (!program) continue;
+        KyPipelineStateParams p;
+        p.srcBlend = KyGfxBlendMode::SrcAlpha;
+        p.dstBlend = KyGfxBlendMode::InvSrcAlpha;
+        if (i == 0) {
+            // Depth only; the first spare byte keeps this state apart in the
+            // device's cache from an otherwise equal one.
+            p.colorWrite = 0;
+            p.extra[0] = 1;
+        }
+        KyVertexDeclaration* declaration = gfx->createVertexDeclaration(declarationParams, program);
+        KyPipelineState* state = gfx->createPipelineState(program, declaration, p);
+        if (declaration) declaration->removeRef();
+        m_passMaterials[i] = sort->createMaterial(state, pass);
+        if (state) state->removeRef();
+        program->addRef();
+        m_passPrograms[i] = program;
+    }
+}
+
+void KyMaterialAsset::lookupConstants() {
+    if (m_program) {
+        m_main.modelMatrix = m_program->getConstantByName("gModelMatrix");
+        m_main.matrixArray = m_program->getConstantByName("gMatrixArray");
+        m_main.color = m_program->getConstantByName("gColor");
+        m_main.waterZ = m_program->getConstantByName("gWaterZ");
+        m_main.lightDirections = m_program->getConstantByName("gDynamicLightDirections");
+        m_main.lightColors = m_program->getConstantByName("gDynamicLightDiffuseColors");
+    }
+    // Shadow casters take world x cascade in one matrix; the depth pass the
+    // model matrix alone.
+    const char* matrixNames[3] = {"gMatrix", "gMatrix", "gModelMatrix"};
+    for (int i = 0; i < 3; ++i) {
+        if (!m_passPrograms[i]) continue;
+        m_pass[i].matrix = m_passPrograms[i]->getConstantByName(matrixNames[i]);
+        m_pass[i].matrixArray = m_passPrograms[i]->getConstantByName("gMatrixArray");
+    }
+}
+
+KyShaderProgram* KyMaterialAsset::getVariantProgram(int variant) const {
+    if (variant >= 0 && variant < kClassCount) return m_program;
+    if (variant >= kShadowVariant && variant < kVariantCount) return m_passPrograms[variant - kShadowVariant];
+    return nullptr;
+}
+
+void KyMaterialAsset::setModelMatrix(const KyMatrix& m) const {
+    if (m_main.modelMatrix) m_program->setConstantMatrix(m_main.modelMatrix, m);
+}
+void KyMaterialAsset::setMatrixArray(const KyMatrix* matrices, int count) const {
+    if (m_main.matrixArray) m_program->setConstantMatrixArray(m_main.matrixArray, matrices, count);
+}
+void KyMaterialAsset::setColor(const KyColor& color) const {
+    if (m_main.color) m_program->setConstantColor4(m_main.color, color);
+}
+void KyMaterialAsset::setWaterZ(float z) const {
+    if (m_main.waterZ) m_program->setConstantFloat(m_main.waterZ, z);
+}
+void KyMaterialAsset::setPerDrawLights(const KyVector4* directions, const KyVector4* colors) const {
+    if (!wantsPerDrawLights()) return;
+    m_program->setConstantVector4Array(m_main.lightDirections, directions, 3);
+    m_program->setConstantVector4Array(m_main.lightColors, colors, 3);
+}
+void KyMaterialAsset::setShadowModelMatrix(const KyMatrix& m) const {
+    if (m_pass[0].matrix) m_passPrograms[0]->setConstantMatrix(m_pass[0].matrix, m);
+}
+void KyMaterialAsset::setShadowMatrixArray(const KyMatrix* matrices, int count) const {
+    if (m_pass[0].matrixArray) m_passPrograms[0]->setConstantMatrixArray(m_pass[0].matrixArray, matrices, count);
+}
+void KyMaterialAsset::setDepthModelMatrix(const KyMatrix& m) const {
+    if (m_pass[2].matrix) m_passPrograms[2]->setConstantMatrix(m_pass[2].matrix, m);
+}
+void KyMaterialAsset::setDepthMatrixArray(const KyMatrix* matrices, int count) const {
+    if (m_pass[2].matrixArray) m_passPrograms[2]->setConstantMatrixArray(m_pass[2].matrixArray, matrices, count);
 }
 
 void KyMaterialAsset::unload() {
@@ -263,6 +361,16 @@ void KyMaterialAsset::unload() {
         if (m && sort) sort->releaseMaterial(m);
         m = nullptr;
     }
+    for (KyGfxSortMaterial*& m : m_passMaterials) {
+        if (m && sort) sort->releaseMaterial(m);
+        m = nullptr;
+    }
     if (m_program) m_program->removeRef();
     m_program = nullptr;
+    for (KyShaderProgram*& p : m_passPrograms) {
+        if (p) p->removeRef();
+        p = nullptr;
+    }
+    m_main = MainHandles();
+    for (PassHandles& h : m_pass) h = PassHandles();
 }

@@ -139,3 +139,79 @@ float KyBoxOutline::turn(const KyVector2* pts, int n, int i) {
     const KyVector2& q = pts[(i + 1) % n];
     return (q.x - c.x) * (c.y - p.y) - (q.y - c.y) * (c.x - p.x);
 }
+
+namespace {
+// Direction of the next point: 0 right, 1 left, 2 further in y, 3 otherwise.
+int outlinedBoxesDirection(const KyVector2& c, const KyVector2& q) {
+    if (q.x > c.x) return 0;
+    if (q.x < c.x) return 1;
+    return q.y > c.y ? 2 : 3;
+}
+
+// Quarter of the border texture per pass and direction: ul, vl.
+constexpr float kOutlinedBoxesQuarter[2][4][2] = {
+    {{0.0f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.0f}, {0.5f, 0.5f}},
+    {{0.0f, 0.0f}, {0.5f, 0.5f}, {0.5f, 0.0f}, {0.0f, 0.5f}},
+};
+
+}  // namespace
+
+int KyBoxOutline::buildBorderQuads(const KyVector2* pts, int n, float depth, const KyVector2& border, bool concave,
+                                   KyDrawXyzUv* v, int capacity) {
+    const float hx = border.x * 0.5f, hy = border.y * 0.5f;
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = turn(pts, n, i);
+        if (concave ? !(t > 0.0f) : !(t < 0.0f)) continue;
+        if (m + 8 > capacity) break;
+        const KyVector2& c = pts[i];
+        const KyVector2& q = pts[(i + 1) % n];
+        const int dir = outlinedBoxesDirection(c, q);
+        const float ul = kOutlinedBoxesQuarter[concave ? 0 : 1][dir][0], uh = ul + 0.5f;
+        const float vl = kOutlinedBoxesQuarter[concave ? 0 : 1][dir][1], vh = vl + 0.5f;
+        v[m++] = {c.x - hx, c.y - hy, depth, ul, vl};
+        v[m++] = {c.x - hx, c.y + hy, depth, ul, vh};
+        v[m++] = {c.x + hx, c.y + hy, depth, uh, vh};
+        v[m++] = {c.x + hx, c.y - hy, depth, uh, vl};
+        switch (dir) {
+        case 0:
+            v[m++] = {c.x + hx, c.y - hy, depth, 0.5f, vl};
+            v[m++] = {c.x + hx, c.y + hy, depth, 0.5f, vh};
+            v[m++] = {q.x - hx, q.y + hy, depth, 0.5f, vh};
+            v[m++] = {q.x - hx, q.y - hy, depth, 0.5f, vl};
+            break;
+        case 1:
+            v[m++] = {q.x + hx, q.y - hy, depth, 0.5f, vl};
+            v[m++] = {q.x + hx, q.y + hy, depth, 0.5f, vh};
+            v[m++] = {c.x - hx, c.y + hy, depth, 0.5f, vh};
+            v[m++] = {c.x - hx, c.y - hy, depth, 0.5f, vl};
+            break;
+        case 2:
+            v[m++] = {c.x - hx, c.y + hy, depth, ul, 0.5f};
+            v[m++] = {q.x - hx, q.y - hy, depth, ul, 0.5f};
+            v[m++] = {q.x + hx, q.y - hy, depth, uh, 0.5f};
+            v[m++] = {c.x + hx, c.y + hy, depth, uh, 0.5f};
+            break;
+        default:
+            v[m++] = {q.x - hx, q.y + hy, depth, ul, 0.5f};
+            v[m++] = {c.x - hx, c.y - hy, depth, ul, 0.5f};
+            v[m++] = {c.x + hx, c.y - hy, depth, uh, 0.5f};
+            v[m++] = {q.x + hx, q.y + hy, depth, uh, 0.5f};
+            break;
+        }
+    }
+    return m;
+}
+
+void KyBoxOutline::buildFill(const KyVector2* outline, int n, const KyVector2& border, KyVector2* fill) {
+    const float hx = border.x * 0.5f, hy = border.y * 0.5f;
+    // Offsets towards the inside of the band by turn and next direction.
+    const float inward[2][4][2] = {{{hx, hy}, {-hx, -hy}, {-hx, hy}, {hx, -hy}},
+                                   {{-hx, hy}, {hx, -hy}, {-hx, -hy}, {hx, hy}}};
+    for (int i = 0; i < n; ++i) {
+        const float t = turn(outline, n, i);
+        const int dir = outlinedBoxesDirection(outline[i], outline[(i + 1) % n]);
+        const float* o = inward[t < 0.0f ? 0 : 1][dir];
+        fill[i] = {outline[i].x + o[0], outline[i].y + o[1]};
+    }
+}

@@ -3,6 +3,7 @@
 // the outlined-box drawing: rectangle edges, merged along shared lines,
 // clipped by every rectangle's open interior and chained into one loop. Fixed
 // buffers, no allocation; main thread at queue time.
+#include "KyDrawGeometry.h"
 #include "KyRect.h"
 #include "KyVector2.h"
 
@@ -27,6 +28,17 @@ public:
 
     // The turn at point i of a closed outline: > 0 concave, < 0 convex, 0 straight.
     static float turn(const KyVector2* points, int n, int i);
+
+    // The border quads of one pass (concave corners, or convex ones) of a
+    // closed outline: a corner quad and the edge quad towards the next point
+    // for each corner of that kind, textured from the border texture's
+    // quarters. Returns the vertex count; stops before a corner whose eight
+    // vertices would not fit `capacity`.
+    static int buildBorderQuads(const KyVector2* points, int n, float depth, const KyVector2& border, bool concave,
+                                KyDrawXyzUv* vertices, int capacity);
+    // The fill polygon: each outline point moved to the middle of the border
+    // band on its inner side. `fill` holds n points.
+    static void buildFill(const KyVector2* outline, int n, const KyVector2& border, KyVector2* fill);
 
     static int32_t snap(float v) { return v > 0.0f ? int32_t(v + 0.5f) : int32_t(v - 0.5f); }
 };

@@ -4,8 +4,12 @@
 #include "KyFontDrawParams.h"
 #include "KyFontMacroHandler.h"
 #include "KyUtf8.h"
+#include "KyWordWrap.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -177,77 +181,78 @@ void KyFontText::shrinkToFit(const KyFont& font, const std::string& text, float 
 }
 
 namespace {
-// Thousandths of font units, as the wrap measures. Widths are held to
-// +-2^40 (a billion font units), so a line's sum of them cannot overflow
-// and a font with absurd or non-finite advances still wraps.
-constexpr int64_t kFontTextWidthLimit = int64_t(1) << 40;
-
-// Font units as thousandths, held to the limit; NaN counts as 0.
-float fontTextHeldThousandths(float units) {
-    const float t = units * 1000.0f;
-    const float limit = float(kFontTextWidthLimit);
-    return t == t ? std::clamp(t, -limit, limit) : 0.0f;
+// Thousandths of font units, as the wrap measures, held to what 32 bits
+// hold; NaN and negative widths count as 0, so a font with absurd or
+// non-finite advances still wraps.
+uint32_t fontTextThousandths(float units) {
+    const double t = double(units) * 1000.0;
+    return t > 0.0 ? uint32_t(std::min(t, double(UINT32_MAX))) : 0u;
 }
 
-int64_t fontTextAdvance(const KyFont& font, uint32_t code) {
+uint32_t fontTextUnitWidth(char16_t code, void* user) {
+    const KyFont& font = *static_cast<const KyFont*>(user);
     const int32_t glyph = font.findGlyph(code);
-    return glyph >= 0 ? int64_t(std::llround(fontTextHeldThousandths(font.getGlyph(glyph).advance))) : 0;
+    return glyph >= 0 ? fontTextThousandths(font.getGlyph(glyph).advance) : 0u;
 }
 
-void fontTextWrapLine(const KyFont& font, const std::string& line, int64_t limit, std::string& out) {
-    size_t start = 0;
-    while (start < line.size()) {
-        int64_t width = 0;
-        size_t pos = start, cut = std::string::npos;
-        bool dropSpaces = false;
-        while (pos < line.size()) {
-            if (line.compare(pos, 2, "{[") == 0) {
-                const size_t close = line.find("]}", pos + 2);
-                pos = close == std::string::npos ? line.size() : close + 2;
-                continue;
-            }
-            uint32_t code = 0;
-            size_t next = pos;
-            const int n = fontTextNext(line, next, code);
-            const int64_t advance = n ? fontTextAdvance(font, code) : 0;
-            if (n && code == ' ') {
-                if (!(pos > start && line[pos - 1] == ' ')) cut = pos;  // the run's first space
-                dropSpaces = true;
-            } else if (n && code >= 0x2E80 && pos > start) {
-                cut = pos;  // East Asian text breaks between any two characters
-                dropSpaces = false;
-            }
-            if (n && code != ' ' && pos > start && width + advance > limit) break;
-            width = std::clamp(width + advance, -kFontTextWidthLimit, kFontTextWidthLimit);
-            pos = next;
+// The text as the wrap sees it: one 16-bit unit per code point, with the
+// bytes that draw nothing (colour codes, invalid bytes, NULs, the rest after
+// an unclosed colour code) set aside, each tied to the unit it comes before.
+struct FontTextWrapInput {
+    std::u16string units;
+    std::vector<std::pair<size_t, size_t>> unitBytes;  // byte offset and length of each unit
+    struct Aside {
+        size_t unit, offset, length;
+    };
+    std::vector<Aside> aside;
+};
+
+void fontTextSplit(const std::string& text, FontTextWrapInput& in) {
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 2, "{[") == 0) {
+            const size_t close = text.find("]}", i + 2);
+            const size_t end = close == std::string::npos ? text.size() : close + 2;
+            in.aside.push_back({in.units.size(), i, end - i});
+            i = end;
+            continue;
         }
-        if (pos >= line.size()) {
-            out.append(line, start, std::string::npos);
-            return;
+        uint32_t code = 0;
+        const size_t start = i;
+        const int n = fontTextNext(text, i, code);
+        if (n == 0 || code == 0) {
+            in.aside.push_back({in.units.size(), start, i - start});
+            continue;
         }
-        if (cut == std::string::npos || cut <= start) {
-            cut = pos;
-            dropSpaces = false;
-        }
-        out.append(line, start, cut - start);
-        out += '\n';
-        start = cut;
-        if (dropSpaces)
-            while (start < line.size() && line[start] == ' ') ++start;
+        in.units.push_back(char16_t(code & 0xFFFF));
+        in.unitBytes.emplace_back(start, size_t(n));
     }
 }
 }  // namespace
 
 std::string KyFontText::wordWrap(const KyFont& font, const std::string& text, float limit) {
-    const int64_t max = int64_t(fontTextHeldThousandths(limit));  // truncated: a width on the limit fits
+    FontTextWrapInput in;
+    fontTextSplit(text, in);
+    const uint32_t budget = limit == limit ? fontTextThousandths(limit) : 0u;  // a width on the limit fits
     std::string out;
-    for (size_t i = 0;;) {
-        const size_t end = std::min(text.find('\n', i), text.size());
-        fontTextWrapLine(font, text.substr(i, end - i), max, out);
-        if (end >= text.size()) break;
-        out += '\n';
-        i = end + 1;
+    size_t aside = 0;
+    auto emitAsideBefore = [&](size_t unit) {
+        for (; aside < in.aside.size() && in.aside[aside].unit <= unit; ++aside)
+            out.append(text, in.aside[aside].offset, in.aside[aside].length);
+    };
+    const char16_t* base = in.units.c_str();
+    for (const char16_t* s = base; s;) {
+        const char16_t* last = nullptr;
+        const char16_t* next =
+            KyWordWrap::findLineBreak(s, budget, &fontTextUnitWidth, const_cast<KyFont*>(&font), &last);
+        if (last)
+            for (const char16_t* c = s; c <= last; ++c) {
+                emitAsideBefore(size_t(c - base));
+                out.append(text, in.unitBytes[size_t(c - base)].first, in.unitBytes[size_t(c - base)].second);
+            }
+        if (next) out += '\n';
+        s = next;
     }
+    emitAsideBefore(SIZE_MAX);
     return out;
 }
 

@@ -59,11 +59,11 @@ public:
     // Shrinks size or stretch so that a text wider than the rectangle fits.
     static void shrinkToFit(const KyFont& font, const std::string& text, float rectWidth, float authoringAspect,
                             KyFontDrawParams& params);
-    // Breaks each line of the text so that its advance sum (in thousandths
-    // of font units, colour codes counting nothing) stays within `limit`
-    // font units: after the last space that fits, whose run of spaces is
-    // dropped, or before an East Asian character; a line with neither breaks
-    // before the first character that does not fit, and keeps at least one.
+    // Breaks the text into lines whose advance sums (in thousandths of font
+    // units; colour codes count nothing) stay within `limit` font units, by
+    // KyWordWrap's rules, joined with "\n": the blanks at a break are dropped,
+    // a line with no break point is cut before the first character that does
+    // not fit, and a character wider than the limit stands alone.
     static std::string wordWrap(const KyFont& font, const std::string& text, float limit);
     static int lineCount(const std::vector<uint16_t>& codes);
     static float firstBaseline(const KyFont& font, const Scale& scale, const KyRect& rect, uint32_t flags, int lines);

@@ -27,13 +27,6 @@
 
 namespace {
 const char* const kModelComplexityKey = "Gfx/ModelComplexity";
-const uint32_t kAnimModelMatrixHash = hashFnv32("gModelMatrix");
-const uint32_t kAnimColorHash = hashFnv32("gColor");
-const uint32_t kAnimWaterZHash = hashFnv32("gWaterZ");
-const uint32_t kAnimMatrixArrayHash = hashFnv32("gMatrixArray");
-const uint32_t kAnimShadowMatrixHash = hashFnv32("gMatrix");
-const uint32_t kAnimLightDirectionsHash = hashFnv32("gDynamicLightDirections");
-const uint32_t kAnimLightColorsHash = hashFnv32("gDynamicLightDiffuseColors");
 
 // The block of one skinned part draw. The matrices point into the
 // instance's draw-side array, which stays untouched until the next swap.
@@ -49,8 +42,8 @@ struct KyAnimatedPartDraw {
     const KyShaderPatchIF* patch;
 };
 
-struct KyAnimatedShadowDraw {
-    KyMatrix matrix;  // world x cascade
+struct KyAnimatedPassDraw {
+    KyMatrix matrix;  // world x cascade for a caster, world for the depth pass
     KyMaterialAsset* material;
     uint32_t startIndex;
     uint32_t triangleCount;
@@ -60,19 +53,17 @@ struct KyAnimatedShadowDraw {
 
 void animatedPartCallback(void* data) {
     const KyAnimatedPartDraw& d = *static_cast<const KyAnimatedPartDraw*>(data);
-    if (KyShaderProgram* program = d.material->getProgram()) {
-        program->setConstantMatrix(program->getConstantByHash(kAnimModelMatrixHash), d.world);
-        program->setConstantColor4(program->getConstantByHash(kAnimColorHash), d.color);
-        program->setConstantFloat(program->getConstantByHash(kAnimWaterZHash), d.waterZ);
-        program->setConstantMatrixArray(program->getConstantByHash(kAnimMatrixArrayHash), d.skinning, d.boneCount);
-        const KyShaderConstant* directions = program->getConstantByHash(kAnimLightDirectionsHash);
-        const KyShaderConstant* colors = program->getConstantByHash(kAnimLightColorsHash);
-        if (directions && colors) {
+    const KyMaterialAsset* material = d.material;
+    if (KyShaderProgram* program = material->getProgram()) {
+        material->setModelMatrix(d.world);
+        material->setColor(d.color);
+        material->setWaterZ(d.waterZ);
+        material->setMatrixArray(d.skinning, d.boneCount);
+        if (material->wantsPerDrawLights()) {
             KyDynamicLightSet lights;
             if (const KyLightManager* manager = KyLightManager::instance())
                 manager->getLights(d.world.getTranslation(), lights);
-            program->setConstantVector4Array(directions, lights.directions, 3);
-            program->setConstantVector4Array(colors, lights.colors, 3);
+            material->setPerDrawLights(lights.directions, lights.colors);
         }
         if (d.patch) d.patch->apply(program);
     }
@@ -80,12 +71,20 @@ void animatedPartCallback(void* data) {
         gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.startIndex, d.triangleCount);
 }
 
+// A shadow caster (world x cascade) or the ambient-occlusion depth pass
+// (world alone), skinned by the draw-side matrices.
 void animatedShadowCallback(void* data) {
-    const KyAnimatedShadowDraw& d = *static_cast<const KyAnimatedShadowDraw*>(data);
-    if (KyShaderProgram* program = d.material->getProgram()) {
-        program->setConstantMatrix(program->getConstantByHash(kAnimShadowMatrixHash), d.matrix);
-        program->setConstantMatrixArray(program->getConstantByHash(kAnimMatrixArrayHash), d.skinning, d.boneCount);
-    }
+    const KyAnimatedPassDraw& d = *static_cast<const KyAnimatedPassDraw*>(data);
+    d.material->setShadowModelMatrix(d.matrix);
+    d.material->setShadowMatrixArray(d.skinning, d.boneCount);
+    if (KyGfx* gfx = KyGfx::instance())
+        gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.startIndex, d.triangleCount);
+}
+
+void animatedDepthCallback(void* data) {
+    const KyAnimatedPassDraw& d = *static_cast<const KyAnimatedPassDraw*>(data);
+    d.material->setDepthModelMatrix(d.matrix);
+    d.material->setDepthMatrixArray(d.skinning, d.boneCount);
     if (KyGfx* gfx = KyGfx::instance())
         gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.startIndex, d.triangleCount);
 }
@@ -335,6 +334,12 @@ void KyAnimatedModelInstance::queuePart(const KyGfxScenePart& part, const KyMatr
         sort->submitDrawCommand(type, sortMaterial, mesh, &animatedPartCallback, depth);
     else
         sort->submitTranslucentDrawCommand(type, sortMaterial, mesh, &animatedPartCallback, depth);
+    if (!wantsDepthPass(params, *material, cls)) return;
+    auto* pass = static_cast<KyAnimatedPassDraw*>(sort->allocateCommandData(sizeof(KyAnimatedPassDraw), 16));
+    if (!pass) return;
+    *pass = KyAnimatedPassDraw{world,           material,  part.startIndex, part.triangleCount,
+                               m_boneCount,     skinningMatrices[drawIndex].data()};
+    submitDepthCommand(*material, mesh, &animatedDepthCallback, depth);
 }
 
 void KyAnimatedModelInstance::draw(const KyMatrix& world, const KyGfxDrawParams& params, float distance) {
@@ -351,13 +356,12 @@ void KyAnimatedModelInstance::drawShadow(const KyMatrix& world, const KyGfxDrawS
     for (const KyGfxScenePart& part : scene->getParts()) {
         KyMaterialAsset* material = part.material;
         if (!material || !material->castsShadows() || !part.mesh || part.triangleCount == 0) continue;
-        KyGfxSortMaterial* sortMaterial = material->getClassSortMaterial(0);
+        KyGfxSortMaterial* sortMaterial = material->getShadowSortMaterial();
         if (!sortMaterial) continue;
         for (int c = 0; c < cascades; ++c) {
             const KyMatrix matrix = world * params.cascadeMatrices[c];
             if (!animatedCascadeAccepts(bounds, matrix)) continue;
-            auto* data =
-                static_cast<KyAnimatedShadowDraw*>(sort->allocateCommandData(sizeof(KyAnimatedShadowDraw), 16));
+            auto* data = static_cast<KyAnimatedPassDraw*>(sort->allocateCommandData(sizeof(KyAnimatedPassDraw), 16));
             if (!data) return;
             data->matrix = matrix;
             data->material = material;
@@ -365,7 +369,7 @@ void KyAnimatedModelInstance::drawShadow(const KyMatrix& world, const KyGfxDrawS
             data->triangleCount = part.triangleCount;
             data->boneCount = m_boneCount;
             data->skinning = skinningMatrices[drawIndex].data();
-            sort->setViewportLayer(KyGfxSortViewportLayer(uint32_t(KyGfxSortViewportLayer::Shadow1) + uint32_t(c)));
+            sort->setViewportLayer(shadowLayer(params, c));
             sort->submitDrawCommand(KyGfxSortTranslucencyType::Opaque, sortMaterial, part.mesh->sortMesh,
                                     &animatedShadowCallback, 0.0f);
         }

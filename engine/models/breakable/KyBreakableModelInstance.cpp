@@ -9,6 +9,7 @@
 #include "KyHash.h"
 #include "KyMaterialAsset.h"
 #include "KyMathUtil.h"
+#include "KyModelInstance.h"
 #include "KyRand.h"
 #include "KyShaderProgram.h"
 #include "KyStaticModelAsset.h"
@@ -35,6 +36,21 @@ void breakablePartCallback(void* data) {
         program->setConstantMatrix(program->getConstantByHash(kBreakableModelMatrixHash), d.model);
         program->setConstantColor4(program->getConstantByHash(kBreakableColorHash), d.color);
     }
+    if (KyGfx* gfx = KyGfx::instance())
+        gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.startIndex, d.triangleCount);
+}
+
+// The ambient-occlusion depth pass of one piece part.
+struct KyBreakableDepthDraw {
+    KyMatrix model;
+    KyMaterialAsset* material;
+    uint32_t startIndex;
+    uint32_t triangleCount;
+};
+
+void breakableDepthCallback(void* data) {
+    const KyBreakableDepthDraw& d = *static_cast<const KyBreakableDepthDraw*>(data);
+    d.material->setDepthModelMatrix(d.model);
     if (KyGfx* gfx = KyGfx::instance())
         gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.startIndex, d.triangleCount);
 }
@@ -163,6 +179,12 @@ void KyBreakableModelInstance::queuePart(const KyGfxScenePart& part, const KyMat
         sort->submitTranslucentDrawCommand(type, sortMaterial, part.mesh->sortMesh, &breakablePartCallback, depth);
     else
         sort->submitDrawCommand(type, sortMaterial, part.mesh->sortMesh, &breakablePartCallback, depth);
+    const int variant = KyMaterialAsset::translucencyClass(type);
+    if (faded || !KyModelInstance::wantsDepthPass(params, *part.material, variant)) return;
+    auto* pass = static_cast<KyBreakableDepthDraw*>(sort->allocateCommandData(sizeof(KyBreakableDepthDraw), 16));
+    if (!pass) return;
+    *pass = KyBreakableDepthDraw{matrix, part.material, part.startIndex, part.triangleCount};
+    KyModelInstance::submitDepthCommand(*part.material, part.mesh->sortMesh, &breakableDepthCallback, depth);
 }
 
 void KyBreakableModelInstance::drawPieces(const KyGfxDrawParams& params) const {

@@ -25,12 +25,6 @@
 
 namespace {
 const char* const kStaticComplexityKey = "Gfx/ModelComplexity";
-const uint32_t kStaticModelMatrixHash = hashFnv32("gModelMatrix");
-const uint32_t kStaticColorHash = hashFnv32("gColor");
-const uint32_t kStaticWaterZHash = hashFnv32("gWaterZ");
-const uint32_t kStaticShadowMatrixHash = hashFnv32("gMatrix");
-const uint32_t kStaticLightDirectionsHash = hashFnv32("gDynamicLightDirections");
-const uint32_t kStaticLightColorsHash = hashFnv32("gDynamicLightDiffuseColors");
 
 struct KyStaticInstancePartDraw {
     KyMatrix world;
@@ -41,7 +35,8 @@ struct KyStaticInstancePartDraw {
     const KyShaderPatchIF* patch;
 };
 
-struct KyStaticInstanceShadowDraw {
+// The depth (model matrix) and shadow (model x cascade) draws of a part.
+struct KyStaticInstancePassDraw {
     KyMatrix matrix;
     const KyGfxScenePart* part;
 };
@@ -50,17 +45,14 @@ void staticInstancePartCallback(void* data) {
     const KyStaticInstancePartDraw& d = *static_cast<const KyStaticInstancePartDraw*>(data);
     const KyMaterialAsset* material = d.part->material;
     if (KyShaderProgram* program = material->getProgram()) {
-        program->setConstantMatrix(program->getConstantByHash(kStaticModelMatrixHash), d.world);
-        program->setConstantColor4(program->getConstantByHash(kStaticColorHash), d.color);
-        program->setConstantFloat(program->getConstantByHash(kStaticWaterZHash), d.waterZ);
-        const KyShaderConstant* directions = program->getConstantByHash(kStaticLightDirectionsHash);
-        const KyShaderConstant* colors = program->getConstantByHash(kStaticLightColorsHash);
-        if (directions && colors) {
+        material->setModelMatrix(d.world);
+        material->setColor(d.color);
+        material->setWaterZ(d.waterZ);
+        if (material->wantsPerDrawLights()) {
             KyDynamicLightSet lights;
             if (const KyLightManager* manager = KyLightManager::instance())
                 manager->getLights(d.world.transformPoint(d.part->bounds.getCenter()), lights);
-            program->setConstantVector4Array(directions, lights.directions, 3);
-            program->setConstantVector4Array(colors, lights.colors, 3);
+            material->setPerDrawLights(lights.directions, lights.colors);
         }
         if (d.patch) d.patch->apply(program);
     }
@@ -78,10 +70,18 @@ void staticInstancePartCallback(void* data) {
     gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.part->startIndex, d.part->triangleCount);
 }
 
+// The ambient-occlusion depth pass: the model matrix on the depth program.
+void staticInstanceDepthCallback(void* data) {
+    const KyStaticInstancePassDraw& d = *static_cast<const KyStaticInstancePassDraw*>(data);
+    d.part->material->setDepthModelMatrix(d.matrix);
+    if (KyGfx* gfx = KyGfx::instance())
+        gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.part->startIndex, d.part->triangleCount);
+}
+
+// A shadow caster: world x cascade on the shadow program.
 void staticInstanceShadowCallback(void* data) {
-    const KyStaticInstanceShadowDraw& d = *static_cast<const KyStaticInstanceShadowDraw*>(data);
-    if (KyShaderProgram* program = d.part->material->getProgram())
-        program->setConstantMatrix(program->getConstantByHash(kStaticShadowMatrixHash), d.matrix);
+    const KyStaticInstancePassDraw& d = *static_cast<const KyStaticInstancePassDraw*>(data);
+    d.part->material->setShadowModelMatrix(d.matrix);
     if (KyGfx* gfx = KyGfx::instance())
         gfx->drawIndexedPrimitive(KyGfxPrimitiveType::TriangleList, d.part->startIndex, d.part->triangleCount);
 }
@@ -336,6 +336,14 @@ void KyStaticModelInstance::queuePart(const KyGfxScenePart& part, const KyMatrix
             sort->submitTranslucentDrawCommand(type, sortMaterial, mesh, &staticInstancePartCallback, depth);
         else
             sort->submitDrawCommand(type, sortMaterial, mesh, &staticInstancePartCallback, depth);
+        if (wantsDepthPass(params, *material, variant)) {
+            auto* pass = static_cast<KyStaticInstancePassDraw*>(
+                sort->allocateCommandData(sizeof(KyStaticInstancePassDraw), 16));
+            if (!pass) return;
+            pass->matrix = m;
+            pass->part = &part;
+            submitDepthCommand(*material, mesh, &staticInstanceDepthCallback, depth);
+        }
         return;
     }
     if (depthPrePassWhenFaded) {
@@ -372,16 +380,16 @@ void KyStaticModelInstance::queueShadowPart(const KyGfxScenePart& part, const Ky
     const KyMaterialAsset* material = part.material;
     if (!sort || !material || !material->castsShadows() || !part.mesh || part.triangleCount == 0) return;
     if (!staticShadowVisible(params, part.bounds, m, rejectionScale)) return;
-    KyGfxSortMaterial* sortMaterial = material->getClassSortMaterial(0);
+    KyGfxSortMaterial* sortMaterial = material->getShadowSortMaterial();
     if (!sortMaterial) return;
     const int cascades = std::min(params.cascadeCount, int32_t(KyGfxDrawShadowParams::kMaxCascades));
     for (int c = 0; c < cascades; ++c) {
         auto* data =
-            static_cast<KyStaticInstanceShadowDraw*>(sort->allocateCommandData(sizeof(KyStaticInstanceShadowDraw), 16));
+            static_cast<KyStaticInstancePassDraw*>(sort->allocateCommandData(sizeof(KyStaticInstancePassDraw), 16));
         if (!data) return;
         data->matrix = m * params.cascadeMatrices[c];
         data->part = &part;
-        sort->setViewportLayer(KyGfxSortViewportLayer(uint32_t(KyGfxSortViewportLayer::Shadow1) + uint32_t(c)));
+        sort->setViewportLayer(shadowLayer(params, c));
         sort->submitDrawCommand(KyGfxSortTranslucencyType::Opaque, sortMaterial, part.mesh->sortMesh,
                                 &staticInstanceShadowCallback, 0.0f);
     }

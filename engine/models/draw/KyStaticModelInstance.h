@@ -2,8 +2,10 @@
 // One drawable copy of a static model: the asset's scenes in four level-of-
 // detail slots, the bands drawn nearest first (chosen by the scenes present
 // and "Gfx/ModelComplexity"), one render command per visible part for the
-// normal and reflection passes and per shadow cascade, and ray tests
-// against the main scene's triangles (read from the buffers' CPU copies).
+// normal and reflection passes, for the ambient-occlusion depth pass (when
+// the pass asks, with the material's variant-6 material) and per shadow
+// cascade (the variant-4 material of a caster), and ray tests against the
+// main scene's triangles (read from the buffers' CPU copies).
 //
 // Bands, C the complexity: LOD 1 present and C = 0: LOD 1, LOD 2; Ultra
 // present and C = 2: Ultra, main, LOD 1, LOD 2; else main, LOD 1, LOD 2.

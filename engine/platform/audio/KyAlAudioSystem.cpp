@@ -11,9 +11,12 @@
 #include <AL/efx.h>
 #include <sndfile.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 double nowSeconds() {
@@ -28,6 +31,28 @@ KyVector3 normalized(const KyVector3& v, const KyVector3& fallback) {
 }
 float clampf(float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); }
 float dbToLinear(float db) { return std::pow(10.0f, db * 0.05f); }
+
+// The sound library's own reports of a missing device (its log, and the
+// errors of the ALSA library it probes) go to standard error as many lines;
+// the audio service says it in one line of its own instead. KY_AUDIO_VERBOSE=1
+// keeps them. The ALSA library is opened here only to install a silent error
+// handler: the sound library opens the same instance when it probes.
+void silentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietDeviceProbe() {
+    static const bool done = [] {
+        if (const char* verbose = std::getenv("KY_AUDIO_VERBOSE"); verbose && *verbose == '1') return true;
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        if (void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+            using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+            using SetHandler = int (*)(Handler);
+            if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsaError);
+            // Kept open for the rest of the run: the handler lives in it.
+        }
+        return true;
+    }();
+    (void)done;
+}
 }  // namespace
 
 // ---- Output ----
@@ -57,6 +82,7 @@ bool KyAlAudioSystem::initialize(int32_t maxChannels, const Output& output) {
 bool KyAlAudioSystem::openOutput(const Output& output) {
     const ALCint voices = m_maxVoices;
     if (!output.loopback) {
+        quietDeviceProbe();
         m_device = alcOpenDevice(nullptr);
         if (m_device) {
             const ALCint attrs[] = {ALC_MONO_SOURCES, voices, ALC_STEREO_SOURCES, 8, 0};

@@ -15,4 +15,6 @@ public:
     const char* getCurrentPage() const { return nullptr; }
     // False: no page is current.
     bool isCurrentPage(const char* /*name*/) const { return false; }
+    // Clears the page and prints `text` on it; nothing without a page.
+    void printPage(const char* /*name*/, const char* /*text*/) const {}
 };

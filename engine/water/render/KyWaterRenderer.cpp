@@ -216,7 +216,7 @@ void KyWaterRenderer::drawRecords(const Command& command) const {
         if (r.surface != command.surface || r.indexCount == 0) continue;
         KyMatrix world = KyMatrix::rotationZ(r.rotationZ);
         world.setTranslation(r.position);
-        command.shader->setConstants(r.position.z, world, {r.sizeX, r.sizeY}, m_texture.get());
+        command.shader->setConstants(r.position.z, world, {r.sizeX, r.sizeY}, m_texture.get(), r.foamFree);
         if (wireframe) gfx->setFillMode(KyGfxFillMode::Wireframe);
         gfx->drawIndexedPrimitiveUP(KyGfxPrimitiveType::TriangleList, uint32_t(r.vertexCount),
                                     uint32_t(r.indexCount / 3), &set.indices[size_t(r.firstIndex)],
@@ -384,7 +384,6 @@ void KyWaterRenderer::fillPatches(const Build& b, KyWaterSurfaceDraw& record) {
             record.firstVertex = int32_t(set.vertices.size());
             record.firstIndex = int32_t(set.indices.size());
         }
-        const int32_t base = int32_t(set.vertices.size());
         for (int32_t i = 0; i < n; ++i) {
             const KyVector2& o = t.offsets[size_t(i)];
             const KyVector3 w = b.gridToWorld.transformPoint(
@@ -395,7 +394,6 @@ void KyWaterRenderer::fillPatches(const Build& b, KyWaterSurfaceDraw& record) {
             v.y = w.y;
             v.height = w.z;
         }
-        for (uint16_t index : t.indices) set.indices.push_back(uint16_t(index + (base - record.firstVertex)));
         if (water) {
             KyWaterSurfaceDataParams q;
             q.vertCount = n;
@@ -415,6 +413,17 @@ void KyWaterRenderer::fillPatches(const Build& b, KyWaterSurfaceDraw& record) {
             q.renderLayout = 1;
             water->getSurfaceData(q);
         }
+        bool foamFree = splitFoamFree;
+        for (int32_t i = 0; i < n && foamFree; ++i) foamFree = !(scratch[i].foam > 0.0f);
+        if (record.patchCount > 0 && foamFree != record.foamFree) {
+            finish(record);
+            record.patchCount = 0;
+            record.firstVertex = int32_t(set.vertices.size());
+            record.firstIndex = int32_t(set.indices.size());
+        }
+        record.foamFree = foamFree;
+        const int32_t base = int32_t(set.vertices.size());
+        for (uint16_t index : t.indices) set.indices.push_back(uint16_t(index + (base - record.firstVertex)));
         for (int32_t i = 0; i < n; ++i) {
             const KyWaterRenderVertex& v = scratch[i];
             if (showNormals) {

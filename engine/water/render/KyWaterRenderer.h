@@ -41,7 +41,8 @@ struct KyWaterPatch {
 
 // One surface's run of vertices and indices in a buffer set for one viewport.
 // Indices are relative to firstVertex. A surface whose mesh would pass the
-// 16-bit index range continues in further records.
+// 16-bit index range continues in further records; with the renderer's
+// splitFoamFree, so does a run of patches that starts or ends the foam.
 struct KyWaterSurfaceDraw {
     const KyWaterSurface* surface = nullptr;
     KyVector3 position;
@@ -51,6 +52,9 @@ struct KyWaterSurfaceDraw {
     int32_t patchCount = 0;
     int32_t firstVertex = 0, vertexCount = 0;
     int32_t firstIndex = 0, indexCount = 0;
+    // No vertex of the record carries foam: the foam texture cannot show in
+    // its pixels, so it is drawn with a plain one (far cheaper to sample).
+    bool foamFree = false;
 };
 
 struct KyWaterPatchTemplate {
@@ -125,6 +129,10 @@ public:
     bool showNormals = false;
     bool showFlow = false;
     bool useClipMaps = true;
+    // Patches without foam go to records of their own (in the same far to
+    // near order), drawn without sampling the foam texture; the picture is
+    // the same either way.
+    bool splitFoamFree = true;
 
 private:
     struct Command {

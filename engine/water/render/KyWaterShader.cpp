@@ -117,7 +117,7 @@ void KyWaterShader::foamCenter(float tx, float ty, float size, float& outX, floa
 }
 
 void KyWaterShader::setConstants(float waterZ, const KyMatrix& transform, const KyVector2& surfaceSize,
-                                 const KyWaterTexture* ocean) const {
+                                 const KyWaterTexture* ocean, bool foamFree) const {
     KyShaderProgram* p = m_material ? m_material->getProgram() : nullptr;
     KyGfx* gfx = KyGfx::instance();
     if (!p || !gfx) return;
@@ -151,7 +151,8 @@ void KyWaterShader::setConstants(float waterZ, const KyMatrix& transform, const 
     bind(kFresnelTexture, textureOf(m_fresnelTextureAsset));
     bind(kDecalTexture, textureOf(m_decalTextureAsset));
     if (ocean) {
-        bind(kFoamTexture, textureOf(ocean->getFoamTexture()));
+        KyTexture* foam = textureOf(ocean->getFoamTexture());
+        bind(kFoamTexture, foamFree && fallback ? fallback : foam);
         bind(kFoamRampTexture, textureOf(ocean->getFoamRampTexture()));
         bind(kNormalTexture, ocean->getCurrentTexture());
         const KyWaterTextureSettings& s = ocean->getAppliedSettings();

@@ -56,8 +56,11 @@ public:
 
     // Every constant and texture of the program for one surface, on the
     // drawing side. `ocean` is the renderer's ocean texture (may be null).
+    // With `foamFree` (no vertex of the draw carries foam) the foam texture's
+    // slot gets the plain white texture: where the foam amount is zero no
+    // value of it can show, and a one-texel texture costs far less to sample.
     void setConstants(float waterZ, const KyMatrix& transform, const KyVector2& surfaceSize,
-                      const KyWaterTexture* ocean) const;
+                      const KyWaterTexture* ocean, bool foamFree = false) const;
 
     const KyWaterShaderDesc& getDesc() const { return m_desc; }
     KyGfxSortMaterial* getMaterial() const { return m_material; }

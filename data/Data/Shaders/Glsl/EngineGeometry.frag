@@ -1,10 +1,10 @@
 #version 450 core
 // The pixel stage of the geometry-only passes (see EngineGeometry.vert):
-// ALPHA_TEST drops pixels whose "tex0" alpha is below one half; DEPTH writes
+// ALPHA_TEST drops pixels whose "OneBitAlphaTexture" alpha is below one half; DEPTH writes
 // the view-space distance into the red channel; DROP_SHADOW a translucent
 // black; SHADOW only depth.
 #ifdef ALPHA_TEST
-layout(binding = 0) uniform sampler2D tex0;
+layout(binding = 0) uniform sampler2D OneBitAlphaTexture;
 in vec2 vTexCoord0;
 #endif
 #ifdef DEPTH
@@ -13,7 +13,7 @@ in float vViewDepth;
 out vec4 outColor;
 void main() {
 #ifdef ALPHA_TEST
-    if (texture(tex0, vTexCoord0).a < 0.5) discard;
+    if (texture(OneBitAlphaTexture, vTexCoord0).a < 0.5) discard;
 #endif
 #if defined(DEPTH)
     outColor = vec4(vViewDepth, 0.0, 0.0, 1.0);

@@ -68,11 +68,17 @@ void main() {
 #endif
     outColor = vec4(graded * gTint, c.a);
 #elif defined(ANTI_ALIAS)
-    vec4 centre = texture(SourceTexture, vTexCoord0);
-    vec4 n = texture(SourceTexture, vTexCoord0 + vec2(0.0, -gTexelSize.y));
-    vec4 s = texture(SourceTexture, vTexCoord0 + vec2(0.0, gTexelSize.y));
-    vec4 e = texture(SourceTexture, vTexCoord0 + vec2(gTexelSize.x, 0.0));
-    vec4 w = texture(SourceTexture, vTexCoord0 + vec2(-gTexelSize.x, 0.0));
+    // Source and destination are the same size, so every sample sits on a
+    // texel centre: fetched texels give what the linear sampler would, at a
+    // fraction of its cost on a software rasteriser. Neighbours clamp to the
+    // edge as the sampler does.
+    ivec2 last = textureSize(SourceTexture, 0) - 1;
+    ivec2 p = clamp(ivec2(vTexCoord0 * vec2(last + 1)), ivec2(0), last);
+    vec4 centre = texelFetch(SourceTexture, p, 0);
+    vec4 n = texelFetch(SourceTexture, ivec2(p.x, max(p.y - 1, 0)), 0);
+    vec4 s = texelFetch(SourceTexture, ivec2(p.x, min(p.y + 1, last.y)), 0);
+    vec4 e = texelFetch(SourceTexture, ivec2(min(p.x + 1, last.x), p.y), 0);
+    vec4 w = texelFetch(SourceTexture, ivec2(max(p.x - 1, 0), p.y), 0);
     float l = luma(centre.rgb);
     float edge = max(max(abs(luma(n.rgb) - l), abs(luma(s.rgb) - l)), max(abs(luma(e.rgb) - l), abs(luma(w.rgb) - l)));
     // Flat areas keep their pixel; only edges blend with the neighbours.

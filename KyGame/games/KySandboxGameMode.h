@@ -1,0 +1,53 @@
+#pragma once
+// The sandbox ("Sandbox"): one project file, named by the launch option
+// "SandboxProject" (a path under the file root), loaded and initialised,
+// seen through the free-flying debug camera in one viewport. The space bar
+// would reload it, but its keyboard listener is development-only, which
+// this platform's keyboard does not take. Main thread only.
+#include "KyGameMode.h"
+#include "KyKeyboard.h"
+
+#include <string>
+
+class KyDebugCamera;
+class KyProject;
+
+class KySandboxGameMode final : public KyGameMode, public KyKeyboard::Callback {
+public:
+    static const KyTypeRecord kTypeRecord;
+    static constexpr const char* kProjectOption = "SandboxProject";
+    static constexpr float kNearPlane = 0.5f;
+    static constexpr float kFarPlane = 500.0f;
+
+    // Offers its keyboard listener (development-only) and registers its
+    // "Viewports" tick.
+    KySandboxGameMode();
+    ~KySandboxGameMode() override;
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    // Fades in, loads and initialises the project file and sets up the
+    // viewport and the camera's projection; false (fatal) without a project
+    // name, for a name that leaves the file root, or for a file that does
+    // not load.
+    bool enter() override;
+    void exit() override;
+    // "Sandbox" after the space bar, else "".
+    std::string tick(float dt) override;
+
+    void onKeyPressed(int32_t key) override;
+    void onKeyReleased(int32_t) override {}
+
+    // One frame of the camera on the real frame step (before pause and slow
+    // motion), handed to viewport 0 and the screen camera.
+    void tickViewports(float dt);
+
+    // A relative path with no empty, "." or ".." part and no backslash.
+    static bool isProjectPathAllowed(const std::string& path);
+    // The camera the sandbox flies, kept for the whole run.
+    static KyDebugCamera& getCamera();
+    KyProject* getProject() const { return m_project; }
+
+private:
+    KyProject* m_project = nullptr;  // one reference
+    std::string m_nextMode;
+};

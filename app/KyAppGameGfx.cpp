@@ -1,0 +1,40 @@
+#include "KyAppGameGfx.h"
+
+#include "KyBoatModelSet.h"
+#include "KyGameGfxComposer.h"
+#include "KyGameGfxUtil.h"
+#include "KyGhostBoatEntity.h"
+#include "KyPauseMenu.h"
+
+namespace {
+KyTexture* appGameGfxDecal(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
+                           const KyColor& color2, const KyColor& color3) {
+    KyGameGfxUtil* util = KyGameGfxUtil::instance();
+    return util ? util->createBoatDecalTexture(decalName, racingNumber, color1, color2, color3) : nullptr;
+}
+
+void appGameGfxDriverName(const KyGfxDrawParams& params, const KyMatrix& world, float alpha, const char* name) {
+    if (KyGameGfxUtil* util = KyGameGfxUtil::instance()) util->drawDriverName(params, world, alpha, name);
+}
+
+void appGameGfxLinesEffect(bool on, float glitchCoord) {
+    KyGameGfxComposer* composer = KyGameGfxComposer::instance();
+    if (!composer) return;
+    composer->linesEffectOn = on;
+    composer->linesEffectParams.linesCoord = 1.0f;
+    composer->linesEffectParams.glitchCoord = glitchCoord;
+    composer->linesEffectParams.glitchTexture = nullptr;
+}
+}  // namespace
+
+void KyAppGameGfx::install() {
+    KyBoatModelSet::hooks().createDecalTexture = &appGameGfxDecal;
+    KyGhostBoatEntity::hooks().drawDriverName = &appGameGfxDriverName;
+    KyPauseMenu::hooks().setLinesEffect = &appGameGfxLinesEffect;
+}
+
+void KyAppGameGfx::uninstall() {
+    KyBoatModelSet::hooks().createDecalTexture = nullptr;
+    KyGhostBoatEntity::hooks().drawDriverName = nullptr;
+    KyPauseMenu::hooks().setLinesEffect = nullptr;
+}

@@ -1,0 +1,19 @@
+#version 450 core
+// "Texture0" times the vertex colour, fading out as the sheet ages across
+// AgeFadeRange (start, end) and as it nears the eye across DistFadeRange
+// (nearest, full).
+layout(std140, binding = 14) uniform WaterSprayPixelConstants0 {
+    vec2 AgeFadeRange;
+    vec2 DistFadeRange;
+};
+layout(binding = 0) uniform sampler2D Texture0;
+in vec3 vTexCoord0;
+in vec4 vColor;
+in float vDistance;
+out vec4 outColor;
+void main() {
+    float age = 1.0 - smoothstep(AgeFadeRange.x, max(AgeFadeRange.y, AgeFadeRange.x + 1e-4), vTexCoord0.z);
+    float near = smoothstep(DistFadeRange.x, max(DistFadeRange.y, DistFadeRange.x + 1e-4), vDistance);
+    vec4 color = texture(Texture0, vTexCoord0.xy) * vColor;
+    outColor = vec4(color.rgb, color.a * age * near);
+}

@@ -1,0 +1,3 @@
+#include "KyPfxGroup.h"
+
+const KyTypeRecord KyPfxGroup::kTypeRecord{"KyPfxGroup", &KyPfxNode::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyPfxProcess.h"
+
+const KyTypeRecord KyPfxProcess::kTypeRecord{"KyPfxProcess", &KyPfxNode::kTypeRecord};

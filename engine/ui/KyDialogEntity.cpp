@@ -1,0 +1,5 @@
+#include "KyDialogEntity.h"
+
+const KyTypeRecord KyDialogEntity::kTypeRecord{"KyDialogEntity", &KyPopupEntity::kTypeRecord};
+
+KyDialogEntity::KyDialogEntity() : KyPopupEntity(KyPopupManager::kDialogChannel, "Show", "") { addPauseGameProperty(); }

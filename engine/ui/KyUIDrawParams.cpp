@@ -1,0 +1,32 @@
+#include "KyUIDrawParams.h"
+
+#include "KyEntity.h"
+#include "KyUI.h"
+
+KyRect KyUIDrawParams::toNormalized(const KyRect& local) const {
+    return KyRect((positionX + scaleX * local.x) / authoringWidth, (positionY + scaleY * local.y) / authoringHeight,
+                  scaleX * local.width / authoringWidth, scaleY * local.height / authoringHeight);
+}
+
+void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out) {
+    const KyUI* ui = KyUI::instance();
+    const KyTransformComponent* transform = entity ? entity->getTransform() : nullptr;
+    const KyVector3 position = transform ? transform->getWorldPosition() : KyVector3(0.0f, 0.0f, 0.0f);
+    const KyVector3 scale = transform ? transform->getWorldScale() : KyVector3(1.0f, 1.0f, 1.0f);
+    out.positionX = position.x;
+    out.positionY = position.y;
+    out.scaleX = scale.x;
+    out.scaleY = scale.y;
+    out.authoringWidth = ui ? ui->getAuthoringWidth() : 1280.0f;
+    out.authoringHeight = ui ? ui->getAuthoringHeight() : 720.0f;
+    out.invAuthoringWidth = ui ? ui->getInvAuthoringWidth() : 1.0f / out.authoringWidth;
+    out.invAuthoringHeight = ui ? ui->getInvAuthoringHeight() : 1.0f / out.authoringHeight;
+    out.depth = position.z * 0.005f + 0.5f;
+    out.reserved = 1.0f;
+}
+
+const KyMatrix& getUIScreenToClip() {
+    static const KyMatrix toClip(KyVector4(2.0f, 0.0f, 0.0f, 0.0f), KyVector4(0.0f, -2.0f, 0.0f, 0.0f),
+                                 KyVector4(0.0f, 0.0f, 1.0f, 0.0f), KyVector4(-1.0f, 1.0f, 0.0f, 1.0f));
+    return toClip;
+}

@@ -1,0 +1,122 @@
+#include "KyUIImageBaseEntity.h"
+
+#include "KyAngleProperty.h"
+#include "KyBasicProperty.h"
+#include "KyGfxSortKey.h"
+#include "KyGfxUtil.h"
+#include "KyParams.h"
+#include "KyScriptComponent.h"
+#include "KyTransitionComponent.h"
+#include "KyUIDrawParams.h"
+#include "KyUIPlugs.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+KyMatrix kyUIImageTranslation(float x, float y) {
+    KyMatrix m;
+    m.setTranslation(KyVector3(x, y, 0.0f));
+    return m;
+}
+
+KyMatrix kyUIImageScaleX(float s) {
+    KyMatrix m;
+    m.m[0][0] = s;
+    return m;
+}
+
+// std::round (halves away from zero) without the library call every image
+// makes each frame. Past 2^23 a float is whole already; NaN passes through.
+float kyUIImageRound(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return v;
+    const float whole = float(int32_t(v));
+    const float rest = v - whole;  // exact in this range
+    return rest >= 0.5f ? whole + 1.0f : rest <= -0.5f ? whole - 1.0f : whole;
+}
+}  // namespace
+
+const KyTypeRecord KyUIImageBaseEntity::kTypeRecord{"KyUIImageBaseEntity", &KyEntity::kTypeRecord};
+
+KyUIImageBaseEntity::KyUIImageBaseEntity() : KyEntity(0) {
+    using Float = KyBasicProperty<float, KyProperty::kFloat>;
+    using Bool = KyBasicProperty<bool, KyProperty::kBool>;
+    m_script = addComponent(new KyScriptComponent(this, 100, true));
+    m_transition = addComponent(new KyTransitionComponent(this));
+    KyProperties& p = getProperties();
+    p.add(new Bool("Visible", m_visible));
+    p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Color", m_color));
+    p.add(new Float("X", m_x));
+    p.add(new Float("Y", m_y));
+    p.add(new Float("Width", m_width));
+    p.add(new Float("Height", m_height));
+    p.add(new Float("SrcX", m_srcX));
+    p.add(new Float("SrcY", m_srcY));
+    p.add(new Float("SrcWidth", m_srcWidth));
+    p.add(new Float("SrcHeight", m_srcHeight));
+    p.add(new KyAngleProperty("Rotation", m_rotation));
+    p.add(new Bool("FlipX", m_flipX));
+    p.add(new Bool("FlipY", m_flipY));
+    m_anchor.addProperties(p);
+    KyUIPlugs::addShowHideAlpha(*m_script, m_visible, m_alpha);
+    getEventMap().registerHandler("OnUITick", [this](const KyParams& params) { onUITick(params); });
+    getEventMap().registerHandler("OnUIDraw", [this](const KyParams& params) { onUIDraw(params); });
+}
+
+void KyUIImageBaseEntity::onUITick(const KyParams& params) {
+    KyParams::KyAccessor in(params);
+    m_transition->tick(in.getFloat());
+}
+
+void KyUIImageBaseEntity::onUIDraw(const KyParams&) {
+    if (m_visible) drawImage(m_transition->getAlpha());
+}
+
+void KyUIImageBaseEntity::drawLayout(bool) { drawImage(1.0f); }
+
+void KyUIImageBaseEntity::getImageDraw(float alpha, KyImageDraw& out) const {
+    KyUIDrawParams p;
+    getUIDrawParams(this, p);
+    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), out.rect);
+    out.depth = p.depth;
+    const KyGfxUtil* util = KyGfxUtil::instance();
+    const KyMatrix& current = util ? util->getMatrix() : KyMatrix::kIdentity;
+    if (m_rotation == 0.0f) {
+        out.matrix = current;  // the rotation below is the identity then
+    } else {
+        const KyRect& r = out.rect;
+        const float mx = r.x + r.width * 0.5f, my = r.y + r.height * 0.5f;
+        const float aspect = p.authoringWidth / p.authoringHeight;
+        // Turned in a space of square pixels, so the picture does not shear.
+        const KyMatrix rotation = kyUIImageTranslation(-mx, -my) * kyUIImageScaleX(aspect) *
+                                  KyMatrix::rotationZ(m_rotation) * kyUIImageScaleX(1.0f / aspect) *
+                                  kyUIImageTranslation(mx, my);
+        out.matrix = rotation * current;
+    }
+    out.source = KyRect(m_srcX, m_srcY, m_srcWidth, m_srcHeight);
+    if (m_flipX) {
+        out.source.x += out.source.width;
+        out.source.width = -out.source.width;
+    }
+    if (m_flipY) {
+        out.source.y += out.source.height;
+        out.source.height = -out.source.height;
+    }
+    out.color = m_color;
+    const float a = kyUIImageRound(float(m_color.a) * alpha * m_alpha);
+    out.color.a = uint8_t(std::clamp(std::isnan(a) ? 0.0f : a, 0.0f, 255.0f));
+}
+
+void KyUIImageBaseEntity::drawImage(float alpha) {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    KyImageDraw d;
+    getImageDraw(alpha, d);
+    util->pushMatrix(d.matrix * getUIScreenToClip());
+    if (KyTexture* texture = getTexture())
+        util->drawTexture2d(d.depth, texture, d.color, d.rect, d.source,
+                            uint32_t(KyGfxSortTranslucencyType::UiModulate));
+    else
+        util->drawFilledRectangle2d(d.depth, d.color, d.rect);
+    util->popMatrix();
+}

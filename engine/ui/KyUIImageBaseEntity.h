@@ -1,0 +1,73 @@
+#pragma once
+// The base of every picture of a UI screen: a rotated, tinted rectangle
+// ("X", "Y", "Width", "Height" in authoring pixels relative to the entity,
+// then anchored) that shows a part of a texture ("SrcX", "SrcY",
+// "SrcWidth", "SrcHeight" in texture coordinates, mirrored by "FlipX" and
+// "FlipY"), or a plain filled rectangle when the subclass has no texture.
+// It draws on "OnUIDraw" while visible, with the alpha of its transition
+// component (ticked on "OnUITick"; "None" by default, which shows it at
+// once) times the alpha of the plug "SetAlpha". Plugs "Show", "Hide",
+// "SetAlpha" (float). Main thread only.
+#include "KyColor.h"
+#include "KyEntity.h"
+#include "KyMatrix.h"
+#include "KyRect.h"
+#include "KyUIAnchor.h"
+
+class KyParams;
+class KyScriptComponent;
+class KyTexture;
+class KyTransitionComponent;
+
+class KyUIImageBaseEntity : public KyEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    // What drawImage queues: the 2D matrix into screen fractions (the
+    // rotation about the centre times the top of the drawing utility's
+    // stack; drawImage turns it into clip space), the anchored rectangle
+    // in normalised UI space, the source rectangle and the colour.
+    struct KyImageDraw {
+        KyMatrix matrix;
+        KyRect rect;
+        KyRect source;
+        KyColor color;
+        float depth = 0.5f;
+    };
+
+    // Properties: "Visible", "Color", "X", "Y", "Width", "Height", "SrcX",
+    // "SrcY", "SrcWidth", "SrcHeight", "Rotation" (degrees in data),
+    // "FlipX", "FlipY" and the four anchor properties. Components: the
+    // script component, then the transition.
+    KyUIImageBaseEntity();
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+
+    virtual void onUITick(const KyParams& params);
+    virtual void onUIDraw(const KyParams& params);
+    // The editor's view: the image at full alpha, visible or not.
+    virtual void drawLayout(bool selected);
+    virtual void drawImage(float alpha);
+    // The texture to draw, or null for a filled rectangle.
+    virtual KyTexture* getTexture() = 0;
+
+    // The draw of drawImage at an alpha, without queueing it.
+    void getImageDraw(float alpha, KyImageDraw& out) const;
+
+    bool isVisible() const { return m_visible; }
+    float getAlpha() const { return m_alpha; }
+    KyTransitionComponent* getTransition() const { return m_transition; }
+    KyScriptComponent* getScript() const { return m_script; }
+
+protected:
+    KyScriptComponent* m_script;
+    KyTransitionComponent* m_transition;
+    bool m_visible = true;
+    KyColor m_color{255, 255, 255, 255};
+    float m_x = 40.0f, m_y = 40.0f, m_width = 20.0f, m_height = 20.0f;
+    float m_srcX = 0.0f, m_srcY = 0.0f, m_srcWidth = 1.0f, m_srcHeight = 1.0f;
+    float m_rotation = 0.0f;  // radians
+    bool m_flipX = false, m_flipY = false;
+    KyUIAnchor m_anchor;
+    float m_alpha = 1.0f;
+};

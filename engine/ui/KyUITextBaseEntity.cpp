@@ -1,0 +1,108 @@
+#include "KyUITextBaseEntity.h"
+
+#include "KyBasicProperty.h"
+#include "KyFontDB.h"
+#include "KyFontEnumProperty.h"
+#include "KyGfxSortKey.h"
+#include "KyGfxUtil.h"
+#include "KyParams.h"
+#include "KyScriptComponent.h"
+#include "KyStaticIntEnumProperty.h"
+#include "KyUI.h"
+#include "KyUIDrawParams.h"
+#include "KyUIPlugs.h"
+
+namespace {
+const KyStaticIntEnumProperty::Entry kKyUITextHorizontalChoices[] = {
+    {"left", KyTextLayoutOptions::kLeft},
+    {"center", KyTextLayoutOptions::kCenter},
+    {"right", KyTextLayoutOptions::kRight},
+    {"right-ea-left", KyTextLayoutOptions::kRightEastAsianLeft},
+    {nullptr, 0},
+};
+const KyStaticIntEnumProperty::Entry kKyUITextVerticalChoices[] = {
+    {"top", KyTextLayoutOptions::kTop},
+    {"center", KyTextLayoutOptions::kMiddle},
+    {"bottom", KyTextLayoutOptions::kBottom},
+    {"baseline", KyTextLayoutOptions::kBaseline},
+    {nullptr, 0},
+};
+const KyColor kKyUITextLayoutOutline{255, 255, 255, 255};
+}  // namespace
+
+const KyTypeRecord KyUITextBaseEntity::kTypeRecord{"KyUITextBaseEntity", &KyEntity::kTypeRecord};
+
+KyUITextBaseEntity::KyUITextBaseEntity() : KyEntity(0) {
+    using Float = KyBasicProperty<float, KyProperty::kFloat>;
+    using Bool = KyBasicProperty<bool, KyProperty::kBool>;
+    m_script = addComponent(new KyScriptComponent(this, 100, true));
+    KyProperties& p = getProperties();
+    p.add(new Bool("Visible", m_visible));
+    p.add(new Float("X", m_x));
+    p.add(new Float("Y", m_y));
+    p.add(new Float("Width", m_width));
+    p.add(new Float("Height", m_height));
+    p.add(new KyFontEnumProperty("Font", m_font));
+    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment, kKyUITextHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment, kKyUITextVerticalChoices));
+    p.add(new Bool("Clip", m_layout.clip));
+    p.add(new Bool("Wordbreak", m_layout.wordBreak));
+    p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));
+    m_anchor.addProperties(p);
+    KyUIPlugs::addShowHideAlpha(*m_script, m_visible, m_alpha);
+    getEventMap().registerHandler("OnUIDraw", [this](const KyParams& params) { onUIDraw(params); });
+}
+
+void KyUITextBaseEntity::onUIDraw(const KyParams&) { drawText(getText(), 1.0f); }
+
+KyRect KyUITextBaseEntity::getDrawRect() const {
+    KyUIDrawParams p;
+    getUIDrawParams(this, p);
+    KyRect rect;
+    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), rect);
+    return rect;
+}
+
+void KyUITextBaseEntity::drawLayout(bool selected) {
+    if (selected)
+        if (KyGfxUtil* util = KyGfxUtil::instance()) {
+            KyUIDrawParams p;
+            getUIDrawParams(this, p);
+            const KyFontDB* fonts = KyFontDB::instance();
+            const KyColor color = fonts ? fonts->getFont(m_font.c_str()).params.color : kKyUITextLayoutOutline;
+            util->pushMatrix(util->getMatrix() * getUIScreenToClip());
+            util->drawRectangleOutline2d(p.depth, color, p.toNormalized(KyRect(m_x, m_y, m_width, m_height)));
+            util->popMatrix();
+        }
+    drawText(getText(), 1.0f);
+}
+
+void KyUITextBaseEntity::drawText(const char* text, float alpha) {
+    if (!m_visible || !text || !*text) return;
+    KyGfxUtil* util = KyGfxUtil::instance();
+    const KyFontDB* fonts = KyFontDB::instance();
+    if (!util || !fonts) return;
+    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
+    const KyFont* font = entry.getFont();
+    if (!font) return;
+    KyUIDrawParams p;
+    getUIDrawParams(this, p);
+    KyRect rect;
+    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), rect);
+    const KyVector2 offset(m_textOffset.x * p.scaleX / p.authoringWidth, m_textOffset.y * p.scaleY / p.authoringHeight);
+    util->getFontDraw().drawString(p.depth, font, text, entry.params, rect, m_layout.toFontDrawFlags(), alpha * m_alpha,
+                                   offset, int(KyGfxSortTranslucencyType::UiModulate));
+}
+
+KyVector2 KyUITextBaseEntity::measureText() {
+    const char* text = getText();
+    const KyGfxUtil* util = KyGfxUtil::instance();
+    const KyFontDB* fonts = KyFontDB::instance();
+    if (!text || !*text || !util || !fonts) return KyVector2(0.0f, 0.0f);
+    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
+    KyUIDrawParams p;
+    getUIDrawParams(this, p);
+    const KyUI* ui = KyUI::instance();
+    return util->getFontDraw().measureString(entry.getFont(), text, entry.params, m_width * p.scaleX / p.authoringWidth,
+                                             m_layout.toFontDrawFlags(), ui ? ui->getAspect() : p.authoringWidth / p.authoringHeight);
+}

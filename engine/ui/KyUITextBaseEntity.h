@@ -1,0 +1,64 @@
+#pragma once
+// The base of every text element of a UI screen: a rectangle ("X", "Y",
+// "Width", "Height" in authoring pixels relative to the entity, then
+// anchored) of text in a font of the font database ("Font"; a name the
+// database does not hold gives its default entry, which has no font and
+// draws nothing), placed by the layout options. A subclass supplies the
+// text. Plugs "Show", "Hide" and "SetAlpha" (float). It draws on
+// "OnUIDraw". Main thread only.
+#include "KyEntity.h"
+#include "KyTextLayoutOptions.h"
+#include "KyUIAnchor.h"
+#include "KyVector2.h"
+
+#include <string>
+
+class KyScriptComponent;
+
+class KyUITextBaseEntity : public KyEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    // Properties in this order: "Visible", "X", "Y", "Width", "Height",
+    // "Font", "Horizontal Alignment", "Vertical Alignment", "Clip",
+    // "Wordbreak", "ShrinkToFit" and the four anchor properties.
+    KyUITextBaseEntity();
+
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+
+    // The UTF-8 text to draw; valid until the next call that looks up text.
+    virtual const char* getText() = 0;
+    virtual void onUIDraw(const KyParams& params);
+    // The editor's view: the unanchored rectangle's outline when selected,
+    // then the text.
+    virtual void drawLayout(bool selected);
+    // Queues the text with alpha x the entity's alpha; nothing while
+    // invisible or for a null or empty text.
+    virtual void drawText(const char* text, float alpha);
+
+    // Extent of the text wrapped at the rectangle's width, at text scale 1
+    // for the UI's aspect; (0, 0) for an empty text or without a font.
+    KyVector2 measureText();
+    // The anchored rectangle in normalised UI space.
+    KyRect getDrawRect() const;
+    // The drawing flags of the layout options.
+    uint32_t getFontDrawFlags() const { return m_layout.toFontDrawFlags(); }
+
+    bool isVisible() const { return m_visible; }
+    float getAlpha() const { return m_alpha; }
+    const std::string& getFontName() const { return m_font; }
+    const KyTextLayoutOptions& getLayoutOptions() const { return m_layout; }
+    void setTextOffset(const KyVector2& offset) { m_textOffset = offset; }
+    const KyVector2& getTextOffset() const { return m_textOffset; }
+    KyScriptComponent* getScript() const { return m_script; }
+
+protected:
+    KyScriptComponent* m_script;
+    bool m_visible = true;
+    float m_x = 0.0f, m_y = 0.0f, m_width = 100.0f, m_height = 100.0f;
+    std::string m_font;
+    KyTextLayoutOptions m_layout;
+    KyUIAnchor m_anchor;
+    KyVector2 m_textOffset{0.0f, 0.0f};
+    float m_alpha = 1.0f;
+};

@@ -1,0 +1,71 @@
+// Two headless runs of the program against the loopback match servers and
+// web service: one creates a match, the other searches, finds it and joins;
+// both play it in the stand-in online mode, hear each other, and end in the
+// front end once the creator has left.
+#include "KyProgramRun.h"
+#include "PhotonLoopbackProcess.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+// A loopback address of this process's own, so the fixed ports of the
+// server's roles do not meet another run's.
+std::string netRunHost() {
+    const int pid = int(getpid());
+    return "127." + std::to_string(pid % 250 + 1) + "." + std::to_string(pid / 250 % 250 + 1) + ".7";
+}
+
+bool netRunHas(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+
+}  // namespace
+
+TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
+    const std::string host = netRunHost();
+    PhotonLoopbackProcess server, web;
+    ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen", host + ":5055",
+                                                 "--game-listen", host + ":5056"}));
+    ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu"}));
+    char pattern[] = "/tmp/ky_netrun_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+
+    const auto run = [&](const std::string& id, const std::string& name, const std::string& script) {
+        // Bounded twice: in frame passes and, should the program hang, in time.
+        return runShell("timeout 150 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=" + id +
+                        " KY_STEAM_USER_NAME=" + name + " XDG_DATA_HOME='" + home + "/" + id + "' '" +
+                        std::string(KY_OSTREL_PATH) + "' --frames 200000 --draw-every=100 --RootPath='" +
+                        std::string(KY_SOURCE_DIR) + "/data' --NetGame=" + script +
+                        " --NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address);
+    };
+    RunResult a, b;
+    std::thread creator([&] { a = run("1001", "Alice", "Create"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::thread joiner([&] { b = run("1002", "Bob", "Join"); });
+    creator.join();
+    joiner.join();
+    std::system(("rm -rf '" + home + "'").c_str());
+
+    EXPECT_EQ(a.exitCode, 0) << a.output;
+    EXPECT_EQ(b.exitCode, 0) << b.output;
+    for (const char* line : {"net game: creating a match\n", "net game: in the match as peer 1 with",
+                             "net game: peer 2 \"Bob\" platform \"Steam\" gamer id \"",
+                             "net game: message from peer 2: \"hello from 2", "net game: leaving the match\n",
+                             "net game: in the front end after the match"})
+        EXPECT_TRUE(netRunHas(a.output, line)) << line << "\n" << a.output;
+    for (const char* line : {"net game: listed match \"room-1\" 1/8 difficulty 1 public\n",
+                             "net game: in the match as peer 2 with",
+                             "net game: peer 1 \"Alice\" platform \"Steam\" gamer id \"",
+                             "net game: message from peer 1: \"hello from 1", "net game: peer 1 left\n",
+                             "net game: toast \"Alice has left the match.\" shown\n",
+                             "net game: in the front end after the match"})
+        EXPECT_TRUE(netRunHas(b.output, line)) << line << "\n" << b.output;
+    EXPECT_FALSE(netRunHas(a.output, "net game: error box")) << a.output;
+    EXPECT_FALSE(netRunHas(b.output, "net game: error box")) << b.output;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Game services without a platform: a test signs the player in and out
+// itself (setSignedIn, setSignedOut); sign-in requests, sign-out requests
+// and achievements go nowhere.
+#include "KyGameServicesManager.h"
+
+#include <string>
+
+class KyTestGameServices final : public KyGameServicesManager {
+public:
+    static KyTestGameServices* create() { return new KyTestGameServices(); }
+    const char* getComponentName() const override { return "KyTestGameServices"; }
+    void resetInstance() override { clearInstance(); }
+    void startPlatformSignIn() override {}
+    void startPlatformSignOut() override {}
+    void unlockPlatformAchievement(const std::string&) override {}
+};

@@ -1,0 +1,150 @@
+// Every water program the shaders' asset list names, built on the OpenGL
+// device: it compiles and links on Mesa, and it answers exactly the
+// constants and samplers of its family and variants (the rest null and -1).
+// Then the flat course's water drawn with a program of every family gives a
+// frame of water below the horizon.
+#include "../gfx/KyGlBasicDrawFixture.h"
+#include "KyFrameManagers.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyScopedComponent.h"
+#include "KyShaderProgram.h"
+#include "KyViewportManager.h"
+#include "KyWater.h"
+#include "KyWaterFlatCourse.h"
+#include "KyWaterRenderer.h"
+#include "KyWaterShader.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kProgramsFrameWidth = 160;
+constexpr int kProgramsFrameHeight = 90;
+
+class WaterProgramsGlTest : public KyGlBasicDrawFixture {
+protected:
+    void SetUp() override { openBasicDraw("water programs", kProgramsFrameWidth, kProgramsFrameHeight, true); }
+    void TearDown() override {
+        m_water.reset();
+        m_viewports.reset();
+        closeBasicDraw();
+    }
+    std::vector<std::string> waterProgramNames() const {
+        KyJsonContainer list;
+        KyJsonReader reader;
+        EXPECT_TRUE(reader.loadFromFile(list, std::string(KY_SOURCE_DIR) + "/data/Data/AssetLists/Shaders.json"));
+        std::vector<std::string> names;
+        for (int i = 0; i < list.numMembers(); ++i)
+            if (list.getMemberKey(i).rfind("Engine/Water/", 0) == 0) names.push_back(list.getMemberKey(i));
+        return names;
+    }
+
+    KyFrameManagers m_managers;
+    KyScopedComponent<KyViewportManager> m_viewports;
+    KyScopedComponent<KyWater> m_water;
+};
+
+bool has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+TEST_F(WaterProgramsGlTest, EveryProgramLinksAndAnswersOnlyWhatItsFamilyReads) {
+    if (IsSkipped()) return;
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    const std::vector<std::string> names = waterProgramNames();
+    EXPECT_EQ(names.size(), 24u) << "4 + 4 plain and reflecting, decal or not; 8 + 8 with refraction too";
+    using S = KyWaterShader;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::string family = name.substr(13, name.find('/', 13) - 13);
+        const std::string variant = name.substr(name.rfind('/') + 1);
+        KyWaterShaderDesc look;
+        look.shaderName = name;
+        KyWaterShader* shader = m_water->createShader(look);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_NE(shader->getMaterial(), nullptr);
+        ASSERT_TRUE(shader->getMaterial()->getProgram()->isUsable()) << "compiled and linked";
+        const bool normalMap = family != "Simple", shadows = has(family, "Shadow");
+        const bool reflect = has(variant, "Reflect"), refract = has(variant, "Refract"), decal = has(variant, "Decal");
+        const struct {
+            S::Sampler sampler;
+            bool read;
+        } samplers[] = {
+            {S::kFoamTexture, true},
+            {S::kFoamRampTexture, true},
+            {S::kNormalTexture, normalMap},
+            // The mirrored scene, or without it the cube in the normal-mapped families.
+            {S::kReflectionTexture, reflect || normalMap},
+            {S::kFresnelTexture, reflect || normalMap},
+            {S::kRefractionTexture, refract},
+            {S::kDecalTexture, decal},
+            {S::kColorRampTexture, family == "ShadowSSS"},
+            {S::kWaterMap, false},
+            {S::kLightMap, false},
+        };
+        for (const auto& s : samplers)
+            EXPECT_EQ(shader->getSampler(s.sampler) >= 0, s.read) << S::kSamplerNames[s.sampler];
+        const struct {
+            S::Constant constant;
+            bool read;
+        } constants[] = {
+            {S::kTransform, true},          {S::kSurfaceSize, true},         {S::kAmbientColor, true},
+            {S::kDiffuseColor, true},       {S::kFoamCenter, true},          {S::kFoamTextureSize, true},
+            {S::kNormalTextureSize, normalMap}, {S::kWaterZ, reflect},       {S::kReflectionMapOffset, reflect},
+            {S::kReflectionMapScale, reflect},  {S::kDecalAmbientColor, decal}, {S::kDecalDiffuseColor, decal},
+            {S::kMapSize, false},
+        };
+        for (const auto& c : constants)
+            EXPECT_EQ(shader->getConstant(c.constant) != nullptr, c.read) << S::kConstantNames[c.constant];
+        KyShaderProgram* program = shader->getMaterial()->getProgram();
+        EXPECT_EQ(program->getSamplerIndexByName("gShadowMap") >= 0, shadows);
+        EXPECT_EQ(program->getConstantByName("gShadowTextureMatrices") != nullptr, shadows);
+        EXPECT_EQ(program->getConstantByName("gScreenSize") != nullptr, reflect || refract);
+        shader->removeRef();
+    }
+}
+
+TEST_F(WaterProgramsGlTest, EveryFamilyDrawsWaterBelowTheHorizon) {
+    if (IsSkipped()) return;
+    KyCamera camera;
+    camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
+    const float pitch = 8.0f * 0.017453292f;
+    const KyVector3 eye{0, -40, 6};
+    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
+    m_viewports.create();
+    ASSERT_TRUE(m_viewports->init());
+    m_viewports->setViewportCount(1);
+    m_viewports->setCamera(0, camera);
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    KyWaterSurface* surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+    const KyColor sky{150, 190, 230, 255};
+    for (const char* name : {"Engine/Water/Simple/Basic", "Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic",
+                             "Engine/Water/ShadowSSS/Basic"}) {
+        SCOPED_TRACE(name);
+        KyWaterShaderDesc look;
+        look.shaderName = name;
+        look.colorRampTexture = "Water/ColorRamp";
+        KyWaterShader* shader = m_water->createShader(look);
+        ASSERT_NE(shader->getMaterial(), nullptr);
+        m_water->getWaterRenderer()->kick();
+        m_water->getWaterRenderer()->flip();
+        m_sort->setViewport(0);
+        m_sort->setReflectionLayer(1);
+        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+        m_sort->submitCamera(camera, 0);
+        m_sort->submitFogColor(sky);
+        m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
+        drawFrame(sky);
+        const Rgb top = pixel(kProgramsFrameWidth / 2, 5), bottom = pixel(kProgramsFrameWidth / 2, kProgramsFrameHeight - 5);
+        EXPECT_EQ(top, (Rgb{sky.r, sky.g, sky.b})) << "the sky above the horizon";
+        EXPECT_GT(std::abs(int(bottom.b) - int(sky.b)) + std::abs(int(bottom.r) - int(sky.r)), 30)
+            << "water below it: " << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b);
+        shader->removeRef();
+    }
+    surface->removeRef();
+}
+
+}  // namespace
