@@ -72,7 +72,9 @@ void KyUIPageLayoutEntity::rebuild(const KyJsonContainer& entry) {
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     const KyVector2 inv(p.invAuthoringWidth, p.invAuthoringHeight);
-    m_contentHeight = m_layout.measureHeight(inv.x * m_width, inv);
+    // Gaps that pull elements up can sum below zero; such a page has no
+    // height to scroll through.
+    m_contentHeight = std::max(0.0f, m_layout.measureHeight(inv.x * m_width, inv));
 }
 
 void KyUIPageLayoutEntity::resetScroll() {

@@ -35,7 +35,9 @@ const char* const kPageTestDB = R"({
     {"Type": "Space", "Amount": 1000},
     {"Type": "Image", "Texture": "UI/Panel", "Align": "Center"}]},
   "Texts": {"Elements": [{"Type": "Text", "Font": "Default", "StringID": "Loading", "Align": "RightEaLeft"}]},
-  "NoElements": {"Pages": []}
+  "NoElements": {"Pages": []},
+  "PulledUp": {"Elements": [{"Type": "Space", "Amount": 30}, {"Type": "Space", "Amount": -80}]},
+  "Huge": {"Elements": [{"Type": "Space", "Amount": 1e38}, {"Type": "Space", "Amount": 1e38}]}
 })";
 
 void pageSet(KyEntity& e, const char* name, const char* json) {
@@ -295,6 +297,22 @@ TEST_F(UIPageLayoutTest, AnEmptyPageOfNoHeightDrawsFromItsTopWithoutDividingByZe
         EXPECT_TRUE(std::isfinite(page.getDrawOffset()));
         EXPECT_TRUE(page.hasReachedEnd()) << "any movement passes a maximum of 0";
         EXPECT_EQ(page.drawPage(1.0f), 0);
+    }
+}
+
+TEST_F(UIPageLayoutTest, GapsThatSumBelowZeroOrBeyondAFloatLeaveAFiniteHeightOfZeroOrMore) {
+    KyUIPageLayoutEntity pulled;
+    makePage(pulled, "PulledUp");
+    EXPECT_EQ(pulled.getContentHeight(), 0.0f);
+    KyUIPageLayoutEntity huge;
+    makePage(huge, "Huge");
+    EXPECT_TRUE(std::isfinite(huge.getContentHeight()));
+    EXPECT_GT(huge.getContentHeight(), 0.0f);
+    for (KyUIPageLayoutEntity* page : {&pulled, &huge}) {
+        page->getScript()->fire("StartScroll");
+        for (int i = 0; i < 5; ++i) tick(*page);
+        EXPECT_TRUE(std::isfinite(page->getDrawOffset()));
+        page->drawPage(1.0f);
     }
 }
 
