@@ -3,9 +3,11 @@
 // with their outputs, and the transition entity's mapping of the screen's
 // transitions onto the first and second half of its timeline.
 #include "KyCustomTransitionComponent.h"
+#include "KyFastContainer.h"
 #include "KyFastContainerData.h"
 #include "KyParseJson.h"
 #include "KyPlugProbe.h"
+#include "KyScriptComponent.h"
 #include "KyScopedComponent.h"
 #include "KyTickManager.h"
 #include "KyTransformComponent.h"
@@ -64,8 +66,23 @@ RecordingCinematic* g_cinematic = nullptr;
 bool g_released = false;
 float g_totalTime = 2.0f;
 
-KyUICinematicIF* makeRecordingCinematic(KyEntity&, KyComponent*& component) {
-    component = nullptr;
+// Stands in for the timeline's component: it keeps what its data says the
+// total time is and checks, when deleted, that the cinematic went first.
+class StandInTimelineComponent final : public KyComponent {
+public:
+    static const KyTypeRecord kTypeRecord;
+    explicit StandInTimelineComponent(KyEntity* owner) : KyComponent(owner) {}
+    ~StandInTimelineComponent() override { EXPECT_TRUE(g_released) << "the cinematic is released before its component"; }
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    const char* getShortName() const override { return "Timeline"; }
+    void onLoad(const KyFastContainer& data) override { data["Total Time"].getValue(loadedTotal); }
+    float loadedTotal = -1.0f;
+};
+const KyTypeRecord StandInTimelineComponent::kTypeRecord{"KyTimelineComponent", &KyComponent::kTypeRecord};
+bool g_withComponent = false;
+
+KyUICinematicIF* makeRecordingCinematic(KyEntity& owner, KyComponent*& component) {
+    component = g_withComponent ? new StandInTimelineComponent(&owner) : nullptr;
     g_cinematic = new RecordingCinematic();
     g_cinematic->totalTime = g_totalTime;
     g_cinematic->released = &g_released;
@@ -80,6 +97,7 @@ protected:
         ASSERT_TRUE(m_ticks->init());
         g_released = false;
         g_totalTime = 2.0f;
+        g_withComponent = false;
         KyUICinematicIF::create = &makeRecordingCinematic;
         m_probe = new KyPlugProbe();
     }
@@ -226,6 +244,29 @@ TEST_F(KyUICinematicEntitiesTest, TheAnchorAndPlacementReachTheCinematicWhichIsR
     e->preRelease();
     e->removeRef();
     EXPECT_TRUE(g_released);
+}
+
+// The component the hook hands over sits right after the transform, ahead
+// of the script, and reads the timeline's data under its class name.
+TEST_F(KyUICinematicEntitiesTest, TheTimelineComponentComesFirstAndLoadsWithTheEntity) {
+    g_withComponent = true;
+    for (int kind = 0; kind < 2; ++kind) {
+        KyEntity* e = kind == 0 ? static_cast<KyEntity*>(new KyUICinematicEntity()) : new KyUICinematicTransitionEntity();
+        const std::vector<KyComponent*>& components = e->getComponents();
+        ASSERT_GE(components.size(), 3u);
+        EXPECT_TRUE(components[0]->isA<KyTransformComponent>());
+        auto* timeline = static_cast<StandInTimelineComponent*>(components[1]);
+        ASSERT_STREQ(timeline->getClassName(), "KyTimelineComponent");
+        EXPECT_TRUE(components[2]->isA<KyScriptComponent>());
+        const KyJsonContainer doc = parse(R"({"Components": {"KyTimelineComponent": {"Total Time": 3.5}}})");
+        e->load(KyFastContainerData(doc).getRoot());
+        EXPECT_FLOAT_EQ(timeline->loadedTotal, 3.5f);
+        g_released = false;
+        e->removeRef();
+        EXPECT_TRUE(g_released);
+        delete g_cinematic;
+        g_cinematic = nullptr;
+    }
 }
 
 TEST_F(KyUICinematicEntitiesTest, WithoutACinematicTheEntityPlaysAnEmptyOneSoScriptsStillGoOn) {
