@@ -256,13 +256,12 @@ def start_lights(steps):
             "Model Asset": LAMP_MODEL, "Color": color(LAMP_OFF), "Ambient Color": color(LAMP_OFF)}}
         children.append({"type": "KyPropEntity", "name": "Lamp%d" % (k + 1), "data": {"Components": components}})
 
-    def setter(name, rgb, lamps, glows):
+    def setter(name, rgb, lamps):
         return {"type": "KySetPropColorEntity", "name": name,
                 "data": {"Properties": {"Color": color(rgb), "Ambient Color": color(rgb)},
-                         "Components": plugs("Set", [(base + "Lamp%d" % k, "SetColor") for k in lamps] + glows)}}
-    children += [setter("Red%d" % k, LAMP_RED, [k], lamp_glow_switches(k, count, False))
-                 for k in range(1, count + 1)]
-    children.append(setter("Green", LAMP_GREEN, range(1, count + 1), lamp_glow_switches(count, count, True)))
+                         "Components": plugs("Set", [(base + "Lamp%d" % k, "SetColor") for k in lamps])}}
+    children += [setter("Red%d" % k, LAMP_RED, [k]) for k in range(1, count + 1)]
+    children.append(setter("Green", LAMP_GREEN, range(1, count + 1)))
     children.append({"type": "KyOnPreGameEnterEntity", "name": "PreGame",
                      "data": {"Components": plugs("Trigger", [(base + "Red1", "Trigger")])}})
     sequence = {}
@@ -286,6 +285,24 @@ def lamp_glow_switches(k, count, green):
         return [(GLOWS + lamp_glow_name(k, False), "Show")]
     return ([(GLOWS + lamp_glow_name(j, False), "Hide") for j in range(1, count + 1)] +
             [(GLOWS + lamp_glow_name(j, True), "Show") for j in range(1, count + 1)])
+
+
+def lamp_glow_sequence(steps):
+    """The glows follow the start lights' own sequence: entering the
+    pre-game state and every step but the last light the next lamp's red
+    glow, the last step swaps them all for green ones."""
+    count = len(steps)
+    children = [{"type": "KyOnPreGameEnterEntity", "name": "PreGame",
+                 "data": {"Components": plugs("Trigger", lamp_glow_switches(1, count, False))}}]
+    sequence = {}
+    for k, step in enumerate(steps):
+        switches = lamp_glow_switches(count, count, True) if k == count - 1 else lamp_glow_switches(k + 2, count, False)
+        sequence.setdefault(step, []).extend(switches)
+    children.append({"type": "KyStartLightsEntity", "name": "Sequence",
+                     "data": {"Components": {"KyScriptComponent": {"Plugs": {
+                         step: {"Connections": [{"EntityName": e, "PlugName": p} for e, p in targets]}
+                         for step, targets in sequence.items()}}}}})
+    return children
 
 
 def corona(name, position, heading, props):
@@ -313,23 +330,24 @@ def sun_rotations():
     return (sun_x, heading), (flare_x, heading)
 
 
-def glows(count):
+def glows(steps):
     """The lamps' glows (a red and a green one per lamp, both dark until the
     start lights switch them), a beacon on every line marker, an invisible
     shed on the jetty that hides the glows behind it, and the low sun ahead
     of the grid with its lens flare."""
-    children = []
+    count = len(steps)
+    children = lamp_glow_sequence(steps)
     for k in range(count):
         x = RADIUS + (k - (count - 1) / 2.0) * LAMP_SPACING
         for green in (False, True):
             # Facing the grid (heading 180 turns the cone's Y axis to -Y).
             children.append(corona(lamp_glow_name(k + 1, green), (x, LAMP_Y - 0.4, LAMP_HEIGHT), 180.0, {
                 "Initially Visible": False, "Query Radius": 0.5, "Cone Angle": 150.0, "Penumbra Angle": 30.0,
-                "Texture Size": 4.0, "Texture Color": color(LAMP_GREEN if green else LAMP_RED)}))
+                "Texture Size": 9.0, "Texture Color": color(LAMP_GREEN if green else LAMP_RED)}))
     for marker in line_markers():
         p = marker["data"]["Components"]["KyTransformComponent"]["Properties"]["Position"]
         children.append(corona(marker["name"] + "Beacon", (p["X"], p["Y"], BEACON_HEIGHT), 0.0, {
-            "Query Radius": 0.4, "Draw Distance": 260.0, "Fade Distance": 60.0, "Texture Size": 2.0,
+            "Query Radius": 0.4, "Draw Distance": 260.0, "Fade Distance": 60.0, "Texture Size": 3.0,
             "Texture Color": {"R": 255, "G": 190, "B": 60, "A": 230}}))
     shed = transform(JETTY_SHED_POSITION, 0.0)
     shed["KyRigidBodyComponent"] = {"Properties": {"Collision Type": "box", "Collision Size": {
@@ -465,7 +483,7 @@ def project(steps, slalom=False):
         markers += [buoy("Buoy" + slalom_gate_name(k), slalom_position(k)[0]) for k in range(SLALOM_GATES)]
     children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
     children.append(start_lights(steps))
-    children.append(glows(len(steps)))
+    children.append(glows(steps))
     children.append(scenery())
     children.append(finish_burst())
     children.append(foliage())
