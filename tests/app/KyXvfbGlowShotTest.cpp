@@ -8,38 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
 #include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
-// The shot after frame pass `frame` and the horizon's height (a fraction
-// of the shot, 0 top) from the program's log.
-void shootGlows(int frame, ProgramShot& shot, float& horizon) {
-    char pattern[] = "/tmp/ky_xvfb_glows_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string home = pattern;
-    const RunResult r = runOstrelOnXvfb(home, "--frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
-                                                  std::to_string(frame) +
-                                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys "
-                                                  "--RootPath=" + std::string(KY_BINARY_DIR) + "/content");
-    ASSERT_EQ(r.exitCode, 0) << r.output;
-    const size_t line = r.output.find("screen: PlacedBoat01 at ");
-    ASSERT_NE(line, std::string::npos) << r.output;
-    float bx = 0, by = 0;
-    ASSERT_EQ(std::sscanf(r.output.c_str() + line, "screen: PlacedBoat01 at %f %f, horizon at %f", &bx, &by, &horizon),
-              3);
-    const std::vector<fs::path> shots = findShots(home);
-    ASSERT_EQ(shots.size(), 1u) << r.output;
-    ASSERT_TRUE(shot.read(shots[0]));
-    fs::remove_all(home);
-}
-
 // Above the horizon: pixels of the lamps' own colour (a strong red or
 // green, the rest dark), pixels where that colour leads (a lamp or the
 // glow over the sky and the gantry), and near-white ones with their mean
@@ -76,8 +48,9 @@ TEST(XvfbGlowShot, LitLampsGlowRedThenGreenAndTheSunGlaresAheadOfTheGrid) {
     // Pass 61 follows drawn pass 60, a moment after the start.
     ProgramShot during, after;
     float horizonDuring = 0, horizonAfter = 0;
-    ASSERT_NO_FATAL_FAILURE(shootGlows(31, during, horizonDuring));
-    ASSERT_NO_FATAL_FAILURE(shootGlows(61, after, horizonAfter));
+    std::string error;
+    ASSERT_TRUE(shootRaceOnXvfb(31, during, horizonDuring, error)) << error;
+    ASSERT_TRUE(shootRaceOnXvfb(61, after, horizonAfter, error)) << error;
     const SkyCount red = countSky(during, false, horizonDuring);
     const SkyCount green = countSky(after, true, horizonAfter);
     EXPECT_GT(red.tinted, 3 * std::max(red.lamp, 300)) << "red lamps glow beyond their squares: " << red.lamp
