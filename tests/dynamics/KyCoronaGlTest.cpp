@@ -1,12 +1,14 @@
-// A glow as the OpenGL device draws it: invisible on the first frame it is
-// drawn, its textured sprite (bright core, dark corners) from the next, and
-// gone the frame after a corona occluder comes between it and the eye.
+// Glows as the OpenGL device draws them: a corona and the sun's corona are
+// invisible on the first frame they are drawn, show their textured sprites
+// (bright core, dark corners) from the next, and are gone the frame after
+// a corona occluder comes between them and the eye.
 #include "Ky3dDrawManager.h"
 #include "KyCamera.h"
 #include "KyCorona.h"
 #include "KyCoronaEntity.h"
 #include "KyCoronaOccluderEntity.h"
 #include "KyCoronaRayTestResult.h"
+#include "KyDirectionalCoronaEntity.h"
 #include "KyDynamicsTestWorld.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSortMaterial.h"
@@ -42,7 +44,8 @@ protected:
     }
 
     // One frame: the "Corona" tick, then the glow queued and drawn.
-    void frame(KyCoronaEntity& glow) {
+    template <class Glow>
+    void frame(Glow& glow) {
         glow.tickCorona(0.0f);
         m_sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Game);
         m_sort->setViewport(0);
@@ -56,6 +59,15 @@ protected:
         int px = 0, py = 0;
         EXPECT_TRUE(kyGlTestPixelOf(camera.getViewProjection(), p, kCoronaGlWidth, kCoronaGlHeight, px, py));
         return pixel(px, py);
+    }
+
+    // A corona occluder across the view axis, 8 m ahead.
+    void addOccluder(KyCoronaOccluderEntity& occluder) {
+        occluder.getRigidBody()->getProperties().loadJson(
+            parseJson(R"({"Collision Type": "box", "Collision Size": {"X": 4, "Y": 1, "Z": 4}})"));
+        occluder.getTransform()->setLocalPosition({0, 8, 1}, false);
+        occluder.onLoadFinished();
+        occluder.onPostLoad();
     }
 
     KyDynamicsFixture physics{false};
@@ -89,11 +101,7 @@ TEST_F(KyCoronaGlTest, TheSpriteShowsFromTheSecondFrameAndGoesBehindAnOccluder) 
     EXPECT_LT(int(corner.r) + corner.g + corner.b, 30) << corner;
 
     KyCoronaOccluderEntity occluder;
-    occluder.getRigidBody()->getProperties().loadJson(
-        parseJson(R"({"Collision Type": "box", "Collision Size": {"X": 4, "Y": 1, "Z": 4}})"));
-    occluder.getTransform()->setLocalPosition({0, 8, 1}, false);
-    occluder.onLoadFinished();
-    occluder.onPostLoad();
+    addOccluder(occluder);
     frame(glow);
     EXPECT_EQ(at(light), (Rgb{0, 0, 0})) << "behind the occluder the next frame";
     occluder.onPreRelease();
@@ -101,4 +109,39 @@ TEST_F(KyCoronaGlTest, TheSpriteShowsFromTheSecondFrameAndGoesBehindAnOccluder) 
     frame(glow);
     EXPECT_GT(at(light).r, 200) << "back once the occluder is gone";
     glow.onPreRelease();
+}
+
+TEST_F(KyCoronaGlTest, TheSunsSpriteIsTexturedAtTheFarPlaneAndHidesBehindAnOccluder) {
+    if (IsSkipped()) return;
+    KyDirectionalCoronaEntity sun;
+    sun.getProperties().loadJson(parseJson(R"({"Texture Name": "Corona/Glow", "Texture Size": 30,
+        "Texture Color": {"R": 100, "G": 200, "B": 255, "A": 255}})"));
+    // The light straight ahead: the sprite lies along the entity's -Y.
+    KyMatrix ahead;
+    ahead.setRow(0, KyVector3(-1, 0, 0), 0.0f);
+    ahead.setRow(1, KyVector3(0, -1, 0), 0.0f);
+    sun.getTransform()->setWorldTransform(ahead, false);
+    sun.onPostLoad();
+    ASSERT_NE(sun.getMaterial(), nullptr);
+    EXPECT_EQ(sun.getMaterial()->getTextureCount(), 1) << "the glow texture is bound";
+
+    const KyVector3 sprite = sun.spritePosition(camera);
+    frame(sun);
+    EXPECT_EQ(at(sprite), (Rgb{0, 0, 0})) << "not yet tested: invisible on its first frame";
+    frame(sun);
+    const Rgb core = at(sprite);
+    EXPECT_GT(core.b, 200) << core;
+    EXPECT_GT(core.b, core.r + 60) << "in the sun's colour: " << core;
+    // 30 % of the view height: the sprite's corner holds none of the glow.
+    const float half = sun.spriteSize(camera) * 0.45f;
+    const Rgb corner = at(sprite + KyVector3(half, 0, half));
+    EXPECT_LT(int(corner.r) + corner.g + corner.b, 30) << corner;
+
+    KyCoronaOccluderEntity occluder;
+    addOccluder(occluder);
+    frame(sun);
+    EXPECT_EQ(at(sprite), (Rgb{0, 0, 0})) << "behind the occluder the next frame";
+    occluder.onPreRelease();
+    sun.onPreRelease();
+    EXPECT_EQ(sun.getMaterial(), nullptr) << "released at pre-release";
 }
