@@ -1,7 +1,5 @@
 #include "KyDirectionalCoronaEntity.h"
 
-#include "Ky3dDrawComponent.h"
-#include "Ky3dLayoutComponent.h"
 #include "Ky3dLayoutDrawParams.h"
 #include "KyAngleProperty.h"
 #include "KyAssetNameProperty.h"
@@ -12,10 +10,6 @@
 #include "KyGfxSort.h"
 #include "KyGfxUtil.h"
 #include "KyLensFlareRayTestResult.h"
-#include "KyMotionComponent.h"
-#include "KyParams.h"
-#include "KyScriptComponent.h"
-#include "KyTickManager.h"
 #include "KyTransformComponent.h"
 #include "KyViewportManager.h"
 
@@ -26,7 +20,7 @@ const KyTypeRecord KyDirectionalCoronaEntity::kTypeRecord{"KyDirectionalCoronaEn
 
 KyEntity* KyDirectionalCoronaEntity::create(const char*) { return new (std::nothrow) KyDirectionalCoronaEntity(); }
 
-KyDirectionalCoronaEntity::KyDirectionalCoronaEntity() : KyEntity(0) {
+KyDirectionalCoronaEntity::KyDirectionalCoronaEntity() {
     KyProperties& p = getProperties();
     p.add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Visible", initiallyVisible));
     p.add(new KyAssetNameProperty("KyTextureAsset", "Texture Name", textureName));
@@ -34,56 +28,22 @@ KyDirectionalCoronaEntity::KyDirectionalCoronaEntity() : KyEntity(0) {
     p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Texture Color", textureColor));
     p.add(new KyAngleProperty("Rotation Offset", rotationOffset));
     p.add(new KyAngleProperty("Rotation Amount", rotationAmount));
-
-    m_layout = addComponent(new Ky3dLayoutComponent(this));
-    m_layout->setLocalBounds(KyAabb(KyVector3(-0.5f, -0.5f, -0.5f), KyVector3(0.5f, 0.5f, 0.5f)));
-    m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) { drawLayout(params); };
-    m_draw = addComponent(new Ky3dDrawComponent(this, false, true));
-    m_draw->drawFunction = [this](const KyGfxDrawParams& params) { draw(params); };
-    m_draw->updateVisibility(KyAabb(KyVector3(-1e9f, -1e9f, -1e9f), KyVector3(1e9f, 1e9f, 1e9f)));
-    m_script = addComponent(new KyScriptComponent(this, 100, true));
-    m_script->addInputPlug("Show", KyParamDecl(), [this](const KyParams&) {
-        show();
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Hide", KyParamDecl(), [this](const KyParams&) {
-        hide();
-        return KyRetVal::none();
-    });
-    m_motion = addComponent(new KyMotionComponent(this, this));
 }
 
-KyDirectionalCoronaEntity::~KyDirectionalCoronaEntity() {
-    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
-}
+KyDirectionalCoronaEntity::~KyDirectionalCoronaEntity() { KyCorona::releaseSpriteMaterial(m_material); }
 
 void KyDirectionalCoronaEntity::onPostLoad() {
-    KyGfxUtil* util = KyGfxUtil::instance();
-    m_material = util ? util->getBasicShaders().get3dXyzUvMaterial(2) : nullptr;
+    KyCorona::releaseSpriteMaterial(m_material);
+    m_material = KyCorona::createSpriteMaterial(2, textureName);
     if (initiallyVisible) show();
-    if (KyTickManager* ticks = KyTickManager::instance())
-        ticks->registerHandler(this, &KyDirectionalCoronaEntity::tickCorona, KyTickPhase::Corona);
+    registerCoronaTick();
 }
 
 void KyDirectionalCoronaEntity::onPreRelease() {
     hide();
-    m_material = nullptr;
-    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    KyCorona::releaseSpriteMaterial(m_material);
+    unregisterTicks();
 }
-
-void KyDirectionalCoronaEntity::show() {
-    if (m_shown) return;
-    m_shown = true;
-    m_draw->show();
-}
-
-void KyDirectionalCoronaEntity::hide() {
-    if (!m_shown) return;
-    m_shown = false;
-    m_draw->hide();
-}
-
-void KyDirectionalCoronaEntity::onMotionUpdate() { getTransform()->setWorldTransform(m_motion->transform, true); }
 
 KyVector3 KyDirectionalCoronaEntity::spritePosition(const KyCamera& camera) const {
     const KyVector3 y = getTransform()->getWorldTransform().getRow(1);

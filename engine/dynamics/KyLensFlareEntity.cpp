@@ -1,12 +1,13 @@
 #include "KyLensFlareEntity.h"
 
-#include "Ky3dDrawComponent.h"
-#include "Ky3dLayoutComponent.h"
 #include "Ky3dLayoutDrawParams.h"
 #include "KyAssetFactory.h"
 #include "KyBasicProperty.h"
 #include "KyBasicShaders.h"
 #include "KyCamera.h"
+#include "KyCorona.h"
+#include "Ky3dDrawComponent.h"
+#include "KyTickManager.h"
 #include "KyDBEntryProperty.h"
 #include "KyDataUtil.h"
 #include "KyFastTrig.h"
@@ -16,11 +17,7 @@
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
 #include "KyLensFlareRayTestResult.h"
-#include "KyMotionComponent.h"
-#include "KyParams.h"
 #include "KyRect.h"
-#include "KyScriptComponent.h"
-#include "KyTickManager.h"
 #include "KyTransformComponent.h"
 #include "KyVector2.h"
 #include "KyViewportManager.h"
@@ -45,39 +42,24 @@ const KyTypeRecord KyLensFlareEntity::kTypeRecord{"KyLensFlareEntity", &KyEntity
 
 KyEntity* KyLensFlareEntity::create(const char*) { return new (std::nothrow) KyLensFlareEntity(); }
 
-KyLensFlareEntity::KyLensFlareEntity() : KyEntity(0) {
+KyLensFlareEntity::KyLensFlareEntity() {
     getProperties().add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Visible", initiallyVisible));
     getProperties().add(new KyDBEntryProperty("Type", type, "LensFlareDB"));
-    m_layout = addComponent(new Ky3dLayoutComponent(this));
-    m_layout->setLocalBounds(KyAabb(KyVector3(-0.5f, -0.5f, -0.5f), KyVector3(0.5f, 0.5f, 0.5f)));
-    m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) { drawLayout(params); };
-    m_draw = addComponent(new Ky3dDrawComponent(this, false, true));
-    m_draw->drawFunction = [this](const KyGfxDrawParams& params) { draw(params); };
-    m_draw->updateVisibility(KyAabb(KyVector3(-1e9f, -1e9f, -1e9f), KyVector3(1e9f, 1e9f, 1e9f)));
-    m_script = addComponent(new KyScriptComponent(this, 100, true));
-    m_script->addInputPlug("Show", KyParamDecl(), [this](const KyParams&) {
-        show();
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Hide", KyParamDecl(), [this](const KyParams&) {
-        hide();
-        return KyRetVal::none();
-    });
-    m_motion = addComponent(new KyMotionComponent(this, this));
 }
 
 KyLensFlareEntity::~KyLensFlareEntity() {
-    m_draw->hide();
+    getDraw()->hide();
     release();
-    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
 }
 
 void KyLensFlareEntity::release() {
     // Queued draws name this entity and read its elements on the render
-    // thread: let the frame being drawn finish first.
+    // thread: let the frame being drawn finish first. The materials' own
+    // release does not wait while another flare still shares them.
     if (m_textured || !m_elements.empty())
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
-    m_material = nullptr;
+    KyCorona::releaseSpriteMaterial(m_modulate);
+    KyCorona::releaseSpriteMaterial(m_additive);
     m_textured = false;
     m_elements.clear();
 }
@@ -139,35 +121,20 @@ void KyLensFlareEntity::onPostLoad() {
         const KyJsonContainer& entry = db[type.c_str()];
         if (KyDataUtil::getValue(entry["Texture"], texture) && factory &&
             factory->doesAssetExist("KyTextureAsset", texture.c_str())) {
-            KyGfxUtil* util = KyGfxUtil::instance();
+            m_modulate = KyCorona::createSpriteMaterial(1, texture);
+            m_additive = KyCorona::createSpriteMaterial(2, texture);
             readEntry(entry, m_params, m_elements);
-            m_material = util ? util->getBasicShaders().get3dXyzUvMaterial(m_params.additive ? 2 : 1) : nullptr;
             m_textured = true;
         }
     }
-    if (KyTickManager* ticks = KyTickManager::instance())
-        ticks->registerHandler(this, &KyLensFlareEntity::tickCorona, KyTickPhase::Corona);
+    registerCoronaTick();
 }
 
 void KyLensFlareEntity::onPreRelease() {
     hide();
     release();
-    if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    unregisterTicks();
 }
-
-void KyLensFlareEntity::show() {
-    if (m_shown) return;
-    m_shown = true;
-    m_draw->show();
-}
-
-void KyLensFlareEntity::hide() {
-    if (!m_shown) return;
-    m_shown = false;
-    m_draw->hide();
-}
-
-void KyLensFlareEntity::onMotionUpdate() { getTransform()->setWorldTransform(m_motion->transform, true); }
 
 void KyLensFlareEntity::tickCorona(float) {
     const KyViewportManager* viewports = KyViewportManager::instance();
@@ -205,9 +172,9 @@ void KyLensFlareEntity::draw(const KyGfxDrawParams& params) {
     d->direction[2] = z.z;
     d->visibility = m_visibility[v];
     if (m_params.additive)
-        sort->submitDrawCommand(KyGfxSortTranslucencyType::UiAdditive, m_material, nullptr, &drawElements, 0.0f);
+        sort->submitDrawCommand(KyGfxSortTranslucencyType::UiAdditive, m_additive, nullptr, &drawElements, 0.0f);
     else
-        sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::UiModulate, m_material, nullptr, &drawElements,
+        sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::UiModulate, m_modulate, nullptr, &drawElements,
                                            0.0f);
 }
 

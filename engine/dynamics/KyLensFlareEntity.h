@@ -7,27 +7,19 @@
 // fades as the light leaves the view direction. The elements are written
 // at post-load only and read by the render thread, so pre-release waits for
 // the frame being drawn before they go. Main thread, except drawElements.
-#include "KyEntity.h"
+#include "KyFarLightEntity.h"
 #include "KyLensFlareElement.h"
-#include "KyMotionComponentIF.h"
 
 #include <string>
 #include <vector>
 
-class Ky3dDrawComponent;
-class Ky3dLayoutComponent;
 class KyGfxSortMaterial;
 class KyJsonContainer;
-class KyMotionComponent;
-class KyScriptComponent;
-struct Ky3dLayoutDrawParams;
-struct KyGfxDrawParams;
 
-class KyLensFlareEntity : public KyEntity, public KyMotionComponentIF {
+class KyLensFlareEntity : public KyFarLightEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static KyEntity* create(const char* typeName);
-    static constexpr int kMaxViewports = 8;
     // Elements beyond this many are ignored.
     static constexpr int kMaxElements = 64;
 
@@ -46,45 +38,32 @@ public:
     void onPostLoad() override;
     void onPreRelease() override;
 
-    void onMotionUpdate() override;
-    void onMotionActivate(KyEntity*) override {}
-    void onMotionDeactivate(KyEntity*) override {}
-
     // The look of one "LensFlareDB" entry (its "Texture" apart).
     static void readEntry(const KyJsonContainer& entry, Params& params, std::vector<KyLensFlareElement>& elements);
     // The angle fade for Z . F.
     static float angleFade(const Params& params, float cosine);
 
-    void tickCorona(float dt);
-    void draw(const KyGfxDrawParams& params);
+    void tickCorona(float dt) override;
+    void draw(const KyGfxDrawParams& params) override;
     static void drawElements(void* data);
-    void show();
-    void hide();
 
     const Params& getParams() const { return m_params; }
     const std::vector<KyLensFlareElement>& getElements() const { return m_elements; }
     bool hasTexture() const { return m_textured; }
-    float getVisibility(int viewport) const { return m_visibility[viewport & 7]; }
-    bool wasDrawn(int viewport) const { return m_drawn[viewport & 7]; }
-    Ky3dDrawComponent* getDraw() const { return m_draw; }
-    KyScriptComponent* getScript() const { return m_script; }
+    // The sprites' materials (the entry's texture bound) while it has one.
+    KyGfxSortMaterial* getModulateMaterial() const { return m_modulate; }
+    KyGfxSortMaterial* getAdditiveMaterial() const { return m_additive; }
 
     bool initiallyVisible = true;
     std::string type;
 
 private:
-    void drawLayout(const Ky3dLayoutDrawParams& params);
+    void drawLayout(const Ky3dLayoutDrawParams& params) override;
     void release();
 
-    bool m_shown = false;
     bool m_textured = false;  // the entry's texture asset exists
-    KyGfxSortMaterial* m_material = nullptr;  // the basic shader's; not owned
+    KyGfxSortMaterial* m_modulate = nullptr;  // one reference each
+    KyGfxSortMaterial* m_additive = nullptr;
     Params m_params;
     std::vector<KyLensFlareElement> m_elements;
-    bool m_drawn[kMaxViewports] = {};
-    float m_visibility[kMaxViewports] = {};
-    Ky3dLayoutComponent* m_layout;
-    Ky3dDrawComponent* m_draw;
-    KyScriptComponent* m_script;
-    KyMotionComponent* m_motion;
 };

@@ -4,6 +4,8 @@
 #include "KyGfx.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSort.h"
+#include "KyGfxSortMaterial.h"
+#include "KyGfxSortMaterialDesc.h"
 #include "KyGfxUtil.h"
 #include "KyViewportManager.h"
 
@@ -32,12 +34,10 @@ void coronaSpriteCallback(void* data) {
     const KyCamera& camera = sort->getRenderCamera();
     const KyVector3 position(s.position[0], s.position[1], s.position[2]);
     const float screenX = camera.worldToScreen(position).x;
-    // Camera-facing: the camera's world rotation rows (the view's transpose),
-    // the quad in its XZ plane, turned about the view axis as it crosses.
-    KyMatrix view = camera.getView();
-    KyMatrix billboard;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) billboard.m[r][c] = view.m[c][r];
+    // Camera-facing: the quad in the plane of the camera's right and up
+    // axes (its transform's X and Z rows), turned about the view axis as it
+    // crosses the screen.
+    KyMatrix billboard = camera.getCameraTransform();
     billboard.setRow(0, billboard.getRow(0) * s.size, 0.0f);
     billboard.setRow(2, billboard.getRow(2) * s.size, 0.0f);
     billboard.setTranslation(position);
@@ -49,14 +49,28 @@ void coronaSpriteCallback(void* data) {
 }
 }  // namespace
 
-KyCorona::~KyCorona() = default;
+KyCorona::~KyCorona() { releaseSpriteMaterial(m_material); }
 
-KyGfxSortMaterial* KyCorona::loadTexture(const std::string&) {
-    // The sprite texture waits for texture binding through sort materials;
-    // the sprite draws untextured in the corona colour meanwhile.
-    KyGfxUtil* util = KyGfxUtil::instance();
-    m_material = util ? util->getBasicShaders().get3dXyzUvMaterial(2) : nullptr;
+KyGfxSortMaterial* KyCorona::loadTexture(const std::string& textureName) {
+    releaseSpriteMaterial(m_material);
+    m_material = createSpriteMaterial(2, textureName);
     return m_material;
+}
+
+KyGfxSortMaterial* KyCorona::createSpriteMaterial(int variant, const std::string& textureName) {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    KyGfxSort* sort = KyGfxSort::instance();
+    KyGfxSortMaterial* bare = util ? util->getBasicShaders().get3dXyzUvMaterial(variant) : nullptr;
+    if (!bare || !sort) return nullptr;
+    KyGfxSortMaterialDesc desc;
+    if (!textureName.empty()) desc.setTexture("tex0", KyGfxSortTextureType::Texture2D, textureName.c_str());
+    return sort->createMaterial(bare->getPipelineState(), desc);
+}
+
+void KyCorona::releaseSpriteMaterial(KyGfxSortMaterial*& material) {
+    if (!material) return;
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->releaseMaterial(material);
+    material = nullptr;
 }
 
 uint8_t KyCorona::coneAlpha(const KyVector3& position, const KyVector3& axisIn, const KyVector3& eye) const {

@@ -26,9 +26,18 @@ public:
     KyCorona(const KyCorona&) = delete;
     KyCorona& operator=(const KyCorona&) = delete;
 
-    // The basic textured 3D material, additive; the texture of that name
-    // when a texture asset exists (a material without texture otherwise).
+    // The basic textured 3D material, additive, with the texture of that
+    // name as "tex0" (the bare material for an empty name); the corona owns
+    // it and drops it when loaded again or destroyed.
     KyGfxSortMaterial* loadTexture(const std::string& textureName);
+    // A basic textured 3D material of blend `variant` (1 modulate, 2
+    // additive) with `textureName` as "tex0"; the caller owns one reference
+    // and hands it back with releaseSpriteMaterial. Null without the basic
+    // shaders or the queue.
+    static KyGfxSortMaterial* createSpriteMaterial(int variant, const std::string& textureName);
+    // Drops the reference and clears the pointer; the queue keeps the
+    // material until no queued frame names it. Null is ignored.
+    static void releaseSpriteMaterial(KyGfxSortMaterial*& material);
     // Queues the sprite for the queue's current viewport.
     void draw(const KyMatrix& world, const KyGfxDrawParams& params);
     // Every viewport: visible when drawn there since the last test and, unless
@@ -70,7 +79,7 @@ public:
     uint32_t occluderMask = 0xFFFFFFFFu;
 
 private:
-    KyGfxSortMaterial* m_material = nullptr;  // the basic shader's; not owned
+    KyGfxSortMaterial* m_material = nullptr;  // one reference
     bool m_drawn[kMaxViewports] = {};
     float m_visibility[kMaxViewports] = {};
 };

@@ -161,3 +161,39 @@ struct XvfbScreenFile {
         return out;
     }
 };
+
+// The race on the virtual display shot after frame pass `frame` (1/15 s a
+// pass, drawn every 15th, the player's boat on the keys' autopilot), with
+// the horizon's height as a fraction of the shot (0 top) from the
+// program's log. False with `error` saying why when the run fails, logs no
+// boat position or leaves other than one shot.
+inline bool shootRaceOnXvfb(int frame, ProgramShot& shot, float& horizon, std::string& error) {
+    char pattern[] = "/tmp/ky_xvfb_race_XXXXXX";
+    if (!mkdtemp(pattern)) {
+        error = "no temporary folder";
+        return false;
+    }
+    const std::string home = pattern;
+    const RunResult r = runOstrelOnXvfb(home, "--frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
+                                                  std::to_string(frame) +
+                                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys "
+                                                  "--RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    const size_t line = r.output.find("screen: PlacedBoat01 at ");
+    float bx = 0, by = 0;
+    bool ok = false;
+    if (r.exitCode != 0)
+        error = "exit code " + std::to_string(r.exitCode) + ":\n" + r.output;
+    else if (line == std::string::npos ||
+             std::sscanf(r.output.c_str() + line, "screen: PlacedBoat01 at %f %f, horizon at %f", &bx, &by,
+                         &horizon) != 3)
+        error = "no boat position logged:\n" + r.output;
+    else if (const std::vector<std::filesystem::path> shots = findShots(home); shots.size() != 1)
+        error = std::to_string(shots.size()) + " shots:\n" + r.output;
+    else if (!shot.read(shots[0]))
+        error = "unreadable shot " + shots[0].string();
+    else
+        ok = true;
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    return ok;
+}

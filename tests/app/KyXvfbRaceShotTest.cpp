@@ -106,26 +106,10 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
 }
 
 namespace {
-// The race on the virtual display shot after frame pass `frame`; the
-// horizon's height as a fraction of the shot, from the program's log.
+// The race on the virtual display shot after frame pass `frame`.
 void shootRace(int frame, Shot& shot, float& horizon) {
-    char pattern[] = "/tmp/ky_xvfb_lights_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string home = pattern;
-    const RunResult r = runOstrelOnXvfb(home, "--frames " + std::to_string(frame + 2) + " --ScreenShotFrame=" +
-                                                  std::to_string(frame) +
-                                                  " --fixed-step=0.0666667 --draw-every=15 --Autopilot=Keys "
-                                                  "--RootPath=" + std::string(KY_BINARY_DIR) + "/content");
-    const std::string& o = r.output;
-    ASSERT_EQ(r.exitCode, 0) << o;
-    const size_t line = o.find("screen: PlacedBoat01 at ");
-    ASSERT_NE(line, std::string::npos) << o;
-    float bx = 0, by = 0;
-    ASSERT_EQ(std::sscanf(o.c_str() + line, "screen: PlacedBoat01 at %f %f, horizon at %f", &bx, &by, &horizon), 3);
-    const std::vector<fs::path> shots = findShots(home);
-    ASSERT_EQ(shots.size(), 1u) << o;
-    ASSERT_TRUE(shot.read(shots[0]));
-    fs::remove_all(home);
+    std::string error;
+    ASSERT_TRUE(shootRaceOnXvfb(frame, shot, horizon, error)) << error;
 }
 
 // Pixels of a strong red (or green) above `horizon` (a fraction of the

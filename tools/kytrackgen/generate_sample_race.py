@@ -29,6 +29,11 @@ a collision body, so the boats' laps are the same as without it. Smoke
 rises from the jetty's far end, and a trigger plane on the start and finish
 line fires a burst over the line whenever a racer crosses it.
 
+The lamps glow in their colour once lit, every line marker carries an
+amber beacon, an invisible shed on the jetty hides the glows behind it
+from the camera, and a low sun ahead of the grid glares with its lens
+flare; boats and the shed hide the glows and the sun.
+
 Reeds grow in rings round the rocks and along both sides of the jetty,
 casting shadows, a tree (trunk, leaf crown and impostor, which the water
 reflects) stands on each rock, and floating
@@ -71,6 +76,14 @@ LAMP_GREEN = (30, 255, 60)
 JETTY_SMOKE = "Level/JettySmoke"
 JETTY_SMOKE_POSITION = (182.0, 17.0, 0.8)   # the far end of the jetty's deck
 FINISH_BURST = "Level/FinishBurst"
+GLOWS = "Root/Glows/"
+GLOW_TEXTURE = "Corona/Glow"
+BEACON_HEIGHT = 1.1                         # m, just over a marker buoy's top
+JETTY_SHED_POSITION = (182.0, 4.0, 1.6)     # on the jetty's near end
+JETTY_SHED_SIZE = (3.0, 4.0, 2.6)           # m
+SUN_ELEVATION = 9.0     # degrees over the horizon
+SUN_AZIMUTH = 20.0      # degrees left of the grid's heading (+Y)
+SUN_FLARE = "Sun"       # LensFlareDB entry
 FINISH_BURST_HEIGHT = 3.0                   # m, under the gantry's beam
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
@@ -262,6 +275,96 @@ def start_lights(steps):
     return {"type": "KyContainerEntity", "name": "StartLights", "data": {"ChildEntities": children}}
 
 
+def lamp_glow_name(k, green):
+    return "Lamp%d%s" % (k, "Green" if green else "Red")
+
+
+def lamp_glow_switches(k, count, green):
+    """What lighting lamp k (red) or all lamps (green) does to the glows."""
+    if not green:
+        return [(GLOWS + lamp_glow_name(k, False), "Show")]
+    return ([(GLOWS + lamp_glow_name(j, False), "Hide") for j in range(1, count + 1)] +
+            [(GLOWS + lamp_glow_name(j, True), "Show") for j in range(1, count + 1)])
+
+
+def lamp_glow_sequence(steps):
+    """The glows follow the start lights' own sequence: entering the
+    pre-game state and every step but the last light the next lamp's red
+    glow, the last step swaps them all for green ones."""
+    count = len(steps)
+    children = [{"type": "KyOnPreGameEnterEntity", "name": "PreGame",
+                 "data": {"Components": plugs("Trigger", lamp_glow_switches(1, count, False))}}]
+    sequence = {}
+    for k, step in enumerate(steps):
+        switches = lamp_glow_switches(count, count, True) if k == count - 1 else lamp_glow_switches(k + 2, count, False)
+        sequence.setdefault(step, []).extend(switches)
+    children.append({"type": "KyStartLightsEntity", "name": "Sequence",
+                     "data": {"Components": {"KyScriptComponent": {"Plugs": {
+                         step: {"Connections": [{"EntityName": e, "PlugName": p} for e, p in targets]}
+                         for step, targets in sequence.items()}}}}})
+    return children
+
+
+def corona(name, position, heading, props):
+    props = dict({"Texture Name": GLOW_TEXTURE}, **props)
+    return {"type": "KyCoronaEntity", "name": name,
+            "data": {"Properties": props, "Components": transform(position, heading)}}
+
+
+def sun_rotations():
+    """The Euler angles (degrees) of the sun's corona, whose -Y axis points
+    at the sun, and of its flare, whose Z axis does."""
+    elevation, azimuth = math.radians(SUN_ELEVATION), math.radians(SUN_AZIMUTH)
+    d = (-math.sin(azimuth) * math.cos(elevation), math.cos(azimuth) * math.cos(elevation), math.sin(elevation))
+    heading = math.degrees(math.atan2(d[0], -d[1]))
+    # Rows of X, then Z rotations (row vectors): Y = (-sin z cos x, cos z cos x, sin x),
+    # Z = (sin z sin x, -cos z sin x, cos x).
+    z = math.radians(heading)
+    sun_x, flare_x = -SUN_ELEVATION, 90.0 - SUN_ELEVATION
+    y_row = (-math.sin(z) * math.cos(math.radians(sun_x)), math.cos(z) * math.cos(math.radians(sun_x)),
+             math.sin(math.radians(sun_x)))
+    z_row = (math.sin(z) * math.sin(math.radians(flare_x)), -math.cos(z) * math.sin(math.radians(flare_x)),
+             math.cos(math.radians(flare_x)))
+    assert all(abs(a + b) < 1e-9 for a, b in zip(y_row, d)), (y_row, d)
+    assert all(abs(a - b) < 1e-9 for a, b in zip(z_row, d)), (z_row, d)
+    return (sun_x, heading), (flare_x, heading)
+
+
+def glows(steps):
+    """The lamps' glows (a red and a green one per lamp, both dark until the
+    start lights switch them), a beacon on every line marker, an invisible
+    shed on the jetty that hides the glows behind it, and the low sun ahead
+    of the grid with its lens flare."""
+    count = len(steps)
+    children = lamp_glow_sequence(steps)
+    for k in range(count):
+        x = RADIUS + (k - (count - 1) / 2.0) * LAMP_SPACING
+        for green in (False, True):
+            # Facing the grid (heading 180 turns the cone's Y axis to -Y).
+            children.append(corona(lamp_glow_name(k + 1, green), (x, LAMP_Y - 0.4, LAMP_HEIGHT), 180.0, {
+                "Initially Visible": False, "Query Radius": 0.5, "Cone Angle": 150.0, "Penumbra Angle": 30.0,
+                "Texture Size": 9.0, "Texture Color": color(LAMP_GREEN if green else LAMP_RED)}))
+    for marker in line_markers():
+        p = marker["data"]["Components"]["KyTransformComponent"]["Properties"]["Position"]
+        children.append(corona(marker["name"] + "Beacon", (p["X"], p["Y"], BEACON_HEIGHT), 0.0, {
+            "Query Radius": 0.4, "Draw Distance": 260.0, "Fade Distance": 60.0, "Texture Size": 3.0,
+            "Texture Color": {"R": 255, "G": 190, "B": 60, "A": 230}}))
+    shed = transform(JETTY_SHED_POSITION, 0.0)
+    shed["KyRigidBodyComponent"] = {"Properties": {"Collision Type": "box", "Collision Size": {
+        "X": JETTY_SHED_SIZE[0], "Y": JETTY_SHED_SIZE[1], "Z": JETTY_SHED_SIZE[2]}}}
+    children.append({"type": "KyCoronaOccluderEntity", "name": "JettyShed", "data": {"Components": shed}})
+    (sun_x, heading), (flare_x, _) = sun_rotations()
+    sun = {"KyTransformComponent": {"Properties": {"Rotation": {"X": num(sun_x), "Y": 0.0, "Z": num(heading)}}}}
+    children.append({"type": "KyDirectionalCoronaEntity", "name": "Sun",
+                     "data": {"Properties": {"Texture Name": GLOW_TEXTURE, "Texture Size": 14.0,
+                                             "Texture Color": {"R": 255, "G": 236, "B": 190, "A": 255}},
+                              "Components": sun}})
+    flare = {"KyTransformComponent": {"Properties": {"Rotation": {"X": num(flare_x), "Y": 0.0, "Z": num(heading)}}}}
+    children.append({"type": "KyLensFlareEntity", "name": "SunFlare",
+                     "data": {"Properties": {"Type": SUN_FLARE}, "Components": flare}})
+    return {"type": "KyContainerEntity", "name": "Glows", "data": {"ChildEntities": children}}
+
+
 def scenery():
     models = [static_model("%s%d" % (model, k + 1), model, position, heading, scale)
               for k, (model, position, heading, scale) in enumerate(SCENERY)]
@@ -380,6 +483,7 @@ def project(steps, slalom=False):
         markers += [buoy("Buoy" + slalom_gate_name(k), slalom_position(k)[0]) for k in range(SLALOM_GATES)]
     children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
     children.append(start_lights(steps))
+    children.append(glows(steps))
     children.append(scenery())
     children.append(finish_burst())
     children.append(foliage())
