@@ -54,10 +54,12 @@ struct FuzzRecorder : KyReplicationManager::KyListener {
 class FuzzNet final : public KyNetGameManager {
 public:
     FuzzNet() {
+        s_instance = this;
         peer.id = "F";
         peer.clockSynchronised = 1;
     }
     const char* getComponentName() const override { return "FuzzNet"; }
+    void resetInstance() override { s_instance = nullptr; }
     bool isAvailable() override { return true; }
     bool isJoinInProgressSupported() override { return true; }
     bool areInvitationsSupported() override { return false; }

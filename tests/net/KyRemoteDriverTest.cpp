@@ -19,6 +19,7 @@
 #include "KyReplicationManager.h"
 #include "KyRigidBody.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -28,6 +29,12 @@ constexpr float kTopSpeed = 60.0f * 0.44704f;
 
 float gap(const KyBoatEntity& a, const KyBoatEntity& b) {
     return distance(a.getModelTransform().getTranslation(), b.getModelTransform().getTranslation());
+}
+
+// The angle between the two boats' bows, in radians.
+float bowAngle(const KyBoatEntity& a, const KyBoatEntity& b) {
+    const KyVector3 ya = a.getModelTransform().getRow(1), yb = b.getModelTransform().getRow(1);
+    return std::acos(std::clamp(ya.x * yb.x + ya.y * yb.y + ya.z * yb.z, -1.0f, 1.0f));
 }
 
 // The match and the two managers outlive the boats' world.
@@ -55,7 +62,8 @@ struct ReplicationScene {
         human->getBody().setCollisionMask(KyBoatEntity::kGhostMask);
         receiving.reset(KyReplicationManager::create());
         receiving->init();
-        remote = &world->addBoat(KyVector3(0, -300, 0.3f));
+        // Beside it: forces must pull it in.
+        remote = &world->addBoat(KyVector3(12, -300, 0.3f));
         remote->netGameId = "L";
         remote->setDriver(std::make_unique<KyRemoteDriver>(*remote));
     }
@@ -92,14 +100,16 @@ TEST(KyDriverReplication, ARemoteBoatFollowsTheLocalBoatAtFullSpeedSnapsWhenFarA
     ASSERT_NE(s.receiving->findReplicator(s.remoteDriver().getReplicationId()), nullptr);
 
     for (int i = 0; i < 6 * 30; ++i) s.frame();
-    float worst = 0.0f;
+    float worst = 0.0f, worstTurn = 0.0f;
     for (int i = 0; i < 8 * 30; ++i) {
         // A gentle slalom at full throttle.
         s.frame(0.4f * std::sin(float(i) * 0.05f));
         worst = std::max(worst, gap(*s.human, *s.remote));
+        worstTurn = std::max(worstTurn, bowAngle(*s.human, *s.remote));
     }
     EXPECT_GT(s.human->getSpeed(), 0.9f * kTopSpeed) << "at full speed";
     EXPECT_LT(worst, 2.0f);
+    EXPECT_LT(worstTurn, 0.05f) << "the bows agree";
     EXPECT_EQ(s.remoteDriver().getMode(), KyRemoteDriver::kTrack);
     size_t locations = 0;
     for (const auto& m : s.net.sent) locations += m.code == KyNetGameMsg::kDriverLocation;
