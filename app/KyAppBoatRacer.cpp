@@ -118,6 +118,13 @@ bool KyAppBoatRacer::isAi() const {
 
 void KyAppBoatRacer::syncRace(float) {
     KyBoatRaceState& s = m_boat->race;
+    // Another player's boat has its finish from that player's machine.
+    if (const auto* remote = dynamic_cast<const KyRemoteDriver*>(m_boat->getDriver());
+        remote && remote->hasFinishedReceived()) {
+        race.raceTime = s.raceTime;
+        race.bestLapTime = s.bestLapTime;
+        race.dnf = s.dnf;
+    }
     s.disableCount = race.disableCount;
     s.racer = race.racer;
     s.solo = race.solo;

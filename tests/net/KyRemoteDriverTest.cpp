@@ -10,6 +10,7 @@
 #include "KyDriverLocationReplicationMsg.h"
 #include "KyDriverRecoverReplicationMsg.h"
 #include "KyFakeSys.h"
+#include "KyGfxDrawParams.h"
 #include "KyHumanDriver.h"
 #include "KyHumanDriverReplicator.h"
 #include "KyMathUtil.h"
@@ -18,10 +19,13 @@
 #include "KyRemoteDriver.h"
 #include "KyReplicationManager.h"
 #include "KyRigidBody.h"
+#include "KySheetFile.h"
+#include "KyStuntTable.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -318,5 +322,72 @@ TEST(KyDriverReplication, TheLocalDriverSendsItsMomentsInPlayAndNothingOutsideIt
     for (int i = 0; i < 30; ++i) s.frame();
     s.humanDriver().startRagdoll();
     EXPECT_TRUE(s.net.sent.empty());
+}
+}  // namespace
+
+namespace {
+struct DrawnName {
+    static std::vector<std::string>& names() {
+        static std::vector<std::string> n;
+        return n;
+    }
+    static void record(const KyGfxDrawParams&, const KyMatrix& world, float alpha, const char* name) {
+        names().push_back(std::string(name) + " " + std::to_string(int(world.getTranslation().y)) + " " +
+                          std::to_string(alpha));
+    }
+};
+
+TEST(KyDriverReplication, TheOwnersNameIsDrawnAboveTheBoatOutsideTheReflection) {
+    RemoteOnly r;
+    r.remote->displayName = "Skipper";
+    KyRemoteDriver::hooks().drawDriverName = &DrawnName::record;
+    DrawnName::names().clear();
+    KyGfxDrawParams params;
+    params.eye = KyVector3(0, -320, 5);
+    r.remoteDriver().draw(params);
+    params.flag = true;  // the water's reflection
+    r.remoteDriver().draw(params);
+    r.remote->displayName.clear();
+    params.flag = false;
+    r.remoteDriver().draw(params);
+    KyRemoteDriver::hooks().drawDriverName = nullptr;
+    EXPECT_EQ(DrawnName::names(), std::vector<std::string>({"Skipper -300 1.000000"}));
+}
+}  // namespace
+
+namespace {
+TEST(KyDriverReplication, AStuntTheLocalDriverChoosesIsQueuedOnTheRemoteBoat) {
+    const std::string sheets = std::string(KY_SOURCE_DIR) + "/data/Data/Spreadsheets/";
+    KyStuntTable table;
+    table.load(kyReadSheetFile(sheets + "StuntGroups.tsv"), kyReadSheetFile(sheets + "Stunts.tsv"),
+               [](KyStunt& s, const char*) { s.animationLength = 1.0f; });
+    ASSERT_FALSE(table.getRootStunts().empty());
+    KyStuntTable::setCurrent(&table);
+    {
+        ReplicationScene s;
+        s.human->boostStartAbility = 0.0f;
+        s.human->ownAllStunts = true;
+        for (int i = 0; i < 45; ++i) s.frame();
+        s.human->getBody().setLinearVelocity(btVector3(0, 15, 18));
+        const KyStunt* chosen = nullptr;
+        for (int i = 0; i < 60 && !chosen; ++i) {
+            KyHumanDriver::Inputs sticks;
+            sticks.throttle = 1.0f;
+            sticks.leftStuntX = sticks.rightStuntX = 0.9f;  // 'R' 'R'
+            s.humanDriver().injectInputs(sticks);
+            s.world->frames(1);
+            chosen = s.humanDriver().getStunts().getStunt();
+        }
+        ASSERT_NE(chosen, nullptr);
+        s.net.tick(0.0f);  // the message comes back
+        const KyStunt* queued = s.remoteDriver().getStunts().getStunt();
+        ASSERT_NE(queued, nullptr);
+        EXPECT_EQ(queued->name, chosen->name);
+        bool sent = false;
+        for (const auto& m : s.net.sent)
+            sent |= m.code == KyNetGameMsg::kDriverStunt && KyNetGameMsg::getU32(m.bytes.data() + 4) == chosen->nameHash;
+        EXPECT_TRUE(sent);
+    }
+    KyStuntTable::setCurrent(nullptr);
 }
 }  // namespace
