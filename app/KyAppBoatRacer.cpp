@@ -9,9 +9,11 @@
 #include "KyBoatEntity.h"
 #include "KyBoatTestDriver.h"
 #include "KyHumanDriver.h"
+#include "KyHumanDriverReplicator.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyOutOfBoundsManager.h"
+#include "KyRemoteDriver.h"
 #include "KyTickManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -27,6 +29,8 @@ void KyAppBoatRacer::install() {
     KyBaseGame::setRacerFactory(&KyAppBoatRacer::create);
     KyAiDriver::registerDriverType();
     KyNuisanceDriver::registerDriverType();
+    KyRemoteDriver::registerDriverType();
+    KyHumanDriver::hooks().startReplication = &KyHumanDriverReplicator::create;
     KyBoatEntity::hooks().findRecoveryPose = &KyAppBoatRacer::findRecoveryPose;
     KyBoatEntity::hooks().isOutOfBounds = &KyAppBoatRacer::isOutOfBounds;
 }
@@ -35,6 +39,8 @@ void KyAppBoatRacer::uninstall() {
     KyBaseGame::setRacerFactory(nullptr);
     KyBoatEntity::registerDriverType("AI", nullptr);
     KyBoatEntity::registerDriverType("Nuisance", nullptr);
+    KyRemoteDriver::unregisterDriverType();
+    KyHumanDriver::hooks().startReplication = nullptr;
     KyBoatEntity::hooks().findRecoveryPose = nullptr;
     KyBoatEntity::hooks().isOutOfBounds = nullptr;
 }
@@ -112,6 +118,13 @@ bool KyAppBoatRacer::isAi() const {
 
 void KyAppBoatRacer::syncRace(float) {
     KyBoatRaceState& s = m_boat->race;
+    // Another player's boat has its finish from that player's machine.
+    if (const auto* remote = dynamic_cast<const KyRemoteDriver*>(m_boat->getDriver());
+        remote && remote->hasFinishedReceived()) {
+        race.raceTime = s.raceTime;
+        race.bestLapTime = s.bestLapTime;
+        race.dnf = s.dnf;
+    }
     s.disableCount = race.disableCount;
     s.racer = race.racer;
     s.solo = race.solo;
@@ -119,6 +132,8 @@ void KyAppBoatRacer::syncRace(float) {
     s.lap = race.lap;
     s.place = race.place;
     s.dnf = race.dnf;
+    s.raceTime = race.raceTime;
+    s.bestLapTime = race.bestLapTime;
     s.racerCount = g_racingInPlay > 0 ? g_racingInPlay : 1;
     // The boat manager chooses the followed boats when it runs.
     const KyBoatDriver* driver = m_boat->getDriver();

@@ -5,6 +5,7 @@
 #include "KyGameGfxUtil.h"
 #include "KyGhostBoatEntity.h"
 #include "KyPauseMenu.h"
+#include "KyRemoteDriver.h"
 
 namespace {
 KyTexture* appGameGfxDecal(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
@@ -30,11 +31,13 @@ void appGameGfxLinesEffect(bool on, float glitchCoord) {
 void KyAppGameGfx::install() {
     KyBoatModelSet::hooks().createDecalTexture = &appGameGfxDecal;
     KyGhostBoatEntity::hooks().drawDriverName = &appGameGfxDriverName;
+    KyRemoteDriver::hooks().drawDriverName = &appGameGfxDriverName;
     KyPauseMenu::hooks().setLinesEffect = &appGameGfxLinesEffect;
 }
 
 void KyAppGameGfx::uninstall() {
     KyBoatModelSet::hooks().createDecalTexture = nullptr;
     KyGhostBoatEntity::hooks().drawDriverName = nullptr;
+    KyRemoteDriver::hooks().drawDriverName = nullptr;
     KyPauseMenu::hooks().setLinesEffect = nullptr;
 }

@@ -47,7 +47,7 @@
 #include "KyModelStubs.h"
 #include "Ky3dDrawManager.h"
 #include "KyLightManager.h"
-#include "KyNetStubs.h"
+#include "KyReplicationManager.h"
 #include "KyPhotonNetGameManager.h"
 #include "KyOutOfBoundsManager.h"
 #include "KyTrackManager.h"

@@ -69,6 +69,8 @@ struct KyBoatRaceState {
     int32_t place = 0;       // 1 = leading
     bool dnf = false;        // did not finish
     int32_t racerCount = 1;  // racing boats in the event
+    double raceTime = 0.0;   // s, stops at the finish
+    float bestLapTime = 0.0f;  // s
 };
 
 // Section "Boat" of the constants database, speeds already in m/s.

@@ -92,10 +92,10 @@ public:
     int32_t getCheckpointIndex() const override { return checkpointIndex; }
 
     // The game's finish notification: "Finish" plays a win or lose set.
-    void onFinished();
+    virtual void onFinished();
     // Per frame from the boat's build tick: pose, matrices, bounds.
     void tickAnimation(float dt);
-    void draw(const KyGfxDrawParams& params);
+    virtual void draw(const KyGfxDrawParams& params);
     void drawShadow(const KyGfxDrawShadowParams& params);
     // Paint colours from the boat, and the boat's decal texture when it has
     // one (the patch takes its own reference).

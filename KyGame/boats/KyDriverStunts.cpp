@@ -254,7 +254,7 @@ void KyDriverStunts::tickStunt(float dt) {
         m_succeeded = true;
     } else if (m_boat.getHull().touchingWater) {
         if (t <= g.preSafetyWindow) {
-            abortStunt();
+            if (abortsOnTouch) abortStunt();
             m_aborted = true;
         } else if (t < D - g.postSafetyWindow) {
             m_boat.requestCrash();

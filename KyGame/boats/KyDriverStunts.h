@@ -48,6 +48,9 @@ public:
         std::function<void(const char* effectSet)> startEffects;  // "Reward1", "Reward2", ...
         std::function<void()> stopEffects;
         std::function<void(const KyStunt&)> onStuntStarted;
+        // An abort was asked for (abortStunt), by the owner or by an early
+        // touch of the water.
+        std::function<void()> onAbortRequested;
     };
 
     explicit KyDriverStunts(KyBoatEntity& boat);
@@ -77,7 +80,14 @@ public:
     int32_t calcStuntScore(const KyStuntGroup& group) const;
     int32_t getRepetitions(const KyStuntGroup& group) const;
     // Leaves "Stunt" for "AbortStunt" at the next tick.
-    void abortStunt() { m_abortPulse = true; }
+    void abortStunt() {
+        m_abortPulse = true;
+        if (callbacks.onAbortRequested) callbacks.onAbortRequested();
+    }
+    // False for a boat that replays another machine's stunts: an early
+    // touch of the water then only marks the stunt aborted, and the abort
+    // itself waits for that machine's word.
+    bool abortsOnTouch = true;
     // A crash during the stunt: its exit runs at once, without reward unless
     // the clip had completed; the driver's ragdoll follows.
     void onRagdoll();

@@ -54,6 +54,7 @@ KyHumanDriver::KyHumanDriver(KyBoatEntity& boat) : KyDriverEntity(boat), m_stunt
         m_rewards.start(set, m_boat.getModelTransform(), hullVelocity());
     };
     m_stunts.callbacks.stopEffects = [this]() { m_rewards.stop(); };
+    m_stunts.callbacks.onAbortRequested = [this]() { replicate(KyBoatReplicationLink::kStuntAborted); };
     m_events.registerHandler("OnStartLightSequence", [this](const KyParams& params) {
         KyParams::KyAccessor a(params);
         onStartLightStep(a.getString());
@@ -61,6 +62,28 @@ KyHumanDriver::KyHumanDriver(KyBoatEntity& boat) : KyDriverEntity(boat), m_stunt
 }
 
 KyHumanDriver::~KyHumanDriver() { m_rewards.stop(); }
+
+void KyHumanDriver::onPostLoad() {
+    KyDriverEntity::onPostLoad();
+    m_replication = hooks().startReplication.isInstalled() ? hooks().startReplication(*this) : nullptr;
+    m_replicationId = m_replication ? m_replication->getReplicationId() : 0;
+}
+
+void KyHumanDriver::onPreRelease() {
+    KyDriverEntity::onPreRelease();
+    m_replication.reset();
+    m_replicationId = 0;
+}
+
+void KyHumanDriver::onRecovered() {
+    KyDriverEntity::onRecovered();
+    replicate(KyBoatReplicationLink::kRecovered);
+}
+
+void KyHumanDriver::onFinished() {
+    KyDriverEntity::onFinished();
+    replicate(KyBoatReplicationLink::kFinished);
+}
 
 KyVector3 KyHumanDriver::hullVelocity() const {
     const btVector3 v = m_boat.getBody().getLinearVelocity();
@@ -244,6 +267,7 @@ void KyHumanDriver::tickStuntInput(const Inputs& in) {
         if (chosen) {
             m_stunts.setStunt(chosen);
             m_gestureReady = false;
+            replicate(KyBoatReplicationLink::kStuntStart, chosen->nameHash);
         }
         return;
     }
@@ -257,6 +281,7 @@ void KyHumanDriver::tickStuntInput(const Inputs& in) {
         if (const KyStunt* next = findStuntByGestures(s->followUps, pair[0], pair[1])) {
             m_stunts.startComboStunt(next);
             m_gestureReady = false;
+            replicate(KyBoatReplicationLink::kStuntStart, next->nameHash);
         }
         return;
     }
@@ -296,6 +321,7 @@ void KyHumanDriver::onStartLightStep(const char* step) {
         } else if (m_boostStart == kBoostSucceeded) {
             m_boat.applyBoostStart();
             m_boat.notifyBoostStart();
+            replicate(KyBoatReplicationLink::kBoostStart);
         }
     }
 }

@@ -4,14 +4,17 @@
 // channels and writes the boat's controls; it also gives the boat camera its
 // tilt and reverse view, recognises stunt gestures and combos, runs the
 // boost start at the start lights, detects driving the wrong way, moves the
-// boat's three HUD fade levels and vibrates the pad. Outside online races
-// (replication id 0) nothing is sent to other machines. The character
+// boat's three HUD fade levels and vibrates the pad. In an online match it
+// holds a replication link from entering play to leaving it, through which
+// the other machines hear of its recoveries, ragdolls, boost start, stunts
+// and finish; outside one (replication id 0) nothing is sent. The character
 // (model, pose, ragdoll) is the driver entity's.
 //
 // What lies above the boats (the track's sectors, the viewports, the stunt
 // groups the player owns, achievements) comes through the hooks below,
 // which the application installs. Main thread, except the rumble calls,
 // which may come from the physics step.
+#include "KyBoatReplicationLink.h"
 #include "KyDriverEntity.h"
 #include "KyDriverRewardEffects.h"
 #include "KyDriverStunts.h"
@@ -45,6 +48,10 @@ public:
         // Whether the player owns the stunt group.
         KyHook<bool(const KyStuntGroup& group)> isStuntGroupOwned{"KyHumanDriver.isStuntGroupOwned"};
         KyHook<void(int32_t achievement)> unlockAchievement{"KyHumanDriver.unlockAchievement"};
+        // The driver's link to the other machines of the match being
+        // played; null outside one.
+        KyHook<std::unique_ptr<KyBoatReplicationLink>(KyHumanDriver& driver)> startReplication{
+            "KyHumanDriver.startReplication"};
     };
     static Hooks& hooks();
 
@@ -64,6 +71,13 @@ public:
     // minimum speed, stunt repetitions); absent keys keep their values.
     void readConstants(const KyJsonContainer& constantDB);
 
+    // Entering play takes the match's replication link (when there is a
+    // match); leaving play drops it.
+    void onPostLoad() override;
+    void onPreRelease() override;
+    void onRecovered() override;
+    void onFinished() override;
+
     void tick(float dt) override;
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
@@ -71,6 +85,7 @@ public:
     void startRagdoll() override {
         m_stunts.onRagdoll();
         KyDriverEntity::startRagdoll();
+        replicate(KyBoatReplicationLink::kRagdollStart);
     }
     void rumbleCollision(float impact) override { rumble(0, rumbleIntensity(impact, 0.1f)); }
     void rumbleProp(float impact) { rumble(1, rumbleIntensity(impact, 0.1f)); }
@@ -113,6 +128,8 @@ public:
     bool isGestureReady() const { return m_gestureReady; }
     float getCameraTilt() const { return m_cameraTilt; }
     KyTrackSector* getCurrentSector() const { return m_sector; }
+    // 0 outside an online match.
+    uint32_t getReplicationId() const { return m_replicationId; }
     KyDriverStunts& getStunts() { return m_stunts; }
     const KyDriverStunts& getStunts() const { return m_stunts; }
     const KyDriverRewardEffects& getRewardEffects() const { return m_rewards; }
@@ -130,6 +147,9 @@ private:
     void reportBoostStart(const char* result);
     void rumble(int32_t effect, float amount);
     bool isOwned(const KyStuntGroup& group) const;
+    void replicate(KyBoatReplicationLink::Event event, uint32_t stuntHash = 0) {
+        if (m_replication) m_replication->send(event, stuntHash);
+    }
     // The boat body's linear velocity.
     KyVector3 hullVelocity() const;
 
@@ -138,6 +158,7 @@ private:
     KyEventMap m_events;
     int32_t m_pad = 0;
     uint32_t m_replicationId = 0;
+    std::unique_ptr<KyBoatReplicationLink> m_replication;
     KyTrackSector* m_sector = nullptr;
     KyVector3 m_sectorDirection;
     float m_wrongWayTimer = 0.0f;
