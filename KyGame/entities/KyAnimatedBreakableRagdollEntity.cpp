@@ -7,6 +7,7 @@
 #include "KyBasicProperty.h"
 #include "KyContactInfo.h"
 #include "KyDBEntryProperty.h"
+#include "KyLog.h"
 #include "KyMathUtil.h"
 #include "KyParams.h"
 #include "KyPropBreak.h"
@@ -154,6 +155,7 @@ void KyAnimatedBreakableRagdollEntity::breakNow() {
         m_tuning.sendShake(breaker);
         KyParams out;
         out.addEntity(breaker);
+        kyLog("prop %s: OnBreak (%s)\n", getName().c_str(), breaker->getName().c_str());
         getScript()->fire("OnBreak", out);
     }
     KyPropEffects::startEffect(pfxName, world, KyPropEffects::uniformScale(getTransform()->getWorldScale()),

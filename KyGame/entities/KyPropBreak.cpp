@@ -1,6 +1,8 @@
 #include "KyPropBreak.h"
 
+#include "KyEntity.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyPropEffects.h"
 #include "KyPropTuning.h"
@@ -49,6 +51,9 @@ void KyPropBreak::announce(KyScriptComponent& script, KyEntity* breaker, const K
                            const std::string& sfxName, const KyVector3& soundAt) {
     KyParams out;
     if (breaker) out.addEntity(breaker);
+    const KyEntity* prop = script.getOwner();
+    kyLog("prop %s: OnBreak (%s)\n", prop ? prop->getName().c_str() : "?",
+          breaker ? breaker->getName().c_str() : "no breaker");
     script.fire("OnBreak", out);
     tuning.sendShake(breaker);
     KyPropEffects::startEffect(pfxName, pfxAt, scale, velocity);
