@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -50,10 +51,12 @@ struct GamePropsTest : ::testing::Test {
         ASSERT_TRUE(file->init(content.root, ""));
         ASSERT_TRUE(factory->init(&registerGameDataAssetTypes, "Full"));
     }
-    void loadProp(KyEntity& prop, const char* type) {
-        prop.getComponent<KyRigidBodyComponent>()->getProperties().loadJson(
-            parseJson(R"({"Collision Type": "box", "Collision Size": {"X": 1, "Y": 1, "Z": 1}})"));
-        prop.getProperties().loadJson(parseJson((std::string(R"({"Type": ")") + type + "\"}").c_str()));
+    // `extra`: more of the prop's properties, as JSON members.
+    void loadProp(KyEntity& prop, const char* type, const std::string& extra = "") {
+        prop.getComponent<KyRigidBodyComponent>()->getProperties().loadJson(parseJson(
+            R"({"Collision Type": "box", "Collision Size": {"X": 1, "Y": 1, "Z": 1}, "Initially Active": true})"));
+        const std::string json = std::string(R"({"Type": ")") + type + "\"" + (extra.empty() ? "" : ", ") + extra + "}";
+        prop.getProperties().loadJson(parseJson(json.c_str()));
         prop.onLoadFinished();
         prop.onPostLoad();
     }
@@ -266,6 +269,28 @@ TEST_F(GamePropsTest, TheFigureHitByABodyKicksFiveMetresASecondAlongTheImpactWit
     EXPECT_EQ(probe.count, 1);
     EXPECT_TRUE(probe.withEntity) << "a contact break names the body's owner";
     figure.onPreRelease();
+}
+
+TEST_F(GamePropsTest, ALinearAnchorPullsAPushedPropBackAcrossTheWaterButLeavesItsHeightAlone) {
+    physics.dynamics->setGravity(KyVector3(0.0f, 0.0f, 0.0f));
+    KyDynamicGamePropEntity barrel;
+    barrel.getTransform()->setLocalPosition({10, 0, 2}, false);
+    loadProp(barrel, "Barrel", R"("Linear Anchor": true)");
+    ASSERT_TRUE(barrel.hasStepCallback());
+    KyRigidBody* body = barrel.getRigidBody()->getBody();
+    body->setLinearVelocity(btVector3(6, 0, 1));
+    float farthest = 0.0f;
+    for (int f = 0; f < 600; ++f) {
+        runFrame(*physics.dynamics, 1.0f / 60.0f);
+        farthest = std::max(farthest, float(body->getWorldTransform().getOrigin().x()) - 10.0f);
+    }
+    physics.dynamics->onSync(1.0f / 60.0f);
+    const btVector3& at = body->getWorldTransform().getOrigin();
+    EXPECT_GT(farthest, 1.0f) << "the push carried it away first";
+    EXPECT_NEAR(at.x(), 10.0f, 0.2f);
+    EXPECT_NEAR(at.y(), 0.0f, 0.2f);
+    EXPECT_GT(at.z(), 8.0f) << "the anchor pulls in x and y only";
+    barrel.onPreRelease();
 }
 
 TEST(AnimatedGameProp, CollideBoatFalseClearsBitSixteenOnlyAndTheGroupIsAChoice) {

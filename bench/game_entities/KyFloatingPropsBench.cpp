@@ -1,0 +1,108 @@
+// 200 floating props (sphere water force, linear and angular anchors) on a
+// flat 1 km water surface, stepped by the physics world with their sub-step
+// callbacks, against the same 200 bodies stepped without them, alternately
+// in the same run. Reports both frame times and their ratio.
+#include "KyDynamicGamePropEntity.h"
+#include "KyDynamics.h"
+#include "KyJsonContainer.h"
+#include "KyJsonReader.h"
+#include "KyRigidBodyComponent.h"
+#include "KyTransformComponent.h"
+#include "KyWater.h"
+#include "KyWaterSurface.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+constexpr int kFloatingProps = 200;
+constexpr float kFloatFrame = 1.0f / 30.0f;
+
+KyJsonContainer floatJson(const char* text) {
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    reader.loadFromString(doc, text);
+    return doc;
+}
+
+struct KyFloatingPropsWorld {
+    KyWater* water = nullptr;
+    KyWaterSurface* surface = nullptr;
+    KyDynamics* dynamics = nullptr;
+    std::vector<std::unique_ptr<KyDynamicGamePropEntity>> props;
+
+    explicit KyFloatingPropsWorld(bool callbacks) {
+        water = KyWater::create();
+        water->init(false);
+        KyWaterSurfaceDesc desc;
+        desc.sizeXLog2 = desc.sizeYLog2 = 10;
+        desc.maxWaveDepth = desc.maxWaveHeight = 5.0f;
+        surface = water->createSurface(desc, nullptr);
+        dynamics = KyDynamics::create();
+        dynamics->init(false, 6, 1.0f / 90.0f);
+        dynamics->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
+        const KyJsonContainer body = floatJson(
+            R"({"Collision Type": "sphere", "Collision Radius": 0.4, "Initially Active": true})");
+        const KyJsonContainer floating = floatJson(
+            R"({"Fluids Radius": 0.45, "Fluids Density": 0.4, "Linear Anchor": true, "Angular Anchor": true})");
+        for (int i = 0; i < kFloatingProps; ++i) {
+            auto prop = std::make_unique<KyDynamicGamePropEntity>();
+            prop->getRigidBody()->getProperties().loadJson(body);
+            if (callbacks) prop->getProperties().loadJson(floating);
+            prop->getTransform()->setLocalPosition({float(i % 20) * 3.0f, float(i / 20) * 3.0f, 0.5f}, false);
+            prop->onLoadFinished();
+            prop->onPostLoad();
+            props.push_back(std::move(prop));
+        }
+    }
+    ~KyFloatingPropsWorld() {
+        for (auto& p : props) p->onPreRelease();
+        props.clear();
+        dynamics->release();
+        dynamics->resetInstance();
+        delete dynamics;
+        surface->removeRef();
+        water->release();
+        water->resetInstance();
+        delete water;
+    }
+    void frame() const {
+        dynamics->onSync(kFloatFrame);
+        dynamics->onKick(kFloatFrame);
+    }
+};
+
+void BM_FloatingPropsStepWithAndWithoutCallbacks(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration withTime{}, withoutTime{};
+    // The worlds take turns as the only one: both use the service instances.
+    for (auto _ : state) {
+        {
+            KyFloatingPropsWorld with(true);
+            if (!with.props.front()->hasStepCallback()) state.SkipWithError("no step callback");
+            for (int f = 0; f < 15; ++f) with.frame();  // settle
+            const auto t0 = Clock::now();
+            for (int f = 0; f < 30; ++f) with.frame();
+            withTime += Clock::now() - t0;
+        }
+        {
+            KyFloatingPropsWorld without(false);
+            for (int f = 0; f < 15; ++f) without.frame();
+            const auto t0 = Clock::now();
+            for (int f = 0; f < 30; ++f) without.frame();
+            withoutTime += Clock::now() - t0;
+        }
+    }
+    const double withUs = std::chrono::duration<double, std::micro>(withTime).count();
+    const double withoutUs = std::chrono::duration<double, std::micro>(withoutTime).count();
+    const double frames = 30.0 * double(state.iterations());
+    state.counters["with_callbacks_us_per_frame"] = withUs / frames;
+    state.counters["without_callbacks_us_per_frame"] = withoutUs / frames;
+    state.counters["ratio_with_to_without"] = withoutUs > 0 ? withUs / withoutUs : 0.0;
+}
+}  // namespace
+
+BENCHMARK(BM_FloatingPropsStepWithAndWithoutCallbacks)->Unit(benchmark::kMillisecond)->Iterations(5);
