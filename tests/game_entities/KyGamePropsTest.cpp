@@ -255,7 +255,6 @@ TEST_F(GamePropsTest, TheFigureBreaksAlongTheNormalOnlyAndFadesOverOneSecondAfte
 TEST_F(GamePropsTest, TheFigureHitByABodyKicksFiveMetresASecondAlongTheImpactWithTheDefaults) {
     KyAnimatedBreakableRagdollEntity figure;
     loadProp(figure, "Figure");
-    figure.minLinVel = figure.maxLinVel = KyVector3(0, 5, 0);
     KyRigidBody* own = figure.getRigidBody()->getBody();
     KyRigidBody* other = bodies.box(btVector3(1, 1, 1), btVector3(3, 0, 0), 10.0f);
     KyEntity hitter(0);
@@ -263,9 +262,12 @@ TEST_F(GamePropsTest, TheFigureHitByABodyKicksFiveMetresASecondAlongTheImpactWit
     BreakProbe probe(figure.getScript());
     EXPECT_FALSE(hit(figure, own, other, btVector3(-10, 0, 0)));
     figure.tickDecision(0.0f);
-    // The partner's velocity plus 5 m/s along it.
+    // The partner's velocity plus the default kick: 5 m/s along it and up to
+    // 5 m/s to the side, nothing up.
     EXPECT_NEAR(figure.getKickVelocity().x, -15.0f, 1e-4f);
-    EXPECT_NEAR(figure.getKickVelocity().y, 0.0f, 1e-4f);
+    EXPECT_LE(std::fabs(figure.getKickVelocity().y), 5.0f);
+    EXPECT_NEAR(figure.getKickVelocity().z, 0.0f, 1e-4f);
+    EXPECT_GT(figure.getKickSpin().length(), 0.0f) << "a contact break spins the figure";
     EXPECT_EQ(probe.count, 1);
     EXPECT_TRUE(probe.withEntity) << "a contact break names the body's owner";
     figure.onPreRelease();
