@@ -1,7 +1,10 @@
 // 200 floating props (sphere water force, linear and angular anchors) on a
 // flat 1 km water surface, stepped by the physics world with their sub-step
 // callbacks, against the same 200 bodies stepped without them, alternately
-// in the same run. Reports both frame times and their ratio.
+// in the same run. The props are 3 m apart, so neither set has a contact:
+// the floating ones bob at the waterline, the others fall freely, both stay
+// awake, and the difference is the callbacks' own. Reports both frames' CPU
+// times and their ratio.
 #include "KyDynamicGamePropEntity.h"
 #include "KyDynamics.h"
 #include "KyJsonContainer.h"
@@ -13,7 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -52,7 +55,7 @@ struct KyFloatingPropsWorld {
             auto prop = std::make_unique<KyDynamicGamePropEntity>();
             prop->getRigidBody()->getProperties().loadJson(body);
             if (callbacks) prop->getProperties().loadJson(floating);
-            prop->getTransform()->setLocalPosition({float(i % 20) * 3.0f, float(i / 20) * 3.0f, 0.5f}, false);
+            prop->getTransform()->setLocalPosition({float(i % 20) * 3.0f, float(i / 20) * 3.0f, 0.2f}, false);
             prop->onLoadFinished();
             prop->onPostLoad();
             props.push_back(std::move(prop));
@@ -75,29 +78,34 @@ struct KyFloatingPropsWorld {
     }
 };
 
+// The calling thread's CPU time in microseconds: the step runs on this thread
+// (synchronous physics), so a busy machine does not stretch it.
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+}
+
 void BM_FloatingPropsStepWithAndWithoutCallbacks(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    Clock::duration withTime{}, withoutTime{};
+    double withUs = 0.0, withoutUs = 0.0;
     // The worlds take turns as the only one: both use the service instances.
     for (auto _ : state) {
         {
             KyFloatingPropsWorld with(true);
             if (!with.props.front()->hasStepCallback()) state.SkipWithError("no step callback");
             for (int f = 0; f < 15; ++f) with.frame();  // settle
-            const auto t0 = Clock::now();
+            const double t0 = threadMicros();
             for (int f = 0; f < 30; ++f) with.frame();
-            withTime += Clock::now() - t0;
+            withUs += threadMicros() - t0;
         }
         {
             KyFloatingPropsWorld without(false);
             for (int f = 0; f < 15; ++f) without.frame();
-            const auto t0 = Clock::now();
+            const double t0 = threadMicros();
             for (int f = 0; f < 30; ++f) without.frame();
-            withoutTime += Clock::now() - t0;
+            withoutUs += threadMicros() - t0;
         }
     }
-    const double withUs = std::chrono::duration<double, std::micro>(withTime).count();
-    const double withoutUs = std::chrono::duration<double, std::micro>(withoutTime).count();
     const double frames = 30.0 * double(state.iterations());
     state.counters["with_callbacks_us_per_frame"] = withUs / frames;
     state.counters["without_callbacks_us_per_frame"] = withoutUs / frames;
@@ -105,4 +113,4 @@ void BM_FloatingPropsStepWithAndWithoutCallbacks(benchmark::State& state) {
 }
 }  // namespace
 
-BENCHMARK(BM_FloatingPropsStepWithAndWithoutCallbacks)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FloatingPropsStepWithAndWithoutCallbacks)->Unit(benchmark::kMillisecond)->Iterations(20);
