@@ -54,15 +54,7 @@ KyAnimatedBreakableRagdollEntity::KyAnimatedBreakableRagdollEntity() {
     p.add(new KyBasicProperty<KyVector3, KyProperty::kVector3>("Max Lin Vel", maxLinVel));
     p.add(new KyRotation3dProperty("Min Ang Vel", minAngVel));
     p.add(new KyRotation3dProperty("Max Ang Vel", maxAngVel));
-    getScript()->addInputPlug("Break", KyParamDecl(), [this](const KyParams&) {
-        m_breaker.set(nullptr);
-        m_contactBreaker = nullptr;
-        m_breakVelocity = KyVector3();
-        m_broken = true;
-        return KyRetVal::none();
-    });
-    getScript()->addOutputPlug("OnBreak", KyParamDecl(1, KyParams::kEntity));
-    getEventMap().registerHandler("OnExplosion", [this](const KyParams& params) { onExplosion(params); });
+    m_break.attach(*this, *getScript(), true);
 }
 
 KyAnimatedBreakableRagdollEntity::~KyAnimatedBreakableRagdollEntity() {
@@ -83,9 +75,7 @@ void KyAnimatedBreakableRagdollEntity::onPostLoad() {
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KyAnimatedBreakableRagdollEntity::tickDecision, KyTickPhase::Decision);
     KyPropBreak::setContactResponse(*rigid, true);
-    m_broken = false;
-    m_contactBreaker = nullptr;
-    m_breaker.set(nullptr);
+    m_break.clear();
     m_fadeTimer = 0.0f;
 }
 
@@ -118,33 +108,25 @@ void KyAnimatedBreakableRagdollEntity::tick(float dt) {
 bool KyAnimatedBreakableRagdollEntity::onContact(KyContactInfo& info) {
     KyRigidBody* own = getRigidBody()->getBody();
     KyRigidBody* other = info.other;
-    if (!own || !other || !KyPropBreak::hasContactResponse(*other)) return !m_broken;
-    if (m_broken) return false;
+    if (!own || !other || !KyPropBreak::hasContactResponse(*other)) return !m_break.isPending();
+    if (m_break.isPending()) return false;
     const KyVector3 relative = KyPropEffects::velocityOf(*own) - KyPropEffects::velocityOf(*other);
     if (std::fabs(dot(relative, info.normal)) > m_tuning.thresholdSpeed) {
-        KyPropBreak::markBroken(*own, *other, m_breakVelocity, m_contactBreaker, m_broken);
+        m_break.markFromContact(*own, *other);
         return false;
     }
     return true;
 }
 
-void KyAnimatedBreakableRagdollEntity::onExplosion(const KyParams& params) {
-    KyVector3 direction;
-    float speed = 0.0f;
-    if (m_broken || !KyPropBreak::explosionBreaks(params, getTransform()->getWorldPosition(), direction, speed))
-        return;
-    m_broken = true;
-    m_breakVelocity = direction * speed;
-}
-
 void KyAnimatedBreakableRagdollEntity::breakNow() {
     const KyMatrix& world = getTransform()->getWorldTransform();
     hide();
-    KyEntity* breaker = m_breaker.get();
-    m_kickVelocity = m_breakVelocity;
+    KyEntity* breaker = m_break.getBreaker();
+    const KyVector3& velocity = m_break.getVelocity();
+    m_kickVelocity = velocity;
     m_kickSpin = KyVector3();
     if (breaker) {
-        const KyMatrix frame = KyMathUtil::buildOrientationMatrix(m_breakVelocity, KyVector3(0.0f, 0.0f, 1.0f));
+        const KyMatrix frame = KyMathUtil::buildOrientationMatrix(velocity, KyVector3(0.0f, 0.0f, 1.0f));
         m_kickVelocity = m_kickVelocity + frame.transformDirection(randomBetween(minLinVel, maxLinVel));
         m_kickSpin = world.transformDirection(randomBetween(minAngVel, maxAngVel));
     }
@@ -159,19 +141,15 @@ void KyAnimatedBreakableRagdollEntity::breakNow() {
         getScript()->fire("OnBreak", out);
     }
     KyPropEffects::startEffect(pfxName, world, KyPropEffects::uniformScale(getTransform()->getWorldScale()),
-                               m_breakVelocity);
+                               velocity);
     KyPropEffects::playSound(sfxName, world.getTranslation());
 }
 
 void KyAnimatedBreakableRagdollEntity::tickDecision(float dt) {
-    if (m_contactBreaker) {
-        m_breaker.set(m_contactBreaker);
-        m_contactBreaker = nullptr;
-    }
-    if (m_broken) {
+    m_break.join();
+    if (m_break.isPending()) {
         breakNow();
-        m_broken = false;
-        m_breaker.set(nullptr);
+        m_break.clear();
     }
     if (m_fadeTimer > 0.0f) {
         // A fade time of 0 or less keeps the figure opaque until it goes.

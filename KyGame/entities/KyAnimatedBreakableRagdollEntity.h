@@ -9,16 +9,15 @@
 // break; "Decision" acts on it after the step is joined. The kick's random
 // numbers come from the program's generator.
 #include "KyAnimatedPropEntity.h"
+#include "KyPropBreakState.h"
 #include "KyPropTuning.h"
 #include "KyRigidBodyContactCallback.h"
 #include "KyVector3.h"
-#include "KyWeakRef.h"
 
 #include <string>
 
 class Ky3dDrawRagdollComponent;
 class KyDBEntryProperty;
-class KyParams;
 
 class KyAnimatedBreakableRagdollEntity : public KyAnimatedPropEntity, public KyRigidBodyContactCallback {
 public:
@@ -41,7 +40,7 @@ public:
     bool onContact(KyContactInfo& info) override;
 
     const KyPropTuning& getTuning() const { return m_tuning; }
-    bool isBreakPending() const { return m_broken; }
+    bool isBreakPending() const { return m_break.isPending(); }
     float getFadeTimer() const { return m_fadeTimer; }
     // The velocities the last break handed the ragdoll.
     const KyVector3& getKickVelocity() const { return m_kickVelocity; }
@@ -60,15 +59,11 @@ public:
     KyVector3 maxAngVel{45.0f * kDegrees, 45.0f * kDegrees, 45.0f * kDegrees};
 
 private:
-    void onExplosion(const KyParams& params);
     void breakNow();
 
     KyDBEntryProperty* m_typeProperty;
     KyPropTuning m_tuning;
-    bool m_broken = false;
-    KyVector3 m_breakVelocity;
-    KyEntity* m_contactBreaker = nullptr;  // physics worker; resolved in "Decision"
-    KyWeakRef<KyEntity> m_breaker;
+    KyPropBreakState m_break;
     float m_fadeTimer = 0.0f;
     KyVector3 m_kickVelocity;
     KyVector3 m_kickSpin;

@@ -10,16 +10,15 @@
 // slows the boat's body and records the breaker; the prop acts on that in
 // "Decision", after the step is joined. The pieces move in "Build".
 #include "KyPropEntity.h"
+#include "KyPropBreakState.h"
 #include "KyPropTuning.h"
 #include "KyRigidBodyContactCallback.h"
 #include "KyVector3.h"
-#include "KyWeakRef.h"
 
 #include <string>
 
 class Ky3dDrawBreakableModelComponent;
 class KyDBEntryProperty;
-class KyParams;
 
 class KyBreakablePropEntity : public KyPropEntity, public KyRigidBodyContactCallback {
 public:
@@ -40,7 +39,7 @@ public:
 
     void loadPropData();
     const KyPropTuning& getTuning() const { return m_tuning; }
-    bool isBreakPending() const { return m_broken; }
+    bool isBreakPending() const { return m_break.isPending(); }
     Ky3dDrawBreakableModelComponent* getBreakable() const { return m_breakable; }
 
     std::string typeName;
@@ -49,15 +48,8 @@ public:
     std::string sfxName;
 
 private:
-    void onExplosion(const KyParams& params);
-
     KyDBEntryProperty* m_typeProperty;
     KyPropTuning m_tuning;
-    bool m_broken = false;
-    KyVector3 m_breakVelocity;
-    // Set on the physics worker; resolved to the weak reference in "Decision".
-    KyEntity* m_contactBreaker = nullptr;
-    float m_pendingVibration = 0.0f;
-    KyWeakRef<KyEntity> m_breaker;
+    KyPropBreakState m_break;
     Ky3dDrawBreakableModelComponent* m_breakable;
 };

@@ -9,15 +9,14 @@
 // The contact callback runs on the physics worker and only marks the break,
 // slows the boat's body and records the breaker; "Decision" acts on it.
 #include "KyDynamicPropEntity.h"
+#include "KyPropBreakState.h"
 #include "KyPropTuning.h"
 #include "KyRigidBodyContactCallback.h"
-#include "KyWeakRef.h"
 
 #include <string>
 
 class Ky3dDrawBreakableModelComponent;
 class KyDBEntryProperty;
-class KyParams;
 
 class KyDynamicBreakableGamePropEntity : public KyDynamicPropEntity, public KyRigidBodyContactCallback {
 public:
@@ -35,7 +34,7 @@ public:
 
     void loadPropData();
     const KyPropTuning& getTuning() const { return m_tuning; }
-    bool isBreakPending() const { return m_broken; }
+    bool isBreakPending() const { return m_break.isPending(); }
     Ky3dDrawBreakableModelComponent* getBreakable() const { return m_breakable; }
 
     std::string typeName;
@@ -44,15 +43,9 @@ public:
     bool collisionLighting = false;
 
 private:
-    void onExplosion(const KyParams& params);
-
     KyDBEntryProperty* m_typeProperty;
     KyPropTuning m_tuning;
-    bool m_broken = false;
-    bool m_hideRequested = false;
-    KyVector3 m_breakVelocity;
-    KyEntity* m_contactBreaker = nullptr;  // physics worker; resolved in "Decision"
-    float m_pendingVibration = 0.0f;
-    KyWeakRef<KyEntity> m_breaker;
+    KyPropBreakState m_break;
+    bool m_hideRequested = false;  // written on the physics worker
     Ky3dDrawBreakableModelComponent* m_breakable;
 };

@@ -22,14 +22,6 @@ void KyPropBreak::setContactResponse(KyRigidBodyComponent& component, bool respo
     component.setCollisionFlags(respond ? flags & ~kNoContactResponse : flags | kNoContactResponse);
 }
 
-void KyPropBreak::markBroken(KyRigidBody& own, const KyRigidBody& partner, KyVector3& breakVelocity,
-                             KyEntity*& breaker, bool& broken) {
-    own.setCollisionFlags(own.getCollisionFlags() | kNoContactResponse);
-    breakVelocity = KyPropEffects::velocityOf(partner);
-    breaker = partner.owner;
-    broken = true;
-}
-
 bool KyPropBreak::explosionBreaks(const KyParams& params, const KyVector3& position, KyVector3& direction,
                                   float& speed) {
     KyParams::KyAccessor a(params);

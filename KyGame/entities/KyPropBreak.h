@@ -28,13 +28,6 @@ public:
     static bool hasContactResponse(const KyRigidBody& body);
     // Sets or clears the no-contact-response flag on the component (and its body).
     static void setContactResponse(KyRigidBodyComponent& component, bool respond);
-    // Physics worker: later contacts pass through `own`; the pieces take the
-    // partner's velocity and the partner's owner is the breaker.
-    static void markBroken(KyRigidBody& own, const KyRigidBody& partner, KyVector3& breakVelocity,
-                           KyEntity*& breaker, bool& broken);
-    // "OnExplosion" parameters (position, distance, explosion data): true when
-    // the distance is below the data's "BreakableDist", with the blast's
-    // direction from its centre to `position` and its "BreakableSpeed" in m/s.
     // What a shattered prop tells the world: "OnBreak" (with the breaker when
     // there is one), the breaker's camera shake, the effect at `pfxAt` and
     // the sound at `soundAt`.
