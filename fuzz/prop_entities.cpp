@@ -1,9 +1,21 @@
-// libs: ky_dynamics
+// libs: ky_game_entities
 // Prop, animation, attach, fade and asset-holding entity data from
 // projects: any JSON text loads into each type, which then lives through
 // post-load, its script inputs with whatever params, a few ticks and
-// pre-release without fault.
+// pre-release without fault. The game's breakable, floating and animated
+// props and the ragdoll figure live through contacts of a body whose speed
+// comes from the input; every member of the input, read as a "PropDB"
+// entry, gives finite tuning.
+#include "KyAnimatedBreakableRagdollEntity.h"
+#include "KyAnimatedGamePropEntity.h"
 #include "KyAnimatedPropEntity.h"
+#include "KyBreakableGamePropEntity.h"
+#include "KyContactInfo.h"
+#include "KyDynamicBreakableGamePropEntity.h"
+#include "KyDynamicGamePropEntity.h"
+#include "KyPropTuning.h"
+#include "KyRigidBody.h"
+#include "KyRigidBodyComponent.h"
 #include "KyAttachEntity.h"
 #include "KyAudioBankEntity.h"
 #include "KyDynamicPropEntity.h"
@@ -20,7 +32,9 @@
 #include "KySetPropColorEntity.h"
 #include "KySubstituteAssetEntity.h"
 
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -37,7 +51,12 @@ KyEntity* make(int i) {
         case 7: return KyFadeEntity::create(nullptr);
         case 8: return KySubstituteAssetEntity::create(nullptr);
         case 9: return KyAudioBankEntity::create(nullptr);
-        default: return KyPfxProjectEntity::create(nullptr);
+        case 10: return KyPfxProjectEntity::create(nullptr);
+        case 11: return KyBreakableGamePropEntity::create(nullptr);
+        case 12: return KyDynamicGamePropEntity::create(nullptr);
+        case 13: return KyDynamicBreakableGamePropEntity::create(nullptr);
+        case 14: return KyAnimatedGamePropEntity::create(nullptr);
+        default: return KyAnimatedBreakableRagdollEntity::create(nullptr);
     }
 }
 }  // namespace
@@ -49,7 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const KyFastContainerData fast(json);
     KyParams params;
     params.addValue(KyParams::kString, data, int32_t(size > 64 ? 64 : size));
-    for (int i = 0; i <= 10; ++i) {
+    if (const KyJsonContainer::Object* members = json.getObject()) {
+        for (const auto& member : *members) {
+            KyPropTuning tuning;
+            tuning.read(member.second.value);
+            for (float v : {tuning.thresholdSpeed, tuning.speedPenalty, tuning.gamePadVibration,
+                            tuning.shakeMagnitude, tuning.shakeDuration, tuning.shakeFalloff, tuning.shakeFrequency})
+                if (!std::isfinite(v)) std::abort();
+        }
+    }
+    // A partner body whose velocity comes from the input's bytes.
+    btSphereShape shape(1.0f);
+    KyRigidBody partner(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &shape), nullptr,
+                        uint16_t(size > 0 ? data[0] : 16), 0xFFFF);
+    partner.extendedFlags = size > 1 ? data[1] : 0;
+    partner.setLinearVelocity(btVector3(float(size % 97) - 48.0f, 0.0f, 0.0f));
+    for (int i = 0; i <= 15; ++i) {
         KyEntity* entity = make(i);
         entity->load(fast.getRoot());
         entity->finishLoad(nullptr, 0x811c9dc5u);
@@ -66,6 +100,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int t = 0; t < 3; ++t) fade->tick(0.5f);
         if (auto* animated = dynamic_cast<KyAnimatedPropEntity*>(entity)) animated->tick(0.1f);
         if (auto* dynamic = dynamic_cast<KyDynamicPropEntity*>(entity)) dynamic->tickBuild(0.1f);
+        if (auto* callback = dynamic_cast<KyRigidBodyContactCallback*>(entity)) {
+            KyRigidBodyComponent* rigid = entity->getComponent<KyRigidBodyComponent>();
+            if (KyRigidBody* own = rigid ? rigid->getBody() : nullptr) {
+                KyContactInfo info;
+                info.body0 = own;
+                info.body1 = info.other = &partner;
+                info.normal = KyVector3(1.0f, 0.0f, 0.0f);
+                callback->onContact(info);
+                callback->onContact(info);
+            }
+            if (auto* p = dynamic_cast<KyBreakablePropEntity*>(entity)) p->tickDecision(0.1f);
+            if (auto* p = dynamic_cast<KyDynamicGamePropEntity*>(entity)) p->tickDecision(0.1f);
+            if (auto* p = dynamic_cast<KyDynamicBreakableGamePropEntity*>(entity)) p->tickDecision(0.1f);
+            if (auto* p = dynamic_cast<KyAnimatedBreakableRagdollEntity*>(entity))
+                for (int t = 0; t < 4; ++t) p->tickDecision(1.0f);
+        }
         entity->preRelease();
         entity->removeRef();
     }

@@ -372,6 +372,9 @@ def main():
                              ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock()),
                              ("TreeTrunk", "Trunk", tree_trunk())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
+    # A floating barrel: 0.6 m across, 0.9 m tall.
+    v, i = box(0.3, 0.3, 0.45)
+    write(root / "data/Data/Models/Barrel.json", document("Barrel", ["Position", "Normal"], v, i, "Barrel"))
     v, i = octahedron(0.22, 0.18, 0.15, 0.2, 0.1, 0.14)
     write(root / "data/Data/Models/Debris.json", document("Debris", ["Position", "Normal"], v, i, "Debris"))
     v, i = octahedron(0.1, 0.1, 0.1, 0.1, 0.12, 0.18)

@@ -61,6 +61,9 @@ public:
     ~KyDriverEntity() override;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    // Pad vibration for a prop the boat hit or broke; only a local player's
+    // driver has a pad to shake. Main thread.
+    virtual void vibrate(float amount) { (void)amount; }
     // Entering play: the machine is built and begins in "Intro"; leaving
     // play runs the current state's exit and hides the driver.
     void onPostLoad() override;

@@ -89,6 +89,7 @@ public:
     }
     void rumbleCollision(float impact) override { rumble(0, rumbleIntensity(impact, 0.1f)); }
     void rumbleProp(float impact) { rumble(1, rumbleIntensity(impact, 0.1f)); }
+    void vibrate(float amount) override { rumbleProp(amount); }
     void rumbleSplash(float amount) override { rumble(2, rumbleIntensity(amount, 0.2f)); }
     void rumbleExplosion(float amount) override { rumble(2, rumbleIntensity(amount, 0.2f)); }
     void abortStunt() { m_stunts.abortStunt(); }

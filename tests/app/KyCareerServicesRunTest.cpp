@@ -62,8 +62,7 @@ TEST(CareerServicesRun, TheContentsDataTipBoxFadeAndRaceMusicInTheProgram) {
     ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
     KyGameUtil* util = KyGameUtil::instance();
     ASSERT_NE(util, nullptr);
-    for (const char* name : KyGameUtil::kDatabaseNames)
-        EXPECT_EQ(util->isDatabaseLoaded(name), std::strcmp(name, "PropDB") != 0) << name;
+    for (const char* name : KyGameUtil::kDatabaseNames) EXPECT_TRUE(util->isDatabaseLoaded(name)) << name;
     for (const char* name : KyGameUtil::kSheetNames) EXPECT_TRUE(util->isDatabaseLoaded(name)) << name;
     EXPECT_FALSE(util->getRandomCharacters().empty());
     EXPECT_EQ(util->getSheet("Events")[5][0].asString(), "S1_Race2") << "the series' rows in their order";

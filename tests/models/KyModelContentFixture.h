@@ -69,7 +69,7 @@ public:
         write("Data/AssetLists/StaticModels.json", R"js({
           "TinyHull": {"File": "Data/Models/TinyHull.json", "Hull": "Default"},
           "Unknown": {"File": "Data/Models/TinyHull.json", "Hull": "NoSuchMaterial", "LOD 2 Start Dist": 70},
-          "Broken": {"File": "Data/Models/Nothing.json"})js" + models + "}");
+          "Broken": {"File": "Data/Models/Nothing.json"})js" + models + extraEntries + "}");
         s_shaderAssets = shaderAssets;
         m_file.create();
         m_file->init(m_root, "");
@@ -88,6 +88,8 @@ public:
     }
 
     std::vector<std::string> extraModels;
+    // More static-model list members, each written as `, "Name": {...}`.
+    std::string extraEntries;
     bool shaderAssets = false;
     std::string m_root;
     KyScopedComponent<KyPosixFile> m_file;

@@ -167,6 +167,15 @@ DATABASES = {
         {"Name": "Drafting", "Stages": [{"Cost": 1, "Level": 2, "Bonus": 0.1}, {"Cost": 3, "Level": 3, "Bonus": 0.25}]},
     ],
     "MultiEventDB": {"Champ1": {"Events": ["S1_Race1", "S1_Race2"]}},
+    # The physical props' tuning: speeds in miles per hour.
+    "PropDB": {
+        "Crate": {"Threshold Speed": 8, "Speed Penalty": 0.15, "GamePad Vibration": 0.6,
+                  "Camera Shake": {"Magnitude": 0.3, "Duration": 0.4, "Falloff Time": 0.3, "Frequency": 18}},
+        "Barrel": {"Threshold Speed": 12,
+                   "Camera Shake": {"Magnitude": 0.15, "Duration": 0.3, "Falloff Time": 0.2, "Frequency": 14}},
+        "Figure": {"Threshold Speed": 5,
+                   "Camera Shake": {"Magnitude": 0.2, "Duration": 0.3, "Falloff Time": 0.2, "Frequency": 16}},
+    },
     "SeriesDB": {"S1": {"Name": "Series_S1", "MaxStatLevel": 1}},
     "TipDB": {"Tips": {
         "Boost": {"Priority": 5, "StringID": "Tip_Boost"},
@@ -240,7 +249,7 @@ STRINGS = {
            "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ"},
 }
 
-NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB"]
+NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB", "PropDB"]
 NEW_SHEET_ASSETS = ["Decals", "Achievements"]
 
 # The numbers the spreadsheet bake accepts; every other text stays a string.

@@ -465,6 +465,76 @@ def flotsam():
     return {"type": "KyContainerEntity", "name": "Flotsam", "data": {"ChildEntities": children}}
 
 
+# Physical props: breakable crates across the racing line a sixth of a lap
+# in and on the jetty's deck, anchored barrels afloat in the bay inside the
+# line, and a figure standing on the line further on that goes limp when a
+# boat hits it.
+CRATE_ANGLE = 60.0                 # degrees round the circle
+CRATE_OFFSETS = (-6.0, 0.0, 6.0)   # m across the line
+JETTY_CRATES = ((181.0, 15.0), (183.0, 15.5))
+JETTY_DECK_Z = 0.8
+BARREL_ANGLES = (95.0, 100.0, 105.0, 110.0)
+BARREL_OFFSET = -16.0              # m inside the line, in the corridor's edge
+FIGURE_ANGLE = 130.0
+FIGURE_OFFSET = 4.0
+
+
+def on_line(angle_deg, offset, z=0.0):
+    rad = math.radians(angle_deg)
+    r = RADIUS + offset
+    return (r * math.cos(rad), r * math.sin(rad), z)
+
+
+def rigid_body(kind, **extra):
+    props = {"Collision Type": kind}
+    props.update(extra)
+    return {"Properties": props}
+
+
+def crate(name, position, heading):
+    components = transform(position, heading)
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": "Crate"}}
+    components["Ky3dDrawBreakableModelComponent"] = {"Properties": {
+        "Model Asset": "CratePieces", "Fade Delay": 1.5, "Fade Time": 1.0}}
+    components["KyRigidBodyComponent"] = rigid_body(
+        "box", **{"Collision Size": {"X": 1.0, "Y": 1.0, "Z": 0.5}, "Collision Offset": {"X": 0, "Y": 0, "Z": 0.25}})
+    return {"type": "KyBreakableGamePropEntity", "name": name,
+            "data": {"Properties": {"Type": "Crate", "Pfx Name": "Impact/Rock"}, "Components": components}}
+
+
+def barrel(name, position):
+    components = transform(position, 0.0)
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": "Barrel"}}
+    components["KyRigidBodyComponent"] = rigid_body(
+        "cylinder z", **{"Collision Radius": 0.3, "Collision Height": 0.9, "Linear Damping": 0.1,
+                         "Angular Damping": 0.3, "Initially Active": True})
+    properties = {"Type": "Barrel", "Mass": 60.0, "Fluids Radius": 0.45, "Fluids Density": 0.4,
+                  "Linear Anchor": True, "Angular Anchor": True, "Anchor Spring Coeff": 0.5,
+                  "Anchor Damping Coeff": 0.8, "Splash Pfx Name": "BigSplash"}
+    return {"type": "KyDynamicGamePropEntity", "name": name, "data": {"Properties": properties,
+                                                                     "Components": components}}
+
+
+def figure(name, position, heading):
+    components = transform(position, heading)
+    components["Ky3dDrawAnimatedModelComponent"] = {"Properties": {"Model Asset": "Driver"}}
+    components["Ky3dDrawRagdollComponent"] = {"Properties": {"Ragdoll Type": "Default"}}
+    components["KyRigidBodyComponent"] = rigid_body(
+        "box", **{"Collision Size": {"X": 0.6, "Y": 0.4, "Z": 1.8}, "Collision Offset": {"X": 0, "Y": 0, "Z": 0.9}})
+    return {"type": "KyAnimatedBreakableRagdollEntity", "name": name,
+            "data": {"Properties": {"Type": "Figure"}, "Components": components}}
+
+
+def props():
+    children = [crate("LineCrate%d" % (k + 1), on_line(CRATE_ANGLE, offset), CRATE_ANGLE + 15.0 * k)
+                for k, offset in enumerate(CRATE_OFFSETS)]
+    children += [crate("JettyCrate%d" % (k + 1), (x, y, JETTY_DECK_Z), 10.0 * k)
+                 for k, (x, y) in enumerate(JETTY_CRATES)]
+    children += [barrel("Barrel%d" % (k + 1), on_line(angle, BARREL_OFFSET)) for k, angle in enumerate(BARREL_ANGLES)]
+    children.append(figure("Figure", on_line(FIGURE_ANGLE, FIGURE_OFFSET, 0.2), FIGURE_ANGLE + 90.0))
+    return {"type": "KyContainerEntity", "name": "Props", "data": {"ChildEntities": children}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -488,6 +558,8 @@ def project(steps, slalom=False):
     children.append(finish_burst())
     children.append(foliage())
     children.append(flotsam())
+    if not slalom:
+        children.append(props())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 
