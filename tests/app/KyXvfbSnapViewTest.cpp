@@ -1,7 +1,9 @@
 // The snap view of the running game, read back from the X server's frame
 // buffer: the program races in a window 400 wide and 720 high (narrower
 // than 0.8 of its height) on a virtual display whose screen is kept as a
-// file, copied once the action mode has logged the snap view. The window
+// file, copied every second for eight seconds once the action mode has
+// logged the snap view (on a loaded machine its first frame can come late),
+// the copy with the most backdrop checked. The window
 // shows the snap-view screen: its dark blue backdrop across the whole
 // window, the logo's orange hull and the white message below it.
 // KY_SNAPVIEW_PNG=<path> also writes the window's part of the screen as a
@@ -31,31 +33,44 @@ TEST(XvfbSnapView, ANarrowWindowShowsTheSnapViewScreen) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     fs::create_directories(dir + "/fb");
-    const std::string log = dir + "/log", copy = dir + "/screen.xwd";
+    constexpr int kCopies = 8;
+    const std::string log = dir + "/log", copy = dir + "/screen";
     const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --WindowSize=400x720 " +
                                "--RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 600); do grep -q 'snap view shown' " + log +
-                               " && break; sleep 0.1; done; " + "sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy +
-                               "; kill \\$p; wait \\$p";
+                               " && break; sleep 0.1; done; " + "for i in \\$(seq " + std::to_string(kCopies) +
+                               "); do sleep 1; cp " + dir + "/fb/Xvfb_screen0 " + copy + "\\$i.xwd; done; " +
+                               "kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
     const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_NE(output.find("action: window narrowed, snap view shown"), std::string::npos) << output;
     XvfbScreenFile screen;
-    ASSERT_TRUE(screen.read(copy)) << output;
     // The window: the columns where the backdrop's colour runs down the rows.
-    int left = screen.width, right = -1, backdrop = 0, orange = 0, white = 0;
-    for (int y = 0; y < screen.height; ++y)
-        for (int x = 0; x < screen.width; ++x) {
-            int c[3];
-            screen.rgb(x, y, c);
-            if (std::abs(c[0] - 14) < 6 && std::abs(c[1] - 30) < 6 && std::abs(c[2] - 56) < 6) {
-                ++backdrop;
-                left = std::min(left, x);
-                right = std::max(right, x);
+    int left = 0, right = -1, backdrop = -1, orange = 0, white = 0;
+    for (int k = 1; k <= kCopies; ++k) {
+        XvfbScreenFile shot;
+        if (!shot.read(copy + std::to_string(k) + ".xwd")) continue;
+        int l = shot.width, r = -1, count = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                int c[3];
+                shot.rgb(x, y, c);
+                if (std::abs(c[0] - 14) < 6 && std::abs(c[1] - 30) < 6 && std::abs(c[2] - 56) < 6) {
+                    ++count;
+                    l = std::min(l, x);
+                    r = std::max(r, x);
+                }
             }
+        if (count > backdrop) {
+            backdrop = count;
+            left = l;
+            right = r;
+            screen = shot;
         }
+    }
+    ASSERT_GE(backdrop, 0) << "no copy of the screen could be read\n" << output;
     ASSERT_GT(backdrop, 200000) << "most of the 400 x 720 window";
     EXPECT_NEAR(right - left + 1, 400, 4);
     for (int y = 0; y < screen.height; ++y)
