@@ -82,9 +82,22 @@ public:
     // names) by name; the shared null for a missing one or an unknown name.
     const KyJsonContainer& getDatabase(const char* name) const;
     const KyJsonContainer& getSheet(const char* name) const;
+    // The first "Achievements" row whose numeric "ID" is `id`: its cell in
+    // `column` (the platform's name) and its "Decal" (empty when not text);
+    // false without such a row.
+    bool findAchievement(int32_t id, const std::string& column, std::string& platformName,
+                         std::string& decal) const;
     // Puts a document in the place of a database or sheet (tests and data
     // tools) and reads the values kept from it again. False for a name that
     // is none of the thirteen or eight.
+    // Sheet helpers: the index of a column by its title in row 0 (-1 when
+    // none), the first data row whose cell in the key column is that text
+    // (null when none) and a row's cell by column title (the shared null
+    // when the column is missing).
+    static int findSheetColumn(const KyJsonContainer& rows, const char* title);
+    static const KyJsonContainer* findSheetRow(const KyJsonContainer& rows, const char* keyColumn, const char* key);
+    static const KyJsonContainer& sheetCell(const KyJsonContainer& rows, const KyJsonContainer& row,
+                                            const char* column);
     bool setDatabase(const char* name, const KyJsonContainer& doc);
     bool setSheet(const char* name, const KyJsonContainer& rows);
     // Whether the asset of that name was found by the last load.
