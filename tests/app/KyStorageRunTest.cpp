@@ -47,6 +47,9 @@ TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
     KyJsonContainer user;
     ASSERT_TRUE(KyStorageManager::readBlob(saved.data(), uint32_t(saved.size()), user)) << remote;
     ASSERT_EQ(user["Date"].size(), 3);
+    // A fresh run writes the default profile.
+    EXPECT_EQ(user["Game"]["CareerDifficulty"].asInt(), 2);
+    EXPECT_EQ(user["Game"]["Decals"].getType(), KyJsonContainer::kObject);
     EXPECT_FALSE(readAll(settings).empty());
     const std::string date = "[" + std::to_string(user["Date"][0].asInt()) + "," +
                              std::to_string(user["Date"][1].asInt()) + "," +
@@ -54,7 +57,7 @@ TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
 
     const RunResult second = runOnSample(home, "--frames 3 --trace-storage");
     ASSERT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_NE(second.output.find("storage: user data {\"Date\":" + date + "}\n"), std::string::npos)
+    EXPECT_NE(second.output.find("storage: user data {\"Date\":" + date + ",\"Game\":{"), std::string::npos)
         << date << "\n" << second.output;
     EXPECT_NE(second.output.find("storage: saving enabled\n"), std::string::npos) << second.output;
     fs::remove_all(home);
