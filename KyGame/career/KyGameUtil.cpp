@@ -781,8 +781,8 @@ void KyGameUtil::setUpMultiEventGame(const std::string& name, KyJsonContainer& c
     const KyJsonContainer& champ = champs[name];
     config = champ["Events"][done];
     if (config.getType() != KyJsonContainer::kObject) config.makeObject();
-    if (champ["Opponents"].getType() == KyJsonContainer::kArray) config["Opponents"] = champ["Opponents"];
-    config["Championship"].putValue(name);
+    for (const char* key : {"Opponents", "OpponentStatLevels"})
+        if (champ[key].getType() == KyJsonContainer::kArray) config[key] = champ[key];
 }
 
 void KyGameUtil::setUpNextMultiEventGame(KyJsonContainer& gameData) const {
@@ -823,8 +823,7 @@ bool KyGameUtil::setUpChallengeGame(KyJsonContainer& config, KyJsonContainer& ga
         if (row[trackCol].getType() != KyJsonContainer::kString || row[trackCol].asString().empty()) continue;
         const std::string track = row[trackCol].asString();
         config.makeObject();
-        config["Project"].putValue("Games/" + track + "_Race");
-        config["Track"].putValue(track);
+        config["ProjectAsset"].putValue("Games/" + track + "_Race");
         config["GameType"].putValue("Challenge");
         const KyJsonContainer& laps = lapsCol >= 0 ? row[lapsCol] : nullJson();
         const bool whole = laps.getType() == KyJsonContainer::kInt || laps.getType() == KyJsonContainer::kInt64;
