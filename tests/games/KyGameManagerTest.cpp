@@ -345,9 +345,17 @@ TEST_F(GameManagerTest, PlacesAndCareerRecordsAreKeptAndSavedWhenRecorded) {
 }
 
 TEST_F(GameManagerTest, GameServicesSignInOnceAndGrantAchievementDecals) {
+    struct Counter final : KyGameServicesManager::KyListener {
+        void onSignIn() override { ++signIns; }
+        int signIns = 0;
+    } counter;
+    services->addListener(&counter);
     services->setSignedIn("0110000100000001", "Skipper");
     services->setSignedIn("ffff", "Other");
+    services->removeListener(&counter);
+    EXPECT_EQ(counter.signIns, 1);
     EXPECT_EQ(services->getGamerTag(), "Skipper");
+    EXPECT_EQ(services->getUserId(), "0110000100000001");
     EXPECT_EQ(macros, (std::vector<std::pair<std::string, std::string>>{{"GAMER_TAG", "Skipper"}}))
         << "the second sign-in tells nobody";
 
