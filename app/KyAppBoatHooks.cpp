@@ -7,6 +7,7 @@
 #include "KyBoatPerformance.h"
 #include "KyGameUtil.h"
 #include "KyGridPositionEntity.h"
+#include "KyGameManager.h"
 #include "KyGameServicesManager.h"
 #include "KyHumanDriver.h"
 #include "KyJsonContainer.h"
@@ -77,18 +78,13 @@ void KyAppBoatHooks::addLensDroplets(const KyBoatEntity& boat, float amount) {
     if (lens && getCameraViewport(boat, viewport)) lens->addDroplets(viewport, amount);
 }
 
-bool KyAppBoatHooks::isStuntGroupOwned(const KyStuntGroup& group) { return group.level <= 1 && group.cost == 0; }
+bool KyAppBoatHooks::isStuntGroupOwned(const KyStuntGroup& group) {
+    const KyGameManager* game = KyGameManager::instance();
+    return game ? game->isStuntOwned(group.name) : group.level <= 1 && group.cost == 0;
+}
 
 void KyAppBoatHooks::unlockAchievement(int32_t achievement) {
-    KyGameServicesManager* services = KyGameServicesManager::instance();
-    KyJsonContainer stats;
-    if (!services || !KyAssetFactory::readDatabase("SteamUserStatsDB", stats)) return;
-    const KyJsonContainer& names = stats["Achievements"];
-    if (achievement < 0 || names.getType() != KyJsonContainer::kArray || achievement >= names.size()) {
-        kyLog("KyAppBoatHooks: no achievement %d in \"SteamUserStatsDB\"\n", achievement);
-        return;
-    }
-    services->unlockPlatformAchievement(names[achievement].asString());
+    if (KyGameServicesManager* services = KyGameServicesManager::instance()) services->unlockAchievement(achievement);
 }
 
 bool KyAppBoatHooks::getBoatView(const KyBoatEntity& boat, KyBoatManager::BoatView& view) {

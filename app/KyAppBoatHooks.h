@@ -27,10 +27,10 @@ public:
                                        int32_t checkpoint, KyVector3& direction);
     static bool getCameraViewport(const KyBoatEntity& boat, int32_t& viewport);
     static void addLensDroplets(const KyBoatEntity& boat, float amount);
-    // Until the player profile exists, the player owns what a new profile
-    // owns: the groups of level at most 1 that cost nothing.
+    // The profile's owned stunts; without a profile, what a new one owns:
+    // the groups of level at most 1 that cost nothing.
     static bool isStuntGroupOwned(const KyStuntGroup& group);
-    // Achievement n is entry n of "SteamUserStatsDB"'s "Achievements".
+    // Through the game services, by the achievement's number.
     static void unlockAchievement(int32_t achievement);
     // The boat's own camera; blur and lens water stay 0 until the camera
     // effects exist.

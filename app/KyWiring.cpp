@@ -23,7 +23,13 @@
 #include "KyFontAsset.h"
 #include "KyFontEnumProperty.h"
 #include "KyGameGfxComposer.h"
+#include "KyDecalToast.h"
+#include "KyFontMacros.h"
+#include "KyGameGfxUtil.h"
+#include "KyGameManager.h"
+#include "KyGameServicesManager.h"
 #include "KyGameUtil.h"
+#include "KySpreadsheetAsset.h"
 #include "KyGfxDrawParams.h"
 #include "KyGamePad.h"
 #include "KyGfxComposer.h"
@@ -102,7 +108,44 @@ void appActive(bool active) {
     if (KyGamePad* pad = KyGamePad::instance()) pad->enabled = active;
 }
 
-bool readSteamUserStatsDB(KyJsonContainer& out) { return KyAssetFactory::readDatabase("SteamUserStatsDB", out); }
+// The platform stand-in's achievements are the "Steam" cells of the
+// "Achievements" sheet.
+bool readAchievementDefinitions(KyJsonContainer& out) {
+    KyJsonContainer rows;
+    if (!KySpreadsheetAsset::readSheet("Achievements", rows)) return false;
+    out.clear();
+    KyJsonContainer& names = out["Achievements"];
+    names.makeArray();
+    out["Stats"].makeObject();
+    for (int r = 1; r < rows.size(); ++r) {
+        const KyJsonContainer& cell = KyGameUtil::sheetCell(rows, rows[r], "Steam");
+        if (cell.getType() == KyJsonContainer::kString && !cell.asString().empty()) names.append() = cell;
+    }
+    return true;
+}
+
+bool findAchievement(int32_t id, const std::string& column, std::string& platformName, std::string& decal) {
+    const KyGameUtil* util = KyGameUtil::instance();
+    return util && util->findAchievement(id, column, platformName, decal);
+}
+
+void grantDecal(const std::string& decal) {
+    if (KyGameManager* game = KyGameManager::instance()) game->unlockDecal(decal);
+}
+
+void setTextMacro(const char* name, const char* text) {
+    if (KyFontMacros* macros = KyFontMacros::instance()) macros->setMacro(name, text);
+}
+
+KyTexture* createDecalTexture(const std::string& decal) {
+    KyGameGfxUtil* gfx = KyGameGfxUtil::instance();
+    return gfx ? gfx->createDecalTexture(decal) : nullptr;
+}
+
+int32_t profileStatLevel(const std::string& boat, const std::string& stat) {
+    const KyGameManager* game = KyGameManager::instance();
+    return game ? game->getBoatStatLevel(boat, stat) : 0;
+}
 
 bool isGamePadConnected(int32_t slot) {
     KyGamePad* pads = KyGamePad::instance();
@@ -323,7 +366,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyAudioEventNameProperty::setEventNames(&g_audioEventNames);
     KyFontEnumProperty::setFontNames(&g_fontNames);
     KySysCapsEntity::gamePadQuery() = &isGamePadConnected;
-    KyLocalSteam::setDefinitionSource(&readSteamUserStatsDB);
+    KyLocalSteam::setDefinitionSource(&readAchievementDefinitions);
     KyInputManager::setDataSource(&readInputDB);
     KyInputSink& sink = KyInputSink::current();
     sink.keyDown = &keyDown;
@@ -361,6 +404,12 @@ void wireSubsystems(KyStartupParams& params) {
     KyWaterComposerIF::install(&g_composerWaterTargets);
     KyPfxQuadShader::sceneDepthTexture = &sceneCopyDepthTexture;
     KyGameUtil::hooks().setShadowSplits = &setShadowSplits;
+    KyGameUtil::hooks().getStatLevel = &profileStatLevel;
+    KyGameServicesManager::Hooks& services = KyGameServicesManager::hooks();
+    services.findAchievement = &findAchievement;
+    services.grantDecal = &grantDecal;
+    services.setTextMacro = &setTextMacro;
+    KyDecalToast::createDecalTexture = &createDecalTexture;
 }
 
 void wireEngineComponents() {
@@ -407,6 +456,12 @@ void unwireSubsystems() {
     KyWaterComposerIF::install(nullptr);
     KyPfxQuadShader::sceneDepthTexture = nullptr;
     KyGameUtil::hooks().setShadowSplits = nullptr;
+    KyGameUtil::hooks().getStatLevel = nullptr;
+    KyGameServicesManager::Hooks& services = KyGameServicesManager::hooks();
+    services.findAchievement = nullptr;
+    services.grantDecal = nullptr;
+    services.setTextMacro = nullptr;
+    KyDecalToast::createDecalTexture = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

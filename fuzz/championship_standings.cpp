@@ -1,4 +1,4 @@
-// libs: ky_career
+// libs: ky_games
 // The saved data as the game reads it back: one JSON text taken as the user
 // data (and as the shared and this-run documents). A championship's table
 // and an event's results ({"Table", "Results", "PointsTable"}) must leave at
@@ -119,7 +119,7 @@ void statistics(const KyJsonContainer& stats) {
         totals.stunts = {{"Backflip", 2}, {event, 1}};
         manager.recordRaceResult(event, totals);
         manager.recordStuntResult(event, totals);
-        manager.recordMultiEventResult(event, 1);
+        manager.recordMultiEventResult(event, totals, 1);
     }
 }
 

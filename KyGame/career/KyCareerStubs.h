@@ -4,8 +4,6 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyStubVoiceChatManager);
-KY_STUB_COMPONENT(KyStubAnalyticsManager);
 KY_STUB_COMPONENT(KyControlMethodManager);
-KY_STUB_COMPONENT(KyGameManager);
 KY_STUB_COMPONENT(KyStubExpansionFileManager);
 KY_STUB_COMPONENT(KyGameFontMacros);

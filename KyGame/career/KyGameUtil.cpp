@@ -320,6 +320,42 @@ bool KyGameUtil::lookupColor(const KyJsonContainer& rows, const char* name, KyCo
 
 bool KyGameUtil::lookupColor(const char* name, KyColor& out) const { return lookupColor(getSheet("Colors"), name, out); }
 
+int KyGameUtil::findSheetColumn(const KyJsonContainer& rows, const char* title) {
+    return title ? sheetColumn(rows[0], title) : -1;
+}
+
+const KyJsonContainer* KyGameUtil::findSheetRow(const KyJsonContainer& rows, const char* keyColumn, const char* key) {
+    return sheetRow(rows, keyColumn, key);
+}
+
+const KyJsonContainer& KyGameUtil::sheetCell(const KyJsonContainer& rows, const KyJsonContainer& row,
+                                             const char* column) {
+    const int c = findSheetColumn(rows, column);
+    return c >= 0 ? row[c] : KyJsonContainer::null;
+}
+
+bool KyGameUtil::findAchievement(int32_t id, const std::string& column, std::string& platformName,
+                                 std::string& decal) const {
+    const KyJsonContainer& rows = getSheet("Achievements");
+    const int idColumn = findSheetColumn(rows, "ID");
+    if (idColumn < 0) return false;
+    for (int r = 1; r < rows.size(); ++r) {
+        const KyJsonContainer& cell = rows[r][idColumn];
+        const uint32_t t = cell.getType();
+        if (t != KyJsonContainer::kInt && t != KyJsonContainer::kInt64 && t != KyJsonContainer::kFloat) continue;
+        const bool match = t == KyJsonContainer::kFloat   ? double(cell.asFloat()) == double(id)
+                           : t == KyJsonContainer::kInt64 ? cell.asInt64() == int64_t(id)
+                                                          : cell.asInt() == id;
+        if (!match) continue;
+        platformName.clear();
+        decal.clear();
+        sheetCell(rows, rows[r], column.c_str()).getValue(platformName);
+        sheetCell(rows, rows[r], "Decal").getValue(decal);
+        return true;
+    }
+    return false;
+}
+
 bool KyGameUtil::getSkinNames(const std::string& skin, std::string& decal, std::string& color1, std::string& color2,
                               std::string& color3) const {
     const KyJsonContainer& rows = getSheet("Skins");
@@ -745,8 +781,8 @@ void KyGameUtil::setUpMultiEventGame(const std::string& name, KyJsonContainer& c
     const KyJsonContainer& champ = champs[name];
     config = champ["Events"][done];
     if (config.getType() != KyJsonContainer::kObject) config.makeObject();
-    if (champ["Opponents"].getType() == KyJsonContainer::kArray) config["Opponents"] = champ["Opponents"];
-    config["Championship"].putValue(name);
+    for (const char* key : {"Opponents", "OpponentStatLevels"})
+        if (champ[key].getType() == KyJsonContainer::kArray) config[key] = champ[key];
 }
 
 void KyGameUtil::setUpNextMultiEventGame(KyJsonContainer& gameData) const {
@@ -787,8 +823,7 @@ bool KyGameUtil::setUpChallengeGame(KyJsonContainer& config, KyJsonContainer& ga
         if (row[trackCol].getType() != KyJsonContainer::kString || row[trackCol].asString().empty()) continue;
         const std::string track = row[trackCol].asString();
         config.makeObject();
-        config["Project"].putValue("Games/" + track + "_Race");
-        config["Track"].putValue(track);
+        config["ProjectAsset"].putValue("Games/" + track + "_Race");
         config["GameType"].putValue("Challenge");
         const KyJsonContainer& laps = lapsCol >= 0 ? row[lapsCol] : nullJson();
         const bool whole = laps.getType() == KyJsonContainer::kInt || laps.getType() == KyJsonContainer::kInt64;

@@ -14,10 +14,10 @@
 // 0 or below gives false or 0 and one log line, never a division by zero.
 //
 // The event set-ups (championship, quick race, tutorial) write the
-// configuration as JSON in the form the game configuration loads
-// ("EventName", "Project", "Track", "GameType", "LapCount", "Championship",
-// "Opponents" [{"Name", "StatLevel"}]); the caller loads it into a reset
-// configuration. Main thread only.
+// configuration as the event JSON the game configuration loads
+// ("EventName", "ProjectAsset", "GameType", "LapCount", "NoCops",
+// "BossBattle", "Opponents" [names], "OpponentStatLevels" [numbers]).
+// Main thread only.
 #include "KyAabb.h"
 #include "KyColor.h"
 #include "KyJsonContainer.h"
@@ -82,9 +82,22 @@ public:
     // names) by name; the shared null for a missing one or an unknown name.
     const KyJsonContainer& getDatabase(const char* name) const;
     const KyJsonContainer& getSheet(const char* name) const;
+    // The first "Achievements" row whose numeric "ID" is `id`: its cell in
+    // `column` (the platform's name) and its "Decal" (empty when not text);
+    // false without such a row.
+    bool findAchievement(int32_t id, const std::string& column, std::string& platformName,
+                         std::string& decal) const;
     // Puts a document in the place of a database or sheet (tests and data
     // tools) and reads the values kept from it again. False for a name that
     // is none of the thirteen or eight.
+    // Sheet helpers: the index of a column by its title in row 0 (-1 when
+    // none), the first data row whose cell in the key column is that text
+    // (null when none) and a row's cell by column title (the shared null
+    // when the column is missing).
+    static int findSheetColumn(const KyJsonContainer& rows, const char* title);
+    static const KyJsonContainer* findSheetRow(const KyJsonContainer& rows, const char* keyColumn, const char* key);
+    static const KyJsonContainer& sheetCell(const KyJsonContainer& rows, const KyJsonContainer& row,
+                                            const char* column);
     bool setDatabase(const char* name, const KyJsonContainer& doc);
     bool setSheet(const char* name, const KyJsonContainer& rows);
     // Whether the asset of that name was found by the last load.
@@ -250,8 +263,8 @@ public:
     // reached its event count.
     void checkMultiEventsComplete();
     // The configuration of the championship's next event: ChampDB
-    // <name>/"Events"[progress] ({"Project", "Track", "GameType",
-    // "LapCount", "EventName"}), its "Opponents" and the championship name.
+    // <name>/"Events"[progress] (an event JSON) with the championship's
+    // "Opponents" and "OpponentStatLevels".
     void setUpMultiEventGame(const std::string& name, KyJsonContainer& config) const;
     // "GameData" for the championship's next event: the player's boat
     // ("PlayerBoat", "PlayerDriver") as the one human racer.
@@ -261,8 +274,8 @@ public:
     // empty, when the constants hold none.
     bool setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
     // The time challenge on the first track of the "Tracks" sheet whose
-    // "Challenge" cell is not empty: "Project" "Games/<track>_Race",
-    // "Track", "LapCount" from its "Laps", "GameType" "Challenge". Until the
+    // "Challenge" cell is not empty: "ProjectAsset" "Games/<track>_Race",
+    // "LapCount" from its "Laps", "GameType" "Challenge". Until the
     // player's career boat exists, the quick race's first boat stands in as
     // the one human racer, named by the signed-in player's gamer tag. False,
     // with both left empty, when no track offers a challenge.

@@ -62,7 +62,8 @@ KyActionGameMode::KyActionGameMode() {
             if (KyGameUtil* util = KyGameUtil::instance()) {
                 KyJsonContainer config;
                 util->setUpTutorialGame(config, gameData);
-                KyGameConfig::current().loadFromJson(config);
+                // Only the game type so far: the level and laps stay as chosen.
+                config["GameType"].getValue(KyGameConfig::current().gameType);
             }
         m_nextMode = "Action";
     });
@@ -227,6 +228,7 @@ void KyActionGameMode::prepareMultiEvent() {
     util->setUpMultiEventGame(name, config);
     KyGameConfig& current = KyGameConfig::current();
     current.loadFromJson(config);
+    current.multiEventName = name;
     if (done == 0) {
         KyJsonContainer& user = storage->getUserData();
         KyJsonContainer& entry = user["MultiEventData"][name];

@@ -56,15 +56,16 @@ void KyFrontEndGameMode::exit() {
     KyGameConfig& current = KyGameConfig::current();
     if (m_eventKind == "QuickRaceEvent") {
         if (!util->setUpQuickRaceGame(config, gameData)) kyLog("FrontEnd: the constants hold no quick race\n");
-        current = KyGameConfig();
+        current.resetForQuickRace();
         current.loadFromJson(config);
     } else if (m_eventKind == "ChallengeEvent") {
         if (!util->setUpChallengeGame(config, gameData)) kyLog("FrontEnd: no track offers a challenge\n");
-        current = KyGameConfig();
+        current.resetForChallenge();
         current.loadFromJson(config);
     } else if (m_eventKind == "TutorialEvent") {
         util->setUpTutorialGame(config, gameData);
-        current.loadFromJson(config);
+        // Only the game type so far: the level and laps stay as chosen.
+        config["GameType"].getValue(current.gameType);
     }
     gameData["EventType"].putValue(m_eventKind);
 }

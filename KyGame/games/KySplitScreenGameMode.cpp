@@ -259,13 +259,13 @@ void KySplitScreenGameMode::buildStates() {
 bool KySplitScreenGameMode::nextEvent() {
     m_eventIndex = m_nextEventCounter++;
     KyGameConfig& config = KyGameConfig::current();
-    const KyJsonContainer champ = findChampionship(config.championshipName);
+    const KyJsonContainer champ = findChampionship(config.champName);
     const KyJsonContainer& events = champ["Events"];
     const KyJsonContainer& event = events[m_eventIndex];
     std::string track;
     if (m_eventIndex >= arraySize(events) || !event["Track"].getValue(track) || track.empty()) {
         kyLog("split screen: championship %s has no event %d; back to the front end\n",
-              config.championshipName.c_str(), int(m_eventIndex));
+              config.champName.c_str(), int(m_eventIndex));
         m_levelMissing = true;
         m_nextMode = "FrontEnd";
         return false;
@@ -279,7 +279,7 @@ bool KySplitScreenGameMode::nextEvent() {
     config.eventName.clear();
     config.specialReward.clear();
     document()["GameData"]["EventIndex"].putValue(m_eventIndex);
-    std::string title = config.championshipName;
+    std::string title = config.champName;
     champ["Name"].getValue(title);
     setTextMacro("CHAMP_NAME", localise(title));
     setTextMacro("CHAMP_EVENT_NUMBER", std::to_string(m_eventIndex + 1));
@@ -308,7 +308,7 @@ void KySplitScreenGameMode::rotateStartingGrid(KyJsonContainer& grid) {
 bool KySplitScreenGameMode::enter() {
     KyGameConfig& config = KyGameConfig::current();
     KyJsonContainer& doc = document();
-    if (!config.championshipName.empty()) {
+    if (!config.champName.empty()) {
         nextEvent();
     } else {
         doc["GameData"].clear();

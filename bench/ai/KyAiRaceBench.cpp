@@ -52,7 +52,7 @@ void BM_EightAiBoatsRaceTheSampleTrack(benchmark::State& state) {
         w.installRacerFactory();
         KyGameConfig config;
         config.lapCount = 3;
-        for (int i = 1; i <= 8; ++i) config.opponents.push_back({"Opp" + std::to_string(i), 1});
+        for (int i = 1; i <= 8; ++i) config.opponents.push_back({"Opp" + std::to_string(i), 1.0f});
         {
             KyRaceGame game(level, &config);
             game.setConstants(readJson(data + "Data/DBs/ConstantDB.json"));

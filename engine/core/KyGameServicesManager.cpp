@@ -4,6 +4,11 @@
 
 #include <algorithm>
 
+KyGameServicesManager::Hooks& KyGameServicesManager::hooks() {
+    static Hooks h;
+    return h;
+}
+
 KyGameServicesManager::~KyGameServicesManager() { clearInstance(); }
 
 bool KyGameServicesManager::init() {
@@ -26,6 +31,7 @@ void KyGameServicesManager::setSignedIn(const std::string& userId, const std::st
     m_signedIn = true;
     m_userId = userId;
     m_gamerTag = gamerTag;
+    hooks().setTextMacro("GAMER_TAG", m_gamerTag.c_str());
     // Copied: a listener may remove itself while it is told.
     const std::vector<KyListener*> listeners = m_listeners;
     for (KyListener* l : listeners) l->onSignIn();
@@ -37,6 +43,13 @@ void KyGameServicesManager::setSignedOut() {
     m_signedIn = false;
     const std::vector<KyListener*> listeners = m_listeners;
     for (KyListener* l : listeners) l->onSignOut();
+}
+
+void KyGameServicesManager::unlockAchievement(int32_t id) {
+    std::string name, decal;
+    if (!hooks().findAchievement(id, m_authenticationType, name, decal)) return;
+    if (!name.empty()) unlockPlatformAchievement(name);
+    if (!decal.empty()) hooks().grantDecal(decal);
 }
 
 void KyGameServicesManager::signIn() {

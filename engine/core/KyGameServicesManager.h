@@ -5,6 +5,7 @@
 // through KyListener. The platform's class (created in place of this one)
 // signs in and fills the friends; this base keeps the state and the rules
 // that do not depend on the platform. Main thread only.
+#include "KyHook.h"
 #include "KyParams.h"
 #include "KySystemComponent.h"
 
@@ -30,6 +31,18 @@ public:
         virtual void onSignOut() {}
         virtual void onNotify() {}
     };
+
+    // What the game above answers: the "Achievements" sheet row of a number
+    // (the cell in the column named after the authentication type, and the
+    // row's "Decal"; false without a row), the decal grant and the text
+    // macros.
+    struct Hooks {
+        KyHook<bool(int32_t id, const std::string& column, std::string& platformName, std::string& decal)>
+            findAchievement{"KyGameServicesManager.findAchievement"};
+        KyHook<void(const std::string& decal)> grantDecal{"KyGameServicesManager.grantDecal"};
+        KyHook<void(const char* name, const char* text)> setTextMacro{"KyGameServicesManager.setTextMacro"};
+    };
+    static Hooks& hooks();
 
     static KyGameServicesManager* instance() { return s_instance; }
 
@@ -57,8 +70,9 @@ public:
     virtual void showPlatformAccountPicker() {}
     virtual void showPlatformGamerCard(const std::string& userId) { (void)userId; }
 
-    // The first sign-in stores the id and tag and tells every listener; later
-    // calls only clear the pending flag.
+    // The first sign-in stores the id and tag, sets the text macro
+    // "GAMER_TAG" and tells every listener; later calls only clear the
+    // pending flag.
     void setSignedIn(const std::string& userId, const std::string& gamerTag);
     void signIn();
     void signOut();
@@ -70,6 +84,11 @@ public:
     void showAchievements();
     void showAccountPicker();
     void showGamerCard(const std::string& userId);
+
+    // Unlocks the platform achievement named in the number's row (when its
+    // cell is not empty), then grants the row's decal (none for a missing
+    // row or an empty cell).
+    void unlockAchievement(int32_t id);
 
     // Exact, case-sensitive id match; null when none.
     const UserInfo* findFriend(const std::string& id) const;

@@ -233,7 +233,7 @@ TEST_F(AiGameTypesRun, EliminationOfAHumanAgainstThreeAiBoatsToItsResults) {
 
 TEST_F(AiGameTypesRun, SplitScreenChampionshipOfTwoPadsAgainstAiBoatsWithARematch) {
     KyGameConfig& config = KyGameConfig::current();
-    config.championshipName = "SampleChamp";
+    config.champName = "SampleChamp";
     config.opponents = {{"Opp1", 1}, {"Opp2", 0}};
     storage->getGameData()["GameData"] = parse(R"({"Boats": [
         {"Properties": {"DriverType": "Human", "Boat": "Sample", "Driver": "Default"}},

@@ -64,7 +64,7 @@ protected:
         w.installRacerFactory();
         config.lapCount = 3;
         config.eventName = "Sample_Race_Quick";
-        for (int i = 1; i <= 7; ++i) config.opponents.push_back({"Opp" + std::to_string(i), i % 2});
+        for (int i = 1; i <= 7; ++i) config.opponents.push_back({"Opp" + std::to_string(i), float(i % 2)});
     }
     void TearDown() override {
         if (level) {

@@ -157,7 +157,7 @@ TEST(GameUtil, TheChallengeRacesTheFirstTrackOfferingOneWithTheQuickRaceBoat) {
                                        ["Sample", 3, 1]])"));
     KyJsonContainer config, gameData;
     ASSERT_TRUE(util->setUpChallengeGame(config, gameData));
-    EXPECT_EQ(config["Project"].asString(), "Games/Reef_Race") << "the first row whose challenge cell is set";
+    EXPECT_EQ(config["ProjectAsset"].asString(), "Games/Reef_Race") << "the first row whose challenge cell is set";
     EXPECT_EQ(config["GameType"].asString(), "Challenge");
     EXPECT_EQ(config["LapCount"].asInt(), 1) << "a lap count that is no whole number";
     ASSERT_EQ(gameData["Boats"].size(), 1);

@@ -381,8 +381,21 @@ TEST_F(ActionModeTest, ALevelThatCannotBeFoundGoesBackToTheFrontEnd) {
 }
 
 TEST_F(ActionModeTest, AChampionshipsFirstEventBuildsItsTableAndLaterOnesCopyThePoints) {
-    configure("Games/Sample_Race");
-    KyGameConfig::current().opponents = {{"Opp1", 2}, {"Opp2", 1}, {"Opp3", 0}};
+    // Each event comes from the championship's own list.
+    KyJsonContainer champs;
+    KyJsonContainer& cup = champs["Cup"];
+    for (int i = 0; i < 2; ++i) {
+        KyJsonContainer& event = cup["Events"].append();
+        event["ProjectAsset"].putValue("Games/Sample_Race");
+        event["GameType"].putValue("Race");
+        event["LapCount"].putValue(1);
+    }
+    const char* opponents[] = {"Opp1", "Opp2", "Opp3"};
+    for (int i = 0; i < 3; ++i) {
+        cup["Opponents"].append().putValue(opponents[i]);
+        cup["OpponentStatLevels"].append().putValue(float(2 - i));
+    }
+    util->setDatabase("ChampDB", champs);
     util->setCurrentMultiEventName("Cup");
     storage->getUserData()["CurBoatName"].putValue("Kestrel");
     {
@@ -403,6 +416,8 @@ TEST_F(ActionModeTest, AChampionshipsFirstEventBuildsItsTableAndLaterOnesCopyThe
         EXPECT_TRUE(table[3]["Player"].asBool());
         EXPECT_EQ(table[3]["Rank"].asInt(), 4);
         EXPECT_EQ(storage->getGameData()["GameData"]["EventType"].asString(), "CareerEvent");
+        EXPECT_EQ(KyGameConfig::current().multiEventName, "Cup");
+        EXPECT_EQ(KyGameConfig::current().trackName, "Sample");
         mode.exit();
     }
     KyJsonContainer& entry = storage->getUserData()["MultiEventData"]["Cup"];

@@ -151,6 +151,7 @@ protected:
         track.create()->init();
         viewports.create();
         KyGameConfig::current() = KyGameConfig();
+        KyGameConfig::current().lapCount = 1;
         KyBaseGame::setRacerFactory([this](const std::string& name, const KyJsonContainer& data) {
             const bool human = std::string(data["Properties"]["DriverType"].asCString()) == "Human";
             auto r = std::make_unique<StandIn>(name, human, 0.8f - 0.05f * float(racers.size()));
@@ -360,7 +361,7 @@ TEST_F(GameTypesRun, SplitScreenChampionshipOfTwoPlayersAndAiWithARematch) {
     // As the front end leaves it: the championship, two opponents and the
     // players' boats.
     KyGameConfig& config = KyGameConfig::current();
-    config.championshipName = "SampleChamp";
+    config.champName = "SampleChamp";
     config.opponents = {{"Opp1", 1}, {"Opp2", 0}};
     storage->getGameData()["GameData"] = parse(R"({"Boats": [
         {"Properties": {"DriverType": "Human", "Driver": "Default"}},

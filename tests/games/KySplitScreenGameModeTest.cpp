@@ -47,7 +47,7 @@ protected:
         viewports.create();
         saved = KyGameConfig::current();
         KyGameConfig::current() = KyGameConfig();
-        KyGameConfig::current().championshipName = "NoSuchChamp";
+        KyGameConfig::current().champName = "NoSuchChamp";
         mode = std::make_unique<KySplitScreenGameMode>();
     }
     void TearDown() override {
@@ -93,7 +93,7 @@ TEST_F(SplitScreenGameModeTest, EnterNeedsTwoToSixHumans) {
 }
 
 TEST_F(SplitScreenGameModeTest, WithoutAChampionshipNameTheEventIsResetAndRefused) {
-    KyGameConfig::current().championshipName.clear();
+    KyGameConfig::current().champName.clear();
     KyGameConfig::current().projectAsset = "Games/Sample_Race";
     setBoats(boatsJson({"Human", "Human"}));
     EXPECT_FALSE(mode->enter());

@@ -91,7 +91,14 @@ public:
                   "UIMacro/ToastImage": {"File": "Data/Textures/UI/Logo.tga"},
                   "UI/KeysArrows": {"File": "Data/Textures/UI/KeysArrows.tga"},
                   "UI/KeySpace": {"File": "Data/Textures/UI/KeySpace.tga"},
-                  "Pfx/Mist": {"File": "Data/Textures/Pfx/Mist.tga"}})";
+                  "Pfx/Mist": {"File": "Data/Textures/Pfx/Mist.tga"})";
+        for (const auto& [name, file] : extraTextures) {
+            fs::create_directories(fs::path(root + file).parent_path());
+            fs::copy_file(data / file, root + file, fs::copy_options::overwrite_existing);
+            std::ofstream(root + "Data/AssetLists/Textures.json", std::ios::app)
+                << ", \"" << name << "\": {\"File\": \"" << file << "\"}";
+        }
+        std::ofstream(root + "Data/AssetLists/Textures.json", std::ios::app) << "}";
         std::string projectList = R"({"Screens/Loading": {"File": "Projects/Screens/Loading.kyprj"},
                   "Screens/WindowsSnapView": {"File": "Projects/Screens/WindowsSnapView.kyprj"},
                   "Screens/MessageBoxSimpleA": {"File": "Projects/Screens/MessageBoxSimpleA.kyprj"},
@@ -155,6 +162,8 @@ public:
     // (the project file's text).
     std::map<std::string, std::string> extraDBs;
     std::map<std::string, std::string> extraProjects;
+    // Further textures by asset name: the file of data/ to copy.
+    std::map<std::string, std::string> extraTextures;
 
     std::string root;
     KyScopedComponent<KyPosixFile> file;

@@ -15,17 +15,26 @@ Writes, the same on every run:
                                  as the file holds it
   data/Data/Strings/<lang>.json  the career's string ids, added where missing
                                  (an id the file holds keeps its text)
-and lists the new databases and sheets in data/Data/AssetLists.
+  data/Projects/Screens/Toast_Boat.kyprj, Toast_Driver.kyprj, Toast_Decal.kyprj
+                                 the screens of the unlock toasts
+  data/Data/Textures/UI/Story/*.tga, UI/ToastImages/*.tga
+                                 the story drivers' portraits and the boat and
+                                 driver pictures of the toasts
+and lists the new databases, sheets, screens and pictures in
+data/Data/AssetLists.
 
 The sheets are owned here: change them in this file and run it again.
 """
 import json
+import math
 import re
 import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 DATA = ROOT / "data" / "Data"
+sys.path.insert(0, str(ROOT / "tools" / "watertextures"))
+from tga_writer import write_tga  # noqa: E402
 
 # --- sheets -------------------------------------------------------------------
 
@@ -221,27 +230,31 @@ CONSTANT_MEMBERS = {
 }
 
 STRINGS = {
-    "en": {"Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#%&*", "Tip_Heading": "Tip",
+    "en": {"Toast_Boat": "New boat: [[TOAST_BOAT_NAME]]", "Toast_Driver": "New driver: [[TOAST_DRIVER_NAME]]", "Toast_Decal": "New decal earned!",
+           "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#%&*", "Tip_Heading": "Tip",
            "Tip_Hide": "Hide tips",
            "Tip_Boost": "Hold boost on the straights: it fills again while you drift through the turns.",
            "Tip_Stunts": "Off a ramp, move both sticks to pull a stunt and land it straight for extra boost.",
            "Tip_SpendSkillPoints": "You have skill points to spend: learn a stunt or an ability in the skill list.",
            "Event_Locked": "Finish the event before in the top three to race here.", "Series_S1": "Harbour Cup"},
-    "de": {"Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ0123456789#%&*", "Tip_Heading": "Tipp",
+    "de": {"Toast_Boat": "Neues Boot: [[TOAST_BOAT_NAME]]", "Toast_Driver": "Neuer Fahrer: [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Neuer Aufkleber!",
+           "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ0123456789#%&*", "Tip_Heading": "Tipp",
            "Tip_Hide": "Tipps ausblenden",
            "Tip_Boost": "Halte den Boost auf den Geraden: In den Kurven füllt er sich wieder.",
            "Tip_Stunts": "Bewege an einer Rampe beide Sticks für einen Stunt und lande gerade für mehr Boost.",
            "Tip_SpendSkillPoints": "Du hast Fähigkeitspunkte: Lerne einen Stunt oder eine Fähigkeit.",
            "Event_Locked": "Beende das Rennen davor unter den ersten drei, um hier zu fahren.",
            "Series_S1": "Hafenpokal"},
-    "fr": {"Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÉÈÀ0123456789#%&*", "Tip_Heading": "Astuce",
+    "fr": {"Toast_Boat": "Nouveau bateau : [[TOAST_BOAT_NAME]]", "Toast_Driver": "Nouveau pilote : [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Nouvel autocollant !",
+           "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÉÈÀ0123456789#%&*", "Tip_Heading": "Astuce",
            "Tip_Hide": "Masquer les astuces",
            "Tip_Boost": "Gardez le turbo pour les lignes droites : il se recharge dans les virages.",
            "Tip_Stunts": "Sur un tremplin, bougez les deux sticks pour une figure et atterrissez droit.",
            "Tip_SpendSkillPoints": "Vous avez des points de compétence : apprenez une figure ou une capacité.",
            "Event_Locked": "Terminez l'épreuve précédente dans les trois premiers pour courir ici.",
            "Series_S1": "Coupe du port"},
-    "ja": {"Random_Characters": "アイウエオカキクケコサシスセソ0123456789", "Tip_Heading": "ヒント",
+    "ja": {"Toast_Boat": "新しいボート：[[TOAST_BOAT_NAME]]", "Toast_Driver": "新しいドライバー：[[TOAST_DRIVER_NAME]]", "Toast_Decal": "新しいデカールを獲得！",
+           "Random_Characters": "アイウエオカキクケコサシスセソ0123456789", "Tip_Heading": "ヒント",
            "Tip_Hide": "ヒントを表示しない",
            "Tip_Boost": "ブーストは直線で使おう。コーナーで再びたまる。",
            "Tip_Stunts": "ジャンプ台で両スティックを動かしてスタント。まっすぐ着水するとブーストが増える。",
@@ -295,6 +308,126 @@ def write_json(path, doc):
     path.write_text(format_json(doc) + "\n", encoding="utf-8")
 
 
+# --- unlock toasts ------------------------------------------------------------
+
+# Toast screen -> its text's string id.
+TOAST_SCREENS = {"Toast_Boat": "Toast_Boat", "Toast_Driver": "Toast_Driver", "Toast_Decal": "Toast_Decal"}
+STORY_PORTRAITS = {"DriverMale": (40, 90, 200), "DriverFemale": (200, 60, 120)}
+TOAST_IMAGE_SIZE = 64
+
+
+def toast_screen(string_id):
+    """A panel sliding down from the top: the toast's picture and its text."""
+    def image():
+        return {"type": "KyUIImageEntity", "name": "Image", "data": {"Properties": {
+            "Texture Asset": "UIMacro/ToastImage", "X": 505, "Y": 45, "Width": 120, "Height": 120}}}
+    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": [{
+        "type": "KyTransitionEntity", "name": "Panel", "data": {
+            "Components": {"KyTransitionComponent": {"Properties": {
+                "Transition": "Offset", "HiddenOffset": {"X": 0, "Y": -260}, "Duration In": 0.4,
+                "Duration Out": 0.3}}},
+            "ChildEntities": [
+                {"type": "KyUIImageEntity", "name": "Background", "data": {
+                    "Properties": {"Texture Asset": "UI/Panel", "X": 480, "Y": 30, "Width": 660, "Height": 150},
+                    "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 10}}}}}},
+                image(),
+                {"type": "KyUITextEntity", "name": "Text", "data": {"Properties": {
+                    "String ID": string_id, "Font": "Toast", "X": 645, "Y": 45, "Width": 475, "Height": 120,
+                    "Horizontal Alignment": "left", "Vertical Alignment": "center", "Wordbreak": True}}},
+            ]}}]}}}
+
+
+def name_colour(name):
+    """A colour of its own for each name, the same on every run."""
+    h = 0x811C9DC5
+    for b in name.encode("utf-8"):
+        h = ((h ^ b) * 16777619) & 0xFFFFFFFF
+    return (60 + h % 180, 60 + (h >> 8) % 180, 60 + (h >> 16) % 180)
+
+
+def portrait(colour):
+    """A head and shoulders on a round plate, in the given colour."""
+    size = TOAST_IMAGE_SIZE
+    rows = []
+    for row in range(size):  # bottom first
+        v = (row + 0.5) / size
+        out = []
+        for col in range(size):
+            u = (col + 0.5) / size
+            plate = math.hypot(u - 0.5, v - 0.5) < 0.48
+            head = math.hypot(u - 0.5, v - 0.62) < 0.17
+            body = math.hypot((u - 0.5) * 0.8, v - 0.12) < 0.28 and v < 0.42
+            if head or body:
+                out.append((min(255, colour[0] + 60), min(255, colour[1] + 60), min(255, colour[2] + 60), 255))
+            elif plate:
+                out.append(colour + (255,))
+            else:
+                out.append((0, 0, 0, 0))
+        rows.append(out)
+    return rows
+
+
+def boat_picture(colour):
+    """A hull seen from the side over a strip of water."""
+    size = TOAST_IMAGE_SIZE
+    rows = []
+    for row in range(size):
+        v = (row + 0.5) / size
+        out = []
+        for col in range(size):
+            u = (col + 0.5) / size
+            hull = 0.3 < v < 0.48 and 0.12 + (0.48 - v) * 0.6 < u < 0.9 - (0.48 - v) * 0.2
+            cabin = 0.48 <= v < 0.62 and 0.35 < u < 0.65
+            water = v < 0.3
+            if hull:
+                out.append(colour + (255,))
+            elif cabin:
+                out.append((230, 230, 235, 255))
+            elif water:
+                out.append((30, 110, 170, 255))
+            else:
+                out.append((0, 0, 0, 0))
+        rows.append(out)
+    return rows
+
+
+def write_toast_content(constants):
+    screens = ROOT / "data" / "Projects" / "Screens"
+    for name, string_id in TOAST_SCREENS.items():
+        (screens / (name + ".kyprj")).write_text(format_json(toast_screen(string_id)) + "\n", encoding="utf-8")
+    textures = DATA / "Textures" / "UI"
+    pictures = {}
+    for name, colour in STORY_PORTRAITS.items():
+        pictures["UI/Story/" + name] = portrait(colour)
+    names = constants.get("Names", {})
+    for boat in names.get("Boats", []):
+        pictures["UI/ToastImages/" + boat] = boat_picture(name_colour(boat))
+    for driver in names.get("Drivers", []):
+        # A name that is both a boat and a driver keeps the boat's picture.
+        pictures.setdefault("UI/ToastImages/" + driver, portrait(name_colour(driver)))
+    for asset, rows in sorted(pictures.items()):
+        path = textures / (asset[len("UI/"):] + ".tga")
+        path.parent.mkdir(parents=True, exist_ok=True)
+        write_tga(str(path), TOAST_IMAGE_SIZE, TOAST_IMAGE_SIZE, rows)
+    lists = DATA / "AssetLists"
+    add_list_entries(lists / "Projects.json",
+                     {"Screens/" + n: "Projects/Screens/%s.kyprj" % n for n in TOAST_SCREENS})
+    add_list_entries(lists / "Textures.json", {a: "Data/Textures/%s.tga" % a for a in sorted(pictures)})
+
+
+def add_list_entries(list_path, files):
+    text = list_path.read_text(encoding="utf-8")
+    doc = json.loads(text)
+    missing = [n for n in files if n not in doc]
+    if not missing:
+        return
+    if not text.startswith("{\n"):
+        sys.exit("%s: not a JSON object of one member a line" % list_path)
+    extra = "".join('  "%s": {"File": "%s"},\n' % (n, files[n]) for n in missing)
+    list_path.write_text("{\n" + extra + text[2:], encoding="utf-8")
+    json.loads(list_path.read_text(encoding="utf-8"))
+
+
 def add_asset_entries(list_path, folder, names, suffix):
     text = list_path.read_text(encoding="utf-8")
     doc = json.loads(text)
@@ -346,6 +479,7 @@ def main():
     add_asset_entries(lists / "Spreadsheets.json", "Spreadsheets", NEW_SHEET_ASSETS, ".tsv")
     for lang, strings in STRINGS.items():
         add_strings(DATA / "Strings" / (lang + ".json"), strings)
+    write_toast_content(constants)
 
 
 if __name__ == "__main__":

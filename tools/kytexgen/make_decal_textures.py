@@ -4,7 +4,8 @@ written as TGA files under data/Data/Textures/ (run from anywhere; the output
 is committed).
 
 Decals/<name>: 32 x 32 pictures in their own colours, drawn on the right
-half of a boat's decal texture. Decals/Numbers/NN: 32 x 32 number pictures
+half of a boat's decal texture and shown by the decal toast: every decal of
+the "Decals" sheet has one. Decals/Numbers/NN: 32 x 32 number pictures
 whose channels are weights, not colours: red is the plate (the boat's first
 colour), green the digits (its second) and blue their outline (its third).
 UI/Video_Lines and UI/Video_LinesAR: the scan lines of the front end's lines
@@ -106,6 +107,15 @@ def decal_picture(shape):
                 band = (u + v) * 3.0 % 1.0
                 a = coverage((abs(band - 0.5) - 0.22) * SIZE / 3)
                 colour = (255, 255, 255) if int((u + v) * 3.0) % 2 else (20, 20, 20)
+            elif shape == "Anchor":
+                shank = coverage(max(abs(u - 0.5) - 0.045, abs(v - 0.5) - 0.3) * SIZE)
+                ring = coverage((abs(math.hypot(u - 0.5, v - 0.17) - 0.07) - 0.03) * SIZE)
+                stock = coverage(max(abs(u - 0.5) - 0.2, abs(v - 0.3) - 0.035) * SIZE)
+                r = math.hypot(u - 0.5, v - 0.52)
+                arm = coverage((abs(r - 0.3) - 0.045) * SIZE) if v > 0.6 else 0.0
+                flukes = max(coverage((math.hypot(u - x0, v - 0.72) - 0.07) * SIZE) for x0 in (0.22, 0.78))
+                a = max(shank, ring, stock, arm, flukes)
+                colour = (30, 60, 140)
             elif shape == "Star":
                 ang = math.atan2(v - 0.5, u - 0.5)
                 r = math.hypot(u - 0.5, v - 0.5)
@@ -132,7 +142,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Data", "Textures")
     os.makedirs(os.path.join(out, "Decals", "Numbers"), exist_ok=True)
     os.makedirs(os.path.join(out, "UI"), exist_ok=True)
-    for name in ("Chicken", "Stripes", "Star"):
+    for name in ("Chicken", "Stripes", "Star", "Anchor"):
         write_tga(os.path.join(out, "Decals", name + ".tga"), SIZE, SIZE, decal_picture(name))
     for n in NUMBERS:
         write_tga(os.path.join(out, "Decals", "Numbers", "%02d.tga" % n), SIZE, SIZE, number_picture(n))

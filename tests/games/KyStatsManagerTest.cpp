@@ -108,10 +108,14 @@ TEST_F(StatsManagerTest, StuntScoresAndChampionshipRanks) {
     stats->recordStuntResult("Stunt", t);
     EXPECT_EQ(user()["Events"]["Stunt"]["Place"].asInt(), 2);
     EXPECT_EQ(user()["Events"]["Stunt"]["Score"].asInt(), 3500);
-    stats->recordMultiEventResult("Champ", 0);
     int32_t place = -1;
-    EXPECT_FALSE(stats->getEventPlace("Champ", place)) << "no rank in the table records nothing";
-    stats->recordMultiEventResult("Champ", 1);
+    for (int32_t rank : {0, -1}) {
+        stats->recordMultiEventResult("Champ", t, rank);
+        EXPECT_FALSE(stats->getEventPlace("Champ", place)) << "no rank in the table records nothing";
+    }
+    stats->recordMultiEventResult("Champ", totals(false, false, 1, 0.0f), 1);
+    EXPECT_FALSE(stats->getEventPlace("Champ", place)) << "an unfinished racer records nothing";
+    stats->recordMultiEventResult("Champ", t, 1);
     EXPECT_TRUE(stats->getEventPlace("Champ", place));
     EXPECT_EQ(place, 1);
 }
