@@ -5,6 +5,7 @@
 #include "KyGameGfxUtil.h"
 #include "KyGhostBoatEntity.h"
 #include "KyPauseMenu.h"
+#include "KySpraySheet.h"
 
 namespace {
 KyTexture* appGameGfxDecal(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
@@ -25,16 +26,23 @@ void appGameGfxLinesEffect(bool on, float glitchCoord) {
     composer->linesEffectParams.glitchCoord = glitchCoord;
     composer->linesEffectParams.glitchTexture = nullptr;
 }
+
+KyPipelineState* appGameGfxWaterSpray() {
+    KyGameGfxUtil* util = KyGameGfxUtil::instance();
+    return util ? util->getWaterSprayPipeline() : nullptr;
+}
 }  // namespace
 
 void KyAppGameGfx::install() {
     KyBoatModelSet::hooks().createDecalTexture = &appGameGfxDecal;
     KyGhostBoatEntity::hooks().drawDriverName = &appGameGfxDriverName;
     KyPauseMenu::hooks().setLinesEffect = &appGameGfxLinesEffect;
+    KySpraySheet::hooks().waterSprayPipeline = &appGameGfxWaterSpray;
 }
 
 void KyAppGameGfx::uninstall() {
     KyBoatModelSet::hooks().createDecalTexture = nullptr;
     KyGhostBoatEntity::hooks().drawDriverName = nullptr;
     KyPauseMenu::hooks().setLinesEffect = nullptr;
+    KySpraySheet::hooks().waterSprayPipeline = nullptr;
 }

@@ -7,6 +7,7 @@
 #include "KyEntityFactory.h"
 #include "KyFluidsRegistration.h"
 #include "KyFrontendRegistration.h"
+#include "KyGamePfxRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
@@ -33,6 +34,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerFluidsTypes,
     &registerRenderTypes,
     &registerUITypes,
+    &registerGamePfxTypes,
     &registerBoatsTypes,
     &registerGamesTypes,
     &registerFrontendTypes,
