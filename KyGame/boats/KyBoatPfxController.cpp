@@ -98,8 +98,6 @@ void KyBoatPfxController::stop() {
 
 void KyBoatPfxController::getTransform(KyMatrix& out) { out = m_boat.getModelTransform(); }
 
-float KyBoatPfxController::getThrottle() const { return m_boat.getThrottle(); }
-
 KyVector3 KyBoatPfxController::getPosition() const { return m_boat.getModelTransform().getTranslation(); }
 
 void KyBoatPfxController::switchList(List list, bool on, bool hardKill) {

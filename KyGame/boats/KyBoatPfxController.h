@@ -53,6 +53,7 @@ public:
         KyVector3 velocity;              // m/s
         float submergedFraction = 0.0f;
         float submergedVolume = 0.0f;    // m^3
+        float throttle = 0.0f;           // effective, [-1, 1]
     };
 
     // A model's bones: index by name (-1 when none) and model-space matrix.
@@ -101,7 +102,7 @@ public:
     void getLinearVelocity(KyVector3& out) override { out = m_levels.velocity; }
     bool isInWater() override { return m_levels.submergedVolume >= 1.1920929e-7f; }
     // The thrust effects' view of the boat.
-    float getThrottle() const override;
+    float getThrottle() const override { return m_levels.throttle; }
     KyVector3 getPosition() const override;
     KyVector3 getLinearVelocity() const override { return m_levels.velocity; }
     float getSubmergedVolume() const override { return m_levels.submergedVolume; }

@@ -167,6 +167,7 @@ void KyBoatVisual::tickBuild(float dt) {
     levels.velocity = m_snapshot.velocity;
     levels.submergedFraction = m_snapshot.submergedFraction;
     levels.submergedVolume = m_snapshot.submergedVolume;
+    levels.throttle = m_snapshot.throttle;
     pfx.tick(dt, levels);
     const KyMatrix& world = m_boat.getModelTransform();
     KyAabb bounds(m_models.getLocalBounds(), world);

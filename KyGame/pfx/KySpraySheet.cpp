@@ -114,6 +114,13 @@ void KySpraySheet::configure(const KySpraySheetParams& p) {
         kyLog("KySpraySheet: MaxSegmentCount %d read as %d\n", q.maxSegmentCount, fit);
         q.maxSegmentCount = fit;
     }
+    // A fraction lost per second: outside [0, 1] the per-tick factor would
+    // be the power of a negative number.
+    if (!(q.damping >= 0.0f && q.damping <= 1.0f)) {
+        const float damping = q.damping > 1.0f ? 1.0f : 0.0f;
+        kyLog("KySpraySheet: Damping %g read as %g\n", double(q.damping), double(damping));
+        q.damping = damping;
+    }
     const int32_t sheets = std::clamp(q.maxSheetCount, 0, kMaxSheetCount);
     if (sheets != q.maxSheetCount) {
         kyLog("KySpraySheet: MaxSheetCount %d read as %d\n", q.maxSheetCount, sheets);
@@ -333,7 +340,7 @@ void KySpraySheet::draw(const KyGfxDrawParams& params) {
     std::memcpy(block + sizeof(header) + vertexBytes, pad + indexOffset(), indexBytes);
     const float far = params.camera->getFar();
     const float d = distance(params.eye, m_bounds.getCenter());
-    const float depth = far > 0.0f ? std::min(d / far, 1.0f) : 1.0f;
+    const float depth = far > 0.0f && d >= 0.0f ? std::min(d / far, 1.0f) : 1.0f;
     sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::ModulateAboveWater, m_material, nullptr,
                                        &KySpraySheet::drawCommand, depth);
 }

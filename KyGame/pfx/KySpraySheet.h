@@ -83,8 +83,9 @@ public:
     // and makes the material (none without the spray pipeline: the sheet
     // then moves but draws nothing). Counts the pools cannot hold are
     // clamped, with a log line: fewer than 2 vertices a segment read as 2,
-    // more than kMaxVertsPerSheet as that many, and MaxSegmentCount falls to
-    // what the scratch pad and 16-bit indices can draw.
+    // more than kMaxVertsPerSheet as that many, MaxSegmentCount falls to
+    // what the scratch pad and 16-bit indices can draw, and Damping outside
+    // [0, 1] reads as the nearer end.
     void configure(const KySpraySheetParams& params);
     // Empties the pools and lists, forgets both sides' sheets and releases
     // the material; nothing is emitted or drawn until the next configure.

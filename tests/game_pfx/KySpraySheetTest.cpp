@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -241,6 +242,18 @@ TEST(KySpraySheetTest, ConfigureClampsCountsTheScratchPadAndSixteenBitIndicesCan
         const size_t vertices = m.vertices.size() / 7;
         EXPECT_LE(run.sheet.indexOffset() + m.indices.size() * 2, kScratchPadSize);
         for (uint16_t i : m.indices) ASSERT_LT(i, vertices);
+    }
+    // A damping past 1 would raise a negative number to the frame's power.
+    for (const float damping : {1.5f, -0.2f}) {
+        KySpraySheetParams p;
+        p.damping = damping;
+        SprayRun run(p);
+        EXPECT_FLOAT_EQ(run.sheet.getParams().damping, damping > 1.0f ? 1.0f : 0.0f);
+        run.velocity = KyVector3(0.0f, 8.0f, 0.0f);
+        for (int i = 0; i < 10; ++i) run.tick(0.01f);
+        const KyVector3 at = run.sheet.getVertex(run.sheet.getSegment(run.newest(0)).firstVertex).position;
+        EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.z)) << damping;
+        EXPECT_FALSE(run.sheet.getBounds().isEmpty());
     }
 }
 
