@@ -6,6 +6,7 @@
 #include "KyGhostBoatEntity.h"
 #include "KyPauseMenu.h"
 #include "KyRemoteDriver.h"
+#include "KySpraySheet.h"
 
 namespace {
 KyTexture* appGameGfxDecal(const std::string& decalName, int32_t racingNumber, const KyColor& color1,
@@ -26,6 +27,11 @@ void appGameGfxLinesEffect(bool on, float glitchCoord) {
     composer->linesEffectParams.glitchCoord = glitchCoord;
     composer->linesEffectParams.glitchTexture = nullptr;
 }
+
+KyPipelineState* appGameGfxWaterSpray() {
+    KyGameGfxUtil* util = KyGameGfxUtil::instance();
+    return util ? util->getWaterSprayPipeline() : nullptr;
+}
 }  // namespace
 
 void KyAppGameGfx::install() {
@@ -33,6 +39,7 @@ void KyAppGameGfx::install() {
     KyGhostBoatEntity::hooks().drawDriverName = &appGameGfxDriverName;
     KyRemoteDriver::hooks().drawDriverName = &appGameGfxDriverName;
     KyPauseMenu::hooks().setLinesEffect = &appGameGfxLinesEffect;
+    KySpraySheet::hooks().waterSprayPipeline = &appGameGfxWaterSpray;
 }
 
 void KyAppGameGfx::uninstall() {
@@ -40,4 +47,5 @@ void KyAppGameGfx::uninstall() {
     KyGhostBoatEntity::hooks().drawDriverName = nullptr;
     KyRemoteDriver::hooks().drawDriverName = nullptr;
     KyPauseMenu::hooks().setLinesEffect = nullptr;
+    KySpraySheet::hooks().waterSprayPipeline = nullptr;
 }

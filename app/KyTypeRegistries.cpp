@@ -8,6 +8,7 @@
 #include "KyFluidsRegistration.h"
 #include "KyFrontendRegistration.h"
 #include "KyGameEntitiesRegistration.h"
+#include "KyGamePfxRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
@@ -34,6 +35,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerFluidsTypes,
     &registerRenderTypes,
     &registerUITypes,
+    &registerGamePfxTypes,
     &registerBoatsTypes,
     &registerGamesTypes,
     &registerGameEntitiesTypes,

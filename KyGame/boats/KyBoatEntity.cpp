@@ -627,6 +627,7 @@ void KyBoatEntity::tickView(float dt) {
     snapshot.submergedFraction = m_hull.submergedFraction;
     snapshot.lowestClearance = m_hull.lowestClearance;
     snapshot.animSteering = m_driver->getAnimSteering();
+    snapshot.throttle = getThrottle();
     m_visual->setSnapshot(snapshot);
 
     KyBoatCamera::Subject subject;

@@ -5,6 +5,7 @@
 #include "KyDataUtil.h"
 #include "KyJsonContainer.h"
 #include "KyMathUtil.h"
+#include "KyPfxBoatLinker.h"
 #include "KyPfxServiceIF.h"
 #include "KyPfxSystemInstanceIF.h"
 
@@ -19,6 +20,8 @@ constexpr const char* kListKeys[KyBoatPfxController::kListCount] = {
 void place(KyPfxSystemInstanceIF& instance, const KyMatrix& m) {
     instance.setTransform(m, KyMathUtil::matrixToEulerAngles(m));
 }
+
+uint8_t pfxColorByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 KyBoatPfxController::Entry KyBoatPfxController::readEntry(const KyJsonContainer& e) {
@@ -37,6 +40,7 @@ KyBoatPfxController::Entry KyBoatPfxController::readEntry(const KyJsonContainer&
 
 void KyBoatPfxController::load(const KyJsonContainer& pfx) {
     KyDataUtil::getValue(pfx["HullEffect"], m_hullEffectName);
+    if (pfx.hasMember("SprayEmitter")) m_sprayParams.load(pfx["SprayEmitter"]);
     if (!KyPfxServiceIF::instance()) return;
     for (int32_t l = 0; l < kListCount; ++l) {
         const KyJsonContainer& list = pfx[kListKeys[l]];
@@ -55,31 +59,46 @@ void KyBoatPfxController::releaseAll() {
     if (service && m_hull) service->releaseSystemInstance(m_hull);
     m_hull = nullptr;
     m_on.fill(false);
+    m_spray.reset();
 }
 
 void KyBoatPfxController::start(const BoneSource* boatModel, const BoneSource* driverModel) {
     releaseAll();
     m_boatModel = boatModel;
     m_driverModel = driverModel;
+    m_spray.configure(m_sprayParams);
     KyPfxServiceIF* service = KyPfxServiceIF::instance();
     if (!service) return;
     for (auto& list : m_lists) {
         for (Entry& e : list) {
             e.instance = service->createSystemInstance(e.effect.c_str());
+            if (e.instance) KyPfxBoatLinker::linkThrust(e.instance, this);
             e.boatBoneIndex = boatModel && !e.boatBone.empty() ? boatModel->findBone(e.boatBone.c_str()) : -1;
             e.driverBoneIndex = driverModel && !e.driverBone.empty() ? driverModel->findBone(e.driverBone.c_str()) : -1;
         }
         std::erase_if(list, [](const Entry& e) { return e.instance == nullptr; });
     }
     if (!m_hullEffectName.empty()) m_hull = service->createSystemInstance(m_hullEffectName.c_str());
-    if (m_hull) m_hull->start();
+    if (m_hull) {
+        KyPfxHullShape shape;
+        shape.center = m_sprayParams.shapeCenter;
+        shape.width = m_sprayParams.shapeWidth;
+        shape.length = m_sprayParams.shapeLength;
+        KyPfxBoatLinker::attachHull(m_hull, this, shape);
+        m_hull->start();
+    }
     switchList(kThrust, true, false);
 }
 
 void KyBoatPfxController::stop() {
     releaseAll();
     for (auto& list : m_lists) list.clear();
+    m_sprayParams = KySpraySheetParams();
 }
+
+void KyBoatPfxController::getTransform(KyMatrix& out) { out = m_boat.getModelTransform(); }
+
+KyVector3 KyBoatPfxController::getPosition() const { return m_boat.getModelTransform().getTranslation(); }
 
 void KyBoatPfxController::switchList(List list, bool on, bool hardKill) {
     if (m_on[size_t(list)] == on) return;
@@ -100,6 +119,7 @@ KyMatrix KyBoatPfxController::entryMatrix(const Entry& e, const KyMatrix& model,
 }
 
 void KyBoatPfxController::tick(float dt, const Levels& levels) {
+    m_levels = levels;
     const bool local = m_boat.isLocalHuman();
     const float submerged = levels.submergedFraction;
     if (levels.soaring > 0.1f && local) switchList(kSpeed, true, false);
@@ -150,6 +170,10 @@ void KyBoatPfxController::tick(float dt, const Levels& levels) {
         const KyAabb b = m_hull->getWorldBounds();
         if (b.min.x <= b.max.x) m_bounds.add(b);
     }
+    const KyVector4& c = levels.effectColor;
+    m_spray.tick(model, velocity, submerged, KyColor(pfxColorByte(c.x), pfxColorByte(c.y), pfxColorByte(c.z), pfxColorByte(c.w)),
+                 dt);
+    if (!m_spray.getBounds().isEmpty()) m_bounds.add(m_spray.getBounds());
 }
 
 void KyBoatPfxController::draw(const KyGfxDrawParams& params, bool viewportFollowsBoat) {
@@ -159,4 +183,5 @@ void KyBoatPfxController::draw(const KyGfxDrawParams& params, bool viewportFollo
             if (e.instance) e.instance->draw(params);
     }
     if (m_hull) m_hull->draw(params);
+    m_spray.draw(params);
 }

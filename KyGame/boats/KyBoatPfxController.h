@@ -5,9 +5,17 @@
 // driver model or on the boat itself, ticked, drawn, and bounded together
 // for the boat's draw bounds. Effects come from the particle service and are
 // created only in start, never per frame; lists switch on state changes.
+// It also owns the boat's spray sheet ("SprayEmitter"), links the boat into
+// the thrust plumes and fountains of its effects, and attaches itself to the
+// hull effect's emitters with the spray's hull outline; they read the boat
+// through it, from the copies the decision tick made.
 // Main thread only (build tick and drawing).
 #include "KyAabb.h"
 #include "KyMatrix.h"
+#include "KyPfxBoatLink.h"
+#include "KyPfxEmitBoatHullInstance.h"
+#include "KySpraySheet.h"
+#include "KySpraySheetParams.h"
 #include "KyVector3.h"
 #include "KyVector4.h"
 
@@ -21,7 +29,7 @@ class KyJsonContainer;
 class KyPfxSystemInstanceIF;
 struct KyGfxDrawParams;
 
-class KyBoatPfxController {
+class KyBoatPfxController final : public KyPfxEmitBoatHullInstance::BoatIF, public KyPfxBoatLink {
 public:
     enum List : int32_t { kThrust, kSpeed, kDraft, kBoost, kSubmerge, kTransformed, kListCount };
 
@@ -44,6 +52,8 @@ public:
         float transformPosition = 0.0f;  // 1: fully transformed
         KyVector3 velocity;              // m/s
         float submergedFraction = 0.0f;
+        float submergedVolume = 0.0f;    // m^3
+        float throttle = 0.0f;           // effective, [-1, 1]
     };
 
     // A model's bones: index by name (-1 when none) and model-space matrix.
@@ -64,13 +74,15 @@ public:
     KyBoatPfxController& operator=(const KyBoatPfxController&) = delete;
 
     // The object "Pfx" of a BoatDB entry; absent keys keep their value,
-    // entry arrays append. Entries are read only while the particle service
+    // entry arrays append, "SprayEmitter" reads over the spray parameters. Entries are read only while the particle service
     // runs.
     void load(const KyJsonContainer& pfx);
-    // Creates the effects (those that cannot be made leave their list) and
-    // starts the thrust effects and the hull effect. Either model may be null.
+    // Creates the effects (those that cannot be made leave their list), links
+    // the boat into them, attaches the hull effect and starts it and the
+    // thrust effects, and configures the spray sheet. Either model may be null.
     void start(const BoneSource* boatModel = nullptr, const BoneSource* driverModel = nullptr);
-    // Releases every effect and empties the lists.
+    // Releases every effect, empties the lists, resets the spray sheet and
+    // its parameters.
     void stop();
     void tick(float dt, const Levels& levels);
     // Normal pass; the draft effects only in the viewport following this boat.
@@ -82,6 +94,18 @@ public:
     KyPfxSystemInstanceIF* getHullEffect() const { return m_hull; }
     // Empty (min FLT_MAX) until an effect reports bounds.
     const KyAabb& getBounds() const { return m_bounds; }
+    const KySpraySheetParams& getSprayParams() const { return m_sprayParams; }
+    const KySpraySheet& getSpraySheet() const { return m_spray; }
+
+    // The hull emitters' view of the boat.
+    void getTransform(KyMatrix& out) override;
+    void getLinearVelocity(KyVector3& out) override { out = m_levels.velocity; }
+    bool isInWater() override { return m_levels.submergedVolume >= 1.1920929e-7f; }
+    // The thrust effects' view of the boat.
+    float getThrottle() const override { return m_levels.throttle; }
+    KyVector3 getPosition() const override;
+    KyVector3 getLinearVelocity() const override { return m_levels.velocity; }
+    float getSubmergedVolume() const override { return m_levels.submergedVolume; }
     bool hasBounds() const { return m_bounds.min.x < 3.4028235e38f; }
 
 private:
@@ -96,6 +120,9 @@ private:
     KyPfxSystemInstanceIF* m_hull = nullptr;
     const BoneSource* m_boatModel = nullptr;
     const BoneSource* m_driverModel = nullptr;
+    KySpraySheetParams m_sprayParams;
+    KySpraySheet m_spray;
+    Levels m_levels;  // as the last tick had them
     KyAabb m_bounds{KyVector3(3.4028235e38f, 3.4028235e38f, 3.4028235e38f),
                     KyVector3(-3.4028235e38f, -3.4028235e38f, -3.4028235e38f)};
 };

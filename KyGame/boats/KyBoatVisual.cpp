@@ -166,6 +166,8 @@ void KyBoatVisual::tickBuild(float dt) {
     levels.transformPosition = m_boat.getTransformAnim().getPosition();
     levels.velocity = m_snapshot.velocity;
     levels.submergedFraction = m_snapshot.submergedFraction;
+    levels.submergedVolume = m_snapshot.submergedVolume;
+    levels.throttle = m_snapshot.throttle;
     pfx.tick(dt, levels);
     const KyMatrix& world = m_boat.getModelTransform();
     KyAabb bounds(m_models.getLocalBounds(), world);

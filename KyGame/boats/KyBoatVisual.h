@@ -40,6 +40,7 @@ public:
         float submergedFraction = 0.0f;  // of the fluids mesh
         float lowestClearance = FLT_MAX;  // m above the water
         float animSteering = 0.0f;        // the driver's, for the turn pose
+        float throttle = 0.0f;            // effective, [-1, 1]
     };
 
     explicit KyBoatVisual(KyBoatEntity& boat);

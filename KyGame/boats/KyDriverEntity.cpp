@@ -17,6 +17,8 @@
 #include "KyGfxDrawShadowParams.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
+#include "KyPfxServiceIF.h"
+#include "KyPfxSystemInstanceIF.h"
 #include "KyRagdoll.h"
 #include "KyRand.h"
 #include "KyRigidBody.h"
@@ -84,6 +86,7 @@ KyDriverEntity::KyDriverEntity(KyBoatEntity& boat)
 
 KyDriverEntity::~KyDriverEntity() {
     m_draw->hide();
+    releaseSplash();
     releaseDriverData();
 }
 
@@ -265,11 +268,24 @@ void KyDriverEntity::onPostLoad() {
     }
     m_draw->show();
     m_fsm.begin();
+    releaseSplash();
+    KyPfxServiceIF* pfx = KyPfxServiceIF::instance();
+    if (!pfx || splashEffectName.empty()) return;
+    m_splash = pfx->createSystemInstance(splashEffectName.c_str());
+    if (m_splash) m_splash->setSplashRagdoll(m_ragdoll.get());
 }
 
 void KyDriverEntity::onPreRelease() {
     m_draw->hide();
     if (m_fsmBuilt) m_fsm.end();
+    releaseSplash();
+}
+
+void KyDriverEntity::releaseSplash() {
+    if (!m_splash) return;
+    m_splash->setSplashRagdoll(nullptr);
+    if (KyPfxServiceIF* pfx = KyPfxServiceIF::instance()) pfx->releaseSystemInstance(m_splash);
+    m_splash = nullptr;
 }
 
 void KyDriverEntity::hide() {
@@ -325,6 +341,7 @@ void KyDriverEntity::tick(float dt) {
     }
     tickOneShots(dt);
     tickDrivingPose(dt);
+    if (m_splash) m_splash->tick(dt, false);
     if (m_successPending && m_boat.getHull().touchingWater) {
         if (KyRand::global().rand() < 0.25f && !m_setControls[kSetStuntSuccess].empty())
             playOneShot(pick(kSetStuntSuccess));
@@ -450,6 +467,7 @@ void KyDriverEntity::onRagdollEnter() {
     }
     m_recoverAllowed = false;
     ++m_wipeoutCount;
+    if (m_splash && m_hasRagdoll) m_splash->start();
 }
 
 void KyDriverEntity::onRagdollTick(float) {
@@ -460,6 +478,7 @@ void KyDriverEntity::onRagdollTick(float) {
 
 void KyDriverEntity::onRagdollExit() {
     m_ragdoll->stopSimulation();
+    if (m_splash) m_splash->stop(false);
     if (m_boat.recorder) m_boat.recorder->recordRagdollEnd();
     m_recoverAllowed = true;
 }
@@ -479,7 +498,9 @@ void KyDriverEntity::tickAnimation(float dt) {
     m_animatedModel->color = m_boat.getVisual().getTintColor();
     m_staticModel->color = m_animatedModel->color;
     const KyAabb local = m_animatedModel->hasModel() ? m_animatedModel->bounds : m_staticModel->getAabb();
-    m_draw->updateVisibility(KyAabb(local, world));
+    KyAabb bounds(local, world);
+    if (m_splash && !m_splash->getWorldBounds().isEmpty()) bounds.add(m_splash->getWorldBounds());
+    m_draw->updateVisibility(bounds);
 }
 
 void KyDriverEntity::draw(const KyGfxDrawParams& params) {
@@ -489,6 +510,7 @@ void KyDriverEntity::draw(const KyGfxDrawParams& params) {
     if (d > drawDistance) return;
     if (d > staticModelStartDistance && !m_ragdoll->isSimulating()) m_staticModel->draw(world, params, d);
     else m_animatedModel->draw(world, params, d);
+    if (m_splash) m_splash->draw(params);
 }
 
 void KyDriverEntity::drawShadow(const KyGfxDrawShadowParams& params) {

@@ -34,6 +34,7 @@ class KyAnimatedModelInstance;
 class KyAnimatedSkeleton;
 class KyAnimationControl;
 class KyJsonContainer;
+class KyPfxSystemInstanceIF;
 class KyRagdoll;
 class KySkeleton;
 class KyStaticModelInstance;
@@ -119,6 +120,10 @@ public:
     KyVector3 getCameraTargetVelocity() const;
     KySkeleton* getSkeleton() const;
     KyRagdoll* getRagdoll() const { return m_ragdoll.get(); }
+    // The "Splash Pfx" effect, handed the ragdoll: made when the driver
+    // enters play, running while the ragdoll simulates (ticked in the
+    // decision tick, while no physics step runs), released on leaving play.
+    KyPfxSystemInstanceIF* getSplashEffect() const { return m_splash; }
     KyAnimatedModelInstance& getAnimatedModel() const { return *m_animatedModel; }
     KyStaticModelInstance& getStaticModel() const { return *m_staticModel; }
     Ky3dDrawComponent& getDrawComponent() const { return *m_draw; }
@@ -180,7 +185,10 @@ private:
     std::deque<KyAnimationControl*> m_setControls[kSetCount];
     KyAnimationControl* m_bounceControl = nullptr;
     float m_driveWeight = 1.0f;
+    void releaseSplash();
+
     std::unique_ptr<KyRagdoll> m_ragdoll;
+    KyPfxSystemInstanceIF* m_splash = nullptr;
     bool m_hasRagdoll = false;
     int32_t m_cameraTargetBody = 0;
     float m_turnValue = 0.0f, m_turnRate = 0.0f;

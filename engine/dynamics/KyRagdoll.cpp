@@ -337,6 +337,15 @@ KyVector3 KyRagdoll::waterForce(float z, float h, float r, float l, float mass, 
             j * dv.z - u * volume * k * gravityZ + 500.0f * (dv.x * dv.x + dv.y * dv.y) * area * liftCoeff};
 }
 
+bool KyRagdoll::getBodyState(int32_t index, KyVector3& position, KyVector3& velocity, float& submerged) const {
+    if (index < 0 || index >= getBodyCount()) return false;
+    const Body& body = *m_bodies[size_t(index)];
+    position = body.worldMatrix.getTranslation();
+    velocity = body.rigidBody ? toKy(body.rigidBody->getLinearVelocity()) : KyVector3();
+    submerged = body.submergedFraction;
+    return true;
+}
+
 void KyRagdoll::onDynamicsStep(float) {
     const KyWater* water = KyWater::instance();
     if (!water) return;

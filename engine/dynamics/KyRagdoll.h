@@ -91,7 +91,8 @@ public:
     void clear();
     // -1 when no body has exactly this name.
     int32_t findBodyIndex(const std::string& name) const;
-    int32_t getBodyCount() const { return int32_t(m_bodies.size()); }
+    int32_t getBodyCount() const override { return int32_t(m_bodies.size()); }
+    bool getBodyState(int32_t index, KyVector3& position, KyVector3& velocity, float& submerged) const override;
     const Body& getBody(int32_t index) const { return *m_bodies[size_t(index)]; }
     size_t getConstraintCount() const { return m_constraints.size(); }
     // Bones that carry no body, in bone order (bone 0 never listed).

@@ -40,6 +40,9 @@ protected:
     void setUpParticle(KyPfxParticle& p, float age);
     // True when some viewport camera is nearer than "Spawn Distance".
     bool cameraInRange() const;
+    // For members that run an emission loop of their own.
+    float& spawnAccumulator() { return m_accumulator; }
+    void countSpawned() { ++m_spawnedCount; }
 
 private:
     int m_spawnedCount = 0;

@@ -1,18 +1,26 @@
 // A boat's particle effects against a recording particle service: which
 // lists run for local and other boats, boost stopping hard, bones and the
-// velocity frame placing the effects, and effects that cannot be made.
+// velocity frame placing the effects, and effects that cannot be made; and
+// on the particle system itself, the boat links and the spray sheet.
 #include "KyBoatEntity.h"
 #include "KyBoatPfxController.h"
 #include "KyBoatVisual.h"
 #include "KyBoatWorld.h"
+#include "KyFastContainerData.h"
+#include "KyGamePfxRegistration.h"
 #include "KyGfxDrawParams.h"
 #include "KyParseJson.h"
+#include "KyPfx.h"
+#include "KyPfxEmitBoatHullInstance.h"
+#include "KyPfxEmitBoatThrustQuadFountainInstance.h"
 #include "KyPfxServiceIF.h"
 #include "KyPfxSystemInstanceIF.h"
 #include "KyRigidBody.h"
+#include "KyTypeRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,4 +210,83 @@ TEST(KyBoatPfxControllerInPlay, TheBuildTickTicksTheShippedSprayAndTheNormalPass
     params.flag = false;
     boat.getVisual().draw(params);
     EXPECT_EQ(thrust->draws, 1);
+}
+
+// The same controller on the particle system itself, with the game's boat
+// effect classes: the hull effect's emitters take the controller and the
+// spray's hull outline, the thrust fountains take the boat, and the spray
+// sheet follows "SprayEmitter".
+
+namespace {
+const char* const kBoatEffects = R"({"ChildNodes": {
+  "Hull": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
+    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitBoatHull", "BaseType": "process"}}}}},
+  "Thrust": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
+    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitBoatThrustQuadFountain", "BaseType": "process"}}}}}}})";
+
+KyPfxProcessInstance* firstProcessOf(KyPfxSystemInstanceIF* effect) {
+    auto* system = static_cast<KyPfxSystemInstance*>(effect);
+    return system->getPatternInstances().getHead()->getProcessInstances().getHead();
+}
+}  // namespace
+
+class KyBoatPfxControllerSprayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_pfx = KyPfx::create();
+        ASSERT_TRUE(m_pfx->init());
+        KyTypeRegistry table;
+        registerGamePfxTypes(table);
+        for (const KyTypeRegistry::PfxClass& c : table.getPfxClasses()) {
+            if (!c.processClass) m_pfx->getRegistry().registerPattern(c.patternClass, c.displayName, c.createPattern);
+            else m_pfx->getRegistry().registerProcess(c.patternClass, c.processClass, c.displayName, c.createProcess);
+        }
+        ASSERT_TRUE(m_pfx->addEffectGroup("Boat", KyFastContainerData(parse(kBoatEffects)).getRoot()));
+    }
+    void TearDown() override {
+        pfx.stop();
+        m_pfx->release();
+        m_pfx->resetInstance();
+        delete m_pfx;
+    }
+    KyPfx* m_pfx = nullptr;
+    BoostingBoat boat;
+    KyBoatPfxController pfx{boat};
+};
+
+TEST_F(KyBoatPfxControllerSprayTest, TheHullAndThrustEffectsReadTheBoatThroughTheController) {
+    pfx.load(parse(R"({"HullEffect": "Hull", "ThrustEffects": [{"Effect": "Thrust"}],
+        "SprayEmitter": {"ShapeCenter": {"X": 0, "Y": -2, "Z": -0.1}, "ShapeWidth": 2, "ShapeLength": 4}})"));
+    pfx.load(parse(R"({"SprayEmitter": {"ShapeWidth": 3}})"));  // the boat's own block over the defaults
+    EXPECT_FLOAT_EQ(pfx.getSprayParams().shapeWidth, 3.0f);
+    EXPECT_FLOAT_EQ(pfx.getSprayParams().shapeLength, 4.0f);
+    pfx.start();
+    ASSERT_NE(pfx.getHullEffect(), nullptr);
+    auto* hull = static_cast<KyPfxEmitBoatHullInstance*>(firstProcessOf(pfx.getHullEffect()));
+    EXPECT_EQ(hull->getBoat(), static_cast<KyPfxEmitBoatHullInstance::BoatIF*>(&pfx));
+    ASSERT_EQ(hull->getSegmentCount(), 6);
+    EXPECT_NEAR(hull->getSegment(0).start.x, 1.5f, 1e-5f) << "half the spray's width";
+    EXPECT_NEAR(hull->getSegment(0).start.y, -2.0f, 1e-5f);
+    const auto& thrust = pfx.getEntries(KyBoatPfxController::kThrust);
+    ASSERT_EQ(thrust.size(), 1u);
+    auto* fountain = static_cast<KyPfxEmitBoatThrustQuadFountainInstance*>(firstProcessOf(thrust[0].instance));
+    EXPECT_EQ(fountain->boat, static_cast<KyPfxBoatLink*>(&pfx));
+
+    KyBoatPfxController::Levels levels;
+    levels.velocity = KyVector3(0.0f, 12.0f, 0.0f);
+    levels.submergedFraction = 0.3f;
+    levels.submergedVolume = 0.4f;
+    pfx.tick(1.0f / 30.0f, levels);
+    EXPECT_TRUE(pfx.isInWater());
+    EXPECT_FLOAT_EQ(pfx.getSubmergedVolume(), 0.4f);
+    EXPECT_EQ(pfx.getSpraySheet().getActiveSheets().count, 2) << "both curtains while planing";
+    EXPECT_FLOAT_EQ(pfx.getSpraySheet().getShapeEntry(4).position.x, 1.5f * std::cos(0.0f));
+    levels.submergedVolume = 0.0f;
+    pfx.tick(1.0f / 30.0f, levels);
+    EXPECT_FALSE(pfx.isInWater()) << "airborne";
+    EXPECT_TRUE(pfx.hasBounds()) << "the boat's bounds take in the flying spray";
+
+    pfx.stop();
+    EXPECT_EQ(pfx.getSpraySheet().getActiveSheets().count, 0);
+    EXPECT_FLOAT_EQ(pfx.getSprayParams().shapeWidth, 1.0f) << "the next load starts from the defaults";
 }

@@ -2,19 +2,28 @@
 // crash pulse from every reachable state, the finish sets, the launch of a
 // crash, the DriverDB lists, and a whole crash on the flat course with the
 // shipped driver skeleton and ragdoll: thrown off, floating, recover allowed
-// after 2 s and the boat back on its own after 5 s. A driver model without a
-// skeleton still crashes and recovers.
+// after 2 s and the boat back on its own after 5 s, splashing as it lands. A
+// driver model without a skeleton still crashes and recovers.
 #include "KyBoatRecorderLink.h"
 #include "KyBoatWorld.h"
+#include "KyCamera.h"
 #include "KyDriverEntity.h"
+#include "KyFastContainerData.h"
+#include "KyGamePfxRegistration.h"
 #include "KyJsonReader.h"
 #include "KyParseJson.h"
+#include "KyPfx.h"
+#include "KyPfxEmitRagdollSplashQuadFountainInstance.h"
 #include "KyRagdoll.h"
 #include "KyRigidBody.h"
+#include "KyScopedComponent.h"
 #include "KySkeleton.h"
+#include "KyTypeRegistry.h"
+#include "KyViewportManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -269,4 +278,71 @@ TEST(KyDriverEntity, ARecordedBoatsCrashRecordsTheLaunchAndTheRecoveryEndsIt) {
     EXPECT_STREQ(driver.getStateName(), "Drive");
     EXPECT_EQ(recording.codes, (std::vector<int>{KyBoatRecorderLink::kRagdollStart, KyBoatRecorderLink::kRagdollEnd}));
     boat.recorder = nullptr;
+}
+
+namespace {
+const char* const kDriverSplashEffects = R"({"ChildNodes": {
+  "Splash": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
+    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitRagdollSplashQuadFountain",
+      "BaseType": "process", "Properties": {"Spawn Per Second": 20, "Min Emit Velocity": 2}}}}}}}})";
+}  // namespace
+
+// The driver's "Splash Pfx" is handed its ragdoll, runs from the crash to
+// the recovery, and splashes where the thrown bodies hit the water.
+TEST(KyDriverEntity, AThrownDriverSplashesFromItsRagdoll) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    KyScopedComponent<KyViewportManager> viewports;
+    viewports.create();
+    ASSERT_TRUE(viewports->init());
+    viewports->setViewportCount(1);
+    KyCamera camera;
+    camera.setProjection(1.0f, 1.0f, 0.1f, 1000.0f);
+    camera.setViewMatrix(KyVector3(0, -10, 5), KyVector3(0, 0, 0), KyVector3(0, 0, 1));
+    viewports->setCamera(0, camera);
+    KyPfx* pfx = KyPfx::create();
+    ASSERT_TRUE(pfx->init());
+    KyTypeRegistry table;
+    registerGamePfxTypes(table);
+    for (const KyTypeRegistry::PfxClass& c : table.getPfxClasses())
+        if (c.processClass) pfx->getRegistry().registerProcess(c.patternClass, c.processClass, c.displayName, c.createProcess);
+    ASSERT_TRUE(pfx->addEffectGroup("Ragdoll", KyFastContainerData(parse(kDriverSplashEffects)).getRoot()));
+    {
+        const KyJsonContainer driverModel = readShipped("Models/Driver.json");
+        const KyJsonContainer ragdolls = readShipped("DBs/RagdollDB.json");
+        KySkeleton* skeleton = new KySkeleton();
+        ASSERT_TRUE(skeleton->loadSource(driverModel["KyAnimatedModel"]["Skeleton"]));
+        KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+        KyDriverEntity& driver = driverOf(boat);
+        driver.useSkeleton(skeleton, &ragdolls);
+        skeleton->removeRef();
+        driver.splashEffectName = "Splash";
+        driver.onPostLoad();  // entering play again, now with an effect named
+        auto* splash = static_cast<KyPfxSystemInstance*>(driver.getSplashEffect());
+        ASSERT_NE(splash, nullptr);
+        auto* emitter = static_cast<KyPfxEmitRagdollSplashQuadFountainInstance*>(
+            splash->getPatternInstances().getHead()->getProcessInstances().getHead());
+        EXPECT_EQ(emitter->getRagdoll(), driver.getRagdoll());
+        EXPECT_FALSE(splash->isRunning()) << "nothing until a crash";
+
+        w.frames(30);
+        boat.getBody().setLinearVelocity(btVector3(0, 10, 0));
+        driver.startRagdoll();
+        w.frames(1);
+        EXPECT_TRUE(splash->isRunning());
+        int most = 0;
+        for (int i = 0; i < 60; ++i) {
+            w.frames(1);
+            most = std::max(most, splash->getParticleCount());
+        }
+        EXPECT_GT(most, 0) << "the bodies hit the water";
+        w.frames(120);  // recovered after 5 s
+        EXPECT_STREQ(driver.getStateName(), "Drive");
+        EXPECT_FALSE(splash->isRunning());
+        driver.onPreRelease();
+        EXPECT_EQ(driver.getSplashEffect(), nullptr);
+    }
+    pfx->release();
+    pfx->resetInstance();
+    delete pfx;
 }

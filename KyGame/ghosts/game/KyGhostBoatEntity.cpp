@@ -20,6 +20,9 @@
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyMathUtil.h"
+#include "KyPfxBoatLinker.h"
+#include "KyPfxServiceIF.h"
+#include "KyPfxSystemInstanceIF.h"
 #include "KyRagdoll.h"
 #include "KyStunt.h"
 #include "KyStuntGroup.h"
@@ -118,6 +121,7 @@ KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Ove
 
 KyGhostBoatEntity::~KyGhostBoatEntity() {
     stopPlayback();
+    releaseHullEffect();
     releasePlayingStunts();
     m_ragdoll->clear();
     m_draw->hide();
@@ -205,6 +209,11 @@ void KyGhostBoatEntity::readBoatData() {
         KyDataUtil::getValue(hull["Wake Range Start Ratio"], m_wakeRangeStart);
         KyDataUtil::getValue(hull["Wake Range Decay Ratio"], m_wakeRangeDecay);
         KyDataUtil::getValue(hull["Wake Position"], m_wakePosition);
+        for (const KyJsonContainer* e : {&def, &entry}) {
+            const KyJsonContainer& pfx = (*e)["Pfx"];
+            KyDataUtil::getValue(pfx["HullEffect"], m_hullEffectName);
+            if (pfx.hasMember("SprayEmitter")) m_sprayParams.load(pfx["SprayEmitter"]);
+        }
     }
     KyJsonContainer driverDB;
     if (KyAssetFactory::readDatabase("DriverDB", driverDB)) {
@@ -303,6 +312,37 @@ void KyGhostBoatEntity::onPostLoad() {
         ticks->registerHandler(this, &KyGhostBoatEntity::tickBuild, KyTickPhase::Build);
     if (!m_listed) ghostBoatList().push_back(this);
     m_listed = true;
+    createHullEffect();
+}
+
+KyPfxHullShape KyGhostBoatEntity::getHullShape() const {
+    KyPfxHullShape shape;
+    shape.center = KyVector3(0.0f, m_collisionBox.min.y, 0.0f);
+    shape.width = m_collisionBox.max.x - m_collisionBox.min.x;
+    shape.length = m_collisionBox.max.y - m_collisionBox.min.y;
+    return shape;
+}
+
+void KyGhostBoatEntity::HullLink::getTransform(KyMatrix& out) {
+    out = m_ghost.getTransform() ? m_ghost.getTransform()->getWorldTransform() : KyMatrix::kIdentity;
+}
+
+void KyGhostBoatEntity::createHullEffect() {
+    releaseHullEffect();
+    m_spray.configure(m_sprayParams);
+    KyPfxServiceIF* service = KyPfxServiceIF::instance();
+    if (!service || m_hullEffectName.empty()) return;
+    m_hull = service->createSystemInstance(m_hullEffectName.c_str());
+    if (!m_hull) return;
+    KyPfxBoatLinker::attachHull(m_hull, &m_hullLink, getHullShape());
+    if (m_playing) m_hull->start();
+}
+
+void KyGhostBoatEntity::releaseHullEffect() {
+    m_spray.reset();
+    if (!m_hull) return;
+    if (KyPfxServiceIF* service = KyPfxServiceIF::instance()) service->releaseSystemInstance(m_hull);
+    m_hull = nullptr;
 }
 
 void KyGhostBoatEntity::onPreRelease() {
@@ -312,6 +352,7 @@ void KyGhostBoatEntity::onPreRelease() {
     m_listed = false;
     m_draw->hide();
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    releaseHullEffect();
 }
 
 void KyGhostBoatEntity::setPose(const KyVector3& position, const KyVector3& rotation) {
@@ -351,11 +392,13 @@ void KyGhostBoatEntity::startPlayback(bool withEngineSound, bool flatWake) {
     m_stuntBlend = 0.0f;
     releasePlayingStunts();
     stopRagdoll();
+    if (m_hull) m_hull->start();
 }
 
 void KyGhostBoatEntity::stopPlayback() {
     if (!m_playing) return;
     m_playing = false;
+    if (m_hull) m_hull->stop(true);
     m_engineSound.reset();
     releasePlayingStunts();
     // The driver leaves the water with the ghost: its bodies would
@@ -634,6 +677,16 @@ void KyGhostBoatEntity::tickBuild(float dt) {
     const KyMatrix& world = getTransform()->getWorldTransform();
     KyAabb bounds(m_boatModels.getLocalBounds(), world);
     bounds.add(KyAabb(m_driverModels.getLocalBounds(), getDriverMatrix()));
+    if (m_hull) {
+        KyMatrix at = KyMatrix::kIdentity;
+        at.setTranslation(position);
+        m_hull->setTransform(at, KyVector3());
+        m_hull->tick(dt, false);
+        const KyAabb b = m_hull->getWorldBounds();
+        if (!b.isEmpty()) bounds.add(b);
+    }
+    m_spray.tick(world, m_velocity, m_submerged, getDrawColor(), dt);
+    if (!m_spray.getBounds().isEmpty()) bounds.add(m_spray.getBounds());
     m_draw->updateVisibility(bounds);
 }
 
@@ -668,6 +721,8 @@ void KyGhostBoatEntity::draw(const KyGfxDrawParams& params) {
     if (d < driverDrawDistance)
         m_lastDriverDrawn = m_driverModels.draw(getDriverMatrix(), params, d, driverStaticModelStartDistance,
                                                 driverDrawDistance, isRagdollActive() || isStuntActive());
+    if (m_hull) m_hull->draw(params);
+    m_spray.draw(params);
     if (!m_displayName.empty() && hooks().drawDriverName.isInstalled())
         hooks().drawDriverName(params, world, m_alpha, m_displayName.c_str());
 }

@@ -28,6 +28,9 @@
 #include "KyCubicPosSpline.h"
 #include "KyGhostBlob.h"
 #include "KyHook.h"
+#include "KyPfxEmitBoatHullInstance.h"
+#include "KySpraySheet.h"
+#include "KySpraySheetParams.h"
 #include "KyTransformEntity.h"
 
 #include <cfloat>
@@ -41,6 +44,7 @@ class Ky3dDrawComponent;
 class KyAnimation;
 class KyAnimationControl;
 class KyJsonContainer;
+class KyPfxSystemInstanceIF;
 class KyRagdoll;
 class KySkeleton;
 class KyAudioEvent;
@@ -180,6 +184,15 @@ public:
     KyBoatModelSet& getBoatModels() { return m_boatModels; }
     KyBoatModelSet& getDriverModels() { return m_driverModels; }
     const KyAabb& getCollisionBox() const { return m_collisionBox; }
+    // The hull spray like a boat's: "Pfx" "HullEffect" and "SprayEmitter" of
+    // the "Default" boat, then of the ghost's own; the hull outline is the
+    // collision box's front from its stern edge. The effect is made at
+    // post-load and released at pre-release, and runs while playing.
+    const std::string& getHullEffectName() const { return m_hullEffectName; }
+    KyPfxSystemInstanceIF* getHullEffect() const { return m_hull; }
+    const KySpraySheetParams& getSprayParams() const { return m_sprayParams; }
+    const KySpraySheet& getSpraySheet() const { return m_spray; }
+    KyPfxHullShape getHullShape() const;
     float getWaterLight() const { return m_waterLight; }
     // What the last normal pass and shadow pass drew (KyBoatModelSet::Drawn).
     int getLastDrawn() const { return m_lastDrawn; }
@@ -193,8 +206,23 @@ public:
     KyColor litColor{255, 255, 255, 255};
 
 private:
+    // The hull emitters' view of the ghost: its world matrix, the velocity
+    // and in-water state the playback keeps.
+    class HullLink final : public KyPfxEmitBoatHullInstance::BoatIF {
+    public:
+        explicit HullLink(KyGhostBoatEntity& ghost) : m_ghost(ghost) {}
+        void getTransform(KyMatrix& out) override;
+        void getLinearVelocity(KyVector3& out) override { out = m_ghost.m_velocity; }
+        bool isInWater() override { return m_ghost.isInWater(); }
+
+    private:
+        KyGhostBoatEntity& m_ghost;
+    };
+
     void loadBlob(const uint8_t* blob, size_t size);
     void readBoatData();
+    void createHullEffect();
+    void releaseHullEffect();
     void loadVisuals(const std::string& boatModel, const std::string& boatStatic, const std::string& turnClip,
                      const std::string& transformClip, const std::string& driverModel,
                      const std::string& driverStatic, const std::string& driverTurnClip);
@@ -235,6 +263,13 @@ private:
     std::unique_ptr<KyAudioEvent> m_engineSound;
     KyWaterWakeWave* m_wake = nullptr;
     KyWaterFlatWakeWave* m_flatWake = nullptr;
+
+    // Spray.
+    std::string m_hullEffectName;
+    KySpraySheetParams m_sprayParams;
+    KySpraySheet m_spray;
+    KyPfxSystemInstanceIF* m_hull = nullptr;
+    HullLink m_hullLink{*this};
 
     // Drawing.
     std::unique_ptr<Ky3dDrawComponent> m_draw;

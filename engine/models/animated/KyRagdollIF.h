@@ -38,6 +38,16 @@ public:
     // Writes `boneCount` model-space bone matrices from the bodies, relative
     // to the entity matrix `world`.
     virtual void getBoneMatrices(const KyMatrix& world, KyMatrix* out, int32_t boneCount) const = 0;
+    // The bodies as effects that follow them read them: how many, and of
+    // body `index` its world position, the linear velocity of its rigid body
+    // (m/s) and its submerged fraction (0 dry .. 1 under water); false, with
+    // nothing written, for an index outside the bodies. Main thread, while
+    // no physics step runs.
+    virtual int32_t getBodyCount() const { return 0; }
+    virtual bool getBodyState(int32_t index, KyVector3& position, KyVector3& velocity, float& submerged) const {
+        (void)index, (void)position, (void)velocity, (void)submerged;
+        return false;
+    }
 
     // Makes a ragdoll with no bodies (owned by the caller); installed by the
     // application's wiring once the physics service exists.

@@ -1,7 +1,8 @@
 #version 450 core
-// "Texture0" times the vertex colour, fading out as the sheet ages across
-// AgeFadeRange (start, end) and as it nears the eye across DistFadeRange
-// (nearest, full).
+// "Texture0" times the vertex colour, fading in as a segment ages across
+// AgeFadeRange (just thrown, full), so the sheet leaves the hull softly, and
+// as it moves away from the eye across DistFadeRange (nearest, full). The
+// segments' own strength fades them out.
 layout(std140, binding = 14) uniform WaterSprayPixelConstants0 {
     vec2 AgeFadeRange;
     vec2 DistFadeRange;
@@ -12,7 +13,7 @@ in vec4 vColor;
 in float vDistance;
 out vec4 outColor;
 void main() {
-    float age = 1.0 - smoothstep(AgeFadeRange.x, max(AgeFadeRange.y, AgeFadeRange.x + 1e-4), vTexCoord0.z);
+    float age = smoothstep(AgeFadeRange.x, max(AgeFadeRange.y, AgeFadeRange.x + 1e-4), vTexCoord0.z);
     float near = smoothstep(DistFadeRange.x, max(DistFadeRange.y, DistFadeRange.x + 1e-4), vDistance);
     vec4 color = texture(Texture0, vTexCoord0.xy) * vColor;
     outColor = vec4(color.rgb, color.a * age * near);
