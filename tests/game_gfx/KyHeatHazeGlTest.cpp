@@ -119,7 +119,7 @@ protected:
     }
     void TearDown() override {
         if (sort) sort->flush();
-        if (column) column->onGameRelease();
+        if (column) column->preRelease();
         column.reset();
         if (engine) engine->removeWorldDrawer(&world);
         KyGfxSort::materialHooks() = nullptr;
@@ -197,7 +197,7 @@ TEST_F(KyHeatHazeGlTest, TheMaterialWritesFullAmountAtTheFootFadingOutUpTheColum
 TEST_F(KyHeatHazeGlTest, TheShimmerMovesPixelsOnlyWhereTheColumnDrew) {
     if (IsSkipped()) return;
     const std::vector<uint8_t> plain = frame();  // the column hidden: no haze commands
-    column->onGameInitialize();
+    column->postLoad();
     const std::vector<uint8_t> hazy = frame();
 
     // The column's screen box; beyond it the blurred amount map reaches
@@ -230,7 +230,7 @@ TEST_F(KyHeatHazeGlTest, AColumnBehindTheSceneMovesNothing) {
     // fails the depth test against the scene the begin command kept.
     world.depth = 0.5f;
     const std::vector<uint8_t> plain = frame();
-    column->onGameInitialize();
+    column->postLoad();
     const std::vector<uint8_t> hidden = frame();
     int changed = 0;
     for (int y = 0; y < kHazeHeight; ++y)
