@@ -32,7 +32,7 @@ KyLensWaterEmitterEntity::KyLensWaterEmitterEntity() : KyEntity(0) {
     });
 }
 
-// An entity freed without its game release must not stay registered.
+// An entity freed without its level release must not stay registered.
 KyLensWaterEmitterEntity::~KyLensWaterEmitterEntity() { deactivate(); }
 
 void KyLensWaterEmitterEntity::onPostLoad() {
