@@ -273,8 +273,8 @@ TEST_F(SampleRaceRun, TheSprayCurtainRainsOnACameraUnderItUntilTheLevelGoes) {
     const auto* drops = dynamic_cast<const KyLensWaterEmitterEntity*>(
         level->getRootEntity()->findEntity("Root/Effects/SprayDrops"));
     ASSERT_NE(drops, nullptr);
-    // The racing line's circle of 150 m, 20 degrees round from the line.
-    const float a = 20.0f * 3.14159265f / 180.0f;
+    // The racing line's circle of 150 m, 60 degrees round from the line.
+    const float a = 60.0f * 3.14159265f / 180.0f;
     EXPECT_GT(drops->getDropsPerSecond(KyVector3(150.0f * std::cos(a), 150.0f * std::sin(a), 3.0f)), 0.0f);
     EXPECT_EQ(drops->getDropsPerSecond(KyVector3(156.0f, -40.0f, 3.0f)), 0.0f) << "behind the grid";
     level->release();

@@ -31,7 +31,7 @@ line fires a burst over the line whenever a racer crosses it.
 
 A hot exhaust on the jetty's deck makes the air shimmer above it (an
 invisible heat-haze column), and a spray curtain hangs across the course a
-little after the line: falling spray, and a lens-water emitter that runs
+sixth of the way round: falling spray, and a lens-water emitter that runs
 drops down the lens of every camera passing under it.
 
 Reeds grow in rings round the rocks and along both sides of the jetty,
@@ -82,7 +82,7 @@ JETTY_HAZE_POSITION = (182.0, 7.0, -0.3)    # over the jetty's deck from just be
 JETTY_HAZE_SCALE = (1.5, 1.5, 5.5)
 JETTY_HAZE_DRAW_DISTANCE = 220.0
 SPRAY_CURTAIN = "Level/SprayCurtain"
-SPRAY_CURTAIN_ANGLE = 20.0                  # degrees round the circle, after the line
+SPRAY_CURTAIN_ANGLE = 60.0                  # degrees round the circle, out of the grid's view
 SPRAY_CURTAIN_RADIUS = 16.0                 # m round the curtain where cameras get drops
 SPRAY_CURTAIN_DROPS_PER_SECOND = 64.0
 SPRAY_CURTAIN_HEIGHT = 3.0                  # m, about the chase camera's height
