@@ -51,6 +51,10 @@ and the tests use:
   data/Data/Models/TreeTrunk.json   a tree trunk: a 6-sided prism standing on
                                     the origin, 0.7 m across at its foot and
                                     0.4 m at its top, 5 m tall, part "Trunk"
+  data/Data/Models/HeatHazeColumn.json  the invisible column of hot air over
+                                    an exhaust: a closed 8-sided prism of
+                                    radius 1 standing on the origin, 1 m tall
+                                    (scaled by its entity), part "Haze"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -344,6 +348,30 @@ def tree_trunk():
     return [tuple(float(c) for c in v) for v in vertices], indices
 
 
+def heat_haze_column():
+    # Eight flat sides, both ends capped; its height runs 0..1 so that the
+    # haze material can fade the shimmer out towards the top.
+    n = 8
+    ring = [(math.cos(2 * math.pi * (k + 0.5) / n), math.sin(2 * math.pi * (k + 0.5) / n)) for k in range(n)]
+    vertices, indices = [], []
+    for k in range(n):
+        (x0, y0), (x1, y1) = ring[k], ring[(k + 1) % n]
+        mx, my = (x0 + x1) * 0.5, (y0 + y1) * 0.5
+        length = math.hypot(mx, my)
+        nrm = (mx / length, my / length, 0.0)
+        base = len(vertices)
+        for x, y, z in ((x0, y0, 0.0), (x1, y1, 0.0), (x1, y1, 1.0), (x0, y0, 1.0)):
+            vertices.append((x, y, z) + nrm)
+        indices.extend((base, base + 1, base + 2, base, base + 2, base + 3))
+    for z, nz in ((1.0, 1.0), (0.0, -1.0)):
+        base = len(vertices)
+        for x, y in ring:
+            vertices.append((x, y, z, 0.0, 0.0, nz))
+        for k in range(1, n - 1):
+            indices.extend((base, base + k, base + k + 1) if nz > 0 else (base, base + k + 1, base + k))
+    return [tuple(float(c) for c in v) for v in vertices], indices
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -370,7 +398,8 @@ def main():
     write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
     for name, part, mesh in (("StartGantry", "Gantry", start_gantry()), ("StartLamp", "Lamp", start_lamp()),
                              ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock()),
-                             ("TreeTrunk", "Trunk", tree_trunk())):
+                             ("TreeTrunk", "Trunk", tree_trunk()),
+                             ("HeatHazeColumn", "Haze", heat_haze_column())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
     # A floating barrel: 0.6 m across, 0.9 m tall.
     v, i = box(0.3, 0.3, 0.45)

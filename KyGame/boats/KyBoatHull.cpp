@@ -260,6 +260,9 @@ void KyBoatHull::tick(float dt) {
             }
         }
         if (driver) driver->rumbleSplash(1.0f);
+        // Drops on the lens of the camera following this boat, if one does.
+        if (KyBoatEntity::hooks().addLensDroplets)
+            KyBoatEntity::hooks().addLensDroplets(m_boat, kBigSplashLensDroplets);
         bigSplashRequest = 0.0f;
     }
     if (m_splashSound.getInstance()) m_splashSound.set3dAttributes(position, v);

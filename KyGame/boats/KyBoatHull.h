@@ -26,6 +26,8 @@ class KyBoatHull {
 public:
     static constexpr float kRightingDelay = 0.0f;  // s
     static constexpr float kRightingRate = 360.0f; // degrees / s²
+    // Droplets a big splash puts on the lens of the camera following the boat.
+    static constexpr float kBigSplashLensDroplets = 256.0f;
 
     struct Settings {
         std::string fluidsMeshAsset;

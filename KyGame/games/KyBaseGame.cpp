@@ -9,6 +9,7 @@
 #include "KyEventCriteria.h"
 #include "KyGridPositionEntity.h"
 #include "KyKeyboard.h"
+#include "KyLensWaterManager.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyProject.h"
@@ -371,6 +372,8 @@ void KyBaseGame::end() {
     if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->endGame();
     for (auto& racer : m_racers) racer->leavePlay();
     if (KyTrackManager* track = KyTrackManager::instance()) track->freeGraph();
+    // No drops of this game stay on the next one's lens.
+    if (KyLensWaterManager* lens = KyLensWaterManager::instance()) lens->reset();
     broadcastGameEvent("OnGameServicesGameEnd", getTypeName());
 }
 

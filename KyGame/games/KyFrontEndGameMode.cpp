@@ -4,6 +4,7 @@
 #include "KyGameConfig.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
+#include "KyLensWaterManager.h"
 #include "KyLog.h"
 #include "KyParams.h"
 #include "KyStartupParams.h"
@@ -36,6 +37,8 @@ bool KyFrontEndGameMode::enter() {
         util->applyShadowSplits("Default");
         util->playMusic(0);
     }
+    // The menus' cameras start with a dry lens.
+    if (KyLensWaterManager* lens = KyLensWaterManager::instance()) lens->reset();
     // Until the front-end screens show tips themselves, the first visit
     // shows the best one.
     if (KyTipManager* tips = KyTipManager::instance(); tips && !m_firstEvent.empty()) tips->showTip();

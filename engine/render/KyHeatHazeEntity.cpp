@@ -89,11 +89,11 @@ KyHeatHazeEntity::~KyHeatHazeEntity() {
     }
 }
 
-void KyHeatHazeEntity::onGameInitialize() {
+void KyHeatHazeEntity::onPostLoad() {
     if (m_initiallyVisible) m_draw->show();
 }
 
-void KyHeatHazeEntity::onGameRelease() { m_draw->hide(); }
+void KyHeatHazeEntity::onPreRelease() { m_draw->hide(); }
 
 void KyHeatHazeEntity::reloadModel() {
     KyAssetFactory* factory = KyAssetFactory::instance();

@@ -31,8 +31,8 @@ public:
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
     void onLoadFinished() override { reloadModel(); }
-    void onGameInitialize() override;
-    void onGameRelease() override;
+    void onPostLoad() override;
+    void onPreRelease() override;
 
     void draw(const KyGfxDrawParams& params);
     void drawLayout(const Ky3dLayoutDrawParams& params);

@@ -32,14 +32,14 @@ KyLensWaterEmitterEntity::KyLensWaterEmitterEntity() : KyEntity(0) {
     });
 }
 
-// An entity freed without its game release must not stay registered.
+// An entity freed without its level release must not stay registered.
 KyLensWaterEmitterEntity::~KyLensWaterEmitterEntity() { deactivate(); }
 
-void KyLensWaterEmitterEntity::onGameInitialize() {
+void KyLensWaterEmitterEntity::onPostLoad() {
     if (m_initiallyActive) activate();
 }
 
-void KyLensWaterEmitterEntity::onGameRelease() { deactivate(); }
+void KyLensWaterEmitterEntity::onPreRelease() { deactivate(); }
 
 void KyLensWaterEmitterEntity::activate() {
     if (m_active) return;

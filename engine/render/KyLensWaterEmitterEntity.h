@@ -19,8 +19,8 @@ public:
     ~KyLensWaterEmitterEntity() override;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
-    void onGameInitialize() override;
-    void onGameRelease() override;
+    void onPostLoad() override;
+    void onPreRelease() override;
 
     float getDropsPerSecond(const KyVector3& cameraPosition) const override;
     void activate();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,11 +41,21 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
 
     // Everything below the horizon band (y from 0.4 of the height: the far
     // boats, buoys and foam stay above it) that differs from its row's
-    // left-edge colour, the water, whose shading changes little along a row.
+    // median colour, the water, whose shading changes little along a row and
+    // which covers most of every row (a boat may sit at either edge).
     const int top = height * 2 / 5;
+    std::vector<std::array<int, 3>> background(static_cast<size_t>(height));
+    std::vector<uint8_t> channel(static_cast<size_t>(width));
+    for (int y = top; y < height; ++y)
+        for (int c = 0; c < 3; ++c) {
+            for (int x = 0; x < width; ++x) channel[size_t(x)] = pixel(x, y)[c];
+            std::nth_element(channel.begin(), channel.begin() + width / 2, channel.end());
+            background[size_t(y)][size_t(c)] = channel[size_t(width / 2)];
+        }
     auto differs = [&](int x, int y) {
-        const uint8_t *p = pixel(x, y), *background = pixel(0, y);
-        return std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) + std::abs(p[2] - background[2]) > 24;
+        const uint8_t* p = pixel(x, y);
+        const std::array<int, 3>& b = background[size_t(y)];
+        return std::abs(p[0] - b[0]) + std::abs(p[1] - b[1]) + std::abs(p[2] - b[2]) > 24;
     };
     int minX = width, maxX = -1, minY = height, maxY = -1;
     for (int y = top; y < height; ++y)
@@ -70,12 +81,24 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
                 firstCentreRow = y;
                 break;
             }
+    // The deck: the row where the patch through the centre column (gaps of
+    // a few pixels of foam bridged) is widest; boats further ahead stand
+    // apart from it.
+    auto patchWidth = [&](int y) {
+        const int centre = width / 2, gap = 8;
+        if (!differs(centre, y)) return 0;
+        int left = centre, right = centre;
+        for (int x = centre - 1, miss = 0; x >= 0 && miss <= gap; --x)
+            if (differs(x, y)) left = x, miss = 0;
+            else ++miss;
+        for (int x = centre + 1, miss = 0; x < width && miss <= gap; ++x)
+            if (differs(x, y)) right = x, miss = 0;
+            else ++miss;
+        return right - left + 1;
+    };
     int widestRow = -1, widest = 0;
-    for (int y = top; y < height; ++y) {
-        int count = 0;
-        for (int x = 0; x < width; ++x) count += differs(x, y);
-        if (count > widest) widest = count, widestRow = y;
-    }
+    for (int y = top; y < height; ++y)
+        if (const int w = patchWidth(y); w > widest) widest = w, widestRow = y;
     ASSERT_GE(firstCentreRow, 0);
     EXPECT_LT(firstCentreRow + height / 20, widestRow) << "something stands above the deck";
 }

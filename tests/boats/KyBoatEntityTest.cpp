@@ -10,6 +10,7 @@
 #include "KyRigidBody.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -293,6 +294,24 @@ TEST(KyBoatEntity, AHardLandingOnlyCancelsTheApproachInItsSubStep) {
         if (c.limited) EXPECT_NEAR(dv, c.approach, 1e-3f * c.approach) << c.approach;
         EXPECT_NEAR(boat.getHull().bigSplashRequest, c.splash, 1e-5f) << c.approach;
     }
+}
+
+TEST(KyBoatEntity, ABigSplashPutsDropsOnTheLensOfItsCamera) {
+    KyBoatWorld w;
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.0f), "Human");
+    static std::vector<float> splashes;
+    splashes.clear();
+    KyBoatEntity::hooks().addLensDroplets = [](const KyBoatEntity&, float amount) { splashes.push_back(amount); };
+    boat.getHull().tick(1.0f / 30.0f);
+    EXPECT_TRUE(splashes.empty()) << "no splash requested";
+    boat.getHull().bigSplashRequest = 0.25f;
+    boat.getHull().tick(1.0f / 30.0f);
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_EQ(splashes[0], 256.0f) << "the same for every big splash";
+    EXPECT_EQ(boat.getHull().bigSplashRequest, 0.0f);
+    boat.getHull().tick(1.0f / 30.0f);
+    EXPECT_EQ(splashes.size(), 1u) << "once per request";
+    KyBoatEntity::hooks().addLensDroplets = nullptr;
 }
 
 TEST(KyBoatEntity, ContactsRumbleByApproachSpeedAndCrashOnlyOnCrashSurfaces) {

@@ -6,7 +6,9 @@
 #include "KyDataUtil.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
+#include "KyFrontEndGameMode.h"
 #include "KyGameConfig.h"
+#include "KyLensWaterManagerImpl.h"
 #include "KyRaceGame.h"
 #include "KyStorageManager.h"
 #include "KyTrackTestSupport.h"
@@ -103,6 +105,36 @@ TEST_F(RaceGameTest, ThreeLapsFinishOnTheFourthCrossingWithTheBestLap) {
     EXPECT_NEAR(results[0]["TotalTime"].asFloat(), float(r->race.raceTime), 1e-5f);
     game->end();
     EXPECT_FALSE(course.track->isBuilt());
+}
+
+// Drops left from one race, and any still owed, show neither in the menus
+// nor in the next race.
+TEST_F(RaceGameTest, TheGamesEndAndTheFrontEndLeaveEveryLensDry) {
+    KyScopedComponent<KyLensWaterManager> lens(std::in_place);
+    auto& impl = static_cast<KyLensWaterManagerImpl&>(*lens.get());
+    auto wet = [&] {
+        impl.getViewport(1).dropletCount = 12;
+        lens->addDroplets(0, 5.5f);
+        lens->setSpeed(1, 30.0f);
+    };
+    auto expectDry = [&](const char* when) {
+        for (int v : {0, 1}) {
+            EXPECT_EQ(impl.getViewport(v).dropletCount, 0) << when;
+            EXPECT_EQ(impl.getViewport(v).spawnDebt, 0.0f) << when;
+            EXPECT_EQ(impl.getViewport(v).radialSpread, 0.0f) << when;
+        }
+    };
+    addRacer("PlacedBoat01", true, true);
+    start(0, "[]");
+    runUntil("Game");
+    wet();
+    game->end();
+    expectDry("after the game's end");
+
+    wet();
+    KyFrontEndGameMode frontEnd;
+    ASSERT_TRUE(frontEnd.enter());
+    expectDry("in the front end");
 }
 
 TEST_F(RaceGameTest, ABackwardCrossingCountsAndMissingTheGateDoesNot) {

@@ -17,6 +17,8 @@
 #include "KyGridPositionEntity.h"
 #include "KyInputManager.h"
 #include "KyJsonReader.h"
+#include "KyLensWaterEmitterEntity.h"
+#include "KyLensWaterManagerImpl.h"
 #include "KyProject.h"
 #include "KyPropEntity.h"
 #include "KyRaceGame.h"
@@ -253,4 +255,29 @@ TEST_F(SampleRaceRun, TheStartLampsTurnRedOneByOneThenAllGreenAtTheStart) {
         level->release();
         level->removeRef();
     }
+}
+
+// The spray curtain across the course a little after the line: loading the
+// level registers its lens-water emitter, which rains on a camera passing
+// under it on the racing line and not on one behind the grid; releasing the
+// level takes it away again.
+TEST_F(SampleRaceRun, TheSprayCurtainRainsOnACameraUnderItUntilTheLevelGoes) {
+    KyScopedComponent<KyLensWaterManager> lens(std::in_place);
+    auto& impl = static_cast<KyLensWaterManagerImpl&>(*lens.get());
+    factory->registerType<KyLensWaterEmitterEntity>();
+    KyProject* level = new KyProject();
+    const KyFastContainerData levelData(sampleRaceRunReadJson(kSampleRaceRunData + "Projects/Games/Sample_Race.kyprj"));
+    ASSERT_TRUE(level->createRootEntity(levelData.getRoot(), "Games/Sample_Race", nullptr));
+    level->initialize();
+    ASSERT_EQ(impl.getEmitterCount(), 1);
+    const auto* drops = dynamic_cast<const KyLensWaterEmitterEntity*>(
+        level->getRootEntity()->findEntity("Root/Effects/SprayDrops"));
+    ASSERT_NE(drops, nullptr);
+    // The racing line's circle of 150 m, 60 degrees round from the line.
+    const float a = 60.0f * 3.14159265f / 180.0f;
+    EXPECT_GT(drops->getDropsPerSecond(KyVector3(150.0f * std::cos(a), 150.0f * std::sin(a), 3.0f)), 0.0f);
+    EXPECT_EQ(drops->getDropsPerSecond(KyVector3(156.0f, -40.0f, 3.0f)), 0.0f) << "behind the grid";
+    level->release();
+    EXPECT_EQ(impl.getEmitterCount(), 0);
+    level->removeRef();
 }

@@ -218,12 +218,15 @@ TEST(KyLensWaterEmitter, RegistersWhileActiveAndRainsOnlyWithinItsRadius) {
     auto& impl = static_cast<Impl&>(*lens.get());
     {
         KyLensWaterEmitterEntity emitter;
-        emitter.onGameInitialize();
+        emitter.postLoad();  // as a level load does
         EXPECT_EQ(impl.getEmitterCount(), 1);
         emitter.activate();
         EXPECT_EQ(impl.getEmitterCount(), 1) << "active once";
         EXPECT_FLOAT_EQ(emitter.getDropsPerSecond(KyVector3(24.0f, 0.0f, 0.0f)), 64.0f);
         EXPECT_FLOAT_EQ(emitter.getDropsPerSecond(KyVector3(0.0f, 25.5f, 0.0f)), 0.0f);
+        emitter.preRelease();  // the level's unload
+        EXPECT_EQ(impl.getEmitterCount(), 0);
+        emitter.activate();
         emitter.deactivate();
         EXPECT_EQ(impl.getEmitterCount(), 0);
         FixedEmitter stranger;

@@ -33,6 +33,10 @@ The lamps glow in their colour once lit, every line marker carries an
 amber beacon, an invisible shed on the jetty hides the glows behind it
 from the camera, and a low sun ahead of the grid glares with its lens
 flare; boats and the shed hide the glows and the sun.
+A hot exhaust on the jetty's deck makes the air shimmer above it (an
+invisible heat-haze column), and a spray curtain hangs across the course a
+sixth of the way round: falling spray, and a lens-water emitter that runs
+drops down the lens of every camera passing under it.
 
 Reeds grow in rings round the rocks and along both sides of the jetty,
 casting shadows, a tree (trunk, leaf crown and impostor, which the water
@@ -85,6 +89,15 @@ SUN_ELEVATION = 9.0     # degrees over the horizon
 SUN_AZIMUTH = 20.0      # degrees left of the grid's heading (+Y)
 SUN_FLARE = "Sun"       # LensFlareDB entry
 FINISH_BURST_HEIGHT = 3.0                   # m, under the gantry's beam
+JETTY_HAZE_MODEL = "HeatHazeColumn"      # radius 1, 1 m tall, scaled below
+JETTY_HAZE_POSITION = (182.0, 7.0, -0.3)    # over the jetty's deck from just below it
+JETTY_HAZE_SCALE = (1.5, 1.5, 5.5)
+JETTY_HAZE_DRAW_DISTANCE = 220.0
+SPRAY_CURTAIN = "Level/SprayCurtain"
+SPRAY_CURTAIN_ANGLE = 60.0                  # degrees round the circle, out of the grid's view
+SPRAY_CURTAIN_RADIUS = 16.0                 # m round the curtain where cameras get drops
+SPRAY_CURTAIN_DROPS_PER_SECOND = 64.0
+SPRAY_CURTAIN_HEIGHT = 3.0                  # m, about the chase camera's height
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
     ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
@@ -387,6 +400,26 @@ def finish_burst():
     return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, trigger]}}
 
 
+def heat_and_spray():
+    """The jetty's hot exhaust (an invisible haze column, drawn only into the
+    heat haze's amount map) and the spray curtain across the course: the
+    falling spray, its local X across the course, and the lens-water
+    emitter at about the chase camera's height."""
+    haze = {"type": "KyHeatHazeEntity", "name": "JettyExhaust",
+            "data": {"Properties": {"Model Asset": JETTY_HAZE_MODEL, "Draw Distance": JETTY_HAZE_DRAW_DISTANCE},
+                     "Components": transform(JETTY_HAZE_POSITION, 0.0, JETTY_HAZE_SCALE)}}
+    rad = math.radians(SPRAY_CURTAIN_ANGLE)
+    at = (RADIUS * math.cos(rad), RADIUS * math.sin(rad))
+    spray = {"type": "KyStaticPfxEntity", "name": "SprayCurtain",
+             "data": {"Properties": {"Effect Name": SPRAY_CURTAIN},
+                      "Components": transform((at[0], at[1], 0.0), SPRAY_CURTAIN_ANGLE)}}
+    drops = {"type": "KyLensWaterEmitterEntity", "name": "SprayDrops",
+             "data": {"Properties": {"Radius": SPRAY_CURTAIN_RADIUS,
+                                     "Drops Per Second": SPRAY_CURTAIN_DROPS_PER_SECOND},
+                      "Components": transform((at[0], at[1], SPRAY_CURTAIN_HEIGHT), SPRAY_CURTAIN_ANGLE)}}
+    return {"type": "KyContainerEntity", "name": "Effects", "data": {"ChildEntities": [haze, spray, drops]}}
+
+
 def spread(i, seed):
     """A repeatable value in [0, 1) for the i-th item of a layout."""
     h = (i * 374761393 + seed * 668265263) & 0xFFFFFFFF
@@ -560,6 +593,7 @@ def project(steps, slalom=False):
     children.append(flotsam())
     if not slalom:
         children.append(props())
+    children.append(heat_and_spray())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 
