@@ -9,12 +9,15 @@
 #include "KyFrontendRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
+#include "KyCinematicsRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
 #include "KyPfx.h"
 #include "KyPfxRegistration.h"
 #include "KyPlatformRegistration.h"
 #include "KyRenderRegistration.h"
+#include "KyTimelineFactory.h"
+#include "KyTimelineRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 #include "KyUIRegistration.h"
 #include "KyWaterRegistration.h"
@@ -33,10 +36,12 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerFluidsTypes,
     &registerRenderTypes,
     &registerUITypes,
+    &registerTimelineTypes,
     &registerBoatsTypes,
     &registerGamesTypes,
     &registerFrontendTypes,
     &registerAiTypes,
+    &registerCinematicsTypes,
 };
 }  // namespace
 
@@ -77,6 +82,5 @@ void registerTriggerTypes() {
 }
 
 void registerTimelineTypes() {
-    // The timeline factory applies the table's layers, tracks and keys here
-    // once it exists.
+    if (KyTimelineFactory* factory = KyTimelineFactory::instance()) factory->registerAll(getTypeRegistry());
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Moves its layer through its position keys: "Linear" (optionally eased over
+// the whole key range), "Cubic Spline" or "Basis Spline" (zero velocity at
+// an end with "Ease In" / "Ease Out"). Before the first key and after the
+// last it holds that key's position with "Pre Sustain" / "Post Sustain",
+// otherwise it writes nothing. The curve is rebuilt at every start. Keys
+// with equal times count as one, the later one's position.
+#include "KyArray.h"
+#include "KyCubicPosSpline.h"
+#include "KyPosSpline.h"
+#include "KyTimelineMotionSwitches.h"
+#include "KyTimelinePosTrack.h"
+
+class KyTimelinePositionTrack : public KyTimelinePosTrack {
+public:
+    enum CurveType : int32_t { kLinear = 0, kCubicSpline = 1, kBasisSpline = 2 };
+
+    static const KyTypeRecord kTypeRecord;
+    static KyTimelineTrack* create() { return new KyTimelinePositionTrack(); }
+
+    KyTimelinePositionTrack();
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    void onStart() override;
+    void onAdvance(float time) override;
+    bool getPosition(float time, KyVector3& position) const override;
+
+    // Position and velocity (per second) at a time; false when the track
+    // gives none there.
+    bool evaluate(float time, KyVector3& position, KyVector3& velocity) const;
+
+    int32_t curveType = kLinear;
+    KyTimelineMotionSwitches switches;
+
+private:
+    struct Point {
+        KyVector3 position;
+        float time;
+    };
+    KyVector3 keyPosition(int32_t i) const;
+
+    KyArray<Point> m_points;
+    KyCubicPosSpline m_cubic;
+    KyPosSpline m_basis;
+};
