@@ -27,6 +27,8 @@ KyVector3 KyTimelinePositionTrack::keyPosition(int32_t i) const {
 }
 
 void KyTimelinePositionTrack::onStart() {
+    KyTimelineLayer* layer = getLayer();
+    m_target = layer && layer->isA<KyTimelineTransformLayer>() ? static_cast<KyTimelineTransformLayer*>(layer) : nullptr;
     m_points.clear();
     m_cubic.clear();
     m_basis.clear();
@@ -66,9 +68,45 @@ void KyTimelinePositionTrack::onStart() {
     }
 }
 
+bool KyTimelinePositionTrack::evaluateLinear(float t, KyVector3& position, KyVector3& velocity) const {
+    // The point list mirrors the sorted keys in one block, so the per-frame
+    // scan touches no key object.
+    const int32_t n = m_points.size();
+    const Point* points = m_points.data();
+    if (t <= points[0].time) {
+        if (!switches.preSustain) return false;
+        position = points[0].position;
+        velocity = KyVector3();
+        return true;
+    }
+    if (t >= points[n - 1].time) {
+        if (!switches.postSustain) return false;
+        position = points[n - 1].position;
+        velocity = KyVector3();
+        return true;
+    }
+    float rate = 1.0f;
+    if (switches.eases())
+        t = KyTimelineEase::easeTimeAndRate(t, points[0].time, points[n - 1].time, switches.easeIn, switches.easeOut,
+                                            rate);
+    int32_t i = 0;
+    while (i < n - 2 && !(points[i].time < t && t <= points[i + 1].time)) ++i;
+    const Point& a = points[i];
+    const Point& b = points[i + 1];
+    const float inv = 1.0f / (b.time - a.time);
+    float u = (t - a.time) * inv;
+    if (!(u >= 0.0f)) u = 0.0f;
+    if (u > 1.0f) u = 1.0f;
+    const KyVector3 delta = b.position - a.position;
+    position = a.position + delta * u;
+    velocity = delta * (inv * rate);
+    return true;
+}
+
 bool KyTimelinePositionTrack::evaluate(float t, KyVector3& position, KyVector3& velocity) const {
     const int32_t n = getKeyCount();
     if (n == 0) return false;
+    if (curveType == kLinear && m_points.size() == n) return evaluateLinear(t, position, velocity);
     if (t <= getKeyTime(0)) {
         if (!switches.preSustain) return false;
         position = keyPosition(0);
@@ -79,26 +117,6 @@ bool KyTimelinePositionTrack::evaluate(float t, KyVector3& position, KyVector3& 
         if (!switches.postSustain) return false;
         position = keyPosition(n - 1);
         velocity = KyVector3();
-        return true;
-    }
-    if (curveType == kLinear && !m_points.empty() && m_points.size() == n) {
-        float rate = 1.0f;
-        if (switches.eases())
-            t = KyTimelineEase::easeTimeAndRate(t, getKeyTime(0), getKeyTime(n - 1), switches.easeIn,
-                                                switches.easeOut, rate);
-        int32_t i = findSegment(t);
-        if (i < 0) i = t <= getKeyTime(0) ? -1 : n - 2;
-        if (i < 0) {
-            position = m_points[0].position;
-            velocity = KyVector3();
-            return true;
-        }
-        const Point& a = m_points[i];
-        const Point& b = m_points[i + 1];
-        const float inv = 1.0f / (b.time - a.time);
-        const float u = (t - a.time) * inv;
-        position = a.position + (b.position - a.position) * u;
-        velocity = (b.position - a.position) * (inv * rate);
         return true;
     }
     if (curveType == kCubicSpline && m_cubic.isBuilt()) {
@@ -120,9 +138,7 @@ bool KyTimelinePositionTrack::getPosition(float time, KyVector3& position) const
 }
 
 void KyTimelinePositionTrack::onAdvance(float time) {
-    KyTimelineLayer* layer = getLayer();
-    if (!layer || !layer->isA<KyTimelineTransformLayer>()) return;
+    if (!m_target) return;
     KyVector3 position, velocity;
-    if (evaluate(time, position, velocity))
-        static_cast<KyTimelineTransformLayer*>(layer)->setPositionAndVelocity(position, velocity);
+    if (evaluate(time, position, velocity)) m_target->setPositionAndVelocity(position, velocity);
 }

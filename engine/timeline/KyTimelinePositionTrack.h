@@ -11,6 +11,8 @@
 #include "KyTimelineMotionSwitches.h"
 #include "KyTimelinePosTrack.h"
 
+class KyTimelineTransformLayer;
+
 class KyTimelinePositionTrack : public KyTimelinePosTrack {
 public:
     enum CurveType : int32_t { kLinear = 0, kCubicSpline = 1, kBasisSpline = 2 };
@@ -37,8 +39,11 @@ private:
         float time;
     };
     KyVector3 keyPosition(int32_t i) const;
+    bool evaluateLinear(float time, KyVector3& position, KyVector3& velocity) const;
 
     KyArray<Point> m_points;
     KyCubicPosSpline m_cubic;
     KyPosSpline m_basis;
+    // The layer written, found at start.
+    KyTimelineTransformLayer* m_target = nullptr;
 };
