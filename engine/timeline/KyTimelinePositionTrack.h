@@ -4,7 +4,8 @@
 // an end with "Ease In" / "Ease Out"). Before the first key and after the
 // last it holds that key's position with "Pre Sustain" / "Post Sustain",
 // otherwise it writes nothing. The curve is rebuilt at every start. Keys
-// with equal times count as one, the later one's position.
+// at one time leave a step, never a division by zero: right after that
+// time the later key's position holds, at rest where the curve ends there.
 #include "KyArray.h"
 #include "KyCubicPosSpline.h"
 #include "KyPosSpline.h"
