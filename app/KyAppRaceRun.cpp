@@ -3,6 +3,7 @@
 #include "KyActionGameMode.h"
 #include "KyBaseGame.h"
 #include "KyBoatEntity.h"
+#include "KyBoatManager.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFrontEndGameMode.h"
@@ -447,6 +448,11 @@ void KyAppRaceRun::logScreenPositions() {
     const KyVector3 horizon = camera.worldToScreen(far);
     kyLog("screen: %s at %.3f %.3f, horizon at %.3f\n", shown->getName().c_str(), double(boat.x), double(boat.y),
           double(horizon.y));
+    const KyBoatManager* boats = KyBoatManager::instance();
+    if (boats && boats->isCinematicCameraPlaying()) {
+        const KyVector3 eye = camera.getEye();
+        kyLog("screen: cinematic camera at %.2f %.2f %.2f\n", double(eye.x), double(eye.y), double(eye.z));
+    }
 }
 
 void KyAppRaceRun::tick() {

@@ -85,7 +85,7 @@
 #include "KyStorageManager.h"
 #include "KyStubAccel.h"
 #include "KyTickManager.h"
-#include "KyTimelineStubs.h"
+#include "KyTimelineFactory.h"
 #include "KyTriggerManager.h"
 #include "KyTypeRegistries.h"
 #include "KyFontDB.h"

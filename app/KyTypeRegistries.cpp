@@ -11,12 +11,15 @@
 #include "KyGamePfxRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
+#include "KyCinematicsRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
 #include "KyPfx.h"
 #include "KyPfxRegistration.h"
 #include "KyPlatformRegistration.h"
 #include "KyRenderRegistration.h"
+#include "KyTimelineFactory.h"
+#include "KyTimelineRegistration.h"
 #include "KyTriggerInstigatorTypes.h"
 #include "KyUIRegistration.h"
 #include "KyWaterRegistration.h"
@@ -36,11 +39,13 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerRenderTypes,
     &registerUITypes,
     &registerGamePfxTypes,
+    &registerTimelineTypes,
     &registerBoatsTypes,
     &registerGamesTypes,
     &registerGameEntitiesTypes,
     &registerFrontendTypes,
     &registerAiTypes,
+    &registerCinematicsTypes,
 };
 }  // namespace
 
@@ -81,6 +86,5 @@ void registerTriggerTypes() {
 }
 
 void registerTimelineTypes() {
-    // The timeline factory applies the table's layers, tracks and keys here
-    // once it exists.
+    if (KyTimelineFactory* factory = KyTimelineFactory::instance()) factory->registerAll(getTypeRegistry());
 }

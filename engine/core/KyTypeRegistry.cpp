@@ -40,3 +40,27 @@ void KyTypeRegistry::addPfxProcess(const char* patternClassName, const char* pro
                                    const char* displayName, KyPfxProcess* (*create)()) {
     m_pfxClasses.push_back({patternClassName ? patternClassName : "", processClassName, displayName, nullptr, create});
 }
+
+void KyTypeRegistry::addTimelineLayer(const char* className, const char* displayName, KyTimelineLayer* (*create)()) {
+    TimelineType t;
+    t.className = className;
+    t.displayName = displayName;
+    t.createLayer = create;
+    m_timelineTypes.push_back(t);
+}
+
+void KyTypeRegistry::addTimelineTrack(const char* className, const char* displayName, KyTimelineTrack* (*create)()) {
+    TimelineType t;
+    t.className = className;
+    t.displayName = displayName;
+    t.createTrack = create;
+    m_timelineTypes.push_back(t);
+}
+
+void KyTypeRegistry::addTimelineKey(const char* className, const char* displayName, KyTimelineKey* (*create)()) {
+    TimelineType t;
+    t.className = className;
+    t.displayName = displayName;
+    t.createKey = create;
+    m_timelineTypes.push_back(t);
+}

@@ -17,6 +17,9 @@
 class KyEntity;
 class KyPfxPattern;
 class KyPfxProcess;
+class KyTimelineKey;
+class KyTimelineLayer;
+class KyTimelineTrack;
 
 class KyTypeRegistry {
 public:
@@ -80,11 +83,40 @@ public:
     // Trigger instigator names; a name's mask is 1 << its position.
     void addTriggerInstigatorType(const char* name);
 
+    // Timeline layer, track and key classes, applied to the timeline factory
+    // in this one order. Names are static text; the create functions return
+    // a new default object owned by the caller. Exactly one create function
+    // is set, the one of the entry's kind.
+    struct TimelineType {
+        const char* className = nullptr;
+        const char* displayName = nullptr;
+        KyTimelineLayer* (*createLayer)() = nullptr;
+        KyTimelineTrack* (*createTrack)() = nullptr;
+        KyTimelineKey* (*createKey)() = nullptr;
+    };
+    void addTimelineLayer(const char* className, const char* displayName, KyTimelineLayer* (*create)());
+    void addTimelineTrack(const char* className, const char* displayName, KyTimelineTrack* (*create)());
+    void addTimelineKey(const char* className, const char* displayName, KyTimelineKey* (*create)());
+    // Typed forms: the class name is T's type-record name, T::create the function.
+    template <typename T>
+    void addTimelineLayer(const char* displayName) {
+        addTimelineLayer(T::kTypeRecord.className, displayName, &T::create);
+    }
+    template <typename T>
+    void addTimelineTrack(const char* displayName) {
+        addTimelineTrack(T::kTypeRecord.className, displayName, &T::create);
+    }
+    template <typename T>
+    void addTimelineKey(const char* displayName) {
+        addTimelineKey(T::kTypeRecord.className, displayName, &T::create);
+    }
+
     const std::vector<AssetType>& getAssetTypes() const { return m_assetTypes; }
     const std::vector<BakeRank>& getBakeRanks() const { return m_bakeRanks; }
     const std::vector<EntityType>& getEntityTypes() const { return m_entityTypes; }
     const std::vector<std::string>& getTriggerInstigatorTypes() const { return m_triggerInstigatorTypes; }
     const std::vector<PfxClass>& getPfxClasses() const { return m_pfxClasses; }
+    const std::vector<TimelineType>& getTimelineTypes() const { return m_timelineTypes; }
 
 private:
     std::vector<AssetType> m_assetTypes;
@@ -92,6 +124,7 @@ private:
     std::vector<EntityType> m_entityTypes;
     std::vector<std::string> m_triggerInstigatorTypes;
     std::vector<PfxClass> m_pfxClasses;
+    std::vector<TimelineType> m_timelineTypes;
 };
 
 // A subsystem's registration entry.

@@ -46,7 +46,8 @@ TEST(LoadingSkipRun, ReturnOnTheLoadingScreenSkipsTheLoadingAndTheRaceStarts) {
         tipsLeft = warm.output.find("KyTipManager: showing the tip") != std::string::npos;
     }
     ASSERT_FALSE(tipsLeft) << "every tip shown once";
-    const RunResult r = runOstrel("--frames 30 --fixed-step=0.0666667 --draw-every=5 --WindowSize=320x180 "
+    // 46 passes of them wait out the level's 3 s intro cinematic.
+    const RunResult r = runOstrel("--frames 76 --fixed-step=0.0666667 --draw-every=5 --WindowSize=320x180 "
                                   "--KeyScript=@1:Return" + content,
                                   "XDG_DATA_HOME='" + home + "'");
     std::filesystem::remove_all(home);

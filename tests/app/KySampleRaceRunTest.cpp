@@ -15,7 +15,9 @@ size_t at(const std::string& text, const char* what, size_t from = 0) { return t
 }  // namespace
 
 TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
-    const RunResult r = runOstrel("--frames 20 --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    // Past the level's 3 s intro cinematic at 1/15 s a pass.
+    const RunResult r =
+        runOstrel("--frames 70 --fixed-step=0.0666667 --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     const size_t title = at(o, "game mode: TitleSequence\n");
@@ -24,7 +26,7 @@ TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
     EXPECT_NE(action, std::string::npos) << o;
     EXPECT_NE(at(o, "action: Games/Sample_Race KyRaceGame", action), std::string::npos) << o;
     EXPECT_NE(at(o, "37 sectors"), std::string::npos) << o;
-    EXPECT_NE(at(o, "action: Sample_Race PreGame"), std::string::npos) << o;
+    EXPECT_NE(at(o, "action: Sample_Race PreGame", at(o, "action: Sample_Race Intro")), std::string::npos) << o;
     EXPECT_EQ(at(o, "back to the front end"), std::string::npos) << o;
     // The level's start lights and scenery are all built and their models packed.
     EXPECT_EQ(at(o, "left out: unknown entity type"), std::string::npos) << o;

@@ -144,11 +144,12 @@ TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     Shot before, after;
     float horizonBefore = 0, horizonAfter = 0;
-    // The sequence takes 3 s from the pre-game state's start, a few frame
-    // passes in at 1/15 s a pass: pass 28 falls in its middle, pass 58 just
-    // after the start.
-    ASSERT_NO_FATAL_FAILURE(shootRace(28, before, horizonBefore));
-    ASSERT_NO_FATAL_FAILURE(shootRace(58, after, horizonAfter));
+    // The sequence takes 3 s from the pre-game state's start, which follows
+    // the level's 3 s intro cinematic (46 passes at 1/15 s a pass): pass 74
+    // falls in its middle, pass 104 just after the start.
+    constexpr int kIntroPasses = 46;
+    ASSERT_NO_FATAL_FAILURE(shootRace(28 + kIntroPasses, before, horizonBefore));
+    ASSERT_NO_FATAL_FAILURE(shootRace(58 + kIntroPasses, after, horizonAfter));
     const Lit redBefore = litPixels(before, false, horizonBefore), greenBefore = litPixels(before, true, horizonBefore);
     const Lit redAfter = litPixels(after, false, horizonAfter), greenAfter = litPixels(after, true, horizonAfter);
     EXPECT_GT(redBefore.count, 400) << "red lamps on the grid";

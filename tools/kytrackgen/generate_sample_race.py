@@ -37,6 +37,11 @@ A hot exhaust on the jetty's deck makes the air shimmer above it (an
 invisible heat-haze column), and a spray curtain hangs across the course a
 sixth of the way round: falling spray, and a lens-water emitter that runs
 drops down the lens of every camera passing under it.
+The race opens on an intro cinematic started when the level is
+initialised: a camera flies a "Basis Spline" path in from outside the
+course to the grid, looking at the start gantry all the way, fading in at
+the start and out before its end. The race's intro waits while a cinematic
+camera plays, so the start lights follow it.
 
 Reeds grow in rings round the rocks and along both sides of the jetty,
 casting shadows, a tree (trunk, leaf crown and impostor, which the water
@@ -376,6 +381,39 @@ def glows(steps):
     children.append({"type": "KyLensFlareEntity", "name": "SunFlare",
                      "data": {"Properties": {"Type": SUN_FLARE}, "Components": flare}})
     return {"type": "KyContainerEntity", "name": "Glows", "data": {"ChildEntities": children}}
+INTRO_TIME = 3.0          # s
+INTRO_FADE = 0.5          # s
+# (time, position) of the camera's path; the gantry's beam is 7..8 m up.
+INTRO_PATH = ((0.0, (235.0, -70.0, 28.0)), (1.0, (205.0, -52.0, 16.0)),
+              (2.0, (172.0, -38.0, 9.0)), (3.0, (152.0, -30.0, 5.5)))
+INTRO_LOOK_AT = (RADIUS, 0.0, 7.5)
+
+
+def position_key(guid, time, position):
+    return {"KeyType": "KyTimelinePositionKey", "Guid": guid, "Time": time,
+            "Pos X": num(position[0]), "Pos Y": num(position[1]), "Pos Z": num(position[2])}
+
+
+def intro():
+    """The intro cinematic and the node that starts it with the level. The
+    gantry's layer comes first, so the camera looks at this frame's place."""
+    gantry = {"LayerType": "KyTimelineTransformLayer", "Guid": "intro-gantry", "Name": "Gantry",
+              "Tracks": [{"TrackType": "KyTimelinePositionTrack", "Guid": "intro-gantry-pos",
+                          "Keys": [position_key("intro-gantry-key", 0.0, INTRO_LOOK_AT)]}]}
+    path = {"TrackType": "KyTimelinePositionTrack", "Guid": "intro-path", "Curve Type": "Basis Spline",
+            "Keys": [position_key("intro-path-%d" % k, t, p) for k, (t, p) in enumerate(INTRO_PATH)]}
+    aim = {"TrackType": "KyTimelineRotLookAtTrack", "Guid": "intro-aim",
+           "Keys": [{"KeyType": "KyTimelineSetLookAtTargetKey", "Guid": "intro-aim-key", "Time": 0.0,
+                     "Target": "Gantry"}]}
+    camera = {"LayerType": "KyCinematicCameraActor", "Guid": "intro-camera", "Name": "Camera",
+              "Near Plane": 0.5, "Far Plane": 1000.0, "Vertical FOV": 60.0, "Tracks": [path, aim]}
+    cinematic = {"type": "KyCinematicEntity", "name": "Intro",
+                 "data": {"Properties": {"Fade In": True, "Fade Out": True, "Fade Time": INTRO_FADE},
+                          "Components": {"KyTimelineComponent": {"Total Time": INTRO_TIME,
+                                                                 "Layers": [gantry, camera]}}}}
+    trigger = {"type": "KyOnProjectInitializedEntity", "name": "IntroStart",
+               "data": {"Components": plugs("Trigger", [("Root/Intro", "Start")])}}
+    return [cinematic, trigger]
 
 
 def scenery():
@@ -594,6 +632,8 @@ def project(steps, slalom=False):
     if not slalom:
         children.append(props())
     children.append(heat_and_spray())
+    if not slalom:
+        children += intro()
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 

@@ -1,0 +1,3 @@
+#include "KyCinematic.h"
+
+const KyTypeRecord KyCinematic::kTypeRecord{"KyCinematic", &KyTimeline::kTypeRecord};

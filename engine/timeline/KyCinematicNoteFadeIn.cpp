@@ -1,0 +1,3 @@
+#include "KyCinematicNoteFadeIn.h"
+
+const KyTypeRecord KyCinematicNoteFadeIn::kTypeRecord{"KyCinematicNoteFadeIn", &KyTimelineSimpleNoteKey::kTypeRecord};

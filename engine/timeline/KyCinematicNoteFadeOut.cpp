@@ -1,0 +1,3 @@
+#include "KyCinematicNoteFadeOut.h"
+
+const KyTypeRecord KyCinematicNoteFadeOut::kTypeRecord{"KyCinematicNoteFadeOut", &KyTimelineSimpleNoteKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyCinematicNoteHide.h"
+
+const KyTypeRecord KyCinematicNoteHide::kTypeRecord{"KyCinematicNoteHide", &KyTimelineSimpleNoteKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyCinematicNoteKeyOff.h"
+
+const KyTypeRecord KyCinematicNoteKeyOff::kTypeRecord{"KyCinematicNoteKeyOff", &KyTimelineSimpleNoteKey::kTypeRecord};

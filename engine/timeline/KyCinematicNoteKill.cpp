@@ -1,0 +1,3 @@
+#include "KyCinematicNoteKill.h"
+
+const KyTypeRecord KyCinematicNoteKill::kTypeRecord{"KyCinematicNoteKill", &KyTimelineSimpleNoteKey::kTypeRecord};

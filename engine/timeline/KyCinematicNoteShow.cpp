@@ -1,0 +1,3 @@
+#include "KyCinematicNoteShow.h"
+
+const KyTypeRecord KyCinematicNoteShow::kTypeRecord{"KyCinematicNoteShow", &KyTimelineSimpleNoteKey::kTypeRecord};

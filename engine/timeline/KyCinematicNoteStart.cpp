@@ -1,0 +1,3 @@
+#include "KyCinematicNoteStart.h"
+
+const KyTypeRecord KyCinematicNoteStart::kTypeRecord{"KyCinematicNoteStart", &KyTimelineSimpleNoteKey::kTypeRecord};

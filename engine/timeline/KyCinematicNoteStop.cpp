@@ -1,0 +1,3 @@
+#include "KyCinematicNoteStop.h"
+
+const KyTypeRecord KyCinematicNoteStop::kTypeRecord{"KyCinematicNoteStop", &KyTimelineSimpleNoteKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyTimelineBoolPropertyKey.h"
+
+const KyTypeRecord KyTimelineBoolPropertyKey::kTypeRecord{"KyTimelineBoolPropertyKey", &KyTimelineKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyTimelineColorPropertyKey.h"
+
+const KyTypeRecord KyTimelineColorPropertyKey::kTypeRecord{"KyTimelineColorPropertyKey", &KyTimelineKey::kTypeRecord};

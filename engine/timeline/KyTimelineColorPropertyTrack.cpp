@@ -1,0 +1,3 @@
+#include "KyTimelineColorPropertyTrack.h"
+
+const KyTypeRecord KyTimelineColorPropertyTrack::kTypeRecord{"KyTimelineColorPropertyTrack", &KyTimelineValuePropertyTrack::kTypeRecord};

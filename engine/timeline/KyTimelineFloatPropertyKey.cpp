@@ -1,0 +1,3 @@
+#include "KyTimelineFloatPropertyKey.h"
+
+const KyTypeRecord KyTimelineFloatPropertyKey::kTypeRecord{"KyTimelineFloatPropertyKey", &KyTimelineKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyTimelineFloatPropertyTrack.h"
+
+const KyTypeRecord KyTimelineFloatPropertyTrack::kTypeRecord{"KyTimelineFloatPropertyTrack", &KyTimelineValuePropertyTrack::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyTimelineIntPropertyKey.h"
+
+const KyTypeRecord KyTimelineIntPropertyKey::kTypeRecord{"KyTimelineIntPropertyKey", &KyTimelineKey::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KyTimelineIntPropertyTrack.h"
+
+const KyTypeRecord KyTimelineIntPropertyTrack::kTypeRecord{"KyTimelineIntPropertyTrack", &KyTimelineValuePropertyTrack::kTypeRecord};

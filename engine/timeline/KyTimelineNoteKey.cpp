@@ -1,0 +1,3 @@
+#include "KyTimelineNoteKey.h"
+
+const KyTypeRecord KyTimelineNoteKey::kTypeRecord{"KyTimelineNoteKey", &KyTimelineKey::kTypeRecord};

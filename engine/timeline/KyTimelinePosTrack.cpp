@@ -1,0 +1,3 @@
+#include "KyTimelinePosTrack.h"
+
+const KyTypeRecord KyTimelinePosTrack::kTypeRecord{"KyTimelinePosTrack", &KyTimelineTrack::kTypeRecord};

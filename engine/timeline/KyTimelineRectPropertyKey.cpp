@@ -1,0 +1,3 @@
+#include "KyTimelineRectPropertyKey.h"
+
+const KyTypeRecord KyTimelineRectPropertyKey::kTypeRecord{"KyTimelineRectPropertyKey", &KyTimelineKey::kTypeRecord};

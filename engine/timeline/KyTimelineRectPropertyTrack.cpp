@@ -1,0 +1,3 @@
+#include "KyTimelineRectPropertyTrack.h"
+
+const KyTypeRecord KyTimelineRectPropertyTrack::kTypeRecord{"KyTimelineRectPropertyTrack", &KyTimelineValuePropertyTrack::kTypeRecord};

@@ -1,0 +1,77 @@
+#include "KyTimelineRegistration.h"
+
+#include "KyCinematicCameraActor.h"
+#include "KyCinematicCameraShake.h"
+#include "KyCinematicNoteFadeIn.h"
+#include "KyCinematicNoteFadeOut.h"
+#include "KyCinematicNoteHide.h"
+#include "KyCinematicNoteKeyOff.h"
+#include "KyCinematicNoteKill.h"
+#include "KyCinematicNoteShow.h"
+#include "KyCinematicNoteStart.h"
+#include "KyCinematicNoteStop.h"
+#include "KyTimelineAttachToKey.h"
+#include "KyTimelineAttachTrack.h"
+#include "KyTimelineBoolPropertyKey.h"
+#include "KyTimelineBoolPropertyTrack.h"
+#include "KyTimelineColorPropertyTrack.h"
+#include "KyTimelineFloatKey.h"
+#include "KyTimelineFloatPropertyTrack.h"
+#include "KyTimelineIntPropertyTrack.h"
+#include "KyTimelineNoteTrack.h"
+#include "KyTimelineOrbitKey.h"
+#include "KyTimelineOrbitTrack.h"
+#include "KyTimelinePositionKey.h"
+#include "KyTimelinePositionTrack.h"
+#include "KyTimelineRectPropertyTrack.h"
+#include "KyTimelineRotFlightTrack.h"
+#include "KyTimelineRotLookAtTrack.h"
+#include "KyTimelineRotationKey.h"
+#include "KyTimelineRotationTrack.h"
+#include "KyTimelineSetLookAtTargetKey.h"
+#include "KyTimelineTransformLayer.h"
+#include "KyTimelineVector2PropertyTrack.h"
+#include "KyTimelineVector3PropertyTrack.h"
+#include "KyTypeRegistry.h"
+
+void registerTimelineTypes(KyTypeRegistry& r) {
+    r.addTimelineLayer<KyTimelineTransformLayer>("Transform");
+    r.addTimelineTrack<KyTimelineNoteTrack>("Note Track");
+    r.addTimelineTrack<KyTimelinePositionTrack>("Position");
+    r.addTimelineTrack<KyTimelineRotationTrack>("Rotation");
+    r.addTimelineTrack<KyTimelineRotFlightTrack>("Flight");
+    r.addTimelineTrack<KyTimelineOrbitTrack>("Orbit");
+    r.addTimelineTrack<KyTimelineAttachTrack>("Attach");
+    r.addTimelineKey<KyTimelineAttachToKey>("Attach To");
+    r.addTimelineTrack<KyTimelineRotLookAtTrack>("Look At");
+    r.addTimelineKey<KyTimelineSetLookAtTargetKey>("Set Target");
+    r.addTimelineKey<KyTimelinePositionKey>("Position");
+    r.addTimelineKey<KyTimelineRotationKey>("Rotation");
+    r.addTimelineKey<KyTimelineOrbitKey>("Orbit Key");
+    r.addTimelineKey<KyTimelineFloatKey>("Key");
+    r.addTimelineTrack<KyTimelineFloatPropertyTrack>("Layer Float");
+    r.addTimelineTrack<KyTimelineIntPropertyTrack>("Layer Int");
+    r.addTimelineTrack<KyTimelineBoolPropertyTrack>("Layer Bool");
+    r.addTimelineTrack<KyTimelineColorPropertyTrack>("Layer Color");
+    r.addTimelineTrack<KyTimelineRectPropertyTrack>("Layer Rect");
+    r.addTimelineTrack<KyTimelineVector2PropertyTrack>("Layer Vector2");
+    r.addTimelineTrack<KyTimelineVector3PropertyTrack>("Layer Vector3");
+    r.addTimelineKey<KyTimelineFloatPropertyKey>("Value");
+    r.addTimelineKey<KyTimelineIntPropertyKey>("Value");
+    r.addTimelineKey<KyTimelineBoolPropertyKey>("Value");
+    r.addTimelineKey<KyTimelineColorPropertyKey>("Value");
+    r.addTimelineKey<KyTimelineRectPropertyKey>("Value");
+    r.addTimelineKey<KyTimelineVector2PropertyKey>("Value");
+    r.addTimelineKey<KyTimelineVector3PropertyKey>("Value");
+    // Effect and prop actors come between these.
+    r.addTimelineLayer<KyCinematicCameraActor>("Camera");
+    r.addTimelineKey<KyCinematicNoteStart>("Start");
+    r.addTimelineKey<KyCinematicNoteStop>("Stop");
+    r.addTimelineKey<KyCinematicNoteKill>("Kill");
+    r.addTimelineKey<KyCinematicNoteShow>("Show");
+    r.addTimelineKey<KyCinematicNoteHide>("Hide");
+    r.addTimelineKey<KyCinematicNoteFadeIn>("Fade In");
+    r.addTimelineKey<KyCinematicNoteFadeOut>("Fade Out");
+    r.addTimelineKey<KyCinematicNoteKeyOff>("Key Off");
+    r.addTimelineKey<KyCinematicCameraShake>("Shake");
+}

@@ -1,0 +1,3 @@
+#include "KyTimelineRotTrack.h"
+
+const KyTypeRecord KyTimelineRotTrack::kTypeRecord{"KyTimelineRotTrack", &KyTimelineTrack::kTypeRecord};

@@ -1,0 +1,76 @@
+#include "KyTimelineTrack.h"
+
+#include "KyFastContainer.h"
+#include "KyJsonContainer.h"
+#include "KyTimelineFactory.h"
+#include "KyTimelineKey.h"
+#include "KyTimelineLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+const KyTypeRecord KyTimelineTrack::kTypeRecord{"KyTimelineTrack", nullptr};
+
+KyTimelineTrack::~KyTimelineTrack() {
+    for (KyTimelineKey* key : m_keys) delete key;
+    m_keys.clear();
+}
+
+KyTimeline* KyTimelineTrack::getTimeline() const { return m_layer ? m_layer->getTimeline() : nullptr; }
+
+float KyTimelineTrack::getKeyTime(int32_t i) const { return m_keys[size_t(i)]->getTime(); }
+
+int32_t KyTimelineTrack::findSegment(float t) const {
+    for (size_t i = 0; i + 1 < m_keys.size(); ++i)
+        if (m_keys[i]->getTime() < t && t <= m_keys[i + 1]->getTime()) return int32_t(i);
+    return -1;
+}
+
+void KyTimelineTrack::addKey(KyTimelineKey* key) {
+    if (!key) return;
+    key->setTrack(this);
+    m_keys.push_back(key);
+}
+
+void KyTimelineTrack::sortKeys() {
+    // Equal times keep their load order; a NaN time (only from damaged data)
+    // goes last, so the order stays a strict one.
+    std::stable_sort(m_keys.begin(), m_keys.end(), [](const KyTimelineKey* a, const KyTimelineKey* b) {
+        const float ta = a->getTime(), tb = b->getTime();
+        if (std::isnan(ta)) return false;
+        return std::isnan(tb) || ta < tb;
+    });
+}
+
+void KyTimelineTrack::load(const KyFastContainer& data) {
+    const KyFastContainer keys = data["Keys"];
+    const KyTimelineFactory* factory = KyTimelineFactory::instance();
+    if (keys.getType() == KyJsonContainer::kArray && factory) {
+        for (int i = 0; i < keys.size(); ++i) {
+            const KyFastContainer element = keys[i];
+            KyTimelineKey* key = factory->createKey(this, element["KeyType"].asCString());
+            if (!key) continue;
+            addKey(key);
+            key->load(element);
+        }
+    }
+    const KyFastContainer guid = data["Guid"];
+    if (guid.getType() == KyJsonContainer::kString) m_guid = guid.asCString();
+    const KyFastContainer name = data["Name"];
+    if (name.getType() == KyJsonContainer::kString) m_name = name.asCString();
+    m_properties.load(data);
+    onLoad(data);
+}
+
+void KyTimelineTrack::save(KyJsonContainer& json) const {
+    KyJsonContainer& keys = json["Keys"];
+    for (const KyTimelineKey* key : m_keys) {
+        KyJsonContainer& element = keys.append();
+        element["KeyType"].putValue(key->getTypeRecord()->className);
+        key->save(element);
+    }
+    json["Guid"].putValue(m_guid);
+    json["Name"].putValue(m_name);
+    m_properties.save(json);
+    onSave(json);
+}

@@ -1,0 +1,3 @@
+#include "KyTimelineVector2PropertyKey.h"
+
+const KyTypeRecord KyTimelineVector2PropertyKey::kTypeRecord{"KyTimelineVector2PropertyKey", &KyTimelineKey::kTypeRecord};
