@@ -14,8 +14,9 @@ TEST(PfxRun, TheRaceMakesEveryBoatsEffectsFromTheGenericGroup) {
                                   "--WindowSize=320x180 --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 17 systems: BigSplash, Boat/Boost, Boat/Hull, "
+    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 19 systems: BigSplash, Boat/Boost, Boat/Hull, "
                             "Boat/Submerge, Boat/Thrust, Explosion, Impact/Boat, Impact/Rock, Level/FinishBurst, "
+                            "Level/FireworkSparks, Level/Fireworks, "
                             "Level/JettySmoke, Ragdoll/Splash, Scrape/Boat, Scrape/Rock, Stunt/Reward1, Stunt/Reward2, "
                             "Stunt/Reward3, Stunt/Reward4\n"),
               std::string::npos)

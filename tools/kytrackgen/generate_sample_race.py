@@ -27,7 +27,8 @@ the last step turns them all green. A jetty outside the line and two rocks
 inside the course stand clear of the racing line; none of this scenery has
 a collision body, so the boats' laps are the same as without it. Smoke
 rises from the jetty's far end, and a trigger plane on the start and finish
-line fires a burst over the line whenever a racer crosses it.
+line fires a burst over the line, and fireworks beside it, whenever a racer
+crosses it.
 
 Reeds grow in rings round the rocks and along both sides of the jetty,
 casting shadows, a tree (trunk, leaf crown and impostor, which the water
@@ -72,6 +73,8 @@ JETTY_SMOKE = "Level/JettySmoke"
 JETTY_SMOKE_POSITION = (182.0, 17.0, 0.8)   # the far end of the jetty's deck
 FINISH_BURST = "Level/FinishBurst"
 FINISH_BURST_HEIGHT = 3.0                   # m, under the gantry's beam
+FIREWORKS = "Level/Fireworks"
+FIREWORKS_OFFSET = (4.0, 1.0)               # m beyond the line's outer end, just above the water
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
     ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
@@ -272,16 +275,22 @@ def scenery():
 
 
 def finish_burst():
-    """A one-shot effect over the finish line and a trigger plane across the
-    line (its Y axis against the course) that fires it for every racer."""
+    """One-shot effects over the finish line (a burst under the gantry, and
+    fireworks launched from beyond the line's outer end) and a trigger plane
+    across the line (its Y axis against the course) that fires both for
+    every racer."""
     burst = {"type": "KyOneShotPfxEntity", "name": "Burst",
              "data": {"Properties": {"Effect Name": FINISH_BURST},
                       "Components": transform((RADIUS, 0.0, FINISH_BURST_HEIGHT), 0.0)}}
+    fireworks = {"type": "KyOneShotPfxEntity", "name": "Fireworks",
+                 "data": {"Properties": {"Effect Name": FIREWORKS},
+                          "Components": transform((RADIUS + GATE_WIDTH / 2 + FIREWORKS_OFFSET[0], 0.0,
+                                                   FIREWORKS_OFFSET[1]), 0.0)}}
     components = transform((RADIUS, 0.0, 0.0), 180.0, (GATE_WIDTH / 2, 1.0, 10.0))
-    components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start")]))
+    components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start"), ("Root/Finish/Fireworks", "Start")]))
     trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
                "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
-    return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, trigger]}}
+    return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, fireworks, trigger]}}
 
 
 def spread(i, seed):
