@@ -74,7 +74,9 @@ JETTY_SMOKE_POSITION = (182.0, 17.0, 0.8)   # the far end of the jetty's deck
 FINISH_BURST = "Level/FinishBurst"
 FINISH_BURST_HEIGHT = 3.0                   # m, under the gantry's beam
 FIREWORKS = "Level/Fireworks"
-FIREWORKS_OFFSET = (4.0, 1.0)               # m beyond the line's outer end, just above the water
+# m: outside the corridor's outer edge, down the course from the line (so
+# racers crossing the line see them ahead), and the height above the water.
+FIREWORKS_OFFSET = (4.0, 60.0, 1.0)
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
     ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
@@ -275,8 +277,8 @@ def scenery():
 
 
 def finish_burst():
-    """One-shot effects over the finish line (a burst under the gantry, and
-    fireworks launched from beyond the line's outer end) and a trigger plane
+    """One-shot effects at the finish line (a burst under the gantry, and
+    fireworks launched beside the course a little beyond it) and a trigger plane
     across the line (its Y axis against the course) that fires both for
     every racer."""
     burst = {"type": "KyOneShotPfxEntity", "name": "Burst",
@@ -284,8 +286,8 @@ def finish_burst():
                       "Components": transform((RADIUS, 0.0, FINISH_BURST_HEIGHT), 0.0)}}
     fireworks = {"type": "KyOneShotPfxEntity", "name": "Fireworks",
                  "data": {"Properties": {"Effect Name": FIREWORKS},
-                          "Components": transform((RADIUS + GATE_WIDTH / 2 + FIREWORKS_OFFSET[0], 0.0,
-                                                   FIREWORKS_OFFSET[1]), 0.0)}}
+                          "Components": transform((RADIUS + GATE_WIDTH / 2 + FIREWORKS_OFFSET[0],
+                                                   FIREWORKS_OFFSET[1], FIREWORKS_OFFSET[2]), 0.0)}}
     components = transform((RADIUS, 0.0, 0.0), 180.0, (GATE_WIDTH / 2, 1.0, 10.0))
     components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start"), ("Root/Finish/Fireworks", "Start")]))
     trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
