@@ -10,7 +10,6 @@
 // 24-byte vertices per point (position 3 floats; u along the trail and v
 // across it; colour 4 bytes) for at most kMaxDrawn points and draws them as
 // one strip. Owned by KyPfx.
-#include "KyHook.h"
 #include "KyMatrix.h"
 #include "KyVector3.h"
 
