@@ -10,12 +10,14 @@
 #include "KyPfxEmitGeomFountainBurst.h"
 #include "KyPfxEmitQuadFountain.h"
 #include "KyPfxEmitQuadFountainBurst.h"
+#include "KyPfxEmitRecursiveFountain.h"
 #include "KyPfxGeomPattern.h"
 #include "KyPfxOrientDirGeom.h"
 #include "KyPfxGroup.h"
 #include "KyPfxManager.h"
 #include "KyPfxOrbitQuadPattern.h"
 #include "KyPfxQuadPattern.h"
+#include "KyPfxRecursivePattern.h"
 #include "KyPfxSoftKillFade.h"
 #include "KyPfxSpringConstraint.h"
 #include "KyPfxTickAlpha.h"
@@ -25,6 +27,7 @@
 #include "KyPfxTickScale.h"
 #include "KyPfxTickWorldScaleZ.h"
 #include "KyPfxSystem.h"
+#include "KyPfxTrailPattern.h"
 #include "KyTickManager.h"
 
 #include <cassert>
@@ -76,6 +79,13 @@ const KyPfxBuiltInClass kPfxBuiltInClasses[] = {
     pfxProcess<KyPfxTickScale>("KyPfxGeomPattern", "KyPfxTickScale", "Tick Scale"),
     pfxProcess<KyPfxSoftKillFade>("KyPfxGeomPattern", "KyPfxSoftKillFade", "Soft Kill Fade"),
     pfxProcess<KyPfxOrientDirGeom>("KyPfxGeomPattern", "KyPfxOrientDirGeom", "Orient Dir Geom"),
+    pfxPattern<KyPfxTrailPattern>("KyPfxTrailPattern", "Trail"),
+    pfxPattern<KyPfxRecursivePattern>("KyPfxRecursivePattern", "Recursive"),
+    pfxProcess<KyPfxEmitRecursiveFountain>("KyPfxRecursivePattern", "KyPfxEmitRecursiveFountain", "Emit Fountain"),
+    pfxProcess<KyPfxTickAlpha>("KyPfxRecursivePattern", "KyPfxTickAlpha", "Tick Alpha"),
+    pfxProcess<KyPfxTickAlphaInOut>("KyPfxRecursivePattern", "KyPfxTickAlphaInOut", "Tick Alpha InOut"),
+    pfxProcess<KyPfxTickScale>("KyPfxRecursivePattern", "KyPfxTickScale", "Tick Scale"),
+    pfxProcess<KyPfxSoftKillFade>("KyPfxRecursivePattern", "KyPfxSoftKillFade", "Soft Kill Fade"),
     pfxPattern<KyPfxOrbitQuadPattern>("KyPfxOrbitQuadPattern", "Orbit Quad"),
     pfxProcess<KyPfxTickAlpha>("KyPfxOrbitQuadPattern", "KyPfxTickAlpha", "Tick Alpha"),
     pfxProcess<KyPfxTickAlphaInOut>("KyPfxOrbitQuadPattern", "KyPfxTickAlphaInOut", "Tick Alpha InOut"),
@@ -109,7 +119,8 @@ void collectPfxSystems(const KyPfxNode& node, const std::string& prefix, std::st
 KyPfx::KyPfx()
     : m_registry(std::make_unique<KyPfxRegistry>()),
       m_resources(std::make_unique<KyPfxResources>()),
-      m_quadShader(std::make_unique<KyPfxQuadShader>()) {}
+      m_quadShader(std::make_unique<KyPfxQuadShader>()),
+      m_trailShader(std::make_unique<KyPfxTrailShader>()) {}
 
 KyPfx::~KyPfx() {
     if (m_serviceInstalled) KyPfxServiceIF::setInstance(nullptr);
@@ -124,6 +135,7 @@ bool KyPfx::init() {
     }
     registerBuiltInClasses();
     if (!m_quadShader->init()) return false;
+    if (!m_trailShader->init()) return false;
     if (KyDevMenu* menu = KyDevMenu::instance()) {
         menu->addBool("Pfx/Draw", drawEnabled);
         menu->addBool("Pfx/DrawDebug", drawDebug);

@@ -15,6 +15,7 @@
 #include "KyPfxResources.h"
 #include "KyPfxServiceIF.h"
 #include "KyPfxSystemInstance.h"
+#include "KyPfxTrailShader.h"
 #include "KySystemComponent.h"
 #include "KyThreadCheck.h"
 
@@ -40,9 +41,10 @@ public:
     ~KyPfx() override;
 
     // Configures the pools, registers the built-in classes, starts the quad
-    // renderer, adds the developer switches and the "Pfx" statistics page,
-    // registers the "Final" handler and installs the service. False when the
-    // pools cannot be made or the renderer cannot start.
+    // and trail renderers, adds the developer switches and the "Pfx"
+    // statistics page, registers the "Final" handler and installs the
+    // service. False when the pools cannot be made or a renderer cannot
+    // start.
     bool init();
     // Unregisters the tick handler and uninstalls the service.
     void release() override;
@@ -78,6 +80,7 @@ public:
     const KyPfxRegistry& getRegistry() const { return *m_registry; }
     KyPfxResources& getResources() { return *m_resources; }
     KyPfxQuadShader& getQuadShader() { return *m_quadShader; }
+    KyPfxTrailShader& getTrailShader() { return *m_trailShader; }
     const KyPfxResources& getResources() const { return *m_resources; }
     // Ordered by byte-wise comparison of the names; one reference on each.
     const std::map<std::string, KyPfxGroup*, std::less<>>& getGroups() const { return m_groups; }
@@ -95,6 +98,7 @@ private:
     std::unique_ptr<KyPfxRegistry> m_registry;
     std::unique_ptr<KyPfxResources> m_resources;
     std::unique_ptr<KyPfxQuadShader> m_quadShader;
+    std::unique_ptr<KyPfxTrailShader> m_trailShader;
     std::map<std::string, KyPfxGroup*, std::less<>> m_groups;
     bool m_tickRegistered = false;
     bool m_serviceInstalled = false;

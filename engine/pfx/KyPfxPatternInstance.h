@@ -75,6 +75,9 @@ protected:
     }
     // Returns an unlinked particle to the pool.
     static void freeParticle(KyPfxParticle* particle);
+    // For patterns that take their particles from the pool themselves.
+    void linkParticleAtHead(KyPfxParticle* particle) { m_particles.pushHead(particle); }
+    void unlinkParticle(KyPfxParticle* particle) { m_particles.unlink(particle); }
     void setAabb(const KyAabb& box) { m_aabb = box; }
     // From the live particles, through the system instance's matrix for
     // "Object" patterns.

@@ -57,6 +57,9 @@ public:
     const KyList<KyPfxPatternInstance>& getPatternInstances() const { return m_patterns; }
     State getState() const { return State(m_state); }
     bool isRunning() const { return m_state == kRunning; }
+    // Sets the state alone (time and particles untouched): how a carrying
+    // particle keeps a nested effect in step with its own system.
+    void setState(State state) { m_state = state; }
     // Live particles after the last tick.
     int32_t getParticleCount() const { return m_particleCount; }
     // Seconds since the last start.

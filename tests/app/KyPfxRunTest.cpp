@@ -14,10 +14,11 @@ TEST(PfxRun, TheRaceMakesEveryBoatsEffectsFromTheGenericGroup) {
                                   "--WindowSize=320x180 --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 19 systems: BigSplash, Boat/Boost, Boat/Hull, "
+    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 21 systems: BigSplash, Boat/Boost, Boat/Hull, "
                             "Boat/Submerge, Boat/Thrust, Explosion, Impact/Boat, Impact/Rock, Level/FinishBurst, "
-                            "Level/JettySmoke, Level/SprayCurtain, Ragdoll/Splash, Scrape/Boat, Scrape/Rock, "
-                            "Stunt/Reward1, Stunt/Reward2, Stunt/Reward3, Stunt/Reward4, UI/Sparks\n"),
+                            "Level/Fireworks, Level/FireworkSparks, Level/JettySmoke, Level/SprayCurtain, "
+                            "Ragdoll/Splash, Scrape/Boat, Scrape/Rock, Stunt/Reward1, Stunt/Reward2, Stunt/Reward3, "
+                            "Stunt/Reward4, UI/Sparks\n"),
               std::string::npos)
         << r.output;
     std::istringstream in(r.output);

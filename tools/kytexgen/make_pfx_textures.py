@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The particle textures: a spray droplet cluster, a soft mist puff, a
-4 x 2 flip-book of a spray burst breaking up and the heat haze's tiling
-offset noise, written as TGA files into
+4 x 2 flip-book of a spray burst breaking up, the heat haze's tiling
+offset noise and the streaked band that trails and ribbons repeat along
+their length, written as TGA files into
 data/Data/Textures/Pfx/ (run from anywhere; the output is committed). The
 speckle comes from an integer hash, so every run writes the same bytes.
 
@@ -105,12 +106,26 @@ def heat_haze_noise(size=64, cells=8):
     return size, size, rows
 
 
+def trail(width=64, height=32):
+    """A band across v (bright along its middle, gone at both edges) with
+    faint streaks that run along u; every column is the same, so the band
+    repeats seamlessly along the trail."""
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / height
+        across = math.sin(math.pi * v) ** 1.5
+        streak = 0.75 + 0.25 * hash01(y, 0, 53)
+        a = across * streak
+        rows.append([(255, 255, 255, clamp_byte(255 * a))] * width)
+    return width, height, rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Data", "Textures", "Pfx")
     os.makedirs(out, exist_ok=True)
     for name, (w, h, rows) in (("Spray", spray()), ("Mist", mist()), ("SprayFlipBook", flip_book()),
-                               ("HeatHazeNoise", heat_haze_noise())):
+                               ("HeatHazeNoise", heat_haze_noise()), ("Trail", trail())):
         write_tga(os.path.join(out, name + ".tga"), w, h, rows)
 
 

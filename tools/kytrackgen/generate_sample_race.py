@@ -27,7 +27,8 @@ the last step turns them all green. A jetty outside the line and two rocks
 inside the course stand clear of the racing line; none of this scenery has
 a collision body, so the boats' laps are the same as without it. Smoke
 rises from the jetty's far end, and a trigger plane on the start and finish
-line fires a burst over the line whenever a racer crosses it.
+line fires a burst over the line, and fireworks beside it, whenever a racer
+crosses it.
 
 The lamps glow in their colour once lit, every line marker carries an
 amber beacon, an invisible shed on the jetty hides the glows behind it
@@ -103,6 +104,10 @@ SPRAY_CURTAIN_ANGLE = 60.0                  # degrees round the circle, out of t
 SPRAY_CURTAIN_RADIUS = 16.0                 # m round the curtain where cameras get drops
 SPRAY_CURTAIN_DROPS_PER_SECOND = 64.0
 SPRAY_CURTAIN_HEIGHT = 3.0                  # m, about the chase camera's height
+FIREWORKS = "Level/Fireworks"
+# m: outside the corridor's outer edge, down the course from the line (so
+# racers crossing the line see them ahead), and the height above the water.
+FIREWORKS_OFFSET = (4.0, 60.0, 1.0)
 # (model, position, heading, scale), all outside the gates' 40 m corridor.
 SCENERY = (
     ("Jetty", (182.0, 10.0, 0.0), 0.0, 1.0),
@@ -426,16 +431,22 @@ def scenery():
 
 
 def finish_burst():
-    """A one-shot effect over the finish line and a trigger plane across the
-    line (its Y axis against the course) that fires it for every racer."""
+    """One-shot effects at the finish line (a burst under the gantry, and
+    fireworks launched beside the course a little beyond it) and a trigger plane
+    across the line (its Y axis against the course) that fires both for
+    every racer."""
     burst = {"type": "KyOneShotPfxEntity", "name": "Burst",
              "data": {"Properties": {"Effect Name": FINISH_BURST},
                       "Components": transform((RADIUS, 0.0, FINISH_BURST_HEIGHT), 0.0)}}
+    fireworks = {"type": "KyOneShotPfxEntity", "name": "Fireworks",
+                 "data": {"Properties": {"Effect Name": FIREWORKS},
+                          "Components": transform((RADIUS + GATE_WIDTH / 2 + FIREWORKS_OFFSET[0],
+                                                   FIREWORKS_OFFSET[1], FIREWORKS_OFFSET[2]), 0.0)}}
     components = transform((RADIUS, 0.0, 0.0), 180.0, (GATE_WIDTH / 2, 1.0, 10.0))
-    components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start")]))
+    components.update(plugs("OnEnter", [("Root/Finish/Burst", "Start"), ("Root/Finish/Fireworks", "Start")]))
     trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
                "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
-    return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, trigger]}}
+    return {"type": "KyContainerEntity", "name": "Finish", "data": {"ChildEntities": [burst, fireworks, trigger]}}
 
 
 def heat_and_spray():
