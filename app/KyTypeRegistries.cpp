@@ -8,6 +8,7 @@
 #include "KyFluidsRegistration.h"
 #include "KyFrontendRegistration.h"
 #include "KyGamesRegistration.h"
+#include "KyGameEntitiesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
@@ -35,6 +36,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerUITypes,
     &registerBoatsTypes,
     &registerGamesTypes,
+    &registerGameEntitiesTypes,
     &registerFrontendTypes,
     &registerAiTypes,
 };
