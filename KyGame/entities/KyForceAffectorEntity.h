@@ -39,6 +39,7 @@ public:
     void deactivate();
     bool isActive() const { return m_active; }
     const KyGhostVolume& getVolume() const { return m_volume; }
+    KyScriptComponent* getScript() const { return m_script; }
 
     bool initiallyActive = true;
     float acceleration = 5.0f;  // multiples of the body's gravity magnitude

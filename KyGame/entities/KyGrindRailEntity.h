@@ -37,6 +37,7 @@ public:
     // The rail's forces on one body; false when it is not held.
     bool holdBody(btRigidBody& body);
     const KyGhostVolume& getVolume() const { return m_volume; }
+    KyScriptComponent* getScript() const { return m_script; }
 
     bool initiallyActive = true;
     float linearSpringCoeff = 10.0f;

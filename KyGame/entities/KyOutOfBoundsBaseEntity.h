@@ -26,6 +26,7 @@ public:
     virtual void disable();
     virtual void drawLayout(const Ky3dLayoutDrawParams& params) = 0;
     bool isRegistered() const { return m_registered; }
+    KyScriptComponent* getScript() const { return m_script; }
 
     bool enabledAtStart = true;
     float recoverTime = 1.0f;

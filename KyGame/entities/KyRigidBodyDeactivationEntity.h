@@ -26,6 +26,7 @@ public:
     void enable();
     void disable();
     KyRigidBodyComponent* getRigidBody() const { return m_rigidBody; }
+    KyScriptComponent* getScript() const { return m_script; }
 
     bool initiallyEnabled = true;
 

@@ -22,6 +22,7 @@ public:
     // True when the event went out.
     bool trigger(const KyParams& params);
     KyStaticModelAsset* getModel() const { return m_modelProperty->getAsset(); }
+    KyScriptComponent* getScript() const { return m_script; }
 
     std::string modelAsset;
 

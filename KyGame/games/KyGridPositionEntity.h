@@ -25,6 +25,7 @@ public:
     void setType(const std::string& type) { m_type = type; }
     KyVector3 getPosition() const;
     KyVector3 getForward() const;
+    KyScriptComponent* getScript() const { return m_script; }
 
 private:
     std::string m_type = "Standard";
