@@ -41,7 +41,7 @@ whirlpool turns outside the course beside the second checkpoint's bend, a
 grind rail runs along the jetty and a ramp with a half pipe stands outside
 the line near the start. Out-of-bounds boxes cover the beach well outside
 the course. A searchlight on the gantry spins and leans, and a trigger
-plane a little after the start swaps the sky of the viewport following the
+plane shortly before the line swaps the sky of the viewport following the
 boat that crosses it to dusk.
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
@@ -111,7 +111,7 @@ BEACH_BOXES = (((300.0, 0.0, 0.0), (40.0, 120.0, 20.0)), ((0.0, 300.0, 0.0), (12
 BEACH_RECOVER_TIME = 1.5
 SEARCHLIGHT_POSITION = (RADIUS + 24.0, 0.0, 8.6)   # on the gantry's beam, over the east post
 DUSK_SKY_MODEL = "SkyDusk"
-DUSK_TRIGGER_ANGLE = 20.0
+DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
 
 
 # Texture coordinates run from a picture's top row down, and a quad's V0 is
