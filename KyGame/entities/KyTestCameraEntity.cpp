@@ -14,13 +14,20 @@
 
 namespace {
 constexpr float kDegToRad = 0.017453292f;
+
+// The game's vertical field of view in degrees; 60 when the constants
+// give none.
+float testCameraDefaultFov() {
+    const float radians = KyGameUtil::getVerticalFov();
+    return radians > 0.0f ? radians / kDegToRad : 60.0f;
 }
+}  // namespace
 
 const KyTypeRecord KyTestCameraEntity::kTypeRecord{"KyTestCameraEntity", &KyEntity::kTypeRecord};
 
 KyEntity* KyTestCameraEntity::create(const char*) { return new (std::nothrow) KyTestCameraEntity(); }
 
-KyTestCameraEntity::KyTestCameraEntity() : KyEntity(0), fov(KyGameUtil::getVerticalFov() / kDegToRad) {
+KyTestCameraEntity::KyTestCameraEntity() : KyEntity(0), fov(testCameraDefaultFov()) {
     m_layout = addComponent(new Ky3dLayoutComponent(this));
     m_script = addComponent(new KyScriptComponent(this, 150, false));
     m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) {

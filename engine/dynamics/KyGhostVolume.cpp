@@ -31,11 +31,14 @@ KyGhostVolume::KyGhostVolume()
 KyGhostVolume::~KyGhostVolume() { removeFromWorld(); }
 
 void KyGhostVolume::place(const KyMatrix& world, const KyVector3& halfExtents) {
+    KyDynamics* dynamics = KyDynamics::instance();
+    // The step's callbacks read the frame: let a running step finish first.
+    if (dynamics && m_inWorld) dynamics->sync();
     m_frame = ghostUnscaled(world);
     m_halfExtents = halfExtents;
     m_shape->setLocalScaling(btVector3(halfExtents.x, halfExtents.y, halfExtents.z));
     const btTransform t = toBtTransform(m_frame);
-    if (KyDynamics* dynamics = KyDynamics::instance(); dynamics && m_inWorld) {
+    if (dynamics && m_inWorld) {
         dynamics->moveCollisionObject(m_ghost.get(), t);
     } else {
         m_ghost->setWorldTransform(t);

@@ -177,6 +177,7 @@ TEST(TestCamera, DrivesViewportZeroOnlyWhileEnabled) {
     KyScopedComponent<KyViewportManager> viewports{std::in_place};
     viewports->setViewportCount(1);
     auto* camera = new KyTestCameraEntity();
+    EXPECT_FLOAT_EQ(camera->fov, 60.0f) << "without the game's constants";
     KyMatrix m = KyMatrix::rotationZ(1.5707964f);  // looking along world -X
     m.setTranslation({3, 4, 5});
     camera->getTransform()->setWorldTransform(m, false);
