@@ -57,11 +57,16 @@ TEST(LightSpinMotion, PhasesAdvanceByTheirRatesWrapIntoOneTurnAndHoldAtRateZero)
     light->removeRef();
 }
 
-TEST(SwapSkyBox, ABoatNoViewportFollowsSendsNothing) {
+TEST(SwapSkyBox, TheFollowedBoatsViewportGetsTheModelAndOtherBoatsSendNothing) {
     KyScopedComponent<KyEventManager> events{std::in_place};
     KyScopedComponent<KyBoatManager> manager{std::in_place};
     int sent = 0;
-    const KyEventManager::Handler handler = [&](const KyParams&) { ++sent; };
+    int32_t viewport = -1;
+    const KyEventManager::Handler handler = [&](const KyParams& params) {
+        ++sent;
+        KyParams::KyAccessor a(params);
+        if (a.verifyNextType(KyParams::kInt)) viewport = a.getInt();
+    };
     const uint32_t hash = hashFnv32("OnSwapSkyBox");
     events->registerHandler(hash, &handler);
     auto* swap = new KySwapSkyBoxEntity();
@@ -73,7 +78,25 @@ TEST(SwapSkyBox, ABoatNoViewportFollowsSendsNothing) {
     EXPECT_FALSE(swap->trigger(KyParams())) << "no boat at all";
     EXPECT_EQ(sent, 0);
     EXPECT_EQ(swap->getModel(), nullptr) << "no model named";
+    // A boat that viewport 0's camera follows.
+    static KyBoatEntity* followed = nullptr;
+    followed = new KyBoatEntity();
+    followed->setName("Followed");
+    followed->driverType = "Human";
+    ASSERT_TRUE(followed->createDriver());
+    manager->addBoat(followed);
+    KyParams::resolvers().findEntity = [](uint32_t hash) -> KyEntity* {
+        return hash == followed->hashLongName() ? followed : nullptr;
+    };
+    KyParams q;
+    q.addEntity(followed);
+    swap->getScript()->fire("Trigger", q);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(viewport, 0);
+    KyParams::resolvers().findEntity = nullptr;
+    manager->removeBoat(followed);
     events->unregisterHandler(hash, &handler);
     swap->removeRef();
     boat->removeRef();
+    followed->removeRef();
 }
