@@ -109,7 +109,7 @@ RAMP_POSITION = (196.0, -30.0, -0.5)   # outside the line, beside the grid
 RAMP_PITCH = 15.0              # degrees, the ramp's rise
 BEACH_BOXES = (((300.0, 0.0, 0.0), (40.0, 120.0, 20.0)), ((0.0, 300.0, 0.0), (120.0, 40.0, 20.0)))
 BEACH_RECOVER_TIME = 1.5
-SEARCHLIGHT_POSITION = (RADIUS + 24.0, 0.0, 8.6)   # on the gantry's beam, over the east post
+SEARCHLIGHT_POSITION = (RADIUS + 14.0, 0.0, 9.1)   # on top of the gantry's beam, east of the start lamps
 DUSK_SKY_MODEL = "SkyDusk"
 DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
 
@@ -428,7 +428,7 @@ def beach():
 
 def searchlight():
     """A lamp prop on the gantry, spun and leant by a light-spin motion."""
-    components = transform(SEARCHLIGHT_POSITION, 0.0, (0.6, 1.2, 0.6))
+    components = transform(SEARCHLIGHT_POSITION, 0.0, (1.2, 3.0, 1.2))
     components["Ky3dDrawStaticModelComponent"] = {"Properties": {
         "Model Asset": LAMP_MODEL, "Color": color((255, 240, 180)), "Ambient Color": color((255, 240, 180))}}
     lamp = {"type": "KyGamePropEntity", "name": "Lamp", "data": {"Components": components}}
