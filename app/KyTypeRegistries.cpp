@@ -10,6 +10,7 @@
 #include "KyGameEntitiesRegistration.h"
 #include "KyGamePfxRegistration.h"
 #include "KyGamesRegistration.h"
+#include "KyGameEntitiesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyCinematicsRegistration.h"
 #include "KyGfxRegistration.h"

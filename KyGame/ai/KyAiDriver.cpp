@@ -263,10 +263,11 @@ void KyAiDriver::updateStunt(float) {
     if (m_stuntDecided || m_stunts.getStunt()) return;
     KyRand& rand = KyRand::global();
     if (m_stuntStartTime < 0.0f) m_stuntStartTime = rand.range(m_stuntMinStart, m_stuntMaxStart);
-    // No launch surface marks a ramp jump yet: every jump is judged by its
-    // height and its upward speed.
-    if (!(m_boat.getHull().lowestClearance > m_stuntHeight)) return;
-    if (!(float(m_boat.getBody().getLinearVelocity().z()) > m_stuntVertSpeed)) return;
+    // Off a ramp a metre of height is enough and the upward speed is not
+    // asked; other jumps are judged by their height and their upward speed.
+    const bool ramp = m_boat.getHull().rampJump.load();
+    if (!(m_boat.getHull().lowestClearance > (ramp ? 1.0f : m_stuntHeight))) return;
+    if (!ramp && !(float(m_boat.getBody().getLinearVelocity().z()) > m_stuntVertSpeed)) return;
     if (!(m_boat.getAirTime() > m_stuntStartTime)) return;
     const KyAiManager* manager = KyAiManager::instance();
     const bool noHuman = !manager || manager->getLocalHumans().empty();

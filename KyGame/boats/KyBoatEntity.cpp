@@ -529,6 +529,7 @@ void KyBoatEntity::addBoostEnergy(float amount) {
 
 void KyBoatEntity::tickDecision(float dt) {
     if (!m_driver) return;
+    onRail = false;
     const btVector3 v = m_body->getLinearVelocity();
     const float hs = horizontalSpeed(v);
     m_speed = float(v.length());

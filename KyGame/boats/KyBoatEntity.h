@@ -283,6 +283,13 @@ public:
     // Set during the physics step by contacts with launch and crash
     // surfaces, read by the next decision tick.
     std::atomic<bool> contactFlag{false};
+    // Set by a grind rail during the physics step while it holds the boat:
+    // the rail frame (Y along the boat's motion) and the rail's half
+    // extents. The decision tick clears the flag; drivers read the frame
+    // while it is set.
+    std::atomic<bool> onRail{false};
+    KyMatrix railFrame;
+    KyVector3 railScale{1.0f, 1.0f, 1.0f};
     // Written by the driver: the stunt score earned, the camera's tilt (rad)
     // and reverse view, and the HUD's wrong-way, out-of-bounds and
     // recover-prompt fade levels in [0, 1].

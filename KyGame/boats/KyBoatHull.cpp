@@ -126,6 +126,7 @@ void KyBoatHull::step(float h) {
     KyRigidBodyFluidsBody adapter(body);
     m_fluids.computeForces(adapter, KyFluidsObject::kBuoyancy | KyFluidsObject::kDrag);
     touchingWater = m_fluids.anySubmerged;
+    if (touchingWater) rampJump = false;
     submergedVolume = m_fluids.submergedVolume;
     const KyFluidsMeshAsset* mesh = m_fluids.getFluidsMesh();
     const float meshVolume = mesh ? mesh->volume : 0.0f;

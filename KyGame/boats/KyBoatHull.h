@@ -13,6 +13,7 @@
 #include "KyFluidsObject.h"
 #include "KyVector3.h"
 
+#include <atomic>
 #include <string>
 
 class KyBoatEntity;
@@ -79,6 +80,11 @@ public:
     // The wake segment running now (full or, with the water's wakes off, flat).
     const KyWaterWakeWave* getWake() const { return m_wake; }
     const KyWaterFlatWakeWave* getFlatWake() const { return m_flatWake; }
+
+    // Raised by a ramp's top-surface contact (physics thread) and by
+    // scripts; an AI driver in the air then tries a stunt off the ramp.
+    // The step clears it once the hull is back on the water.
+    std::atomic<bool> rampJump{false};
 
     // --- Results of the last sub-step
     bool touchingWater = false;

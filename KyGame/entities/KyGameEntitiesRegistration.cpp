@@ -3,8 +3,20 @@
 #include "KyAnimatedBreakableRagdollEntity.h"
 #include "KyAnimatedGamePropEntity.h"
 #include "KyBreakableGamePropEntity.h"
+#include "KyDevJumpPointEntity.h"
 #include "KyDynamicBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
+#include "KyGamePropEntity.h"
+#include "KyGameTreeEntity.h"
+#include "KyGameWhirlpoolEntity.h"
+#include "KyGrindRailEntity.h"
+#include "KyLightSpinMotionEntity.h"
+#include "KyOutOfBoundsBoxEntity.h"
+#include "KyRampEntity.h"
+#include "KyRectangularDirectionalForceAffectorEntity.h"
+#include "KyRigidBodyDeactivationEntity.h"
+#include "KySwapSkyBoxEntity.h"
+#include "KyTestCameraEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerGameEntitiesTypes(KyTypeRegistry& registry) {
@@ -13,4 +25,16 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyDynamicBreakableGamePropEntity>();
     registry.addEntityType<KyAnimatedGamePropEntity>();
     registry.addEntityType<KyAnimatedBreakableRagdollEntity>();
+    registry.addEntityType<KyRectangularDirectionalForceAffectorEntity>();
+    registry.addEntityType<KyGameWhirlpoolEntity>();
+    registry.addEntityType<KyGrindRailEntity>();
+    registry.addEntityType<KyRampEntity>();
+    registry.addEntityType<KyRigidBodyDeactivationEntity>();
+    registry.addEntityType<KyOutOfBoundsBoxEntity>();
+    registry.addEntityType<KyDevJumpPointEntity>();
+    registry.addEntityType<KyTestCameraEntity>();
+    registry.addEntityType<KyGamePropEntity>();
+    registry.addEntityType<KyGameTreeEntity>();
+    registry.addEntityType<KyLightSpinMotionEntity>();
+    registry.addEntityType<KySwapSkyBoxEntity>();
 }

@@ -1,6 +1,8 @@
 #include "KyGridPositionEntity.h"
 
 #include "KyBoatManager.h"
+#include "KyParams.h"
+#include "KyScriptComponent.h"
 #include "KyStaticStringEnumProperty.h"
 #include "KyTransformComponent.h"
 
@@ -15,7 +17,12 @@ const KyTypeRecord KyGridPositionEntity::kTypeRecord{"KyGridPositionEntity", &Ky
 KyEntity* KyGridPositionEntity::create(const char*) { return new (std::nothrow) KyGridPositionEntity(); }
 
 KyGridPositionEntity::KyGridPositionEntity() : KyEntity(0) {
+    m_script = addComponent(new KyScriptComponent(this, 150, false));
     getProperties().add(new KyStaticStringEnumProperty("Type", m_type, kGridPositionTypes));
+    m_script->addOutputPlug("OnBoostStart", KyParamDecl(1, KyParams::kEntity));
+    // A boat's boost start at the race start reaches the slot nearest it.
+    getEventMap().registerHandler("OnBoostStart",
+                                  [this](const KyParams& params) { m_script->fire("OnBoostStart", params); });
 }
 
 void KyGridPositionEntity::onPostLoad() {

@@ -134,6 +134,25 @@ void KyDynamics::removeRigidBody(KyRigidBody* body) {
     for (KyRigidBodyListener* listener : m_listeners) listener->onRigidBodyRemoved(body);
 }
 
+void KyDynamics::addCollisionObject(btCollisionObject* object, uint16_t group, uint16_t mask) {
+    sync();
+    if (!m_world || !object) return;
+    m_world->addCollisionObject(object, int(group), int(mask));
+}
+
+void KyDynamics::removeCollisionObject(btCollisionObject* object) {
+    sync();
+    if (!m_world || !object) return;
+    m_world->removeCollisionObject(object);
+}
+
+void KyDynamics::moveCollisionObject(btCollisionObject* object, const btTransform& transform) {
+    sync();
+    if (!object) return;
+    object->setWorldTransform(transform);
+    if (m_world && object->getBroadphaseHandle()) m_world->updateSingleAabb(object);
+}
+
 void KyDynamics::refreshCollisionFilter(KyRigidBody* body) {
     sync();
     if (!m_world || !body || !body->getBroadphaseHandle()) return;

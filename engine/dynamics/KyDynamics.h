@@ -34,6 +34,8 @@ class KyGlobalContactCallback;
 class KyRigidBody;
 class KyRigidBodyListener;
 class btCollisionDispatcher;
+class btCollisionObject;
+class btTransform;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btGhostPairCallback;
@@ -87,6 +89,13 @@ public:
     // body's group; the body's own mask is not asked. Between "DynamicsSync"
     // and "DynamicsKick" only, like the other queries.
     bool penetratesAny(const KyRigidBody& body, uint16_t groups) const;
+    // Collision objects that are not bodies (ghost volumes): they join with
+    // the group and mask given, leave, and move. All wait for the step.
+    void addCollisionObject(btCollisionObject* object, uint16_t group, uint16_t mask);
+    void removeCollisionObject(btCollisionObject* object);
+    // Sets the object's world transform and, while it is in the world,
+    // refreshes its broadphase bounds so its overlaps follow at once.
+    void moveCollisionObject(btCollisionObject* object, const btTransform& transform);
     void addConstraint(btTypedConstraint* constraint, bool disableCollisionsBetweenLinkedBodies);
     void removeConstraint(btTypedConstraint* constraint);
 

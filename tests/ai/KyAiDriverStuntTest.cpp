@@ -104,3 +104,23 @@ TEST_F(AiStunts, TheStartTimeIsDrawnOncePerJumpAndTheWaterResetsTheDecision) {
     EXPECT_FALSE(b.driver().isStuntDecided());
     EXPECT_FLOAT_EQ(b.driver().getStuntStartTime(), -1.0f);
 }
+
+TEST_F(AiStunts, OffARampAMetreIsHighEnoughAndNoUpwardSpeedIsAsked) {
+    const struct {
+        float clearance, vz;
+        bool ramp;
+        bool stunt;
+    } cases[] = {
+        {1.5f, 0.0f, true, true},    // below the boat's own 2 m, falling: a ramp jump still counts
+        {1.5f, 0.0f, false, false},  // the same jump without the ramp does not
+        {0.8f, 8.0f, true, false},   // under a metre even off a ramp
+    };
+    for (const auto& k : cases) {
+        KyAiTestBoat b;
+        b.driver().setAiConstants(parse(R"({"SkillLevels": [{}, {"StuntLevel": 3, "StuntChance": 100}]})"));
+        b.driver().setAiInstance(&b.instance);
+        b.boat.getHull().rampJump = k.ramp;
+        fly(b, k.clearance, k.vz, 5);
+        EXPECT_EQ(b.driver().getStunts().getStunt() != nullptr, k.stunt) << k.clearance << " " << k.ramp;
+    }
+}

@@ -50,6 +50,15 @@ reflects) stands on each rock, and floating
 debris and foam patches drift either side of the racing line all the way
 round; none of it touches the boats.
 
+Along the far side of the loop a current pushes slow boats along the course
+up to its "Max Speed" (racing boats are faster and pass it untouched); a
+whirlpool turns outside the course beside the second checkpoint's bend, a
+grind rail runs along the jetty and a ramp with a half pipe stands outside
+the line near the start. Out-of-bounds boxes cover the beach well outside
+the course. A searchlight on the gantry spins and leans, and a trigger
+plane shortly before the line swaps the sky of the viewport following the
+boat that crosses it to dusk.
+
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
 import json
@@ -126,6 +135,21 @@ REEDS_PER_JETTY_SIDE = 8
 LEAVES_PER_TREE = 20
 FLOTSAM_PIECES = 24
 FLOTSAM_OFFSET = 12.0   # m either side of the racing line, inside the 20 m corridor
+CURRENT_ANGLE = 180.0          # degrees round the circle, the far side of the loop
+CURRENT_SIZE = (20.0, 30.0, 4.0)   # half extents: corridor width, along the course, depth
+CURRENT_MAX_SPEED = 20.0       # m/s
+WHIRLPOOL_ANGLE = 240.0
+WHIRLPOOL_OFFSET = 50.0        # m outside the racing line, clear of the corridor
+RAIL_SIZE = (1.0, 7.0, 1.5)    # half extents along the jetty's deck
+RAMP_POSITION = (196.0, -30.0, -0.5)   # outside the line, beside the grid
+RAMP_PITCH = 15.0              # degrees, the ramp's rise
+BEACH_BOXES = (((300.0, 0.0, 0.0), (40.0, 120.0, 20.0)), ((0.0, 300.0, 0.0), (120.0, 40.0, 20.0)))
+BEACH_RECOVER_TIME = 1.5
+SEARCHLIGHT_POSITION = (RADIUS + 14.0, 0.0, 9.1)   # on top of the gantry's beam, east of the start lamps
+DUSK_SKY_MODEL = "SkyDusk"
+DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
+
+
 # Texture coordinates run from a picture's top row down, and a quad's V0 is
 # at its foot: V0 1, V1 0 stand the pictures upright.
 UPRIGHT = {"V0": 1.0, "V1": 0.0}
@@ -617,6 +641,71 @@ def props():
     return {"type": "KyContainerEntity", "name": "Props", "data": {"ChildEntities": children}}
 
 
+def on_circle(angle_deg, r, z=0.0):
+    rad = math.radians(angle_deg)
+    return (r * math.cos(rad), r * math.sin(rad), z)
+
+
+def current():
+    """A force affector along the course on the far side of the loop (its Y
+    axis along the course)."""
+    return {"type": "KyRectangularDirectionalForceAffectorEntity", "name": "Current",
+            "data": {"Properties": {"Max Speed": CURRENT_MAX_SPEED},
+                     "Components": transform(on_circle(CURRENT_ANGLE, RADIUS), CURRENT_ANGLE, CURRENT_SIZE)}}
+
+
+def whirlpool():
+    return {"type": "KyGameWhirlpoolEntity", "name": "Whirlpool",
+            "data": {"Properties": {"Angular Speed": 8.0, "Linear Speed": 2.0, "Height": 6.0},
+                     "Components": transform(on_circle(WHIRLPOOL_ANGLE, RADIUS + WHIRLPOOL_OFFSET), 0.0)}}
+
+
+def rail_and_ramp():
+    jetty = [position for model, position, _, _ in SCENERY if model == "Jetty"][0]
+    rail = {"type": "KyGrindRailEntity", "name": "JettyRail",
+            "data": {"Components": transform((jetty[0], jetty[1], 1.0), 0.0, RAIL_SIZE)}}
+    components = transform(RAMP_POSITION, 0.0)
+    components["KyTransformComponent"]["Properties"]["Rotation"]["X"] = RAMP_PITCH
+    components["KyRigidBodyComponent"] = {"Properties": {
+        "Collision Type": "box", "Collision Size": {"X": 8.0, "Y": 14.0, "Z": 1.0}}}
+    ramp = {"type": "KyRampEntity", "name": "Ramp",
+            "data": {"Properties": {"Angle Threshold": 30.0, "Half Pipe": True}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "Stunts", "data": {"ChildEntities": [rail, ramp]}}
+
+
+def beach():
+    boxes = [{"type": "KyOutOfBoundsBoxEntity", "name": "Beach%d" % (k + 1),
+              "data": {"Properties": {"Recover Time": BEACH_RECOVER_TIME},
+                       "Components": transform(position, 0.0, half)}}
+             for k, (position, half) in enumerate(BEACH_BOXES)]
+    return {"type": "KyContainerEntity", "name": "Beach", "data": {"ChildEntities": boxes}}
+
+
+def searchlight():
+    """A lamp prop on the gantry, spun and leant by a light-spin motion."""
+    components = transform(SEARCHLIGHT_POSITION, 0.0, (1.2, 3.0, 1.2))
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {
+        "Model Asset": LAMP_MODEL, "Color": color((255, 240, 180)), "Ambient Color": color((255, 240, 180))}}
+    lamp = {"type": "KyGamePropEntity", "name": "Lamp", "data": {"Components": components}}
+    spin = {"type": "KyLightSpinMotionEntity", "name": "Spin",
+            "data": {"Properties": {"Initially Active": True, "Base Rate": 0.25, "Lean Rate": 0.1,
+                                    "Min Lean Angle": 20.0, "Max Lean Angle": 70.0},
+                     "Components": {"KyScriptComponent": {"Refs": {"Entity": "Root/Searchlight/Lamp"}}}}}
+    return {"type": "KyContainerEntity", "name": "Searchlight", "data": {"ChildEntities": [lamp, spin]}}
+
+
+def dusk():
+    """A trigger plane across the course (its Y axis against it) that turns
+    the crossing boat's sky to dusk."""
+    swap = {"type": "KySwapSkyBoxEntity", "name": "Swap", "data": {"Properties": {"Model Asset": DUSK_SKY_MODEL}}}
+    components = transform(on_circle(DUSK_TRIGGER_ANGLE, RADIUS), DUSK_TRIGGER_ANGLE + 180.0,
+                           (GATE_WIDTH / 2, 1.0, 10.0))
+    components.update(plugs("OnEnter", [("Root/Dusk/Swap", "Trigger")]))
+    trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
+               "data": {"Properties": {"Trigger Type": "Any Boat"}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "Dusk", "data": {"ChildEntities": [swap, trigger]}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -645,6 +734,8 @@ def project(steps, slalom=False):
     children.append(heat_and_spray())
     if not slalom:
         children += intro()
+    if not slalom:
+        children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 

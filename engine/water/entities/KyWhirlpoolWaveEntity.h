@@ -14,6 +14,11 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
     KyWaterWhirlpoolWaveDesc makeDesc() const;
+    float getOuterRadius() const { return m_outerRadius; }
+    float getInnerRadius() const { return m_innerRadius; }
+    float getDepth() const { return m_depth; }
+    float getAngularSpeed() const { return m_angularSpeed; }
+    float getLinearSpeed() const { return m_linearSpeed; }
 
 protected:
     KyWaterWave* makeWave(KyWater& water) override;
