@@ -410,6 +410,7 @@ void unwireSubsystems() {
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
-    static const std::vector<std::string> names = {};
+    // The UI cinematics come with the timeline subsystem.
+    static const std::vector<std::string> names = {"KyUICinematicIF.create"};
     return names;
 }

@@ -139,13 +139,15 @@ bool KyActionGameMode::enter() {
         viewports->setViewportCount(1);
     }
     m_pauseMenu = std::make_unique<KyPauseMenu>();
-    m_fsm.begin();
+    // Before the loading starts: the loading screen's effects come from
+    // "Generic".
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         static const char* const kPermanent[][2] = {
             {"KyAudioBankAsset", "Master"}, {"KyAudioBankAsset", "Engine"}, {"KyPfxAsset", "Generic"}};
         for (const auto& asset : kPermanent)
             if (factory->doesAssetExist(asset[0], asset[1])) factory->createPermanentAsset(asset[0], asset[1]);
     }
+    m_fsm.begin();
     return true;
 }
 

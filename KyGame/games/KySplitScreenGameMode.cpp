@@ -341,6 +341,14 @@ bool KySplitScreenGameMode::enter() {
     for (int32_t k = 0; k < opponents; ++k) grid["Opponents"][k]["GridPos"].putValue(k);
     for (int32_t k = 0; k < boatCount; ++k) grid["Boats"][k]["GridPos"].putValue(opponents + k);
 
+    // Before the loading starts: the loading screen's effects come from
+    // "Generic".
+    if (KyAssetFactory* factory = KyAssetFactory::instance()) {
+        static const char* const kPermanent[][2] = {
+            {"KyAudioBankAsset", "Master"}, {"KyAudioBankAsset", "Engine"}, {"KyPfxAsset", "Generic"}};
+        for (const auto& asset : kPermanent)
+            if (factory->doesAssetExist(asset[0], asset[1])) factory->createPermanentAsset(asset[0], asset[1]);
+    }
     m_pauseMenu = std::make_unique<KyPauseMenu>();
     m_pauseMenu->setDefaultScreen(kPauseScreen);
     m_fsm.begin();
@@ -369,12 +377,6 @@ bool KySplitScreenGameMode::enter() {
     }
     for (int32_t m = 0; m < boatCount; ++m) table[opponents + m] = boats[m]["Properties"];
 
-    if (KyAssetFactory* factory = KyAssetFactory::instance()) {
-        static const char* const kPermanent[][2] = {
-            {"KyAudioBankAsset", "Master"}, {"KyAudioBankAsset", "Engine"}, {"KyPfxAsset", "Generic"}};
-        for (const auto& asset : kPermanent)
-            if (factory->doesAssetExist(asset[0], asset[1])) factory->createPermanentAsset(asset[0], asset[1]);
-    }
     return true;
 }
 

@@ -8,12 +8,15 @@
 #include "KyTypeRegistry.h"
 #include "KyUIBoxOutlineEntity.h"
 #include "KyUIBoxOutlineRectEntity.h"
+#include "KyUICinematicEntity.h"
+#include "KyUICinematicTransitionEntity.h"
 #include "KyUIDebugTextEntity.h"
 #include "KyUIGamePadInputEntity.h"
 #include "KyUIImageEntity.h"
 #include "KyUILineEntity.h"
 #include "KyUINewsImageEntity.h"
 #include "KyUINewsTextEntity.h"
+#include "KyUIPfxEntity.h"
 #include "KyUIPageLayoutEntity.h"
 #include "KyUIScreenEntity.h"
 #include "KyUIScrollingTextEntity.h"
@@ -37,6 +40,9 @@ void registerUITypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyUILineEntity>();
     registry.addEntityType<KyUIBoxOutlineEntity>();
     registry.addEntityType<KyUIBoxOutlineRectEntity>();
+    registry.addEntityType<KyUIPfxEntity>();
+    registry.addEntityType<KyUICinematicEntity>();
+    registry.addEntityType<KyUICinematicTransitionEntity>();
     registry.addEntityType<KyDialogEntity>();
     registry.addEntityType<KyMessageBoxEntity>();
     registry.addEntityType<KyCloseDialogEntity>();

@@ -14,10 +14,10 @@ TEST(PfxRun, TheRaceMakesEveryBoatsEffectsFromTheGenericGroup) {
                                   "--WindowSize=320x180 --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 17 systems: BigSplash, Boat/Boost, Boat/Hull, "
+    EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 18 systems: BigSplash, Boat/Boost, Boat/Hull, "
                             "Boat/Submerge, Boat/Thrust, Explosion, Impact/Boat, Impact/Rock, Level/FinishBurst, "
                             "Level/JettySmoke, Ragdoll/Splash, Scrape/Boat, Scrape/Rock, Stunt/Reward1, Stunt/Reward2, "
-                            "Stunt/Reward3, Stunt/Reward4\n"),
+                            "Stunt/Reward3, Stunt/Reward4, UI/Sparks\n"),
               std::string::npos)
         << r.output;
     std::istringstream in(r.output);

@@ -5,7 +5,8 @@
 // the caller brings, with the render-command queue, the drawing utilities,
 // the string and font databases, the UI component (authoring size 1620 x
 // 1080) and an entity factory that knows the UI's types on top; a test may
-// add databases and projects of its own.
+// add databases and projects of its own. The particle textures are listed
+// too, for screens with effects.
 #include "KyAssetFactory.h"
 #include "KyContainerEntity.h"
 #include "KyEntityFactory.h"
@@ -60,7 +61,8 @@ public:
         }
         root = std::string(pattern) + "/";
         const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
-        for (const char* dir : {"Data/Shaders", "Data/Fonts", "Data/Strings", "Data/Textures/UI", "Projects/Screens"}) {
+        for (const char* dir : {"Data/Shaders", "Data/Fonts", "Data/Strings", "Data/Textures/UI", "Data/Textures/Pfx",
+                                "Projects/Screens"}) {
             fs::create_directories(root + dir);
             fs::copy(data / dir, root + dir, fs::copy_options::recursive);
         }
@@ -88,7 +90,8 @@ public:
                   "UI/Panel": {"File": "Data/Textures/UI/Panel.tga"},
                   "UIMacro/ToastImage": {"File": "Data/Textures/UI/Logo.tga"},
                   "UI/KeysArrows": {"File": "Data/Textures/UI/KeysArrows.tga"},
-                  "UI/KeySpace": {"File": "Data/Textures/UI/KeySpace.tga"}})";
+                  "UI/KeySpace": {"File": "Data/Textures/UI/KeySpace.tga"},
+                  "Pfx/Mist": {"File": "Data/Textures/Pfx/Mist.tga"}})";
         std::string projectList = R"({"Screens/Loading": {"File": "Projects/Screens/Loading.kyprj"},
                   "Screens/WindowsSnapView": {"File": "Projects/Screens/WindowsSnapView.kyprj"},
                   "Screens/MessageBoxSimpleA": {"File": "Projects/Screens/MessageBoxSimpleA.kyprj"},
