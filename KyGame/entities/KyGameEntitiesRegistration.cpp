@@ -5,6 +5,7 @@
 #include "KyBreakableGamePropEntity.h"
 #include "KyDynamicBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
+#include "KyFloatingLanternEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerGameEntitiesTypes(KyTypeRegistry& registry) {
@@ -13,4 +14,5 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyDynamicBreakableGamePropEntity>();
     registry.addEntityType<KyAnimatedGamePropEntity>();
     registry.addEntityType<KyAnimatedBreakableRagdollEntity>();
+    registry.addEntityType<KyFloatingLanternEntity>();
 }
