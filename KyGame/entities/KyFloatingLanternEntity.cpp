@@ -9,6 +9,7 @@
 #include "KyDynamics.h"
 #include "KyDynamicsWorld.h"
 #include "KyGfxDrawParams.h"
+#include "KyLog.h"
 #include "KyPropBreak.h"
 #include "KyPropEffects.h"
 #include "KyPropEntity.h"
@@ -132,6 +133,8 @@ void KyFloatingLanternEntity::tickDecision(float dt) {
         if (m_breakable->getState() == Ky3dDrawBreakableModelComponent::kIdle) {
             const KyTransformComponent* t = getTransform();
             const KyMatrix& world = t->getWorldTransform();
+            KyEntity* breaker = m_break.getBreaker();
+            kyLog("lantern %s: broken (%s)\n", getName().c_str(), breaker ? breaker->getName().c_str() : "no breaker");
             m_model->hide();
             removeBody();
             m_breakable->startBreak(world, m_break.getVelocity(), KyPropEffects::drawnColor(*m_model));

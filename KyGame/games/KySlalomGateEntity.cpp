@@ -172,7 +172,10 @@ void KySlalomGateEntity::syncLabel(double gameTime) {
 
 void KySlalomGateEntity::draw(const KyGfxDrawParams& params) {
     getModel()->draw(params);
-    if (!m_active) return;
+    if (!m_active) {
+        m_label.drawn = false;
+        return;
+    }
     glow.draw(getTransform()->getWorldTransform(), params);
     drawLabel(params);
 }

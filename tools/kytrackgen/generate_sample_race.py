@@ -470,7 +470,7 @@ def props():
 
 # Floating lanterns in the bay inside the line, round the barrels, two of
 # them on the racing line itself, where the first boats shatter them.
-LANTERN_SPOTS = ((88.0, -10.0), (92.0, -20.0), (98.0, -9.0), (104.0, 0.0), (112.0, -12.0), (116.0, 1.0))
+LANTERN_SPOTS = ((88.0, -10.0), (92.0, -30.0), (98.0, -9.0), (104.0, 0.0), (112.0, -12.0), (116.0, 1.0))
 LANTERN_GLOW = (255, 200, 120)
 
 
