@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -306,4 +308,34 @@ TEST_F(FloatingBuoysTest, ADrawnLanternTakesTheWaterHeightAnUnseenOneAndOneOverN
         EXPECT_FALSE(lantern.wasDrawn());
         lantern.onPreRelease();
     }
+}
+
+TEST(SlalomBuoyOnTheSwell, RidesTheWavesUpAndDownWhileItsAnchorHoldsItInPlace) {
+    KyDynamicsFixture physics{false};
+    KyWaterFlatCourse water;  // with its swell
+    KySlalomGateEntity gate;
+    gate.getTransform()->setLocalPosition({0, 0, 0}, false);
+    gate.getRigidBody()->getProperties().loadJson(parseJson(
+        R"({"Collision Type": "sphere", "Collision Radius": 0.6, "Initially Active": true})"));
+    gate.getProperties().loadJson(parseJson(R"({"Mass": 80, "Fluids Radius": 0.6, "Fluids Density": 0.5,
+        "Linear Anchor": true, "Angular Anchor": true, "Anchor Spring Coeff": 0.6, "Anchor Damping Coeff": 0.8})"));
+    gate.onLoadFinished();
+    gate.onPostLoad();
+    ASSERT_TRUE(gate.hasStepCallback());
+    KyRigidBody* body = gate.getRigidBody()->getBody();
+    float low = 1e9f, high = -1e9f, drift = 0.0f;
+    for (int f = 0; f < 60 * 8; ++f) {
+        water.water->tick(1.0f / 60.0f);
+        runFrame(*physics.dynamics, 1.0f / 60.0f);
+        if (f < 60 * 2) continue;  // settling
+        const btVector3& at = body->getWorldTransform().getOrigin();
+        low = std::min(low, float(at.z()));
+        high = std::max(high, float(at.z()));
+        drift = std::max(drift, std::sqrt(float(at.x() * at.x() + at.y() * at.y())));
+    }
+    EXPECT_GT(high - low, 0.2f) << "bobs on the 0.5 m swell";
+    EXPECT_LT(high, 1.5f) << "stays on the water";
+    EXPECT_GT(low, -1.5f);
+    EXPECT_LT(drift, 1.0f) << "the anchor keeps it at its place";
+    gate.onPreRelease();
 }
