@@ -5,7 +5,9 @@
 // pre-release without fault. The game's breakable, floating and animated
 // props and the ragdoll figure live through contacts of a body whose speed
 // comes from the input; every member of the input, read as a "PropDB"
-// entry, gives finite tuning.
+// entry, gives finite tuning. The floating lantern and the slalom buoy
+// live through the same contacts, their draw, ticks, the buoy's water and
+// anchor step and its lighting up and going dark.
 #include "KyAnimatedBreakableRagdollEntity.h"
 #include "KyAnimatedGamePropEntity.h"
 #include "KyAnimatedPropEntity.h"
@@ -13,6 +15,9 @@
 #include "KyContactInfo.h"
 #include "KyDynamicBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
+#include "KyFloatingLanternEntity.h"
+#include "KyGfxDrawParams.h"
+#include "KySlalomGateEntity.h"
 #include "KyPropTuning.h"
 #include "KyRigidBody.h"
 #include "KyRigidBodyComponent.h"
@@ -56,7 +61,9 @@ KyEntity* make(int i) {
         case 12: return KyDynamicGamePropEntity::create(nullptr);
         case 13: return KyDynamicBreakableGamePropEntity::create(nullptr);
         case 14: return KyAnimatedGamePropEntity::create(nullptr);
-        default: return KyAnimatedBreakableRagdollEntity::create(nullptr);
+        case 15: return KyAnimatedBreakableRagdollEntity::create(nullptr);
+        case 16: return KyFloatingLanternEntity::create(nullptr);
+        default: return KySlalomGateEntity::create(nullptr);
     }
 }
 }  // namespace
@@ -83,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                         uint16_t(size > 0 ? data[0] : 16), 0xFFFF);
     partner.extendedFlags = size > 1 ? data[1] : 0;
     partner.setLinearVelocity(btVector3(float(size % 97) - 48.0f, 0.0f, 0.0f));
-    for (int i = 0; i <= 15; ++i) {
+    for (int i = 0; i <= 17; ++i) {
         KyEntity* entity = make(i);
         entity->load(fast.getRoot());
         entity->finishLoad(nullptr, 0x811c9dc5u);
@@ -102,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (auto* dynamic = dynamic_cast<KyDynamicPropEntity*>(entity)) dynamic->tickBuild(0.1f);
         if (auto* callback = dynamic_cast<KyRigidBodyContactCallback*>(entity)) {
             KyRigidBodyComponent* rigid = entity->getComponent<KyRigidBodyComponent>();
-            if (KyRigidBody* own = rigid ? rigid->getBody() : nullptr) {
+            auto* lantern = dynamic_cast<KyFloatingLanternEntity*>(entity);
+            KyRigidBody* own = lantern ? lantern->getBody() : rigid ? rigid->getBody() : nullptr;
+            if (own) {
                 KyContactInfo info;
                 info.body0 = own;
                 info.body1 = info.other = &partner;
@@ -115,6 +124,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (auto* p = dynamic_cast<KyDynamicBreakableGamePropEntity*>(entity)) p->tickDecision(0.1f);
             if (auto* p = dynamic_cast<KyAnimatedBreakableRagdollEntity*>(entity))
                 for (int t = 0; t < 4; ++t) p->tickDecision(1.0f);
+            if (lantern) {
+                lantern->draw(KyGfxDrawParams());
+                for (int t = 0; t < 3; ++t) lantern->tickDecision(0.5f);
+            }
+            if (auto* gate = dynamic_cast<KySlalomGateEntity*>(entity)) {
+                gate->onDynamicsStep(1.0f / 90.0f);
+                gate->setActive(true);
+                gate->syncLabel(double(size));
+                gate->draw(KyGfxDrawParams());
+                gate->tickDecision(0.1f);
+                gate->setActive(false);
+                if (!std::isnan(gate->labelAlpha(float(size))) && gate->labelAlpha(float(size)) > 1.0f) std::abort();
+                (void)gate->getNextGate();
+            }
         }
         entity->preRelease();
         entity->removeRef();

@@ -10,16 +10,15 @@
 // callback on the physics worker; they only push the body and set the
 // prop's flags, which "Decision" acts on after the step is joined.
 #include "KyDynamicPropEntity.h"
+#include "KyBuoyForces.h"
 #include "KyDynamicsStepCallback.h"
 #include "KyPropTuning.h"
-#include "KyQuaternion.h"
 #include "KyRigidBodyContactCallback.h"
 #include "KyWeakRef.h"
 
 #include <string>
 
 class KyDBEntryProperty;
-class btRigidBody;
 
 class KyDynamicGamePropEntity : public KyDynamicPropEntity,
                                 public KyDynamicsStepCallback,
@@ -54,15 +53,7 @@ public:
     const KyPropTuning& getTuning() const { return m_tuning; }
 
     std::string typeName;
-    float fluidsRadius = 0.0f;
-    float fluidsDensity = 0.5f;
-    float fluidsDragCoeff = 0.47f;
-    float fluidsLiftCoeff = 0.2f;
-    KyVector3 hydrodynamicCenter;
-    bool linearAnchor = false;
-    bool angularAnchor = false;
-    float anchorSpringCoeff = 1.0f;
-    float anchorDampingCoeff = 1.0f;
+    KyBuoyForces buoy;
     bool hardHit = false;
     std::string sfxName;
     std::string splashPfxName;
@@ -70,14 +61,8 @@ public:
     bool collisionLighting = false;
 
 private:
-    void applyWater(btRigidBody& body);
-    void applyLinearAnchor(btRigidBody& body);
-    void applyAngularAnchor(btRigidBody& body);
-
     KyDBEntryProperty* m_typeProperty;
     KyPropTuning m_tuning;
-    KyVector3 m_anchorPosition;
-    KyQuaternion m_anchorOrientation;
     bool m_stepCallback = false;
     // Written on the physics worker, read in "Decision".
     bool m_hitPending = false;

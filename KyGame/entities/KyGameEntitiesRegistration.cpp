@@ -6,6 +6,7 @@
 #include "KyDevJumpPointEntity.h"
 #include "KyDynamicBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
+#include "KyFloatingLanternEntity.h"
 #include "KyGamePropEntity.h"
 #include "KyGameTreeEntity.h"
 #include "KyGameWhirlpoolEntity.h"
@@ -37,4 +38,5 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyGameTreeEntity>();
     registry.addEntityType<KyLightSpinMotionEntity>();
     registry.addEntityType<KySwapSkyBoxEntity>();
+    registry.addEntityType<KyFloatingLanternEntity>();
 }

@@ -35,6 +35,8 @@ public:
     bool isPending() const { return m_pending; }
     const KyVector3& getVelocity() const { return m_velocity; }
     KyEntity* getBreaker() const { return m_breaker.get(); }
+    // The vibration the worker asked for, until the next join plays it.
+    float getPendingVibration() const { return m_pendingVibration; }
 
 private:
     bool m_pending = false;

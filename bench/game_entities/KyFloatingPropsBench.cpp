@@ -1,7 +1,8 @@
-// 200 floating props (sphere water force, linear and angular anchors) on a
-// flat 1 km water surface, stepped by the physics world with their sub-step
-// callbacks, against the same 200 bodies stepped without them, alternately
-// in the same run. The props are 3 m apart, so neither set has a contact:
+// 200 floating props and 20 slalom buoys (sphere water force, linear and
+// angular anchors) on a flat 1 km water surface, stepped by the physics
+// world with their sub-step callbacks, against the same 220 bodies stepped
+// without them, alternately in the same run. The props are 3 m apart and
+// the buoys 5 m apart in a row beyond them, so neither set has a contact:
 // the floating ones bob at the waterline, the others fall freely, both stay
 // awake, and the difference is the callbacks' own. Reports both frames' CPU
 // times and their ratio.
@@ -10,6 +11,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyRigidBodyComponent.h"
+#include "KySlalomGateEntity.h"
 #include "KyTransformComponent.h"
 #include "KyWater.h"
 #include "KyWaterSurface.h"
@@ -22,6 +24,7 @@
 
 namespace {
 constexpr int kFloatingProps = 200;
+constexpr int kFloatingGates = 20;
 constexpr float kFloatFrame = 1.0f / 30.0f;
 
 KyJsonContainer floatJson(const char* text) {
@@ -36,6 +39,7 @@ struct KyFloatingPropsWorld {
     KyWaterSurface* surface = nullptr;
     KyDynamics* dynamics = nullptr;
     std::vector<std::unique_ptr<KyDynamicGamePropEntity>> props;
+    std::vector<std::unique_ptr<KySlalomGateEntity>> gates;
 
     explicit KyFloatingPropsWorld(bool callbacks) {
         water = KyWater::create();
@@ -60,10 +64,25 @@ struct KyFloatingPropsWorld {
             prop->onPostLoad();
             props.push_back(std::move(prop));
         }
+        const KyJsonContainer buoy = floatJson(
+            R"({"Collision Type": "sphere", "Collision Radius": 0.6, "Initially Active": true})");
+        const KyJsonContainer gateFloating = floatJson(R"({"Mass": 80, "Fluids Radius": 0.6, "Fluids Density": 0.5,
+            "Linear Anchor": true, "Angular Anchor": true, "Anchor Spring Coeff": 0.6, "Anchor Damping Coeff": 0.8})");
+        for (int i = 0; i < kFloatingGates; ++i) {
+            auto gate = std::make_unique<KySlalomGateEntity>();
+            gate->getRigidBody()->getProperties().loadJson(buoy);
+            if (callbacks) gate->getProperties().loadJson(gateFloating);
+            gate->getTransform()->setLocalPosition({float(i) * 5.0f, 40.0f, 0.1f}, false);
+            gate->onLoadFinished();
+            gate->onPostLoad();
+            gates.push_back(std::move(gate));
+        }
     }
     ~KyFloatingPropsWorld() {
         for (auto& p : props) p->onPreRelease();
         props.clear();
+        for (auto& g : gates) g->onPreRelease();
+        gates.clear();
         dynamics->release();
         dynamics->resetInstance();
         delete dynamics;
@@ -92,7 +111,8 @@ void BM_FloatingPropsStepWithAndWithoutCallbacks(benchmark::State& state) {
     for (auto _ : state) {
         {
             KyFloatingPropsWorld with(true);
-            if (!with.props.front()->hasStepCallback()) state.SkipWithError("no step callback");
+            if (!with.props.front()->hasStepCallback() || !with.gates.front()->hasStepCallback())
+                state.SkipWithError("no step callback");
             for (int f = 0; f < 15; ++f) with.frame();  // settle
             const double t0 = threadMicros();
             for (int f = 0; f < 30; ++f) with.frame();

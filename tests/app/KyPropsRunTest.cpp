@@ -1,6 +1,6 @@
 // The sample race's physical props in the program: racing boats break the
-// crates on the line and knock the figure over, each break logged with the
-// boat that did it.
+// crates on the line, knock the figure over and shatter the lanterns on the
+// line, each break logged with the boat that did it.
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -18,4 +18,7 @@ TEST(PropsRun, BoatsBreakTheCratesOnTheLineAndKnockTheFigureOver) {
     const std::regex figure(R"(prop Figure: OnBreak \((OpponentBoat|PlacedBoat)[0-9]+\))");
     EXPECT_TRUE(std::regex_search(r.output, figure)) << r.output;
     EXPECT_EQ(r.output.find("prop JettyCrate"), std::string::npos) << "nothing reaches the jetty's deck";
+    const std::regex lantern(R"(lantern Lantern[46]: broken \((OpponentBoat|PlacedBoat)[0-9]+\))");
+    EXPECT_TRUE(std::regex_search(r.output, lantern)) << r.output;
+    EXPECT_EQ(r.output.find("lantern Lantern2:"), std::string::npos) << "the lantern deep in the bay floats on";
 }

@@ -69,7 +69,7 @@ const fs::path kGameTypesRunData = fs::path(KY_SOURCE_DIR) / "data";
 // The sample databases and levels under a content root of their own.
 struct SampleContent : KyGameContentRoot {
     SampleContent()
-        : KyGameContentRoot("kygames", {"ConstantDB", "Tracks", "Events", "ChampDB"}, {"Sample_Race", "Sample_Slalom"}) {}
+        : KyGameContentRoot("kygames", {"ConstantDB", "Tracks", "Events", "ChampDB", "MiniMapDB"}, {"Sample_Race", "Sample_Slalom"}) {}
 };
 
 // A stand-in boat on rails: a human one takes throttle and steering from
@@ -283,7 +283,30 @@ TEST_F(GameTypesRun, SlalomThroughTheSampleGatesToItsResults) {
     EXPECT_EQ(racers[0]->race.gatesLeft, 10);
     ASSERT_TRUE(runUntil(game, "Game", 30 * 10));
     EXPECT_TRUE(game.getGates()[0]->isActive()) << "lit in the pre-game";
-    ASSERT_TRUE(runUntil(game, "PostGame", 30 * 120));
+    // The gates light up in course order, at most "Gate Lookahead" (3) at a
+    // time, each with its mini-map icon, and go dark in the same order.
+    const std::vector<KySlalomGateEntity*> gates = game.getGates();
+    std::vector<size_t> lit, darkened;
+    std::vector<bool> was(gates.size(), false);
+    size_t mostLit = 0;
+    for (int f = 0; f < 30 * 120 && !game.getStateMachine().isInState("PostGame"); ++f) {
+        frame(game);
+        size_t litNow = 0;
+        for (size_t i = 0; i < gates.size(); ++i) {
+            const bool active = gates[i]->isActive();
+            if (active && !was[i]) lit.push_back(i);
+            if (!active && was[i]) darkened.push_back(i);
+            was[i] = active;
+            litNow += active;
+        }
+        mostLit = std::max(mostLit, litNow);
+        ASSERT_EQ(track->getMiniMapIcons().size(), litNow) << "one icon per lit gate";
+    }
+    ASSERT_TRUE(game.getStateMachine().isInState("PostGame"));
+    EXPECT_EQ(mostLit, 3u);
+    ASSERT_EQ(darkened.size(), gates.size()) << "every gate goes dark once passed";
+    for (size_t i = 0; i < darkened.size(); ++i) EXPECT_EQ(darkened[i], i);
+    for (size_t i = 1; i < lit.size(); ++i) EXPECT_GT(lit[i], lit[i - 1]) << "lit in course order";
     const KyRaceRecord& r = racers[0]->race;
     EXPECT_TRUE(r.finished);
     EXPECT_EQ(r.gatesLeft, 0);

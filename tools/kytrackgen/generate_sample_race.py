@@ -13,7 +13,9 @@ Static marker buoys float at both ends of the start line and of each
 checkpoint. The slalom variant runs the same loop (one lap) with a chain of
 slalom gates between the waypoints, alternately left-hand (outside the
 racing line, so a boat on the line passes to the gate's left) and
-right-hand (inside), each marked by a buoy.
+right-hand (inside). Each gate is a buoy that floats on one sphere, held
+in place across the water and upright by its anchors, and glows while it
+is lit, its label carrying the gate's side.
 
 The race (not the slalom) has a police spawner beside the course after the
 first checkpoint; a trigger plane a little further on puts its police boat
@@ -79,6 +81,12 @@ SKY_MODEL = "SkyDay"
 SLALOM_GATES = 10
 SLALOM_OFFSET = 6.0      # m from the racing line
 SLALOM_LOOKAHEAD = 3
+GATE_BUOY_MODEL = "Buoy"
+GATE_BUOY_RADIUS = 0.6   # m, the body's and the buoyancy sphere's
+GATE_BUOY_MASS = 80.0
+GATE_GLOW_LEFT = (255, 120, 40)
+GATE_GLOW_RIGHT = (60, 160, 255)
+GLOW_TEXTURE = "Corona/Glow"
 POLICE_SPAWN_ANGLE = 125.0    # degrees round the circle, after checkpoint 4 (120)
 POLICE_SPAWN_OFFSET = 18.0    # m outside the racing line
 POLICE_TRIGGER_ANGLE = 135.0
@@ -245,9 +253,37 @@ def slalom_gate(k):
     components = transform(position, heading)
     if k + 1 < SLALOM_GATES:
         components["KyScriptComponent"] = {"Refs": {"NextGate": "Root/Slalom/" + slalom_gate_name(k + 1)}}
-    props = {"Is Left Hand Gate": left, "Gate Lookahead": SLALOM_LOOKAHEAD}
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": GATE_BUOY_MODEL}}
+    components["KyRigidBodyComponent"] = {"Properties": {
+        "Collision Type": "sphere", "Collision Radius": GATE_BUOY_RADIUS, "Linear Damping": 0.1,
+        "Angular Damping": 0.3, "Initially Active": True}}
+    components["KyTimelineComponent"] = gate_label(left)
+    props = {"Is Left Hand Gate": left, "Gate Lookahead": SLALOM_LOOKAHEAD, "Mass": GATE_BUOY_MASS,
+             "Fluids Radius": GATE_BUOY_RADIUS, "Fluids Density": 0.5, "Linear Anchor": True,
+             "Angular Anchor": True, "Anchor Spring Coeff": 0.6, "Anchor Damping Coeff": 0.8,
+             "AR Offset": {"X": 0.0, "Y": 0.0, "Z": 3.0}, "AR Near Draw Dist": 8.0, "AR Near Fade Dist": 12.0}
+    props.update(glow(GATE_GLOW_LEFT if left else GATE_GLOW_RIGHT, 12.0, 1.8))
     return {"type": "KySlalomGateEntity", "name": slalom_gate_name(k),
             "data": {"Properties": props, "Components": components}}
+
+
+def glow(rgb, size, height):
+    return {"Corona Texture": GLOW_TEXTURE, "Corona Texture Size": size,
+            "Corona Texture Color": {"R": rgb[0], "G": rgb[1], "B": rgb[2], "A": 255},
+            "Corona Offset Model": {"X": 0.0, "Y": 0.0, "Z": height}, "Corona Offset Eye": -0.5}
+
+
+def gate_label(left):
+    # The label's timeline: the side's arrow swings in from above the buoy
+    # over its first half second and rests there.
+    drop = -40 if left else 40
+    return {"Total Time": 1.0, "Layers": [{
+        "LayerType": "KyUICinematicEntityActor", "Guid": "GateLabel.Arrow", "Name": "Arrow",
+        "Entity Name": "LeftArrow" if left else "RightArrow",
+        "Tracks": [{"TrackType": "KyTimelineVector2PropertyTrack", "Guid": "GateLabel.Arrow.Position",
+                    "Name": "SwingIn", "Property Name": "Position",
+                    "Keys": [{"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.0, "Value": {"X": drop, "Y": -60}},
+                             {"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.5, "Value": {"X": 0, "Y": 0}}]}]}]}
 
 
 def police():
@@ -706,6 +742,27 @@ def dusk():
     return {"type": "KyContainerEntity", "name": "Dusk", "data": {"ChildEntities": [swap, trigger]}}
 
 
+# Floating lanterns in the bay inside the line, round the barrels, two of
+# them on the racing line itself, where the first boats shatter them.
+LANTERN_SPOTS = ((88.0, -10.0), (92.0, -30.0), (98.0, -9.0), (104.0, 0.0), (112.0, -12.0), (116.0, 1.0))
+LANTERN_GLOW = (255, 200, 120)
+
+
+def lantern(name, position):
+    components = transform(position, 0.0, (0.5, 0.5, 0.5))
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": GATE_BUOY_MODEL}}
+    components["Ky3dDrawBreakableModelComponent"] = {"Properties": {
+        "Model Asset": "CratePieces", "Fade Delay": 1.0, "Fade Time": 1.0}}
+    props = {"Pfx Name": "Impact/Rock", "GamePad Vibration": 0.3}
+    props.update(glow(LANTERN_GLOW, 6.0, 0.8))
+    return {"type": "KyFloatingLanternEntity", "name": name, "data": {"Properties": props, "Components": components}}
+
+
+def lanterns():
+    children = [lantern("Lantern%d" % (k + 1), on_line(angle, offset)) for k, (angle, offset) in enumerate(LANTERN_SPOTS)]
+    return {"type": "KyContainerEntity", "name": "Lanterns", "data": {"ChildEntities": children}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -721,7 +778,6 @@ def project(steps, slalom=False):
     if slalom:
         gates = [slalom_gate(k) for k in range(SLALOM_GATES)]
         children.append({"type": "KyContainerEntity", "name": "Slalom", "data": {"ChildEntities": gates}})
-        markers += [buoy("Buoy" + slalom_gate_name(k), slalom_position(k)[0]) for k in range(SLALOM_GATES)]
     children.append({"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": markers}})
     children.append(start_lights(steps))
     children.append(glows(steps))
@@ -731,10 +787,10 @@ def project(steps, slalom=False):
     children.append(flotsam())
     if not slalom:
         children.append(props())
+        children.append(lanterns())
     children.append(heat_and_spray())
     if not slalom:
         children += intro()
-    if not slalom:
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
