@@ -61,11 +61,10 @@ TEST(AssetStartup, ComponentsOpenTheContentPackageAndShutdownReleasesEveryAsset)
     factory->preloadAsset("KyDBAsset", "ConfigDB");
     EXPECT_EQ(config->getRefCount(), 3);
     // ConfigDB, "ExplosionDB" and "FontDB", which the explosion manager and
-    // the font database hold for the run, the twelve of the game
-    // utilities' thirteen databases that the content holds, "TipDB", and
-    // "PopupDB" and "PageLayoutDB", which the pop-up manager and the
-    // snap-view screen's help page hold.
-    EXPECT_EQ(g_liveDB, 18);
+    // the font database hold for the run, the game utilities' thirteen
+    // databases, "TipDB", and "PopupDB" and "PageLayoutDB", which the pop-up
+    // manager and the snap-view screen's help page hold.
+    EXPECT_EQ(g_liveDB, 19);
 
     releaseSystemComponents();
     EXPECT_EQ(KyAssetFactory::instance(), nullptr);

@@ -16,7 +16,7 @@ TEST(PfxRun, TheRaceMakesEveryBoatsEffectsFromTheGenericGroup) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("KyPfx: effect group \"Generic\" with 21 systems: BigSplash, Boat/Boost, Boat/Hull, "
                             "Boat/Submerge, Boat/Thrust, Explosion, Impact/Boat, Impact/Rock, Level/FinishBurst, "
-                            "Level/Fireworks, Level/FireworkSparks, Level/JettySmoke, Level/SprayCurtain, "
+                            "Level/FireworkSparks, Level/Fireworks, Level/JettySmoke, Level/SprayCurtain, "
                             "Ragdoll/Splash, Scrape/Boat, Scrape/Rock, Stunt/Reward1, Stunt/Reward2, Stunt/Reward3, "
                             "Stunt/Reward4, UI/Sparks\n"),
               std::string::npos)

@@ -15,7 +15,7 @@ TEST(PropsRun, BoatsBreakTheCratesOnTheLineAndKnockTheFigureOver) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::regex crate(R"(prop LineCrate[0-9]: OnBreak \((OpponentBoat|PlacedBoat)[0-9]+\))");
     EXPECT_TRUE(std::regex_search(r.output, crate)) << r.output;
-    const std::regex figure(R"(prop Figure: OnBreak \((OpponentBoat|PlacedBoat)[0-9]+\))");
+    const std::regex figure(R"(prop Figure[0-9]: OnBreak \((OpponentBoat|PlacedBoat)[0-9]+\))");
     EXPECT_TRUE(std::regex_search(r.output, figure)) << r.output;
     EXPECT_EQ(r.output.find("prop JettyCrate"), std::string::npos) << "nothing reaches the jetty's deck";
     const std::regex lantern(R"(lantern Lantern[46]: broken \((OpponentBoat|PlacedBoat)[0-9]+\))");

@@ -44,13 +44,14 @@ SkyCount countSky(const ProgramShot& shot, bool green, float horizon) {
 TEST(XvfbGlowShot, LitLampsGlowRedThenGreenAndTheSunGlaresAheadOfTheGrid) {
     if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
-    // Pass 30 is drawn (every 15th), 31 shot: in the sequence's middle.
-    // Pass 61 follows drawn pass 60, a moment after the start.
+    // The level's 3 s intro takes 46 passes at 1/15 s. Pass 75 is drawn
+    // (every 15th), 76 shot: in the sequence's middle. Pass 106 follows
+    // drawn pass 105, a moment after the start.
     ProgramShot during, after;
     float horizonDuring = 0, horizonAfter = 0;
     std::string error;
-    ASSERT_TRUE(shootRaceOnXvfb(31, during, horizonDuring, error)) << error;
-    ASSERT_TRUE(shootRaceOnXvfb(61, after, horizonAfter, error)) << error;
+    ASSERT_TRUE(shootRaceOnXvfb(76, during, horizonDuring, error)) << error;
+    ASSERT_TRUE(shootRaceOnXvfb(106, after, horizonAfter, error)) << error;
     const SkyCount red = countSky(during, false, horizonDuring);
     const SkyCount green = countSky(after, true, horizonAfter);
     EXPECT_GT(red.tinted, 3 * std::max(red.lamp, 300)) << "red lamps glow beyond their squares: " << red.lamp

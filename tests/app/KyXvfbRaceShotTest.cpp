@@ -60,9 +60,11 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
     EXPECT_EQ(shot.width, 1280);
     EXPECT_EQ(shot.height, 720);
     // Above the horizon the sky: blue, and bright enough not to be the clear.
+    // Sampled on the left: the sun glares ahead of the grid and the start's
+    // fireworks rise on the right.
     const int skyY = int((horizon - 0.15f) * float(shot.height));
     std::array<double, 3> sky{};
-    for (const int x : {8, shot.width / 2, shot.width - 8}) {
+    for (const int x : {8, shot.width / 8, shot.width / 4}) {
         sky = shot.rgb(x, skyY, 4);
         EXPECT_GT(sky[2], sky[0] + 40.0) << "sky at " << x << "," << skyY << ": " << show(sky);
         EXPECT_GT(sky[2], 150.0) << "sky at " << x << "," << skyY << ": " << show(sky);
@@ -82,7 +84,7 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
         }
     EXPECT_GT(grey * 10, all) << grey << " grey pixels of " << all << " round " << cx << "," << cy << ": "
                               << show(shot.rgb(cx, cy, 4));
-    // Below the horizon, at both sides away from the boats, lies the water:
+    // Below the horizon, on the left away from the boats, lies the water:
     // lit, and rippled along a row by the ocean's normal map and the foam,
     // where the sky above is smooth. Towards the horizon the water mirrors
     // the sky, so its colour alone need not tell the two apart.
@@ -96,7 +98,7 @@ TEST(XvfbRaceShot, TheScreenshotShowsSkyWaterAndThePlayersBoatWhereTheCameraPuts
         }
         return high - low;
     };
-    for (const int waterX : {shot.width / 20, shot.width - shot.width / 20}) {
+    for (const int waterX : {shot.width / 20, shot.width / 4}) {
         const std::array<double, 3> water = shot.rgb(waterX, waterY, 4);
         EXPECT_GT(rowSpread(waterX, waterY), rowSpread(waterX, skyY) + 15.0)
             << "water at " << waterX << "," << waterY << ": " << show(water) << ", sky above " << show(sky);

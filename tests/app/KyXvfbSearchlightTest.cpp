@@ -37,8 +37,8 @@ bool searchlightShot(int frame, ProgramShot& shot, float& horizon) {
     return read;
 }
 
-// The lamp's pale yellow above the horizon: neither the blue sky, the grey
-// gantry nor the red and green start lamps.
+// The lamp's pale yellow above the horizon, lit or turned from the sun:
+// neither the blue sky, the grey gantry nor the red and green start lamps.
 std::vector<bool> lampMask(const ProgramShot& shot, float horizon, int& count) {
     std::vector<bool> mask(size_t(shot.width) * size_t(shot.height), false);
     count = 0;
@@ -47,7 +47,7 @@ std::vector<bool> lampMask(const ProgramShot& shot, float horizon, int& count) {
         for (int x = 0; x < shot.width; ++x) {
             const size_t i = size_t(y) * size_t(shot.width) + size_t(x);
             const int b = shot.bgr[i * 3], g = shot.bgr[i * 3 + 1], r = shot.bgr[i * 3 + 2];
-            if (r > 200 && g > 180 && r - b > 40 && g - b > 25) {
+            if (r > 120 && g > 110 && r - b > 30 && g - b > 20 && r - g < 30) {
                 mask[i] = true;
                 ++count;
             }
@@ -61,13 +61,14 @@ TEST(XvfbSearchlight, TheLampOnTheGantrySweepsBetweenTwoSeconds) {
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     ProgramShot early, late;
     float horizonEarly = 0, horizonLate = 0;
-    ASSERT_TRUE(searchlightShot(30, early, horizonEarly));
-    ASSERT_TRUE(searchlightShot(45, late, horizonLate));
+    // After the level's 3 s intro (45 drawn passes at 1/15 s).
+    ASSERT_TRUE(searchlightShot(75, early, horizonEarly));
+    ASSERT_TRUE(searchlightShot(90, late, horizonLate));
     int countEarly = 0, countLate = 0;
     const std::vector<bool> a = lampMask(early, horizonEarly, countEarly);
     const std::vector<bool> b = lampMask(late, horizonLate, countLate);
-    EXPECT_GT(countEarly, 200) << "the lamp two seconds in";
-    EXPECT_GT(countLate, 200) << "the lamp three seconds in";
+    EXPECT_GT(countEarly, 200) << "the lamp five seconds in";
+    EXPECT_GT(countLate, 200) << "the lamp six seconds in";
     // A quarter turn of spin later its outline has moved.
     int either = 0, onlyOne = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {

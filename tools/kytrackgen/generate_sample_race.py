@@ -81,7 +81,7 @@ SKY_MODEL = "SkyDay"
 SLALOM_GATES = 10
 SLALOM_OFFSET = 6.0      # m from the racing line
 SLALOM_LOOKAHEAD = 3
-GATE_BUOY_MODEL = "Buoy"
+GATE_BUOY_MODEL = "MarkerBuoy"   # the course marker: 1 m across, 1.6 m tall
 GATE_BUOY_RADIUS = 0.6   # m, the body's and the buoyancy sphere's
 GATE_BUOY_MASS = 80.0
 GATE_GLOW_LEFT = (255, 120, 40)
@@ -609,22 +609,20 @@ def flotsam():
 
 # Physical props: breakable crates across the racing line a sixth of a lap
 # in and on the jetty's deck, anchored barrels afloat in the bay inside the
-# line, and a figure standing on the line further on that goes limp when a
-# boat hits it.
+# line, and a figure standing in front of each grid column just past the
+# line that goes limp when a boat hits it.
 CRATE_ANGLE = 60.0                 # degrees round the circle
 CRATE_OFFSETS = (-6.0, 0.0, 6.0)   # m across the line
 JETTY_CRATES = ((181.0, 15.0), (183.0, 15.5))
 JETTY_DECK_Z = 0.8
 BARREL_ANGLES = (95.0, 100.0, 105.0, 110.0)
 BARREL_OFFSET = -16.0              # m inside the line, in the corridor's edge
-FIGURE_ANGLE = 130.0
-FIGURE_OFFSET = 4.0
+FIGURE_AHEAD = 12.0                # m past the line, in front of each grid column
 
 
 def on_line(angle_deg, offset, z=0.0):
-    rad = math.radians(angle_deg)
-    r = RADIUS + offset
-    return (r * math.cos(rad), r * math.sin(rad), z)
+    """`offset` metres outward from the racing line, `angle_deg` round it."""
+    return on_circle(angle_deg, RADIUS + offset, z)
 
 
 def rigid_body(kind, **extra):
@@ -673,7 +671,8 @@ def props():
     children += [crate("JettyCrate%d" % (k + 1), (x, y, JETTY_DECK_Z), 10.0 * k)
                  for k, (x, y) in enumerate(JETTY_CRATES)]
     children += [barrel("Barrel%d" % (k + 1), on_line(angle, BARREL_OFFSET)) for k, angle in enumerate(BARREL_ANGLES)]
-    children.append(figure("Figure", on_line(FIGURE_ANGLE, FIGURE_OFFSET, 0.2), FIGURE_ANGLE + 90.0))
+    children += [figure("Figure%d" % (k + 1), (RADIUS + side * GRID_COLUMN_OFFSET, FIGURE_AHEAD, 0.2), 90.0)
+                 for k, side in enumerate((-1, 1))]
     return {"type": "KyContainerEntity", "name": "Props", "data": {"ChildEntities": children}}
 
 
