@@ -11,7 +11,7 @@
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyEliminationGame.h"
-#include "KyEventCriteria.h"
+#include "KyGameSetup.h"
 #include "KyFastContainerWriter.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
@@ -68,13 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float time = 0.0f;
     doc["Time"].getValue(time);
     player.race.raceTime = time;
-    const int32_t slalom = KyEventCriteria::computeSlalomPlace(criteria, player.race.gatesMissed, time);
-    const int32_t stunt = KyEventCriteria::computeStuntPlace(criteria, player.race.stuntScore);
+    const int32_t slalom = KyGameSetup::computeSlalomPlace(criteria, player.race.gatesMissed, time);
+    const int32_t stunt = KyGameSetup::computeStuntPlace(criteria, player.race.stuntScore);
     if (slalom < 1 || slalom > n + 1 || stunt < 1 || stunt > n + 1) std::abort();
     KyJsonContainer results;
-    KyEventCriteria::buildSlalomResults(criteria, &player, results);
+    KyGameSetup::buildSlalomResults(criteria, &player, results);
     if (results.size() != n + 1) std::abort();
-    KyEventCriteria::buildStuntResults(criteria, &player, results);
+    KyGameSetup::buildStuntResults(criteria, &player, results);
     if (results.size() != n + 1) std::abort();
 
     KyJsonContainer grid = doc["StartingGrid"];

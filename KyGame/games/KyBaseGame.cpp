@@ -6,7 +6,8 @@
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
-#include "KyEventCriteria.h"
+#include "KyGameManager.h"
+#include "KyGameSetup.h"
 #include "KyGridPositionEntity.h"
 #include "KyKeyboard.h"
 #include "KyLog.h"
@@ -359,7 +360,7 @@ void KyBaseGame::devFinishRace(bool shift) {
         if (slot >= 0 && slot < points.size() && points[slot].getValue(value)) r.points = value;
         value = 0;
         if (slot >= 0 && slot < criteria.size() && criteria[slot].getValue(value))
-            r.stuntScore = KyEventCriteria::scaleStuntScore(value);
+            r.stuntScore = KyGameManager::instance() ? KyGameManager::instance()->applyStuntScoreFactor(value) : value;
         finishBoat(*racer);
     }
 }
@@ -470,6 +471,22 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
             storage->getUserData()["Stats"]["Events"][m_config->eventName]["Place"].getValue(r.previousPlace);
     }
     onHumanFinished(racer);
+}
+
+void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {
+    if (m_eventCompleted || !player || !player->race.finished || player->race.dnf) return;
+    m_eventCompleted = true;
+    KyGameUtil* util = KyGameUtil::instance();
+    std::string multiEvent;
+    if (util && util->getCurrentMultiEvent(multiEvent)) {
+        util->advanceMultiEvent();
+        int32_t done = 0, count = 0;
+        util->getMultiEventProgress(multiEvent, done, count);
+        if (done == count && util->getMultiEventPlayerRank(multiEvent) == 1)
+            KyGameSetup::grantSpecialReward(m_config->specialReward);
+        return;
+    }
+    if (place == 1 && !m_config->specialReward.empty()) KyGameSetup::grantSpecialReward(m_config->specialReward);
 }
 
 bool KyBaseGame::loadProject(const std::string& key, const char* assetName) {
