@@ -16,6 +16,7 @@
 #include "KyProjectAsset.h"
 #include "KyRaceAiIF.h"
 #include "KySpreadsheetAsset.h"
+#include "KyStatsManager.h"
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -482,8 +483,14 @@ void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {
         util->advanceMultiEvent();
         int32_t done = 0, count = 0;
         util->getMultiEventProgress(multiEvent, done, count);
-        if (done == count && util->getMultiEventPlayerRank(multiEvent) == 1)
-            KyGameSetup::grantSpecialReward(m_config->specialReward);
+        const int32_t rank = util->getMultiEventPlayerRank(multiEvent);
+        if (KyStatsManager* stats = KyStatsManager::instance()) {
+            KyRaceTotals totals;
+            totals.finished = true;
+            totals.place = place;
+            stats->recordMultiEventResult(multiEvent, totals, rank);
+        }
+        if (done == count && rank == 1) KyGameSetup::grantSpecialReward(m_config->specialReward);
         return;
     }
     if (place == 1 && !m_config->specialReward.empty()) KyGameSetup::grantSpecialReward(m_config->specialReward);
