@@ -221,9 +221,16 @@ TEST_F(GameSetupTest, AFinishedChampionshipIsRemovedAndItsNextEventComesFromItsP
     EXPECT_EQ(configuredOpponents(), (std::vector<std::string>{"Opp3", "Opp1"}));
     EXPECT_EQ(macros["CURRENT_EVENT_PLACE_2_PRIZE"], "8") << "championship prizes are points";
 
-    // Advancing saves at once.
+    // New standings and the step to the next event save at once, so a run
+    // that stops in between neither plays an event again nor skips one.
     util->setCurrentMultiEventName("Long");
-    const int saves = backEnd.saves;
+    data["Long"]["Table"] = parse(R"([{"Opponent": "Opp3", "BasePoints": 0}, {"Player": true, "BasePoints": 0}])");
+    int saves = backEnd.saves;
+    util->updateMultiEventStandings(parse(R"([{"Player": true, "Place": 0}, {"Opponent": "Opp3", "Place": 1}])"));
+    EXPECT_GT(backEnd.saves, saves);
+    EXPECT_EQ(data["Long"]["Table"][0]["Points"].asInt(), 10);
+    EXPECT_EQ(util->getMultiEventPlayerRank("Long"), 1);
+    saves = backEnd.saves;
     util->advanceMultiEvent();
     EXPECT_EQ(data["Long"]["Progress"].asInt(), 3);
     EXPECT_GT(backEnd.saves, saves);
