@@ -132,11 +132,7 @@ void championships(KyStorageManager& storage) {
         int32_t done = 0, count = 0;
         util.getMultiEventProgress(name, done, count);
         util.getMultiEventPlayerRank(name);
-        KyJsonContainer config;
-        util.setUpMultiEventGame(name, config);
         util.setCurrentMultiEventName(name);
-        KyJsonContainer gameData;
-        util.setUpNextMultiEventGame(gameData);
         util.updateMultiEventStandings(results);
         util.advanceMultiEvent();
     }
@@ -153,7 +149,7 @@ void saveAndReadBack(const KyJsonContainer& document) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kyfuzz::startContent({{"ChampDB", kChampDB}, {"ConstantDB", kConstantDB}});
+    kyfuzz::startContent({{"MultiEventDB", kChampDB}, {"ConstantDB", kConstantDB}});
     KyStorageManager::create();
     return 0;
 }

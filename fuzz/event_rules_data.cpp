@@ -1,17 +1,19 @@
 // libs: ky_games
 // Event data from the content and the front end, as one text: the "Tracks"
 // spreadsheet's tab-separated text, a line "%%", then JSON with the track's
-// name ("Track"), an event's "Criteria" and a split-screen "StartingGrid".
+// name ("Track"), an event's "Criteria" and "Opponents" and a split-screen
+// "StartingGrid".
 // The sheet is read as the game reads a sheet (baked, loaded, its rows
 // copied). Any text must give an elimination time, places within
-// 1 .. targets + 1, results rows for every target and the player, and a
+// 1 .. targets + 1, results rows for every target with an opponent and the player, and a
 // rotated grid whose positions stay in their blocks.
 #include "KySheetFuzz.h"
 #include "KyArray.h"
 #include "KyBinaryDataReader.h"
 #include "KyBinaryDataWriter.h"
 #include "KyEliminationGame.h"
-#include "KyEventCriteria.h"
+#include "KyGameConfig.h"
+#include "KyGameSetup.h"
 #include "KyFastContainerWriter.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
@@ -19,6 +21,7 @@
 #include "KySplitScreenGameMode.h"
 #include "KySpreadsheetAsset.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,14 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     float time = 0.0f;
     doc["Time"].getValue(time);
     player.race.raceTime = time;
-    const int32_t slalom = KyEventCriteria::computeSlalomPlace(criteria, player.race.gatesMissed, time);
-    const int32_t stunt = KyEventCriteria::computeStuntPlace(criteria, player.race.stuntScore);
+    const int32_t slalom = KyGameSetup::computeSlalomPlace(criteria, player.race.gatesMissed, time);
+    const int32_t stunt = KyGameSetup::computeStuntPlace(criteria, player.race.stuntScore);
     if (slalom < 1 || slalom > n + 1 || stunt < 1 || stunt > n + 1) std::abort();
+    // A target gets its row when an opponent stands for it; the player's row follows.
+    KyGameConfig& config = KyGameConfig::current();
+    config.opponents.clear();
+    const KyJsonContainer& names = doc["Opponents"];
+    for (int i = 0; names.getType() == KyJsonContainer::kArray && i < names.size() && i < 16; ++i)
+        config.opponents.push_back({names[i].getType() == KyJsonContainer::kString ? names[i].asString() : "", 0.0f});
+    const int32_t rows = std::min(n, int32_t(config.opponents.size())) + 1;
     KyJsonContainer results;
-    KyEventCriteria::buildSlalomResults(criteria, &player, results);
-    if (results.size() != n + 1) std::abort();
-    KyEventCriteria::buildStuntResults(criteria, &player, results);
-    if (results.size() != n + 1) std::abort();
+    KyGameSetup::buildSlalomResults(criteria, &player, results);
+    if (results.size() != rows) std::abort();
+    KyGameSetup::buildStuntResults(criteria, &player, results);
+    if (results.size() != rows) std::abort();
 
     KyJsonContainer grid = doc["StartingGrid"];
     const int32_t opponents = grid["Opponents"].getType() == KyJsonContainer::kArray ? grid["Opponents"].size() : 0;

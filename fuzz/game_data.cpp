@@ -92,11 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string id = KyTipManager::chooseTip(tips["Tips"], state, r);
         gameDataCheck(id.empty() || tips["Tips"].hasMember(id.c_str()));
     }
-    KyJsonContainer config, gameData;
-    if (util->setUpChallengeGame(config, gameData))
-        gameDataCheck(config["LapCount"].asInt() >= 0 && gameData["Boats"].size() == 1);
-    else
-        gameDataCheck(config.numMembers() == 0 && gameData.numMembers() == 0);
+    for (const char* event : {"", "Event", "E1"}) util->isEventLocked(event);
     util->release();
     util->resetInstance();
     delete util;

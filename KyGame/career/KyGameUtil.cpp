@@ -9,6 +9,7 @@
 #include "KyDBAsset.h"
 #include "KyDataUtil.h"
 #include "KyEventManager.h"
+#include "KyEventPrerequisiteExpression.h"
 #include "KyFontText.h"
 #include "KyGfx.h"
 #include "KyGfxSortKey.h"
@@ -674,7 +675,7 @@ bool KyGameUtil::getCurrentMultiEvent(std::string& name) const {
 }
 
 bool KyGameUtil::getMultiEventProgress(const std::string& name, int32_t& done, int32_t& count) const {
-    const KyJsonContainer champs = loadDB("ChampDB");
+    const KyJsonContainer champs = loadDB("MultiEventDB");
     const KyJsonContainer& events = champs[name]["Events"];
     count = events.getType() == KyJsonContainer::kArray ? events.size() : 0;
     done = 0;
@@ -688,6 +689,9 @@ void KyGameUtil::advanceMultiEvent() {
     int32_t done = 0;
     progress.getValue(done);
     if (done < INT32_MAX) progress.putValue(done + 1);
+    // Saved at once: a run that stops before the next event neither plays
+    // this one again nor skips the next.
+    storage->save(false);
 }
 
 int32_t KyGameUtil::getMultiEventPlayerRank(const std::string& name) const {
@@ -708,6 +712,7 @@ void KyGameUtil::updateMultiEventStandings(const KyJsonContainer& results) {
     if (m_multiEvent.empty() || !storage) return;
     updateStandings(storage->getUserData()["MultiEventData"][m_multiEvent]["Table"], results,
                     getDatabase("ConstantDB")["PointsTable"]);
+    storage->save(false);
 }
 
 void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& results,
@@ -715,6 +720,7 @@ void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& 
     if (table.getType() != KyJsonContainer::kArray) return;
     constexpr int kMaxRows = 8;
     const int rows = std::min(table.size(), kMaxRows);
+    // A row's 0-based place in the results; -1 when no result row is its.
     auto placeOf = [&](const KyJsonContainer& row) {
         std::string opponent;
         row["Opponent"].getValue(opponent);
@@ -725,11 +731,11 @@ void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& 
             e["Player"].getValue(player);
             const bool match = opponent.empty() ? player : e["Opponent"].getValue(other) && other == opponent;
             if (!match) continue;
-            int32_t place = 0;
+            int32_t place = -1;
             e["Place"].getValue(place);
             return place;
         }
-        return 0;
+        return -1;
     };
     std::vector<KyJsonContainer> ordered;
     for (int j = 0; j < rows; ++j) {
@@ -739,7 +745,8 @@ void KyGameUtil::updateStandings(KyJsonContainer& table, const KyJsonContainer& 
         int32_t base = 0, add = 0;
         row["BasePoints"].getValue(base);
         const int32_t place = placeOf(row);
-        if (place >= 1 && place <= points.size()) points[place - 1].getValue(add);
+        // A row without a result of its own scores nothing.
+        if (place >= 0 && place < points.size()) points[place].getValue(add);
         row["Points"].putValue(int32_t(std::clamp<int64_t>(int64_t(base) + add, INT32_MIN, INT32_MAX)));
         ordered.push_back(std::move(row));
     }
@@ -762,7 +769,7 @@ void KyGameUtil::checkMultiEventsComplete() {
     if (!storage) return;
     KyJsonContainer& all = storage->getUserData()["MultiEventData"];
     if (all.getType() != KyJsonContainer::kObject) return;
-    const KyJsonContainer champs = loadDB("ChampDB");
+    const KyJsonContainer champs = loadDB("MultiEventDB");
     std::vector<std::string> names;
     all.getMemberKeys(names);
     for (const std::string& name : names) {
@@ -774,77 +781,55 @@ void KyGameUtil::checkMultiEventsComplete() {
     }
 }
 
-void KyGameUtil::setUpMultiEventGame(const std::string& name, KyJsonContainer& config) const {
-    int32_t done = 0, count = 0;
-    getMultiEventProgress(name, done, count);
-    const KyJsonContainer champs = loadDB("ChampDB");
-    const KyJsonContainer& champ = champs[name];
-    config = champ["Events"][done];
-    if (config.getType() != KyJsonContainer::kObject) config.makeObject();
-    for (const char* key : {"Opponents", "OpponentStatLevels"})
-        if (champ[key].getType() == KyJsonContainer::kArray) config[key] = champ[key];
+// Event locks.
+
+namespace {
+std::string textCell(const KyJsonContainer& rows, int row, int column) {
+    if (column < 0 || row < 0 || row >= rows.size()) return std::string();
+    const KyJsonContainer& cell = rows[row][column];
+    return cell.getType() == KyJsonContainer::kString ? cell.asString() : std::string();
 }
 
-void KyGameUtil::setUpNextMultiEventGame(KyJsonContainer& gameData) const {
-    const KyJsonContainer& entry = userData()["MultiEventData"][m_multiEvent];
-    KyJsonContainer& props = gameData["Boats"][0]["Properties"];
-    props["Boat"] = entry["PlayerBoat"];
-    props["Driver"] = entry["PlayerDriver"];
-    props["DriverType"].putValue("Human");
-}
-
-bool KyGameUtil::setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& gameData) const {
-    const KyJsonContainer constants = loadConstants();
-    const KyJsonContainer& quick = constants["GameConfigs"]["QuickRace"];
-    config.clear();
-    gameData.clear();
-    if (quick.getType() != KyJsonContainer::kObject) return false;
-    config = quick["Config"];
-    gameData = quick["GameData"];
-    if (config.getType() != KyJsonContainer::kObject) config.makeObject();
-    if (gameData.getType() != KyJsonContainer::kObject) gameData.makeObject();
-    return true;
-}
-
-bool KyGameUtil::setUpChallengeGame(KyJsonContainer& config, KyJsonContainer& gameData) const {
-    config.clear();
-    gameData.clear();
-    const KyJsonContainer sheet = loadSheet("Tracks");
-    if (sheet.getType() != KyJsonContainer::kArray || sheet.size() < 1) return false;
-    const int trackCol = sheetColumn(sheet[0], "Track"), challengeCol = sheetColumn(sheet[0], "Challenge");
-    const int lapsCol = sheetColumn(sheet[0], "Laps");
-    if (trackCol < 0 || challengeCol < 0) return false;
-    for (int r = 1; r < sheet.size(); ++r) {
-        const KyJsonContainer& row = sheet[r];
-        const KyJsonContainer& offered = row[challengeCol];
-        if (offered.getType() == KyJsonContainer::kNull ||
-            (offered.getType() == KyJsonContainer::kString && offered.asString().empty()))
-            continue;
-        if (row[trackCol].getType() != KyJsonContainer::kString || row[trackCol].asString().empty()) continue;
-        const std::string track = row[trackCol].asString();
-        config.makeObject();
-        config["ProjectAsset"].putValue("Games/" + track + "_Race");
-        config["GameType"].putValue("Challenge");
-        const KyJsonContainer& laps = lapsCol >= 0 ? row[lapsCol] : nullJson();
-        const bool whole = laps.getType() == KyJsonContainer::kInt || laps.getType() == KyJsonContainer::kInt64;
-        config["LapCount"].putValue(whole ? int32_t(std::clamp<int64_t>(laps.asInt64(), 0, INT_MAX)) : 1);
-        const KyJsonContainer constants = loadConstants();
-        const KyJsonContainer& boat = constants["GameConfigs"]["QuickRace"]["GameData"]["Boats"][0]["Properties"];
-        gameData.makeObject();
-        gameData["Boats"].makeArray();
-        KyJsonContainer& props = gameData["Boats"].append()["Properties"];
-        if (boat.getType() == KyJsonContainer::kObject) props = boat;
-        else props.makeObject();
-        props["DriverType"].putValue("Human");
-        const KyGameServicesManager* services = KyGameServicesManager::instance();
-        if (services) props["DisplayName"].putValue(services->getGamerTag());
-        return true;
+// The first data row whose cell in `column` is `text`; -1 when none.
+int findDataRow(const KyJsonContainer& rows, int column, const std::string& text) {
+    if (column < 0) return -1;
+    for (int r = 1; r < rows.size(); ++r) {
+        const KyJsonContainer& cell = rows[r][column];
+        if (cell.getType() == KyJsonContainer::kString && cell.asString() == text) return r;
     }
-    return false;
+    return -1;
+}
+}  // namespace
+
+bool KyGameUtil::isEventLocked(const std::string& event) const {
+    return isEventLocked(getSheet("Events"), userData(), event);
 }
 
-void KyGameUtil::setUpTutorialGame(KyJsonContainer& config, KyJsonContainer&) const {
-    config["GameType"].putValue("Tutorial");
+bool KyGameUtil::isEventLocked(const KyJsonContainer& events, const KyJsonContainer& user, const std::string& event) {
+    if (events.getType() != KyJsonContainer::kArray || events.size() < 1) return false;
+    const KyJsonContainer& header = events[0];
+    const int eventCol = sheetColumn(header, "Event");
+    const int found = findDataRow(events, eventCol, event);
+    // An event that is not in the sheet lands on the header row.
+    const int row = found < 0 ? 0 : found;
+    const std::string prerequisite = textCell(events, row, sheetColumn(header, "Prerequisite"));
+    if (prerequisite.empty()) return false;
+    KyEventPrerequisiteExpression expression(user);
+    expression.setVariable("PrevEvent", textCell(events, row - 1, eventCol));
+    // A formula that does not evaluate leaves its event open.
+    if (!expression.parse(prerequisite.c_str())) return false;
+    return !expression.getResult();
+}
+
+bool KyGameUtil::isSeriesLocked(const std::string& series) const {
+    return isSeriesLocked(getSheet("Events"), userData(), series);
+}
+
+bool KyGameUtil::isSeriesLocked(const KyJsonContainer& events, const KyJsonContainer& user, const std::string& series) {
+    if (events.getType() != KyJsonContainer::kArray || events.size() < 1) return false;
+    const KyJsonContainer& header = events[0];
+    const int found = findDataRow(events, sheetColumn(header, "Series"), series);
+    return isEventLocked(events, user, textCell(events, found < 0 ? 0 : found, sheetColumn(header, "Event")));
 }
 
 void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel, KyJsonContainer& out) {

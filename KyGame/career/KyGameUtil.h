@@ -13,10 +13,9 @@
 // ("NumBoatStatLevels", "NumDifficulties", "MaxBoatStatValue") are checked:
 // 0 or below gives false or 0 and one log line, never a division by zero.
 //
-// The event set-ups (championship, quick race, tutorial) write the
-// configuration as the event JSON the game configuration loads
-// ("EventName", "ProjectAsset", "GameType", "LapCount", "NoCops",
-// "BossBattle", "Opponents" [names], "OpponentStatLevels" [numbers]).
+// It also answers whether an event or series is locked behind its
+// "Prerequisite" formula, and keeps the championship in progress with its
+// standings in the user data's "MultiEventData".
 // Main thread only.
 #include "KyAabb.h"
 #include "KyColor.h"
@@ -239,20 +238,22 @@ public:
     bool isMultiEventActive() const { return !m_multiEvent.empty(); }
     bool getCurrentMultiEvent(std::string& name) const;
     // done := "MultiEventData"/<name>/"Progress" of the user data (0 when
-    // absent), count := the size of ChampDB <name>/"Events"; true when the
+    // absent), count := the size of MultiEventDB <name>/"Events"; true when the
     // progress was present.
     bool getMultiEventProgress(const std::string& name, int32_t& done, int32_t& count) const;
-    // Adds 1 to the current championship's "Progress"; nothing when none is
-    // being played.
+    // Adds 1 to the current championship's "Progress" and saves; nothing
+    // when none is being played.
     void advanceMultiEvent();
     // "Rank" of the first row of "MultiEventData"/<name>/"Table" whose
     // "Player" is true; -1 when there is none.
     int32_t getMultiEventPlayerRank(const std::string& name) const;
     // After an event of the current championship: each table row (at most
     // 8) takes its place from `results` (an opponent's row by "Opponent",
-    // the player's by "Player" true), "Points" := "BasePoints" + ConstantDB
-    // "PointsTable"[place - 1], and the rows are re-ranked by points (equal
-    // points keep their order). Nothing when no championship is played.
+    // the player's by "Player" true; "Place" from 0), "Points" :=
+    // "BasePoints" + ConstantDB "PointsTable"[place] (nothing for a row
+    // without a result), the rows are re-ranked by points (equal points keep
+    // their order) and the user data is saved. Nothing when no championship
+    // is played.
     void updateMultiEventStandings(const KyJsonContainer& results);
     // The rule of updateMultiEventStandings on a table (any document: a
     // table that is no array is left alone, a row that is no object becomes
@@ -260,29 +261,22 @@ public:
     static void updateStandings(KyJsonContainer& table, const KyJsonContainer& results,
                                 const KyJsonContainer& points);
     // Removes from "MultiEventData" every championship whose progress has
-    // reached its event count.
+    // reached its MultiEventDB event count (0 for one the database lacks).
     void checkMultiEventsComplete();
-    // The configuration of the championship's next event: ChampDB
-    // <name>/"Events"[progress] (an event JSON) with the championship's
-    // "Opponents" and "OpponentStatLevels".
-    void setUpMultiEventGame(const std::string& name, KyJsonContainer& config) const;
-    // "GameData" for the championship's next event: the player's boat
-    // ("PlayerBoat", "PlayerDriver") as the one human racer.
-    void setUpNextMultiEventGame(KyJsonContainer& gameData) const;
-    // The quick race: ConstantDB "GameConfigs"/"QuickRace" ("Config" the
-    // configuration, "GameData" the event data). False, with both left
-    // empty, when the constants hold none.
-    bool setUpQuickRaceGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
-    // The time challenge on the first track of the "Tracks" sheet whose
-    // "Challenge" cell is not empty: "ProjectAsset" "Games/<track>_Race",
-    // "LapCount" from its "Laps", "GameType" "Challenge". Until the
-    // player's career boat exists, the quick race's first boat stands in as
-    // the one human racer, named by the signed-in player's gamer tag. False,
-    // with both left empty, when no track offers a challenge.
-    bool setUpChallengeGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
-    // The tutorial: the game type "Tutorial" on the existing configuration;
-    // the tutorial's own data is not built yet.
-    void setUpTutorialGame(KyJsonContainer& config, KyJsonContainer& gameData) const;
+    // Whether an event is locked behind its "Events" row's "Prerequisite"
+    // formula: false for a row without one (an event that is not in the
+    // sheet reads the header row) and for a formula that does not
+    // evaluate; otherwise the formula being false. "PrevEvent" names the
+    // "Event" cell of the row above (the header's "Event" for the first).
+    bool isEventLocked(const std::string& event) const;
+    static bool isEventLocked(const KyJsonContainer& events, const KyJsonContainer& userData,
+                              const std::string& event);
+    // isEventLocked of the "Event" of the first row whose "Series" is
+    // that name (the header row's when none is).
+    bool isSeriesLocked(const std::string& series) const;
+    static bool isSeriesLocked(const KyJsonContainer& events, const KyJsonContainer& userData,
+                               const std::string& series);
+
     // The creation data of an opponent's boat from its "Opponents" row
     // ({"Properties": {"DriverType": "AI", "OpponentName", "StatLevel",
     // "Boat", "Driver", "DisplayName", "Skin"}}); the row's cells that are

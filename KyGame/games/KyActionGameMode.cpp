@@ -7,6 +7,8 @@
 #include "KyEventManager.h"
 #include "KyFadeManager.h"
 #include "KyGameConfig.h"
+#include "KyGameManager.h"
+#include "KyGameSetup.h"
 #include "KyGameUtil.h"
 #include "KyLevelLoader.h"
 #include "KyLog.h"
@@ -58,13 +60,7 @@ KyActionGameMode::KyActionGameMode() {
         const std::string kind = KyParams::KyAccessor(p).getString();
         KyJsonContainer& gameData = gameDataDocument()["GameData"];
         gameData["EventType"].putValue(kind);
-        if (kind == "TutorialEvent")
-            if (KyGameUtil* util = KyGameUtil::instance()) {
-                KyJsonContainer config;
-                util->setUpTutorialGame(config, gameData);
-                // Only the game type so far: the level and laps stay as chosen.
-                config["GameType"].getValue(KyGameConfig::current().gameType);
-            }
+        if (kind == "TutorialEvent") KyGameSetup::setUpTutorialGame(gameData);
         m_nextMode = "Action";
     });
     m_events.registerHandler("OnPauseActionGame", [this](const KyParams& p) {
@@ -224,16 +220,17 @@ void KyActionGameMode::prepareMultiEvent() {
     int32_t done = 0, count = 0;
     util->getMultiEventProgress(name, done, count);
     setTextMacro("SELECTED_EVENT_MULTI_EVENT_PROGRESS", std::to_string(int64_t(done) + 1));
-    KyJsonContainer config;
-    util->setUpMultiEventGame(name, config);
     KyGameConfig& current = KyGameConfig::current();
-    current.loadFromJson(config);
     current.multiEventName = name;
+    KyGameSetup::setUpMultiEventGame(name);
     if (done == 0) {
         KyJsonContainer& user = storage->getUserData();
         KyJsonContainer& entry = user["MultiEventData"][name];
-        entry["PlayerBoat"] = static_cast<const KyJsonContainer&>(user)["CurBoatName"];
-        entry["PlayerDriver"] = static_cast<const KyJsonContainer&>(user)["CurDriverName"];
+        // The championship is raced in the boat the profile has at its start.
+        const KyGameManager* profile = KyGameManager::instance();
+        entry["PlayerBoat"].putValue(profile ? profile->getCurrentBoatName() : std::string());
+        entry["PlayerDriver"].putValue(profile ? profile->getCurrentDriverName() : std::string());
+        entry["Progress"].putValue(0);
         KyJsonContainer& table = entry["Table"];
         table.clear();
         table.makeArray();
@@ -253,7 +250,7 @@ void KyActionGameMode::prepareMultiEvent() {
     }
     KyJsonContainer& gameData = storage->getGameData()["GameData"];
     gameData.clear();
-    util->setUpNextMultiEventGame(gameData);
+    KyGameSetup::setUpNextMultiEventGame(gameData);
     gameData["EventType"].putValue("CareerEvent");
 }
 

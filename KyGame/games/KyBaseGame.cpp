@@ -6,7 +6,8 @@
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
-#include "KyEventCriteria.h"
+#include "KyGameManager.h"
+#include "KyGameSetup.h"
 #include "KyGridPositionEntity.h"
 #include "KyKeyboard.h"
 #include "KyLensWaterManager.h"
@@ -16,6 +17,7 @@
 #include "KyProjectAsset.h"
 #include "KyRaceAiIF.h"
 #include "KySpreadsheetAsset.h"
+#include "KyStatsManager.h"
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
@@ -360,7 +362,7 @@ void KyBaseGame::devFinishRace(bool shift) {
         if (slot >= 0 && slot < points.size() && points[slot].getValue(value)) r.points = value;
         value = 0;
         if (slot >= 0 && slot < criteria.size() && criteria[slot].getValue(value))
-            r.stuntScore = KyEventCriteria::scaleStuntScore(value);
+            r.stuntScore = KyGameManager::instance() ? KyGameManager::instance()->applyStuntScoreFactor(value) : value;
         finishBoat(*racer);
     }
 }
@@ -473,6 +475,28 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
             storage->getUserData()["Stats"]["Events"][m_config->eventName]["Place"].getValue(r.previousPlace);
     }
     onHumanFinished(racer);
+}
+
+void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {
+    if (m_eventCompleted || !player || !player->race.finished || player->race.dnf) return;
+    m_eventCompleted = true;
+    KyGameUtil* util = KyGameUtil::instance();
+    std::string multiEvent;
+    if (util && util->getCurrentMultiEvent(multiEvent)) {
+        util->advanceMultiEvent();
+        int32_t done = 0, count = 0;
+        util->getMultiEventProgress(multiEvent, done, count);
+        const int32_t rank = util->getMultiEventPlayerRank(multiEvent);
+        if (KyStatsManager* stats = KyStatsManager::instance()) {
+            KyRaceTotals totals;
+            totals.finished = true;
+            totals.place = place;
+            stats->recordMultiEventResult(multiEvent, totals, rank);
+        }
+        if (done == count && rank == 1) KyGameSetup::grantSpecialReward(m_config->specialReward);
+        return;
+    }
+    if (place == 1 && !m_config->specialReward.empty()) KyGameSetup::grantSpecialReward(m_config->specialReward);
 }
 
 bool KyBaseGame::loadProject(const std::string& key, const char* assetName) {

@@ -114,6 +114,12 @@ protected:
     // game type adds the Game and PostGame callbacks.
     void addStandardStates();
     void raiseDisable(int32_t delta);
+    // Once per game, when the results are built and the first human racer
+    // has finished (`place` from 1): a championship moves on to its next
+    // event, granting its special reward when that was its last event and
+    // the player leads the standings; a single event grants its special
+    // reward on a win.
+    void completeEvent(const KyRacer* player, int32_t place);
 
     KyEventMap m_events;
     KyFSM m_fsm;
@@ -132,6 +138,7 @@ private:
     std::map<std::string, KyProject*> m_huds;
     std::string m_currentHud;
     bool m_registeringHuds = false;
+    bool m_eventCompleted = false;
     std::string m_missingHuds;  // keys, comma-separated
     std::vector<int32_t> m_placeOrder;
     KyJsonContainer m_constants;

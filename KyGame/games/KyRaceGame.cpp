@@ -7,6 +7,7 @@
 #include "KyStatsManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 KyRaceGame::KyRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
@@ -96,8 +97,13 @@ void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& resul
         e["Name"].putValue(racer.getName());
         e["TotalTime"].putValue(float(racer.race.raceTime));
         e["Player"].putValue(racer.isHuman());
-        e["Opponent"].putValue(racer.isAi());
-        e["Place"].putValue(racer.race.place);
+        // An opponent's boat is named after its place in the configured list.
+        int opponent = 0;
+        const std::vector<KyGameConfig::Opponent>& opponents = game.getConfig().opponents;
+        if (!racer.isHuman() && std::sscanf(racer.getName().c_str(), "OpponentBoat%d", &opponent) == 1 &&
+            opponent >= 1 && size_t(opponent) <= opponents.size())
+            e["Opponent"].putValue(opponents[size_t(opponent - 1)].name);
+        e["Place"].putValue(racer.race.place - 1);
         e["HasFinished"].putValue(racer.race.finished && !racer.race.dnf);
         // The boat's paint as it races (a skin's over its own).
         if (const KyBoatEntity* boat = racer.getBoatEntity()) {
@@ -116,4 +122,9 @@ void KyRaceGame::buildRaceResults(const KyBaseGame& game, KyJsonContainer& resul
 void KyRaceGame::buildResults() {
     buildRaceResults(*this, gameData()["Results"]);
     if (KyGameUtil* util = KyGameUtil::instance()) util->updateMultiEventStandings(gameData()["Results"]);
+    for (int32_t i = 0; i < getRacerCount(); ++i)
+        if (getRacer(i).isHuman()) {
+            completeEvent(&getRacer(i), getRacer(i).race.place);
+            break;
+        }
 }

@@ -1,7 +1,7 @@
 #include "KySlalomGame.h"
 
 #include "KyAudioOneShot.h"
-#include "KyEventCriteria.h"
+#include "KyGameSetup.h"
 #include "KyRaceGame.h"
 #include "KySlalomGateEntity.h"
 #include "KyTrackManager.h"
@@ -113,7 +113,7 @@ void KySlalomGame::slalomTick(float dt) {
     KyRacer* player = firstHuman();
     if (!player) return;
     player->race.place =
-        KyEventCriteria::computeSlalomPlace(gameData()["Criteria"], player->race.gatesMissed, player->race.raceTime);
+        KyGameSetup::computeSlalomPlace(gameData()["Criteria"], player->race.gatesMissed, player->race.raceTime);
     m_fsm.setCondition("RacersFinished", player->race.finished);
     KyRaceGame::applyTimeLimit(*this, m_timeLimit, m_fsm.getTimeInState());
 }
@@ -121,5 +121,6 @@ void KySlalomGame::slalomTick(float dt) {
 void KySlalomGame::onHumanFinished(KyRacer& racer) { KyRaceGame::recordRaceResult(getConfig(), racer); }
 
 void KySlalomGame::buildResults() {
-    KyEventCriteria::buildSlalomResults(gameData()["Criteria"], firstHuman(), gameData()["Results"]);
+    KyGameSetup::buildSlalomResults(gameData()["Criteria"], firstHuman(), gameData()["Results"]);
+    if (const KyRacer* player = firstHuman()) completeEvent(player, player->race.place);
 }

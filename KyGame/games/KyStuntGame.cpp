@@ -1,6 +1,6 @@
 #include "KyStuntGame.h"
 
-#include "KyEventCriteria.h"
+#include "KyGameSetup.h"
 #include "KyGameConfig.h"
 #include "KyRaceGame.h"
 #include "KyStatsManager.h"
@@ -54,7 +54,7 @@ void KyStuntGame::stuntTick(float dt) {
     if (!player) return;
     if (t > double(m_timeLimit) && player->isHullInWater() && !player->isDriverInStunt()) finishBoat(*player);
     player->race.countdown = int32_t(std::ceil(std::max(double(m_timeLimit) - t, 0.0)));
-    player->race.place = KyEventCriteria::computeStuntPlace(gameData()["Criteria"], player->race.stuntScore);
+    player->race.place = KyGameSetup::computeStuntPlace(gameData()["Criteria"], player->race.stuntScore);
     m_fsm.setCondition("RacersFinished", player->race.finished);
 }
 
@@ -64,5 +64,6 @@ void KyStuntGame::onHumanFinished(KyRacer& racer) {
 }
 
 void KyStuntGame::buildResults() {
-    KyEventCriteria::buildStuntResults(gameData()["Criteria"], firstHuman(), gameData()["Results"]);
+    KyGameSetup::buildStuntResults(gameData()["Criteria"], firstHuman(), gameData()["Results"]);
+    if (const KyRacer* player = firstHuman()) completeEvent(player, player->race.place);
 }

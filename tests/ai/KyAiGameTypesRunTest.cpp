@@ -223,7 +223,7 @@ TEST_F(AiGameTypesRun, EliminationOfAHumanAgainstThreeAiBoatsToItsResults) {
     frame([&] { game.tick(kFrame); });
     const KyJsonContainer& results = KyBaseGame::gameData()["Results"];
     ASSERT_EQ(results.size(), 4);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i]["Place"].asInt(), i + 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(results[i]["Place"].asInt(), i) << "places from 0";
     std::printf("elimination: %zu out, human %s at place %d\n", out.size(),
                 human->race.eliminated ? "out" : "standing", int(human->race.place));
     game.end();

@@ -147,30 +147,3 @@ TEST(GameUtil, HighlightShadowSplitsAndReload) {
     EXPECT_TRUE(util->getDatabase("NoSuchDB").getType() == KyJsonContainer::kNull);
 }
 
-TEST(GameUtil, TheChallengeRacesTheFirstTrackOfferingOneWithTheQuickRaceBoat) {
-    KyScopedComponent<KyTestGameServices> services(std::in_place);
-    services->setSignedIn("00000000000000aa", "Pilot");
-    KyScopedComponent<KyGameUtil> util(std::in_place);
-    util->setDatabase("ConstantDB", parse(R"({"GameConfigs": {"QuickRace": {"GameData": {"Boats": [
-        {"Properties": {"DriverType": "Human", "Boat": "Sample", "DisplayName": "Player"}}]}}}})"));
-    util->setSheet("Tracks", parse(R"([["Track", "Laps", "Challenge"], ["Harbour", 2, ""], ["Reef", 2.5, 1],
-                                       ["Sample", 3, 1]])"));
-    KyJsonContainer config, gameData;
-    ASSERT_TRUE(util->setUpChallengeGame(config, gameData));
-    EXPECT_EQ(config["ProjectAsset"].asString(), "Games/Reef_Race") << "the first row whose challenge cell is set";
-    EXPECT_EQ(config["GameType"].asString(), "Challenge");
-    EXPECT_EQ(config["LapCount"].asInt(), 1) << "a lap count that is no whole number";
-    ASSERT_EQ(gameData["Boats"].size(), 1);
-    const KyJsonContainer& boat = gameData["Boats"][0]["Properties"];
-    EXPECT_EQ(boat["Boat"].asString(), "Sample");
-    EXPECT_EQ(boat["DriverType"].asString(), "Human");
-    EXPECT_EQ(boat["DisplayName"].asString(), "Pilot") << "the signed-in player's gamer tag";
-
-    // No track offers one (or the sheet has no such column): nothing is set up.
-    util->setSheet("Tracks", parse(R"([["Track", "Laps", "Challenge"], ["Harbour", 2, ""]])"));
-    EXPECT_FALSE(util->setUpChallengeGame(config, gameData));
-    EXPECT_EQ(config.numMembers(), 0);
-    EXPECT_EQ(gameData.numMembers(), 0);
-    util->setSheet("Tracks", parse(R"([["Track", "Laps"], ["Sample", 3]])"));
-    EXPECT_FALSE(util->setUpChallengeGame(config, gameData));
-}

@@ -57,6 +57,12 @@
 #include <vector>
 
 namespace {
+KyJsonContainer parseDoc(const char* text) {
+    KyJsonContainer doc;
+    KyJsonReader().loadFromString(doc, text);
+    return doc;
+}
+
 constexpr float kFrame = 1.0f / 30.0f;
 namespace fs = std::filesystem;
 const fs::path kData = fs::path(KY_SOURCE_DIR) / "data";
@@ -381,28 +387,19 @@ TEST_F(ActionModeTest, ALevelThatCannotBeFoundGoesBackToTheFrontEnd) {
 }
 
 TEST_F(ActionModeTest, AChampionshipsFirstEventBuildsItsTableAndLaterOnesCopyThePoints) {
-    // Each event comes from the championship's own list.
-    KyJsonContainer champs;
-    KyJsonContainer& cup = champs["Cup"];
-    for (int i = 0; i < 2; ++i) {
-        KyJsonContainer& event = cup["Events"].append();
-        event["ProjectAsset"].putValue("Games/Sample_Race");
-        event["GameType"].putValue("Race");
-        event["LapCount"].putValue(1);
-    }
-    const char* opponents[] = {"Opp1", "Opp2", "Opp3"};
-    for (int i = 0; i < 3; ++i) {
-        cup["Opponents"].append().putValue(opponents[i]);
-        cup["OpponentStatLevels"].append().putValue(float(2 - i));
-    }
-    util->setDatabase("ChampDB", champs);
+    // Each event comes from the championship's list, its opponents from its own row.
+    util->setDatabase("MultiEventDB", parseDoc(R"({"Cup": {"Events": ["Cup1", "Cup2"]}})"));
+    util->setSheet("Events", parseDoc(R"([
+        ["Event", "Type", "ProjectAsset", "Track", "Laps", "Opponents", "", "", "", "Criteria", "", "", ""],
+        ["Cup1", "Race", "Games/Sample_Race", "Sample", 1, "", "", "", "", 0, 0, 0, 0],
+        ["Cup2", "Race", "Games/Sample_Race", "Sample", 1, "", "", "", "", 0, 0, 0, 0],
+        ["Cup", "Multi", "", "", 0, "Opp1", "Opp2", "Opp3", "", 2, 1, 0, 0]])"));
     util->setCurrentMultiEventName("Cup");
-    storage->getUserData()["CurBoatName"].putValue("Kestrel");
     {
         KyActionGameMode mode;
         ASSERT_TRUE(mode.enter());
         const KyJsonContainer& entry = storage->getUserData()["MultiEventData"]["Cup"];
-        EXPECT_EQ(entry["PlayerBoat"].asString(), "Kestrel");
+        EXPECT_TRUE(entry.hasMember("PlayerBoat"));
         const KyJsonContainer& table = entry["Table"];
         ASSERT_EQ(table.size(), 4);
         const char* names[] = {"Opp1", "Opp2", "Opp3"};

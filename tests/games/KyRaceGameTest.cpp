@@ -101,7 +101,7 @@ TEST_F(RaceGameTest, ThreeLapsFinishOnTheFourthCrossingWithTheBestLap) {
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0]["Name"].asString(), "PlacedBoat01");
     EXPECT_TRUE(results[0]["HasFinished"].asBool());
-    EXPECT_EQ(results[0]["Place"].asInt(), 1);
+    EXPECT_EQ(results[0]["Place"].asInt(), 0) << "places from 0";
     EXPECT_NEAR(results[0]["TotalTime"].asFloat(), float(r->race.raceTime), 1e-5f);
     game->end();
     EXPECT_FALSE(course.track->isBuilt());

@@ -2,7 +2,7 @@
 // square loop (x = 100, heading +Y), and a stand-in boat the test moves
 // through them: sides, misses, counting once, the lighting sequence and the
 // place from the event's targets.
-#include "KyEventCriteria.h"
+#include "KyGameSetup.h"
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KySlalomGame.h"
@@ -157,7 +157,7 @@ TEST(EventCriteria, SlalomPlaceFromTimeAndMisses) {
     } cases[] = {{0, 59.99, 1}, {0, 60.004, 1}, {0, 60.01, 2}, {1, 50, 2}, {0, 90.0, 2},
                  {0, 90.5, 3}, {2, 10, 3}, {3, 10, 4}, {0, 121, 4}};
     for (const auto& c : cases)
-        EXPECT_EQ(KyEventCriteria::computeSlalomPlace(criteria, c.misses, c.time), c.place)
+        EXPECT_EQ(KyGameSetup::computeSlalomPlace(criteria, c.misses, c.time), c.place)
             << c.misses << " misses, " << c.time << " s";
-    EXPECT_EQ(KyEventCriteria::computeSlalomPlace(KyJsonContainer(), 0, 1.0), 1) << "no targets";
+    EXPECT_EQ(KyGameSetup::computeSlalomPlace(KyJsonContainer(), 0, 1.0), 1) << "no targets";
 }

@@ -1,7 +1,7 @@
 // Stunt rules with a stand-in boat whose hull and stunt state the test
 // sets: the countdown, finishing only on the water and out of a stunt, and
 // the place from the event's score targets.
-#include "KyEventCriteria.h"
+#include "KyGameSetup.h"
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyStorageManager.h"
@@ -99,7 +99,5 @@ TEST(EventCriteria, StuntPlaceFromTheScore) {
     const struct {
         int score, place;
     } cases[] = {{1000, 1}, {5000, 1}, {999, 2}, {500, 2}, {250, 3}, {249, 4}, {0, 4}};
-    for (const auto& c : cases) EXPECT_EQ(KyEventCriteria::computeStuntPlace(criteria, c.score), c.place) << c.score;
-    EXPECT_EQ(KyEventCriteria::scaleStuntScore(1005), 1010) << "halves away from zero";
-    EXPECT_EQ(KyEventCriteria::scaleStuntScore(1004), 1000);
+    for (const auto& c : cases) EXPECT_EQ(KyGameSetup::computeStuntPlace(criteria, c.score), c.place) << c.score;
 }

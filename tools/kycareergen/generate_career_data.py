@@ -164,7 +164,20 @@ SHEETS["Events"] = [EVENT_COLUMNS] + [
           Track="Sample", Laps=1, EXP=150, Currency=200),
     event("S1_Boss", ("Opp5",), (1, 1), Series="S1", Type="Race", ProjectAsset="Games/Sample_Race",
           Track="Sample", Laps=3, Boss=1, SpecialReward="Boat.Police", EXP=250, Currency=400),
-    event("Champ1", Series="S1", Type="Multi", EXP=300, Currency=500),
+    event("Champ1", ("Opp1", "Opp2", "Opp3"), (1, 1, 0), Series="S1", Type="Multi", EXP=300, Currency=500,
+          SpecialReward="Decal.Anchor"),
+    # The second series: each race opens once the one before is placed in
+    # the top three; its boss pays only the winner, with the second boat.
+    event("E1", ("Opp1", "Opp2", "Opp3"), (1, 1, 0), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race",
+          Track="Sample", Laps=1, EXP=100, Currency=125),
+    event("E2", ("Opp1", "Opp2", "Opp3"), (1, 1, 1), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race",
+          Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=120, Currency=150,
+          LockedString="Event_Locked"),
+    event("E3", ("Opp3", "Opp4"), (3000, 2000, 1000), Series="S2", Type="Stunt", ProjectAsset="Games/Sample_Race",
+          Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=150, Currency=200),
+    event("E4", ("Opp5",), (0,), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race", Track="Sample",
+          Laps=1, Boss=1, SpecialReward="Boat.Police", EXP=250, Currency=400),
+    event("Tutorial1", Type="Tutorial", ProjectAsset="Games/Sample_Race", Track="Sample"),
 ]
 
 # --- databases ------------------------------------------------------------------
@@ -175,7 +188,7 @@ DATABASES = {
         {"Name": "BoostStart", "Stages": [{"Cost": 1, "Level": 1, "Bonus": 0.15}, {"Cost": 2, "Level": 3, "Bonus": 0.3}]},
         {"Name": "Drafting", "Stages": [{"Cost": 1, "Level": 2, "Bonus": 0.1}, {"Cost": 3, "Level": 3, "Bonus": 0.25}]},
     ],
-    "MultiEventDB": {"Champ1": {"Events": ["S1_Race1", "S1_Race2"]}},
+    "MultiEventDB": {"Champ1": {"Events": ["E1", "E2"]}},
     # The physical props' tuning: speeds in miles per hour.
     "PropDB": {
         "Crate": {"Threshold Speed": 8, "Speed Penalty": 0.15, "GamePad Vibration": 0.6,
@@ -223,7 +236,7 @@ CONSTANT_MEMBERS = {
         ],
     },
     "Games": {"MoneyScale": PLACES, "ExpScale": PLACES},
-    "Names": {"Tracks": ["Sample"]},
+    "Names": {"Tracks": ["Sample"], "Boats": ["Sample", "Police"]},
     "GameConfigs": {"Attract": {
         "EventName": "Attract", "ProjectAsset": "Games/Sample_Race", "GameType": "Race", "LapCount": 1,
         "NoCops": True, "BossBattle": False, "Opponents": ["Opp1", "Opp2", "Opp3"], "OpponentStatLevels": [1, 1, 0]}},
@@ -236,7 +249,7 @@ STRINGS = {
            "Tip_Boost": "Hold boost on the straights: it fills again while you drift through the turns.",
            "Tip_Stunts": "Off a ramp, move both sticks to pull a stunt and land it straight for extra boost.",
            "Tip_SpendSkillPoints": "You have skill points to spend: learn a stunt or an ability in the skill list.",
-           "Event_Locked": "Finish the event before in the top three to race here.", "Series_S1": "Harbour Cup"},
+           "Event_Locked": "Finish the event before in the top three to race here.", "Series_S1": "Harbour Cup", "Series_S2": "Harbour Sprint", "Place_1": "1st", "Place_2": "2nd", "Place_3": "3rd"},
     "de": {"Toast_Boat": "Neues Boot: [[TOAST_BOAT_NAME]]", "Toast_Driver": "Neuer Fahrer: [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Neuer Aufkleber!",
            "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ0123456789#%&*", "Tip_Heading": "Tipp",
            "Tip_Hide": "Tipps ausblenden",
@@ -244,7 +257,7 @@ STRINGS = {
            "Tip_Stunts": "Bewege an einer Rampe beide Sticks für einen Stunt und lande gerade für mehr Boost.",
            "Tip_SpendSkillPoints": "Du hast Fähigkeitspunkte: Lerne einen Stunt oder eine Fähigkeit.",
            "Event_Locked": "Beende das Rennen davor unter den ersten drei, um hier zu fahren.",
-           "Series_S1": "Hafenpokal"},
+           "Series_S1": "Hafenpokal", "Series_S2": "Hafensprint", "Place_1": "1.", "Place_2": "2.", "Place_3": "3."},
     "fr": {"Toast_Boat": "Nouveau bateau : [[TOAST_BOAT_NAME]]", "Toast_Driver": "Nouveau pilote : [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Nouvel autocollant !",
            "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÉÈÀ0123456789#%&*", "Tip_Heading": "Astuce",
            "Tip_Hide": "Masquer les astuces",
@@ -252,14 +265,14 @@ STRINGS = {
            "Tip_Stunts": "Sur un tremplin, bougez les deux sticks pour une figure et atterrissez droit.",
            "Tip_SpendSkillPoints": "Vous avez des points de compétence : apprenez une figure ou une capacité.",
            "Event_Locked": "Terminez l'épreuve précédente dans les trois premiers pour courir ici.",
-           "Series_S1": "Coupe du port"},
+           "Series_S1": "Coupe du port", "Series_S2": "Sprint du port", "Place_1": "1er", "Place_2": "2e", "Place_3": "3e"},
     "ja": {"Toast_Boat": "新しいボート：[[TOAST_BOAT_NAME]]", "Toast_Driver": "新しいドライバー：[[TOAST_DRIVER_NAME]]", "Toast_Decal": "新しいデカールを獲得！",
            "Random_Characters": "アイウエオカキクケコサシスセソ0123456789", "Tip_Heading": "ヒント",
            "Tip_Hide": "ヒントを表示しない",
            "Tip_Boost": "ブーストは直線で使おう。コーナーで再びたまる。",
            "Tip_Stunts": "ジャンプ台で両スティックを動かしてスタント。まっすぐ着水するとブーストが増える。",
            "Tip_SpendSkillPoints": "スキルポイントがある。スタントかアビリティを覚えよう。",
-           "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ"},
+           "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ", "Series_S2": "ハーバースプリント", "Place_1": "1位", "Place_2": "2位", "Place_3": "3位"},
 }
 
 NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB", "PropDB"]
