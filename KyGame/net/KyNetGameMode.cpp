@@ -293,8 +293,21 @@ void KyNetGameMode::setConditions() {
 }
 
 std::string KyNetGameMode::tick(float dt) {
+    // Requests are repeated on the clock, also while game time is held and
+    // dt is 0.
+    const double now = systemNow();
+    m_frameStep = m_lastTickTime >= 0.0 ? float(std::max(0.0, now - m_lastTickTime)) : dt;
+    m_lastTickTime = now;
     setConditions();
+    // The start is checked before the machine moves, so the race begins in
+    // the first frame whose network time reaches it.
+    if (m_fsm.isInState("StartMatch")) {
+        checkStart();
+        m_longestStartFrame = std::max(m_longestStartFrame, m_frameStep);
+    }
+    const KyFSM::KyState* before = m_fsm.getCurrentState();
     m_fsm.evaluate();
+    if (m_fsm.getCurrentState() != before) kyLog("net game: mode state %s\n", getStateName());
     m_fsm.tick(dt);
     return m_fsm.isInState("Exit") ? std::string("FrontEnd") : std::string();
 }
@@ -305,8 +318,8 @@ void KyNetGameMode::leave() {
     if (KyNetGameManager* net = KyNetGameManager::instance()) net->leaveMatch();
 }
 
-bool KyNetGameMode::resendDue(float dt, float interval) {
-    m_resendTimer -= dt;
+bool KyNetGameMode::resendDue(float, float interval) {
+    m_resendTimer -= m_frameStep;
     if (m_resendTimer > 0.0f) return false;
     m_resendTimer = interval;
     return true;
@@ -508,6 +521,7 @@ void KyNetGameMode::onTimeSyncResponse(KyNetGameManager::Peer* peer, const void*
 
 void KyNetGameMode::startMatchEnter() {
     openWaitBox("NetGame_StartMatch_Heading", "NetGame_StartMatch_Text");
+    m_longestStartFrame = 0.0f;
     if (KyNetGameManager* net = KyNetGameManager::instance())
         net->setMatchStartTime(net->getNetworkTime() + kStartDelayMs);
 }
@@ -527,6 +541,12 @@ void KyNetGameMode::startMatchTick(float dt) {
         msg.startTime = uint32_t(net->getMatchStartTime());
         sendNetGameModeMsg(nullptr, 0, msg, false);
     }
+    checkStart();
+}
+
+void KyNetGameMode::checkStart() {
+    KyNetGameManager* net = KyNetGameManager::instance();
+    if (!net) return;
     int32_t start = net->getMatchStartTime();
     for (const auto& [id, info] : m_peerInfos) {
         if (info->startTime == 0) return;
@@ -544,7 +564,9 @@ void KyNetGameMode::runEnter() {
     m_timeBase = systemNow();
     const KySys* sys = KySys::instance();
     const unsigned long long machineMs = sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull;
-    kyLog("net game: the race runs at machine clock %llu ms (network time %d, start %d)\n", machineMs, networkNow(),
+    const KyTickManager* ticks = KyTickManager::instance();
+    kyLog("net game: the race runs at machine clock %llu ms, frame %.1f ms (network time %d, start %d)\n", machineMs,
+          double(std::max(m_longestStartFrame, ticks ? ticks->getRealStep() : 0.0f)) * 1000.0, networkNow(),
           KyNetGameManager::instance() ? KyNetGameManager::instance()->getMatchStartTime() : 0);
 }
 

@@ -138,6 +138,7 @@ private:
     void leave();
     void answer(KyNetGameManager::Peer* peer, const class KyNetGameMsg& msg);
     void answerSignal(KyNetGameManager::Peer* peer, uint8_t code);
+    // Counts the resend timer down by the real frame step.
     bool resendDue(float dt, float interval);
     void raiseHold();
     void lowerHold();
@@ -154,6 +155,9 @@ private:
     void timeSyncTick(float dt);
     void startMatchEnter();
     void startMatchTick(float dt);
+    // "MatchStarted" once every peer has proposed and the network time has
+    // reached the largest proposal.
+    void checkStart();
     void runEnter();
     void raceTick(float dt);
     void rematchEnter();
@@ -170,6 +174,9 @@ private:
     bool m_firstWaitingRoom = true;
     bool m_loading = false;
     float m_resendTimer = 0.0f;
+    float m_frameStep = 0.0f;       // s of the system clock since the last tick
+    double m_lastTickTime = -1.0;
+    float m_longestStartFrame = 0.0f;  // s, the longest frame while StartMatch ran
     int32_t m_gameState = 0;
     double m_timeBase = 0.0;
     bool m_inLobby = false;
