@@ -361,3 +361,26 @@ TEST(KyNetGameMode, PlayersOverALossyRelayStartTogetherAndAllFollowOneRematch) {
         for (auto& p : relay.players) EXPECT_NE(p->mode->getMatchSeed() & 0x80000000u, 0u);
     }
 }
+
+TEST(KyNetGameMode, APeerLeavingInAnyWaitingStateIsNoLongerWaitedFor) {
+    for (const char* state : {"WaitForOthers", "TimeSync", "StartMatch"}) {
+        SCOPED_TRACE(state);
+        Scripted s;
+        s.from2(KyNetGameMsg::kStateRequest);
+        ASSERT_TRUE(s.stepUntil("WaitForOthers"));
+        if (std::string(state) != "WaitForOthers") {
+            s.from2(KyNetGameMsg::kLoadedAnswer);
+            ASSERT_TRUE(s.stepUntil("TimeSync"));
+        }
+        if (std::string(state) == "StartMatch") {
+            s.answerClock(300);
+            ASSERT_TRUE(s.stepUntil("StartMatch"));
+        }
+        // Still waiting for peer 2 a second later.
+        s.relay.runUntil([] { return false; }, 1.0);
+        ASSERT_STREQ(s.mode->getStateName(), state);
+        s.relay.leave("2");
+        EXPECT_TRUE(s.mode->getPeerInfos().empty());
+        EXPECT_TRUE(s.stepUntil("Run", 3.0));
+    }
+}
