@@ -56,6 +56,13 @@ std::string configText(const char* member) {
     const KyJsonContainer& v = storage->getGameData()["QuickRaceConfig"][member];
     return v.getType() == KyJsonContainer::kString ? v.asString() : std::string();
 }
+
+int32_t configInt(const char* member) {
+    KyStorageManager* storage = KyStorageManager::instance();
+    if (!storage) return 0;
+    const KyJsonContainer& v = storage->getGameData()["QuickRaceConfig"][member];
+    return v.getType() == KyJsonContainer::kInt ? v.asInt() : 0;
+}
 }  // namespace
 
 void KyNetGameMode::PeerInfo::resetForRace() {
@@ -645,6 +652,7 @@ void KyNetGameMode::onMessage(KyNetGameManager::Peer* peer, uint8_t code, const 
             msg.boatName = configText("BoatName");
             msg.driverName = configText("DriverName");
             msg.decalName = configText("DecalName");
+            msg.decalNumber = uint8_t(std::clamp(configInt("DecalNumber"), 0, 255));
             msg.points = uint16_t(std::clamp(m_points, 0, 65535));
             msg.votingClosed = m_votingClosed ? 1 : 0;
             for (const auto& [id, pi] : m_peerInfos) {
