@@ -5,7 +5,7 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLog.h"
-#include "KyNetStandInGameMode.h"
+#include "KyNetGameMode.h"
 #include "KyOnlineMatchChoice.h"
 #include "KyPhotonNetGameManager.h"
 #include "KyStartupParams.h"
@@ -24,6 +24,7 @@ struct NetGameRun {
     int searches = 0;
     float pause = 0.0f;
     bool done = false;
+    bool leftRace = false;
 };
 
 NetGameRun g_netGame;
@@ -90,7 +91,7 @@ void KyAppNetGame::install(const KyLaunchOptions& options, const std::string& ro
     }
     if (KyGameModeManager* modes = KyGameModeManager::instance())
         modes->setCreator([](const std::string& name) -> std::unique_ptr<KyGameMode> {
-            if (name == "Network") return std::make_unique<KyNetStandInGameMode>();
+            if (name == "Network") return std::make_unique<KyNetGameMode>();
             return nullptr;
         });
     KyFrontEndGameMode::setQuickRaceOnFirstVisit(g_netGame.script == NetGameScript::kNone);
@@ -115,6 +116,20 @@ void KyAppNetGame::tick(float dt) {
         g_netGame.matched = true;
         modes->requestMode("Network");
         return;
+    }
+    // A scripted run leaves the match once the race has run a while.
+    if (g_netGame.script != NetGameScript::kNone && !g_netGame.leftRace &&
+        modes->getCurrentModeName() == "Network") {
+        const KyGameMode* mode = modes->getCurrentMode();
+        if (mode && mode->isA(&KyNetGameMode::kTypeRecord)) {
+            const auto* game = static_cast<const KyNetGameMode*>(mode);
+            if (game->getStateMachine().isInState("Run") &&
+                game->getStateMachine().getTimeInState() > kScriptRaceSeconds) {
+                kyLog("net game: leaving the match\n");
+                g_netGame.leftRace = true;
+                net->leaveMatch();
+            }
+        }
     }
     if (g_netGame.script == NetGameScript::kNone || !inFrontEnd) return;
     if (g_netGame.done || (g_netGame.matched && net->isDisconnected())) {

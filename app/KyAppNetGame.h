@@ -7,7 +7,8 @@
 // front end is up what the online screens do (create a match, or search and
 // join the first one listed; a search that lists nothing is repeated up to
 // kSearchAttempts times) and shut down once back in the front end after the
-// match. --NetDifficulty=0|1|2 is the difficulty such a created match
+// match; such a run leaves the match kScriptRaceSeconds after its race
+// began. --NetDifficulty=0|1|2 is the difficulty such a created match
 // lists. Main thread only.
 #include <string>
 
@@ -17,6 +18,7 @@ class KyAppNetGame {
 public:
     static constexpr int kSearchAttempts = 20;
     static constexpr float kSearchPauseSeconds = 1.0f;
+    static constexpr float kScriptRaceSeconds = 3.0f;
 
     // False with `error` set for a --NetGame value other than Create or Join
     // or a bad --NetDifficulty.

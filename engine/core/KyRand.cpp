@@ -105,6 +105,13 @@ void KyRand::createShuffleArray(int count, int* items) {
     }
 }
 
+void KyRand::makePermutation(int count, std::vector<int>& out) {
+    out.clear();
+    if (count <= 0) return;
+    out.resize(size_t(count));
+    createShuffleArray(count, out.data());
+}
+
 KyRand& KyRand::global() {
     static KyRand generator;
     return generator;

@@ -11,6 +11,7 @@
 #include "KyVector3.h"
 
 #include <cstdint>
+#include <vector>
 
 class KyRand {
 public:
@@ -35,6 +36,10 @@ public:
     float gaussian();
     // items[0 .. count-1] = a random permutation of 0 .. count - 1.
     void createShuffleArray(int count, int* items);
+    // out = 0 .. count - 1, then entry i swapped with entry
+    // i + (trunc(rand * count) mod (count - i)) for i = 0 .. count - 2;
+    // count - 1 draws. Empty for a count of 0 or less.
+    void makePermutation(int count, std::vector<int>& out);
 
     // The program-wide generators: the general one, and the synchronised one
     // that the online race mode reseeds with the match's shared seed.

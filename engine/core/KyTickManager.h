@@ -89,6 +89,17 @@ public:
     // Set by the online race mode so pause requests do not stop time.
     bool ignorePauseRequests = false;
 
+    // The hold count is the number of pause requests held plus the holds
+    // raised by hand; time stands still while it is not 0 and the hold
+    // override is off. lowerHoldCount never takes it below 0.
+    int32_t getHoldCount() const { return m_pauseRequestCount; }
+    void raiseHoldCount() { ++m_pauseRequestCount; }
+    void lowerHoldCount() {
+        if (m_pauseRequestCount > 0) --m_pauseRequestCount;
+    }
+    bool getHoldOverride() const { return ignorePauseRequests; }
+    void setHoldOverride(bool on) { ignorePauseRequests = on; }
+
     KyPhase* findPhase(const char* name);
     // Null before init.
     KyPhase* findPhase(KyTickPhase phase);

@@ -1,15 +1,19 @@
 // Two headless runs of the program against the loopback match servers and
 // web service: one creates a match, the other searches, finds it and joins;
-// both play it in the stand-in online mode, hear each other, and end in the
-// front end once the creator has left.
+// both take the online mode from the waiting room to the race, start it at
+// the same moment of the machine's clock, leave, and end in the front end.
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -23,6 +27,20 @@ std::string netRunHost() {
 }
 
 bool netRunHas(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+
+// The machine clock (ms) and the longest frame (ms) of the wait for the
+// start, logged as the race began; false
+// when the line is missing.
+bool netRunStart(const std::string& output, double& clockMs, double& frameMs) {
+    const char* key = "net game: the race runs at machine clock ";
+    const size_t at = output.find(key);
+    if (at == std::string::npos) return false;
+    unsigned long long clock = 0;
+    if (std::sscanf(output.c_str() + at + std::strlen(key), "%llu ms, frame %lf ms", &clock, &frameMs) != 2)
+        return false;
+    clockMs = double(clock);
+    return true;
+}
 
 }  // namespace
 
@@ -54,18 +72,19 @@ TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
 
     EXPECT_EQ(a.exitCode, 0) << a.output;
     EXPECT_EQ(b.exitCode, 0) << b.output;
-    for (const char* line : {"net game: creating a match\n", "net game: in the match as peer 1 with",
-                             "net game: peer 2 \"Bob\" platform \"Steam\" gamer id \"",
-                             "net game: message from peer 2: \"hello from 2", "net game: leaving the match\n",
-                             "net game: in the front end after the match"})
+    for (const char* line : {"net game: creating a match\n", "net game: in the online match as peer 1\n",
+                             "net game: leaving the match\n", "net game: in the front end after the match"})
         EXPECT_TRUE(netRunHas(a.output, line)) << line << "\n" << a.output;
     for (const char* line : {"net game: listed match \"room-1\" 1/8 difficulty 1 public\n",
-                             "net game: in the match as peer 2 with",
-                             "net game: peer 1 \"Alice\" platform \"Steam\" gamer id \"",
-                             "net game: message from peer 1: \"hello from 1", "net game: peer 1 left\n",
-                             "net game: toast \"Alice has left the match.\" shown\n",
-                             "net game: in the front end after the match"})
+                             "net game: in the online match as peer 2\n", "net game: in the front end after the match"})
         EXPECT_TRUE(netRunHas(b.output, line)) << line << "\n" << b.output;
+    // Both races begin at the same moment: within a frame of either program,
+    // and the millisecond the network clocks count in.
+    double clockA = 0.0, clockB = 0.0, frameA = 0.0, frameB = 0.0;
+    ASSERT_TRUE(netRunStart(a.output, clockA, frameA)) << a.output;
+    ASSERT_TRUE(netRunStart(b.output, clockB, frameB)) << b.output;
+    EXPECT_LE(std::fabs(clockA - clockB), std::max(frameA, frameB) + 1.0)
+        << "races began at " << clockA << " and " << clockB << " ms, frames " << frameA << " and " << frameB;
     EXPECT_FALSE(netRunHas(a.output, "net game: error box")) << a.output;
     EXPECT_FALSE(netRunHas(b.output, "net game: error box")) << b.output;
 }

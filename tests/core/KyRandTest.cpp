@@ -226,3 +226,19 @@ TEST(KyRand, SeedZeroUsesTheSystemCounter) {
     KyRand peer(77);
     EXPECT_EQ(KyRand::netGame().rand(), peer.rand());
 }
+
+TEST(KyRand, MakePermutationSwapsEachEntryWithOneDrawnFromTheRest) {
+    for (const int count : {0, 1, 2, 7}) {
+        KyRand used(2024), twin(2024);
+        std::vector<int> out = {42};
+        used.makePermutation(count, out);
+        // The same swaps by hand from the twin's draws.
+        std::vector<int> expected;
+        for (int i = 0; i < count; ++i) expected.push_back(i);
+        for (int i = 0; i + 1 < count; ++i)
+            std::swap(expected[size_t(i)], expected[size_t(i + int(twin.rand() * float(count)) % (count - i))]);
+        EXPECT_EQ(out, expected) << count;
+        // count - 1 draws, none for an empty or single list.
+        EXPECT_EQ(used.rand(), twin.rand()) << count;
+    }
+}

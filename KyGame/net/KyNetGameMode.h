@@ -1,0 +1,199 @@
+#pragma once
+// "Network": one online match, from the first waiting room through any
+// number of races, each followed by a rematch and a new waiting room, until
+// the player leaves or is disconnected; its tick then returns "FrontEnd".
+//
+// There is no host. Every player runs the same machine "NetGameMode" over
+// the same exchanged messages and takes each decision by the same rule.
+// Every message goes unreliably; a state that needs answers asks again every
+// 0.25 s (clock samples every 0.5 s) and every handler is idempotent.
+// Requests (codes 1, 3, 5, 7, 9 and 11) are answered in every state and
+// from any sender; answers are kept only for admitted peers. Nothing is read
+// while a level loads.
+//
+// Until the waiting room and the level loading exist the waiting room
+// admits every peer heard from and agrees once every peer of the match is
+// admitted, Synchronize and Configure pass at once and LoadLevel ends
+// without a level.
+//
+// Clocks: TimeSync takes five samples a peer and filters them around the
+// median (filterClockSamples); StartMatch proposes now + 2 s and every
+// player starts at the largest proposal converted into its own clock.
+// Main thread only: the mode ticks in "GameMode", messages arrive from the
+// net-game manager's tick in "Network".
+#include "KyColor.h"
+#include "KyEventMap.h"
+#include "KyFSM.h"
+#include "KyGameMode.h"
+#include "KyNetGameManager.h"
+#include "KyRand.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class KyPauseMenu;
+
+class KyNetGameMode final : public KyGameMode, public KyNetGameManager::KyListener {
+public:
+    static const KyTypeRecord kTypeRecord;
+    static constexpr float kResendSeconds = 0.25f;
+    static constexpr float kTimeSyncResendSeconds = 0.5f;
+    static constexpr float kRematchSeconds = 5.0f;
+    static constexpr int32_t kStartDelayMs = 2000;
+    static constexpr size_t kClockSamples = 5;
+    static constexpr const char* kPauseScreen = "Screens/PauseNetGame";
+
+    struct ClockSample {
+        uint32_t sent = 0;      // local network time in the request, echoed
+        uint32_t remote = 0;    // the responder's network time
+        uint32_t received = 0;  // local network time when the answer came
+    };
+
+    // What the clock filter made of one peer's samples.
+    struct ClockEstimate {
+        uint32_t median = 0;     // half round trip of the middle sample
+        uint32_t deviation = 0;  // truncated root mean square around it
+        int32_t kept = 0;        // samples within the deviation
+        int32_t latency = 0;     // ms, one way
+        int32_t offset = 0;      // ms, the peer's clock minus ours
+    };
+
+    struct PeerInfo {
+        bool synchronized = false;
+        uint32_t raceNumber = 0;
+        uint32_t reserved = 0;
+        uint32_t matchSeed = 0;
+        uint32_t raceSeed = 0;
+        int32_t difficulty = 0;
+        bool configured = false;
+        int32_t vote = -1;
+        int32_t chosenTrack = -1;
+        std::string boatName, driverName, decalName;
+        int32_t decalNumber = 0;
+        KyColor colors[3] = {{0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
+        int32_t gameState = 0;
+        float timeInGame = 0.0f;
+        bool votingClosed = false;
+        std::set<uint32_t> knownPeers;
+        bool loaded = false;
+        std::vector<ClockSample> clockSamples;
+        int32_t startTime = 0;  // local network clock; 0 none
+        int32_t points = 0;
+
+        // The per-race fields back to their start.
+        void resetForRace();
+    };
+
+    KyNetGameMode();
+    ~KyNetGameMode() override;
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+    bool enter() override;
+    void exit() override;
+    std::string tick(float dt) override;
+    void draw() override;
+
+    void onMessage(KyNetGameManager::Peer* peer, uint8_t code, const void* data, int32_t size) override;
+    void onPeerLeft(KyNetGameManager::Peer* peer) override;
+
+    // Samples with a negative round trip are never kept, so they do not
+    // count here. False for an empty list.
+    static bool filterClockSamples(const std::vector<ClockSample>& samples, ClockEstimate& out);
+    // The status string id of a game state (held to 0..4).
+    static const char* getNetGameStatusText(int32_t gameState);
+
+    PeerInfo* findPeerInfo(const std::string& peerId);
+    const std::map<std::string, std::unique_ptr<PeerInfo>>& getPeerInfos() const { return m_peerInfos; }
+    const std::set<std::string>& getHeardFrom() const { return m_heardFrom; }
+    const KyFSM& getStateMachine() const { return m_fsm; }
+    const char* getStateName() const;
+    const KyEventMap& getEventMap() const { return m_events; }
+    const KyPauseMenu* getPauseMenu() const { return m_pauseMenu.get(); }
+    uint32_t getMatchSeed() const { return m_matchSeed; }
+    int32_t getGameState() const { return m_gameState; }
+    int32_t getVote() const { return m_vote; }
+    int32_t getChosenTrack() const { return m_chosenTrack; }
+    int32_t getDifficulty() const { return m_difficulty; }
+    bool isLoaded() const { return m_loaded; }
+    bool isInLobby() const { return m_inLobby; }
+    bool willAcceptInvitationOnExit() const { return m_acceptInvitationOnExit; }
+    int32_t getWaitPopupId() const { return m_waitPopupId; }
+    // The rematch countdown as last shown ("%d:%02d").
+    const std::string& getTimerText() const { return m_timerText; }
+    // Slots of the shuffled track list a vote may name (none until the
+    // track list exists).
+    void setTrackSlotCount(int32_t count) { m_trackSlotCount = count; }
+
+    // End-of-match clean-up: the race and its level go, every per-race field
+    // of the mode and its peers is cleared, every condition too.
+    void endMatch();
+    void resetPeerStates();
+
+private:
+    void buildStates();
+    void setConditions();
+    void leave();
+    void answer(KyNetGameManager::Peer* peer, const class KyNetGameMsg& msg);
+    void answerSignal(KyNetGameManager::Peer* peer, uint8_t code);
+    // Counts the resend timer down by the real frame step.
+    bool resendDue(float dt, float interval);
+    void raiseHold();
+    void lowerHold();
+    void openWaitBox(const char* heading, const char* body);
+    void closeWaitBox();
+    void showMessageBox(const char* heading, const char* body);
+    void fadeOut();
+
+    void waitingRoomEnter();
+    void waitingRoomExit();
+    void waitingRoomTick(float dt);
+    void waitForOthersTick(float dt);
+    void timeSyncEnter();
+    void timeSyncTick(float dt);
+    void startMatchEnter();
+    void startMatchTick(float dt);
+    // "MatchStarted" once every peer has proposed and the network time has
+    // reached the largest proposal.
+    void checkStart();
+    void runEnter();
+    void raceTick(float dt);
+    void rematchEnter();
+    void rematchTick(float dt);
+    void onTimeSyncResponse(KyNetGameManager::Peer* peer, const void* data, int32_t size);
+    void onStartMatch(KyNetGameManager::Peer* peer, const void* data, int32_t size);
+
+    KyEventMap m_events;
+    KyFSM m_fsm;
+    KyNetGameManager* m_net = nullptr;  // the manager listened to
+    std::unique_ptr<KyPauseMenu> m_pauseMenu;
+    int32_t m_waitPopupId = 0;
+    bool m_acceptInvitationOnExit = false;
+    bool m_firstWaitingRoom = true;
+    bool m_loading = false;
+    float m_resendTimer = 0.0f;
+    float m_frameStep = 0.0f;       // s of the system clock since the last tick
+    double m_lastTickTime = -1.0;
+    float m_longestStartFrame = 0.0f;  // s, the longest frame while StartMatch ran
+    int32_t m_gameState = 0;
+    double m_timeBase = 0.0;
+    bool m_inLobby = false;
+    bool m_votingClosed = false;
+    bool m_loaded = false;
+    int32_t m_vote = -1;
+    int32_t m_chosenTrack = -1;
+    int32_t m_points = 0;
+    int32_t m_trackSlotCount = 0;
+    int32_t m_holds = 0;  // hold count raised by this mode and not yet lowered
+    std::map<std::string, std::unique_ptr<PeerInfo>> m_peerInfos;
+    std::set<std::string> m_heardFrom;
+    uint32_t m_reserved = 0;
+    uint32_t m_matchSeed = 0;
+    uint32_t m_raceSeed = 0;
+    uint32_t m_raceNumber = 0;
+    int32_t m_difficulty = 0;
+    KyRand m_rand{0};
+    std::string m_timerText;
+};
