@@ -7,6 +7,7 @@
 #include "KyDecalToast.h"
 #include "KyDriverToast.h"
 #include "KyFontMacros.h"
+#include "KyGameData.h"
 #include "KyGameUtil.h"
 #include "KyGfxImageMacros.h"
 #include "KyHash.h"
@@ -27,29 +28,14 @@
 #include <cstdio>
 
 namespace {
+using KyGameData::database;
+using KyGameData::sheet;
+using KyGameData::userData;
+using KyGameData::isNumber;
+
 const char* const kPortraits[2] = {"UI/Story/DriverMale", "UI/Story/DriverFemale"};
 
-const KyJsonContainer& database(const char* name) {
-    const KyGameUtil* util = KyGameUtil::instance();
-    return util ? util->getDatabase(name) : KyJsonContainer::null;
-}
-
-const KyJsonContainer& sheet(const char* name) {
-    const KyGameUtil* util = KyGameUtil::instance();
-    return util ? util->getSheet(name) : KyJsonContainer::null;
-}
-
-const KyJsonContainer& userData() {
-    KyStorageManager* storage = KyStorageManager::instance();
-    return storage ? static_cast<const KyJsonContainer&>(storage->getUserData()) : KyJsonContainer::null;
-}
-
 const KyJsonContainer& eventStats(const std::string& event) { return userData()["Stats"]["Events"][event]; }
-
-bool isNumber(const KyJsonContainer& v) {
-    const uint32_t t = v.getType();
-    return t == KyJsonContainer::kInt || t == KyJsonContainer::kFloat || t == KyJsonContainer::kInt64;
-}
 
 // Saved values are taken only with a fitting type: integers from any number
 // (truncated), strings from strings, bools from bools.

@@ -3,6 +3,7 @@
 #include "KyBoatEntity.h"
 #include "KyDataUtil.h"
 #include "KyGameConfig.h"
+#include "KyGameData.h"
 #include "KyGameManager.h"
 #include "KyGameMode.h"
 #include "KyGameServicesManager.h"
@@ -19,35 +20,20 @@
 #include <vector>
 
 namespace {
+using KyGameData::sheet;
+using KyGameData::database;
+using KyGameData::userData;
+using KyGameData::isNumber;
+
 const KyJsonContainer& nullJson() {
     static const KyJsonContainer none;
     return none;
-}
-
-const KyJsonContainer& sheet(const char* name) {
-    const KyGameUtil* util = KyGameUtil::instance();
-    return util ? util->getSheet(name) : nullJson();
-}
-
-const KyJsonContainer& database(const char* name) {
-    const KyGameUtil* util = KyGameUtil::instance();
-    return util ? util->getDatabase(name) : nullJson();
 }
 
 KyJsonContainer& gameDataRoot() {
     static KyJsonContainer none;
     KyStorageManager* storage = KyStorageManager::instance();
     return storage ? storage->getGameData() : (none = KyJsonContainer());
-}
-
-const KyJsonContainer& userData() {
-    KyStorageManager* storage = KyStorageManager::instance();
-    return storage ? static_cast<const KyJsonContainer&>(storage->getUserData()) : nullJson();
-}
-
-bool isNumber(const KyJsonContainer& v) {
-    const auto t = v.getType();
-    return t == KyJsonContainer::kInt || t == KyJsonContainer::kInt64 || t == KyJsonContainer::kFloat;
 }
 
 double asNumber(const KyJsonContainer& v) {

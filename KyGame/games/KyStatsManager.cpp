@@ -2,6 +2,7 @@
 
 #include "KyAchievementChecks.h"
 #include "KyAnalyticsManager.h"
+#include "KyGameData.h"
 #include "KyGameUtil.h"
 #include "KyJsonContainer.h"
 #include "KyStorageManager.h"
@@ -11,6 +12,8 @@
 #include <cmath>
 
 namespace {
+using KyGameData::isNumber;
+
 KyJsonContainer* stats() {
     KyStorageManager* storage = KyStorageManager::instance();
     return storage ? &storage->getUserData()["Stats"] : nullptr;
@@ -36,11 +39,6 @@ int32_t intValue(const KyJsonContainer& node) {
     int32_t v = 0;
     node.getValue(v);
     return v;
-}
-
-bool isNumber(const KyJsonContainer& v) {
-    const uint32_t t = v.getType();
-    return t == KyJsonContainer::kInt || t == KyJsonContainer::kFloat || t == KyJsonContainer::kInt64;
 }
 
 int32_t stuntCount(const KyRaceTotals& totals, const std::string& group) {
