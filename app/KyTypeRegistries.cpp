@@ -7,6 +7,7 @@
 #include "KyEntityFactory.h"
 #include "KyFluidsRegistration.h"
 #include "KyFrontendRegistration.h"
+#include "KyGameEntitiesRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyAiRegistration.h"
 #include "KyGfxRegistration.h"
@@ -35,6 +36,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerUITypes,
     &registerBoatsTypes,
     &registerGamesTypes,
+    &registerGameEntitiesTypes,
     &registerFrontendTypes,
     &registerAiTypes,
 };
