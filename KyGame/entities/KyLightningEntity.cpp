@@ -111,7 +111,7 @@ void KyLightningEntity::onPreRelease() { stop(); }
 
 void KyLightningEntity::draw(const KyGfxDrawParams& params) {
     KyGameGfxUtil* util = KyGameGfxUtil::instance();
-    if (!util) return;
+    if (!util || !m_running) return;
     KyGameGfxUtil::LightningBolt bolt;
     bolt.start = getTransform()->getWorldPosition();
     bolt.end = m_target;
