@@ -82,11 +82,11 @@ void flockDrawSprites(void* data) {
         const KyVector3 r = h.right * (kBirdHalfSize * s.scale), u = h.up * (kBirdHalfSize * s.scale);
         const KyVector3 corners[4] = {c - r - u, c + r - u, c + r + u, c - r + u};
         const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
-        const float vs[4] = {v0, v0, v1, v1};
+        // v runs from the picture's top row down: the quad's foot takes v1.
+        const float vs[4] = {v1, v1, v0, v0};
         static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
         for (int k = 0; k < 6; ++k) {
             const int q = kOrder[k];
-            // The bottom of a row is its lower v: the texture's first row is its top.
             out[6 * i + k] = KyFlockVertex{corners[q].x, corners[q].y, corners[q].z, us[q], vs[q], s.color};
         }
     }
