@@ -46,7 +46,8 @@ KyMatrix trafficOrientation(const KyVector3& velocity, const KyVector3& position
 
 }  // namespace
 
-KyTrafficEntity::KyTrafficEntity() : KyEntity(0) {
+// A container: the path nodes load as its children.
+KyTrafficEntity::KyTrafficEntity() : KyEntity(kFlagContainer) {
     KyProperties& p = getProperties();
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Vehicle Speed", vehicleSpeed));
     auto watch = [this](KyProperty* property) {

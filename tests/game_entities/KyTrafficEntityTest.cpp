@@ -9,32 +9,47 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace {
 
+KyEntity* createNodeOnly(const char* type) {
+    return std::string(type) == "KyTrafficNodeEntity" ? new KyTrafficNodeEntity() : nullptr;
+}
+
 class KyTrafficEntityTest : public testing::Test {
 protected:
-    void SetUp() override { KyRand::global().reseed(99); }
+    void SetUp() override {
+        KyRand::global().reseed(99);
+        m_previousCreate = KyEntity::hooks().createEntity;
+        KyEntity::hooks().createEntity = &createNodeOnly;
+    }
     void TearDown() override {
         for (KyEntity* e : m_entities) {
             e->preRelease();
             e->removeRef();
         }
+        KyEntity::hooks().createEntity = m_previousCreate;
     }
-    // A traffic entity with nodes at `points` (in child order), loaded and post-loaded.
+    // A traffic entity whose project data holds nodes at `points` (named in
+    // child order), loaded and post-loaded.
     KyTrafficEntity* load(const std::string& properties, const std::vector<KyVector3>& points) {
         auto* e = new KyTrafficEntity();
         e->setName("Traffic");
-        const KyFastContainerData data(parse(("{\"Properties\": {" + properties + "}}").c_str()));
-        e->load(data.getRoot());
+        std::string children;
         for (size_t i = 0; i < points.size(); ++i) {
-            auto* node = new KyTrafficNodeEntity();
-            node->setName("Node" + std::to_string(i));
-            e->addChild(node);
-            node->getTransform()->setWorldPosition(points[i], false);
+            char name[16];
+            std::snprintf(name, sizeof(name), "Node%02d", int(i));
+            children += std::string(i ? ", " : "") + R"({"type": "KyTrafficNodeEntity", "name": ")" + name +
+                        R"(", "data": {"Components": {"KyTransformComponent": {"Properties": {"Position": {"X": )" +
+                        std::to_string(points[i].x) + R"(, "Y": )" + std::to_string(points[i].y) + R"(, "Z": )" +
+                        std::to_string(points[i].z) + "}}}}}}";
         }
+        const std::string json = "{\"Properties\": {" + properties + "}, \"ChildEntities\": [" + children + "]}";
+        const KyFastContainerData data(parse(json.c_str()));
+        e->load(data.getRoot());
         e->finishLoad(nullptr, 0x811c9dc5u);
         e->postLoad();
         m_entities.push_back(e);
@@ -44,6 +59,7 @@ protected:
 
 private:
     std::vector<KyEntity*> m_entities;
+    KyHook<KyEntity*(const char*)> m_previousCreate{"test.previousCreate"};
 };
 
 const char* const kOneType = R"("Vehicle Type 1": "Car", )";
