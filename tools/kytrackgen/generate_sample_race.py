@@ -37,8 +37,8 @@ round; none of it touches the boats.
 
 Gulls wheel over the bay ahead of the start and a second flock perches on
 the jetty; each step of the start lights scares a bird of both, and the
-jetty's birds put up their neighbours. Cars drive a road along the shore
-beyond the jetty, outside the course, with their lamps lit. Bolts jump between the
+jetty's birds put up their neighbours. Cars drive a road along the far
+shore ahead of the start, outside the course, with their lamps lit. Bolts jump between the
 gantry's masts at each step of the lights and whenever a racer crosses the
 line, and a zapper plane a sixth of the way round brings racers that cross
 it too slowly up to its zap speed, a bolt from a buoy beside it marking
@@ -104,8 +104,8 @@ BAY_FLOCK_CENTRE = (150.0, 70.0, 22.0)     # over the bay ahead of the start
 BAY_FLOCK_BOUNDS = (70.0, 60.0, 16.0)
 JETTY_FLOCK_POSITION = (182.0, 10.0, 0.7)  # perched on the jetty's deck
 JETTY_FLOCK_BOUNDS = (40.0, 40.0, 14.0)
-SHORE_ROAD = ((222.0, -160.0, 0.6), (216.0, -40.0, 0.6), (214.0, 80.0, 0.6), (220.0, 200.0, 0.6),
-              (236.0, 320.0, 0.6))   # the shore beyond the jetty, outside the course's 170 m edge
+SHORE_ROAD = ((330.0, 262.0, 0.6), (240.0, 270.0, 0.6), (150.0, 266.0, 0.6), (60.0, 258.0, 0.6),
+              (-30.0, 246.0, 0.6))   # the far shore, ahead of the start beyond the course's 170 m edge
 MAST_HEIGHT = 6.0          # m, below the gantry's beam
 MAST_OFFSET = 26.0         # m either side of the gantry's centre
 ZAPPER_ANGLE = 60.0        # degrees round the circle, before the rise to the first checkpoint
