@@ -6,6 +6,9 @@
 #include "KyRand.h"
 #include "KyTrafficEntity.h"
 #include "KyTrafficNodeEntity.h"
+#include "KyTrafficVehicleEntity.h"
+#include "Ky3dDrawComponent.h"
+#include "KyTrafficModelSet.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +161,20 @@ TEST_F(KyTrafficEntityTest, NodesCloserThanTheToleranceMakeNoSpline) {
     EXPECT_FLOAT_EQ(bent->getPath()[1].distance, 5.0f);
     EXPECT_FLOAT_EQ(bent->getTotalLength(), 11.0f);
     EXPECT_TRUE(bent->getSpline().isBuilt());
+}
+
+TEST_F(KyTrafficEntityTest, AParkedVehicleOfAnUnknownTypeIsEmptyAndFollowsItsTransform) {
+    auto* parked = new KyTrafficVehicleEntity();
+    parked->setName("Parked");
+    const KyFastContainerData data(parse(R"({"Properties": {"Vehicle Type": "NoSuchType"}})"));
+    parked->load(data.getRoot());
+    parked->finishLoad(nullptr, 0x811c9dc5u);
+    ASSERT_NE(parked->getTypeSet(), nullptr);
+    EXPECT_TRUE(parked->getTypeSet()->getModels().empty());
+    EXPECT_TRUE(parked->getTypeSet()->getCoronas().empty());
+    parked->getTransform()->setWorldPosition(KyVector3(7, 8, 9), true);
+    EXPECT_EQ(parked->getDrawComponent()->getBounds().min, KyVector3(7, 8, 9)) << "an empty type's bounds are its point";
+    parked->removeRef();
 }
 
 }  // namespace
