@@ -7,7 +7,6 @@
 #include "KyEntityFactory.h"
 #include "KyFluidsRegistration.h"
 #include "KyFrontendRegistration.h"
-#include "KyGameEntitiesRegistration.h"
 #include "KyGamePfxRegistration.h"
 #include "KyGamesRegistration.h"
 #include "KyGameEntitiesRegistration.h"

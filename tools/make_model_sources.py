@@ -55,6 +55,11 @@ and the tests use:
                                     an exhaust: a closed 8-sided prism of
                                     radius 1 standing on the origin, 1 m tall
                                     (scaled by its entity), part "Haze"
+  data/Data/Models/Traffic/RiverBarge.json  a 6 x 18 x 2 m barge hull with
+                                    a wheelhouse at its stern (-Y), part
+                                    "Barge"
+  data/Data/Models/Traffic/ShoreCar.json  a 1.8 x 4.4 m car standing on the
+                                    origin, bonnet towards +Y, part "Car"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -261,6 +266,20 @@ def jetty():
     return merged((deck, (0.0, 0.0, 0.3)), *[(pile, (x, y, -0.6)) for x in (-1.2, 1.2) for y in (-7.5, 7.5)])
 
 
+def river_barge():
+    # A flat 6 x 18 m hull, 2 m deep, with a wheelhouse at the stern.
+    hull = box(3.0, 9.0, 1.0)
+    house = box(1.5, 1.5, 1.0)
+    return merged((hull, (0.0, 0.0, 0.5)), (house, (0.0, -6.5, 2.5)))
+
+
+def shore_car():
+    # A 1.8 x 4.4 m car on its wheels: a body 0.9 m tall and a cabin.
+    body = box(0.9, 2.2, 0.45)
+    cabin = box(0.8, 1.1, 0.35)
+    return merged((body, (0.0, 0.0, 0.75)), (cabin, (0.0, -0.3, 1.55)))
+
+
 def rock():
     # Radii round the prism and the top's height at each corner.
     radii = (2.5, 2.1, 2.4, 1.8, 2.3, 2.0, 2.2)
@@ -404,6 +423,8 @@ def main():
     # A floating barrel: 0.6 m across, 0.9 m tall.
     v, i = box(0.3, 0.3, 0.45)
     write(root / "data/Data/Models/Barrel.json", document("Barrel", ["Position", "Normal"], v, i, "Barrel"))
+    for name, part, mesh in (("RiverBarge", "Barge", river_barge()), ("ShoreCar", "Car", shore_car())):
+        write(root / ("data/Data/Models/Traffic/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
     v, i = octahedron(0.22, 0.18, 0.15, 0.2, 0.1, 0.14)
     write(root / "data/Data/Models/Debris.json", document("Debris", ["Position", "Normal"], v, i, "Debris"))
     v, i = octahedron(0.1, 0.1, 0.1, 0.1, 0.12, 0.18)

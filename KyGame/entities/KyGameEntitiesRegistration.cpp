@@ -7,18 +7,25 @@
 #include "KyDynamicBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
 #include "KyFloatingLanternEntity.h"
+#include "KyFlockEntity.h"
 #include "KyGamePropEntity.h"
 #include "KyGameTreeEntity.h"
 #include "KyGameWhirlpoolEntity.h"
 #include "KyGrindRailEntity.h"
 #include "KyLightSpinMotionEntity.h"
+#include "KyLightningEntity.h"
 #include "KyOutOfBoundsBoxEntity.h"
 #include "KyRampEntity.h"
 #include "KyRectangularDirectionalForceAffectorEntity.h"
 #include "KyRigidBodyDeactivationEntity.h"
 #include "KySwapSkyBoxEntity.h"
 #include "KyTestCameraEntity.h"
+#include "KyTrafficEntity.h"
+#include "KyTrafficNodeEntity.h"
+#include "KyTrafficVehicleEntity.h"
 #include "KyTypeRegistry.h"
+#include "KyZapperEffectEntity.h"
+#include "KyZapperTriggerEntity.h"
 
 void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyBreakableGamePropEntity>();
@@ -39,4 +46,11 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyLightSpinMotionEntity>();
     registry.addEntityType<KySwapSkyBoxEntity>();
     registry.addEntityType<KyFloatingLanternEntity>();
+    registry.addEntityType<KyFlockEntity>();
+    registry.addEntityType<KyLightningEntity>();
+    registry.addEntityType<KyTrafficEntity>();
+    registry.addEntityType<KyTrafficNodeEntity>();
+    registry.addEntityType<KyTrafficVehicleEntity>();
+    registry.addEntityType<KyZapperEffectEntity>();
+    registry.addEntityType<KyZapperTriggerEntity>();
 }

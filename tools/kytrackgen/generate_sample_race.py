@@ -60,6 +60,14 @@ the line near the start. Out-of-bounds boxes cover the beach well outside
 the course. A searchlight on the gantry spins and leans, and a trigger
 plane shortly before the line swaps the sky of the viewport following the
 boat that crosses it to dusk.
+Gulls wheel over the bay ahead of the start and a second flock perches on
+the jetty; each step of the start lights scares a bird of both, and the
+jetty's birds put up their neighbours. Cars drive a road along the far
+shore ahead of the start, outside the course, with their lamps lit. Bolts jump between the
+gantry's masts at each step of the lights and whenever a racer crosses the
+line, and a zapper plane a sixth of the way round brings racers that cross
+it too slowly up to its zap speed, a bolt from a buoy beside it marking
+each one.
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
@@ -158,6 +166,16 @@ DUSK_SKY_MODEL = "SkyDusk"
 DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
 
 
+BIRD_TEXTURE = "Birds/Gull"
+BAY_FLOCK_CENTRE = (150.0, 70.0, 22.0)     # over the bay ahead of the start
+BAY_FLOCK_BOUNDS = (70.0, 60.0, 16.0)
+JETTY_FLOCK_POSITION = (182.0, 10.0, 0.7)  # perched on the jetty's deck
+JETTY_FLOCK_BOUNDS = (40.0, 40.0, 14.0)
+SHORE_ROAD = ((330.0, 262.0, 0.6), (240.0, 270.0, 0.6), (150.0, 266.0, 0.6), (60.0, 258.0, 0.6),
+              (-30.0, 246.0, 0.6))   # the far shore, ahead of the start beyond the course's 170 m edge
+MAST_HEIGHT = 6.0          # m, below the gantry's beam
+MAST_OFFSET = 26.0         # m either side of the gantry's centre
+ZAPPER_ANGLE = 60.0        # degrees round the circle, before the rise to the first checkpoint
 # Texture coordinates run from a picture's top row down, and a quad's V0 is
 # at its foot: V0 1, V1 0 stand the pictures upright.
 UPRIGHT = {"V0": 1.0, "V1": 0.0}
@@ -762,6 +780,89 @@ def lanterns():
     return {"type": "KyContainerEntity", "name": "Lanterns", "data": {"ChildEntities": children}}
 
 
+def start_cue(name, steps, targets):
+    """A start-lights listener firing `targets` at every step of the lights."""
+    return {"type": "KyStartLightsEntity", "name": name,
+            "data": {"Components": {"KyScriptComponent": {"Plugs": {
+                step: {"Connections": [{"EntityName": e, "PlugName": p} for e, p in targets]}
+                for step in steps}}}}}
+
+
+def flocks(steps):
+    """Gulls wheeling over the bay and a second flock perched on the jetty;
+    every step of the start lights scares a bird of each, and the jetty's
+    frightened birds put up their neighbours."""
+    bay = {"type": "KyFlockEntity", "name": "Bay",
+           "data": {"Properties": {"Flocker Count": 160, "FlockBounds": {"X": BAY_FLOCK_BOUNDS[0],
+                                   "Y": BAY_FLOCK_BOUNDS[1], "Z": BAY_FLOCK_BOUNDS[2]},
+                                   "Bird Texture": BIRD_TEXTURE, "Bird Color 1": color((235, 235, 230)),
+                                   "Bird Color 2": color((150, 150, 160)), "Min Speed": 18.0, "Max Speed": 26.0,
+                                   "Bird Scale Min": 1.1, "Bird Scale Max": 1.5},
+                    "Components": transform(BAY_FLOCK_CENTRE, 0.0)}}
+    jetty = {"type": "KyFlockEntity", "name": "Jetty",
+             "data": {"Properties": {"Flocker Count": 24, "Initial State": "PERCHED",
+                                     "FlockBounds": {"X": JETTY_FLOCK_BOUNDS[0], "Y": JETTY_FLOCK_BOUNDS[1],
+                                                     "Z": JETTY_FLOCK_BOUNDS[2]},
+                                     "Placement Pos": {"X": JETTY_FLOCK_POSITION[0], "Y": JETTY_FLOCK_POSITION[1],
+                                                       "Z": JETTY_FLOCK_POSITION[2]},
+                                     "Placement Bounds": {"X": 2.4, "Y": 14.0},
+                                     "Bird Texture": BIRD_TEXTURE, "Bird Color 1": color((60, 60, 66)),
+                                     "Bird Color 2": color((110, 105, 100)), "Min Speed": 20.0, "Max Speed": 28.0},
+                      "Components": transform((JETTY_FLOCK_POSITION[0], JETTY_FLOCK_POSITION[1], 8.0), 0.0)}}
+    cue = start_cue("Cue", steps, [("Root/Flocks/Bay", "ScareBirds"), ("Root/Flocks/Jetty", "ScareBirds")])
+    return {"type": "KyContainerEntity", "name": "Flocks", "data": {"ChildEntities": [bay, jetty, cue]}}
+
+
+def shore_traffic():
+    """Cars driving the far shore's road, in the shore-car type's paints."""
+    nodes = [{"type": "KyTrafficNodeEntity", "name": "Node%02d" % k, "data": {"Components": transform(p, 0.0)}}
+             for k, p in enumerate(SHORE_ROAD)]
+    return {"type": "KyTrafficEntity", "name": "ShoreRoad",
+            "data": {"Properties": {"Vehicle Type 1": "ShoreCar", "Vehicle Count": 12, "Vehicle Speed": 40.0,
+                                    "Min Spawn Dist": 40.0, "Max Spawn Dist": 90.0},
+                     "ChildEntities": nodes}}
+
+
+def gantry_lightning(steps):
+    """Bolts between the gantry's masts, each mast throwing one at the other,
+    at every step of the start lights and whenever a racer crosses the line."""
+    base = "Root/Lightning/"
+    masts = []
+    for name, other, x in (("MastA", "MastB", RADIUS - MAST_OFFSET), ("MastB", "MastA", RADIUS + MAST_OFFSET)):
+        components = transform((x, 0.0, MAST_HEIGHT), 0.0)
+        components["KyScriptComponent"] = {"Refs": {"Target": base + other}}
+        masts.append({"type": "KyLightningEntity", "name": name,
+                      "data": {"Properties": {"Min Duration": 0.5, "Max Duration": 0.9, "FPS": 20.0,
+                                              "Displacement": 6.0, "Width": 0.35,
+                                              "Color": color((150, 190, 255))},
+                               "Components": components}})
+    targets = [(base + "MastA", "Trigger"), (base + "MastB", "Trigger")]
+    components = transform((RADIUS, 0.0, 0.0), 180.0, (GATE_WIDTH / 2, 1.0, 10.0))
+    components.update(plugs("OnEnter", targets))
+    line = {"type": "KyTriggerPlaneEntity", "name": "Line",
+            "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "Lightning",
+            "data": {"ChildEntities": masts + [line, start_cue("Cue", steps, targets)]}}
+
+
+def zapper():
+    """A zapper plane across the course (its Y axis along the course) and the
+    effect on a buoy beside it that zaps every racer crossing it."""
+    rad = math.radians(ZAPPER_ANGLE)
+    centre = (RADIUS * math.cos(rad), RADIUS * math.sin(rad), 0.0)
+    components = transform(centre, ZAPPER_ANGLE, (GATE_WIDTH / 2, 1.0, 10.0))
+    components.update(plugs("OnEnter", [("Root/Zapper/Effect", "Trigger")]))
+    plane = {"type": "KyZapperTriggerEntity", "name": "Plane",
+             "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
+    r = RADIUS + GATE_WIDTH / 2 + 2.0
+    post = (r * math.cos(rad), r * math.sin(rad), 3.0)
+    effect = {"type": "KyZapperEffectEntity", "name": "Effect",
+              "data": {"Properties": {"Duration": 0.6, "Color": color((255, 240, 120)), "Width": 0.25},
+                       "Components": transform(post, ZAPPER_ANGLE)}}
+    return {"type": "KyContainerEntity", "name": "Zapper",
+            "data": {"ChildEntities": [plane, effect, buoy("ZapperBuoy", (post[0], post[1], 0.0))]}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -791,6 +892,10 @@ def project(steps, slalom=False):
     if not slalom:
         children += intro()
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
+    children.append(flocks(steps))
+    children.append(shore_traffic())
+    children.append(gantry_lightning(steps))
+    children.append(zapper())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
 
 
