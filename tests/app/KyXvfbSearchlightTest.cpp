@@ -61,14 +61,14 @@ TEST(XvfbSearchlight, TheLampOnTheGantrySweepsBetweenTwoSeconds) {
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     ProgramShot early, late;
     float horizonEarly = 0, horizonLate = 0;
-    // After the level's 3 s intro (45 drawn passes at 1/15 s).
-    ASSERT_TRUE(searchlightShot(75, early, horizonEarly));
-    ASSERT_TRUE(searchlightShot(90, late, horizonLate));
+    // After the level's 3 s intro (46 passes at 1/15 s), on the grid.
+    ASSERT_TRUE(searchlightShot(90, early, horizonEarly));
+    ASSERT_TRUE(searchlightShot(105, late, horizonLate));
     int countEarly = 0, countLate = 0;
     const std::vector<bool> a = lampMask(early, horizonEarly, countEarly);
     const std::vector<bool> b = lampMask(late, horizonLate, countLate);
-    EXPECT_GT(countEarly, 200) << "the lamp five seconds in";
-    EXPECT_GT(countLate, 200) << "the lamp six seconds in";
+    EXPECT_GT(countEarly, 200) << "the lamp six seconds in";
+    EXPECT_GT(countLate, 200) << "the lamp seven seconds in";
     // A quarter turn of spin later its outline has moved.
     int either = 0, onlyOne = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
