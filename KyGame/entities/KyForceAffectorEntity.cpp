@@ -36,21 +36,12 @@ void KyForceAffectorEntity::onPostLoad() {
 void KyForceAffectorEntity::onPreRelease() { deactivate(); }
 
 void KyForceAffectorEntity::activate() {
-    KyDynamics* dynamics = KyDynamics::instance();
-    if (m_active || !dynamics) return;
-    m_volume.place(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
-    m_volume.addToWorld(kGroup, kMask);
-    dynamics->addStepCallback(this);
-    m_active = true;
+    const KyTransformComponent* t = getTransform();
+    m_volume.join(t->getWorldTransform(), t->getWorldScale(), kGroup, kMask, *this);
 }
 
-void KyForceAffectorEntity::deactivate() {
-    if (!m_active) return;
-    m_volume.removeFromWorld();
-    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->removeStepCallback(this);
-    m_active = false;
-}
+void KyForceAffectorEntity::deactivate() { m_volume.leave(*this); }
 
 void KyForceAffectorEntity::onTransformChanged() {
-    if (m_active) m_volume.place(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
+    m_volume.follow(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
 }

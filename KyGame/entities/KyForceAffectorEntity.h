@@ -37,7 +37,7 @@ public:
     // Nothing when already so.
     void activate();
     void deactivate();
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_volume.isInWorld(); }
     const KyGhostVolume& getVolume() const { return m_volume; }
     KyScriptComponent* getScript() const { return m_script; }
 
@@ -53,5 +53,4 @@ private:
 
     Ky3dLayoutComponent* m_layout;
     KyScriptComponent* m_script;
-    bool m_active = false;
 };

@@ -65,23 +65,14 @@ void KyGrindRailEntity::onPostLoad() {
 void KyGrindRailEntity::onPreRelease() { deactivate(); }
 
 void KyGrindRailEntity::activate() {
-    KyDynamics* dynamics = KyDynamics::instance();
-    if (m_active || !dynamics) return;
-    m_volume.place(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
-    m_volume.addToWorld(kGroup, kMask);
-    dynamics->addStepCallback(this);
-    m_active = true;
+    const KyTransformComponent* t = getTransform();
+    m_volume.join(t->getWorldTransform(), t->getWorldScale(), kGroup, kMask, *this);
 }
 
-void KyGrindRailEntity::deactivate() {
-    if (!m_active) return;
-    m_volume.removeFromWorld();
-    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->removeStepCallback(this);
-    m_active = false;
-}
+void KyGrindRailEntity::deactivate() { m_volume.leave(*this); }
 
 void KyGrindRailEntity::onTransformChanged() {
-    if (m_active) m_volume.place(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
+    m_volume.follow(getTransform()->getWorldTransform(), getTransform()->getWorldScale());
 }
 
 void KyGrindRailEntity::onDynamicsStep(float) {

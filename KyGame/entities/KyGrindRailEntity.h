@@ -30,7 +30,7 @@ public:
     // Nothing when already so.
     void activate();
     void deactivate();
-    bool isActive() const { return m_active; }
+    bool isActive() const { return m_volume.isInWorld(); }
 
     // Physics thread, once per fixed sub-step while active.
     void onDynamicsStep(float fixedStep) override;
@@ -51,5 +51,4 @@ private:
     Ky3dLayoutComponent* m_layout;
     KyScriptComponent* m_script;
     KyGhostVolume m_volume;
-    bool m_active = false;
 };

@@ -72,3 +72,18 @@ bool KyGhostVolume::containsCentre(const KyVector3& point) const {
     const KyVector3 u = toUnitFrame(point);
     return std::fabs(u.x) <= 1.0f && std::fabs(u.y) <= 1.0f && std::fabs(u.z) <= 1.0f;
 }
+
+void KyGhostVolume::join(const KyMatrix& world, const KyVector3& halfExtents, uint16_t group, uint16_t mask,
+                         KyDynamicsStepCallback& stepped) {
+    KyDynamics* dynamics = KyDynamics::instance();
+    if (m_inWorld || !dynamics) return;
+    place(world, halfExtents);
+    addToWorld(group, mask);
+    dynamics->addStepCallback(&stepped);
+}
+
+void KyGhostVolume::leave(KyDynamicsStepCallback& stepped) {
+    if (!m_inWorld) return;
+    removeFromWorld();
+    if (KyDynamics* dynamics = KyDynamics::instance()) dynamics->removeStepCallback(&stepped);
+}

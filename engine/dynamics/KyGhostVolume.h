@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 
+class KyDynamicsStepCallback;
 class btBoxShape;
 class btCollisionObject;
 class btPairCachingGhostObject;
@@ -30,6 +31,16 @@ public:
     void addToWorld(uint16_t group, uint16_t mask);
     void removeFromWorld();
     bool isInWorld() const { return m_inWorld; }
+    // For volumes whose owner acts each physics sub-step: placed, joined and
+    // `stepped` registered with the physics service together; nothing while
+    // in the world already or without a service. leave undoes both.
+    void join(const KyMatrix& world, const KyVector3& halfExtents, uint16_t group, uint16_t mask,
+              KyDynamicsStepCallback& stepped);
+    void leave(KyDynamicsStepCallback& stepped);
+    // While in the world, the box moves to `world` with `halfExtents`.
+    void follow(const KyMatrix& world, const KyVector3& halfExtents) {
+        if (m_inWorld) place(world, halfExtents);
+    }
 
     int getOverlapCount() const;
     btCollisionObject* getOverlap(int i) const;
