@@ -28,17 +28,22 @@ const char* const kTrafficWeightNames[KyTrafficEntity::kTypeSlots] = {
     "Vehicle Type 1 Weight", "Vehicle Type 2 Weight", "Vehicle Type 3 Weight", "Vehicle Type 4 Weight"};
 
 // Forward (Y) along the direction with Z up; identity axes when degenerate.
+// Every vehicle is placed each tick, so the frame is built with two square
+// roots: the side axis is the horizontal perpendicular of the velocity, and
+// the up axis, the cross product of two unit vectors at right angles, is
+// already of unit length.
 KyMatrix trafficOrientation(const KyVector3& velocity, const KyVector3& position) {
     KyMatrix m;
-    const KyVector3 forward = velocity.normalized();
-    const KyVector3 up(0.0f, 0.0f, 1.0f);
-    KyVector3 x = cross(forward, up);
-    if (forward.lengthSquared() > 0.5f && x.lengthSquared() > KyTrafficEntity::kEpsilon) {
-        x.normalize();
-        const KyVector3 z = cross(x, forward).normalized();
+    const float speedSq = velocity.lengthSquared();
+    const float flatSq = velocity.x * velocity.x + velocity.y * velocity.y;
+    if (speedSq > 0.0f && flatSq > KyTrafficEntity::kEpsilon * speedSq) {
+        const float invSpeed = 1.0f / std::sqrt(speedSq);
+        const float invFlat = 1.0f / std::sqrt(flatSq);
+        const KyVector3 forward = velocity * invSpeed;
+        const KyVector3 x(velocity.y * invFlat, -velocity.x * invFlat, 0.0f);
         m.setRow(0, x, 0.0f);
         m.setRow(1, forward, 0.0f);
-        m.setRow(2, z, 0.0f);
+        m.setRow(2, cross(x, forward), 0.0f);
     }
     m.setTranslation(position);
     return m;

@@ -145,6 +145,39 @@ TEST_F(KyTrafficEntityTest, AVehicleRetiresOnTheTickItsDistanceReachesTheLength)
     EXPECT_EQ(t->getFree().size(), 1u);
 }
 
+// The vehicle's frame: forward along the path, the side axis level and to
+// the right, up completing a right-handed orthonormal frame; a path straight
+// up has no level side axis and keeps the identity axes.
+TEST_F(KyTrafficEntityTest, AVehicleFacesAlongAClimbingPathWithALevelSideAxis) {
+    struct Case {
+        KyVector3 end;
+        bool degenerate;
+    };
+    for (const Case& c : {Case{KyVector3(30, 40, 10), false}, Case{KyVector3(-5, 0, 0), false},
+                          Case{KyVector3(0, 0, 50), true}}) {
+        KyTrafficEntity* t = load(std::string(kOneType) + R"("Vehicle Count": 1, "Vehicle Speed": 1,
+            "Min Spawn Dist": 1000, "Max Spawn Dist": 1000)", {KyVector3(0, 0, 0), c.end});
+        ASSERT_EQ(t->getActive().size(), 1u);
+        t->tickDecision(0.5f);
+        const KyMatrix& m = t->getActive()[0]->matrix;
+        const KyVector3 x = m.getRow(0), y = m.getRow(1), z = m.getRow(2);
+        if (c.degenerate) {
+            EXPECT_EQ(x, KyVector3(1, 0, 0));
+            EXPECT_EQ(y, KyVector3(0, 1, 0));
+            EXPECT_EQ(z, KyVector3(0, 0, 1));
+            continue;
+        }
+        const KyVector3 dir = c.end.normalized();
+        EXPECT_NEAR(distance(y, dir), 0.0f, 1e-4f);
+        EXPECT_NEAR(x.z, 0.0f, 1e-6f) << "the side axis is level";
+        EXPECT_NEAR(x.length(), 1.0f, 1e-5f);
+        EXPECT_NEAR(dot(x, y), 0.0f, 1e-5f);
+        EXPECT_NEAR(distance(z, cross(x, y)), 0.0f, 1e-5f);
+        EXPECT_NEAR(z.length(), 1.0f, 1e-5f);
+        EXPECT_GT(z.z, 0.0f) << "up is up";
+    }
+}
+
 TEST_F(KyTrafficEntityTest, NodesCloserThanTheToleranceMakeNoSpline) {
     const float tiny = 1.0e-8f;
     KyTrafficEntity* t = load(std::string(kOneType) + "\"Vehicle Count\": 2",
