@@ -106,14 +106,15 @@ TEST(XvfbChallengeRun, TheToastOverTheRaceAndTheSignOutBoxOverItsDimmedPicture) 
     // Waits (up to 3 minutes) for a log line, then copies the screen after
     // `settle` seconds. The toast is copied once the race has faded in and
     // the front end's tip box, answered as the race started, has gone; the
-    // sign-out box once it has faded in.
+    // sign-out box once it has faded in. What is checked lies over the scene,
+    // so the scene is drawn at the cheapest level.
     auto copyAfter = [&](const std::string& line, const char* settle, const std::string& to) {
         return "for i in \\$(seq 1800); do grep -q '" + line + "' " + log + " && break; sleep 0.1; done; sleep " +
                settle + "; cp " + fb + " " + to + "; ";
     };
     const std::string script =
         "'" + std::string(KY_OSTREL_PATH) + "' " + kChallengeArgs +
-        "--KeyScript=30:SignOut,150:Return --frames 4000 > " + log + " 2>&1 & p=\\$!; " +
+        "--GraphicsLevel=Low --KeyScript=30:SignOut,150:Return --frames 4000 > " + log + " 2>&1 & p=\\$!; " +
         copyAfter("pop-ups: MessageBoxes \\\"SimpleAB\\\" gone", "0", "/dev/null") +
         copyAfter("fade: OnFadeInComplete", "2", dir + "/toast.xwd") +
         copyAfter("pop-ups: MessageBoxes \\\"SimpleA\\\" is up", "2", dir + "/box.xwd") +

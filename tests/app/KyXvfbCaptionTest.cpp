@@ -37,9 +37,10 @@ void runCaption(const std::string& language, CaptionRun& run) {
     // The program runs until its caption has been drawn, the race has begun
     // (the loading screen's panels also reach into the bottom band) and the
     // race's fade from black is over, then two seconds more; the screen is copied while its window is up.
+    // The caption lies over the scene, so the scene is drawn at the cheapest level.
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --RootPath=" +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --GraphicsLevel=Low --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 600); do grep -q '^caption:' " + log + " && grep -q ' PreGame\\$' " +
                                log + " && grep -q '^fade: OnFadeInComplete' " + log +
