@@ -422,10 +422,10 @@ void KyBaseGame::updateCheckpoints() {
                             r.bestLapTime = std::min(r.bestLapTime, float(r.lapTime));
                             r.lapTime = 0.0;
                         }
-                        if (r.lap == m_config->lapCount) finishBoat(*racer);
+                        if (r.lap == m_config->lapCount && !racer->isRemote()) finishBoat(*racer);
                         r.lap += 1;
                     }
-                } else if (gate.startWaypoint->isFinish()) {
+                } else if (gate.startWaypoint->isFinish() && !racer->isRemote()) {
                     finishBoat(*racer);
                 }
             }
