@@ -65,7 +65,12 @@ public:
     void showInvitationUi() override {}
 
     const std::string& id() const { return m_id; }
+    void showError(const char* stringId) override {
+        errors.push_back(stringId);
+        KyNetGameManager::showError(stringId);
+    }
     bool joinInProgress = true;
+    std::vector<std::string> errors;  // the error boxes shown
     // Every message this player sent: (code, target count).
     std::vector<std::pair<uint8_t, int32_t>> sent;
     std::vector<std::vector<uint8_t>> sentBodies;
