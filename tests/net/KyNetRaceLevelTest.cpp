@@ -1,7 +1,8 @@
-// The online mode's level loading on a small content root: a course found
-// only as a project of its track's workspace, loaded into the online race
-// game with the points carried in; a course that is nowhere ends the match
-// with the error box instead of racing on nothing.
+// The online mode's lobby and level loading on a small content root: the
+// first waiting room's screen with the lobby rows, a course found only as a
+// project of its track's workspace, loaded into the online race game; a
+// course that is nowhere ends the match with the error box instead of racing
+// on nothing.
 #include <gtest/gtest.h>
 
 #include "../support/KyFrameManagers.h"
@@ -23,6 +24,7 @@
 #include "KyProjectManager.h"
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
+#include "KyUIScreenEntity.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +60,9 @@ struct LevelRun : ::testing::Test {
                       R"({"RootEntity": {"type": "KyContainerEntity", "name": "Bay"}})");
         content.write("Projects/Games/Bay.kywsp", R"({"KyWorkspace": ["Projects/Games/Bay_Race.kyprj"]})");
         content.write("Data/AssetLists/Workspaces.json", R"({"Games/Bay": {"File": "Projects/Games/Bay.kywsp"}})");
-        content.write("Data/AssetLists/Projects.json", "{}");
+        content.write("Projects/Lobby.kyprj", R"({"RootEntity": {"type": "KyUIScreenEntity"}})");
+        content.write("Data/AssetLists/Projects.json",
+                      R"({"Screens/NetGame_WaitingRoomFirst": {"File": "Projects/Lobby.kyprj"}})");
         content.write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json",
             "KyProjectAsset": "Data/AssetLists/Projects.json", "KyWorkspaceAsset": "Data/AssetLists/Workspaces.json"})");
         file.create();
@@ -69,9 +73,11 @@ struct LevelRun : ::testing::Test {
         KyJsonContainer lines;
         lines.makeArray();
         lines[0].putValue("KyContainerEntity");
+        lines[1].putValue("KyUIScreenEntity");
         const KyFastContainerData baked(lines);
         entities->addDatabaseLines(baked.getRoot());
         entities->registerType<KyContainerEntity>();
+        entities->registerType<KyUIScreenEntity>();
         repository.create()->init();
         projects.create();
         storage.create();
@@ -130,7 +136,21 @@ struct LevelRun : ::testing::Test {
 
 TEST_F(LevelRun, ACourseFoundOnlyInItsTracksWorkspaceLoadsIntoTheOnlineRace) {
     start("Bay");
+    // The waiting room shows its screen and the players' rows.
+    ASSERT_TRUE(until("Synchronize"));
+    ASSERT_NE(mode->getLobbyScreen(), nullptr);
+    const KyJsonContainer& rows = storage->getGameData()["NetGameLobbyTable"];
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0]["Highlight"].asBool());
+    EXPECT_EQ(rows[0]["NetGameId"].asString(), "1");
+    EXPECT_EQ(rows[0]["Platform"].asString(), "Steam");
+    EXPECT_EQ(rows[0]["Color1"]["A"].asInt(), 255);
+    EXPECT_EQ(rows[1]["NetGameId"].asString(), "2");
+    EXPECT_FALSE(rows[1]["Highlight"].asBool());
+    EXPECT_EQ(rows[1]["GameState"].asInt(), 0);
+    EXPECT_EQ(rows[1]["Platform"].asString(), "");
     ASSERT_TRUE(until("LoadLevel"));
+    EXPECT_EQ(mode->getLobbyScreen(), nullptr);
     EXPECT_EQ(KyGameConfig::current().projectAsset, "Games/Bay_Race");
     // Nothing to queue: the first tick reports full progress and ends the
     // loading, and the level is built.
