@@ -1,12 +1,10 @@
 #include "KyNetRaceGame.h"
 
-#include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameMode.h"
 #include "KyLog.h"
 #include "KyNetGameManager.h"
 #include "KyNetGameMsg.h"
-#include "KyParams.h"
 #include "KyRaceAiIF.h"
 #include "KyRaceGame.h"
 #include "KyStatsManager.h"
@@ -27,15 +25,9 @@ int32_t netRaceNow() {
 KyNetRaceGame::KyNetRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
     getConstants()["Game"]["TimeLimits"]["NetRace"].getValue(m_timeLimit);
     KyFSM::KyState* preGame = m_fsm.addState("PreGame");
-    preGame->onEnter = [this] {
-        setCurrentHud("PreGame");
-        raiseDisable(1);
-        for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).setPreStart(true);
-        if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnPreGameEnter", KyParams());
-    };
+    preGame->onEnter = [this] { enterPreGame(); };
     preGame->onExit = [this] {
-        raiseDisable(-1);
-        for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).setPreStart(false);
+        exitPreGame();
         const KySys* sys = KySys::instance();
         kyLog("net game: lights out at machine clock %llu ms (network time %d)\n",
               sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull, netRaceNow());

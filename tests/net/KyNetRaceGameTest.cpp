@@ -8,6 +8,7 @@
 #include "KyEventMap.h"
 #include "KyGameConfig.h"
 #include "KyNetModeRelay.h"
+#include "KyNetStandInRacer.h"
 #include "KyNetRaceGame.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
@@ -20,29 +21,6 @@ namespace {
 
 constexpr float kRaceFrame = 1.0f / 60.0f;
 
-class NetStandIn final : public KyRacer {
-public:
-    NetStandIn(std::string id, bool remote) : m_id(std::move(id)), m_remote(remote) {}
-    const std::string& getName() const override { return m_id; }
-    KyMatrix getWorldTransform() const override { return KyMatrix(); }
-    void setWorldTransform(const KyMatrix&) override {}
-    KyTrackSector* getCurrentSector() const override { return nullptr; }
-    int32_t getCheckpointIndex() const override { return 0; }
-    void setCheckpointIndex(int32_t) override {}
-    bool isHuman() const override { return true; }
-    bool isAi() const override { return false; }
-    bool isLocal() const override { return !m_remote; }
-    bool isRemote() const override { return m_remote; }
-    bool hasRemoteFinish() const override { return finishMessage; }
-    std::string getNetGameId() const override { return m_id; }
-
-    bool finishMessage = false;
-
-private:
-    std::string m_id;
-    bool m_remote;
-};
-
 // Player "1" races against "2" and "3" (both admitted peers) on the relay's
 // clock; no online mode runs, the test drives the game.
 struct NetRace {
@@ -50,7 +28,7 @@ struct NetRace {
     KyNetModeRelay relay;
     KyGameConfig config;
     std::unique_ptr<KyNetRaceGame> game;
-    NetStandIn *me = nullptr, *two = nullptr, *three = nullptr;
+    KyNetStandInRacer *me = nullptr, *two = nullptr, *three = nullptr;
 
     explicit NetRace(const char* constants) {
         relay.addPlayers(3, 0.0, 0);
@@ -59,8 +37,8 @@ struct NetRace {
         game = std::make_unique<KyNetRaceGame>(nullptr, &config);
         game->setConstants(parse(constants));
         auto add = [&](const char* id, bool remote) {
-            auto r = std::make_unique<NetStandIn>(id, remote);
-            NetStandIn* p = r.get();
+            auto r = std::make_unique<KyNetStandInRacer>(id, id, remote);
+            KyNetStandInRacer* p = r.get();
             r->race.racer = true;
             game->addRacer(std::move(r));
             return p;
@@ -171,7 +149,7 @@ TEST(KyNetRaceGame, TheFirstFinishStartsTheLoserCountdownThatPutsOutOnlyLocalBoa
     EXPECT_TRUE(r.three->race.finished);
     EXPECT_TRUE(r.three->race.dnf);
     r.run(kRaceFrame);
-    for (const NetStandIn* b : {r.me, r.two, r.three}) EXPECT_EQ(b->race.countdown, -1) << b->getName();
+    for (const KyNetStandInRacer* b : {r.me, r.two, r.three}) EXPECT_EQ(b->race.countdown, -1) << b->getName();
 }
 
 TEST(KyNetRaceGame, APlayerWhoLeavesOrWasNeverLetInIsShownOut) {

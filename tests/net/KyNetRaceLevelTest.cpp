@@ -16,6 +16,7 @@
 #include "KyGameContentRoot.h"
 #include "KyGameUtil.h"
 #include "KyNetModeRelay.h"
+#include "KyNetStandInRacer.h"
 #include "KyNetRaceGame.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
@@ -31,27 +32,6 @@
 #include <vector>
 
 namespace {
-
-class LevelStandIn final : public KyRacer {
-public:
-    LevelStandIn(std::string name, std::string id, bool remote)
-        : m_name(std::move(name)), m_id(std::move(id)), m_remote(remote) {}
-    const std::string& getName() const override { return m_name; }
-    KyMatrix getWorldTransform() const override { return KyMatrix(); }
-    void setWorldTransform(const KyMatrix&) override {}
-    KyTrackSector* getCurrentSector() const override { return nullptr; }
-    int32_t getCheckpointIndex() const override { return 0; }
-    void setCheckpointIndex(int32_t) override {}
-    bool isHuman() const override { return true; }
-    bool isAi() const override { return false; }
-    bool isLocal() const override { return !m_remote; }
-    bool isRemote() const override { return m_remote; }
-    std::string getNetGameId() const override { return m_id; }
-
-private:
-    std::string m_name, m_id;
-    bool m_remote;
-};
 
 struct LevelRun : ::testing::Test {
     void SetUp() override {
@@ -87,7 +67,7 @@ struct LevelRun : ::testing::Test {
         KyGameConfig::current() = KyGameConfig();
         KyBaseGame::setRacerFactory([](const std::string& name, const KyJsonContainer& data) {
             const KyJsonContainer& p = data["Properties"];
-            return std::unique_ptr<KyRacer>(std::make_unique<LevelStandIn>(
+            return std::unique_ptr<KyRacer>(std::make_unique<KyNetStandInRacer>(
                 name, p["NetGameId"].asString(), p["DriverType"].asString() == "Remote"));
         });
         progress.registerHandler("OnProgressUpdate", [this](const KyParams& p) {

@@ -18,11 +18,14 @@ import json
 import math
 import os
 import sys
+from pathlib import Path
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "watertextures"))
+sys.path.insert(0, os.path.join(HERE, "..", "kycareergen"))
 import generate_sample_race as race  # noqa: E402
+from generate_career_data import add_list_entries  # noqa: E402
 from tga_writer import write_tga  # noqa: E402
 
 # name: (X radius, Y radius, waypoints, checkpoint indices) in metres.
@@ -109,20 +112,6 @@ def icon(shape):
     return rows
 
 
-def add_list_entries(path, entries):
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    doc = json.loads(text)
-    missing = [n for n in entries if n not in doc]
-    if not missing:
-        return
-    if not text.startswith("{\n"):
-        sys.exit("%s: not a JSON object of one member a line" % path)
-    extra = "".join('  "%s": {"File": "%s"},\n' % (n, entries[n]) for n in missing)
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("{\n" + extra + text[2:])
-
-
 def main():
     data = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "..", "data")
     with open(os.path.join(data, "Data", "DBs", "ConstantDB.json"), encoding="utf-8") as f:
@@ -149,9 +138,9 @@ def main():
         print(out)
     # The waiting room's picture of the chosen track, re-pointed at run time.
     textures["UIMacro/SelectedTrack"] = "Data/Textures/UI/SelectionIcons/Track_Sample.tga"
-    lists = os.path.join(data, "Data", "AssetLists")
-    add_list_entries(os.path.join(lists, "Projects.json"), projects)
-    add_list_entries(os.path.join(lists, "Textures.json"), textures)
+    lists = Path(data) / "Data" / "AssetLists"
+    add_list_entries(lists / "Projects.json", projects)
+    add_list_entries(lists / "Textures.json", textures)
 
 
 if __name__ == "__main__":
