@@ -79,7 +79,6 @@ TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
     joiner.join();
     std::system(("rm -rf '" + home + "'").c_str());
 
-    if (std::getenv("KY_NETRUN_PRINT")) std::printf("%s\n=====\n%s\n", a.output.c_str(), b.output.c_str());
     EXPECT_EQ(a.exitCode, 0) << a.output;
     EXPECT_EQ(b.exitCode, 0) << b.output;
     for (const char* line : {"net game: creating a match\n", "net game: in the online match as peer 1\n",
