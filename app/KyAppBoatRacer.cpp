@@ -116,6 +116,21 @@ bool KyAppBoatRacer::isAi() const {
     return driver && driver->isAi();
 }
 
+// AI and nuisance drivers run here too: only another player's boat is not local.
+bool KyAppBoatRacer::isLocal() const { return !isRemote(); }
+
+bool KyAppBoatRacer::isRemote() const {
+    const KyBoatDriver* driver = m_boat->getDriver();
+    return driver && driver->isRemote();
+}
+
+bool KyAppBoatRacer::hasRemoteFinish() const {
+    const auto* remote = dynamic_cast<const KyRemoteDriver*>(m_boat->getDriver());
+    return remote && remote->hasFinishedReceived();
+}
+
+std::string KyAppBoatRacer::getNetGameId() const { return m_boat->netGameId; }
+
 void KyAppBoatRacer::syncRace(float) {
     KyBoatRaceState& s = m_boat->race;
     // Another player's boat has its finish from that player's machine.

@@ -45,6 +45,10 @@ public:
     void setCheckpointIndex(int32_t index) override { m_checkpointIndex = index; }
     bool isHuman() const override;
     bool isAi() const override;
+    bool isLocal() const override;
+    bool isRemote() const override;
+    bool hasRemoteFinish() const override;
+    std::string getNetGameId() const override;
     void enterPlay() override;
     void leavePlay() override;
     void setPreStart(bool on) override;

@@ -18,7 +18,7 @@ class KyAppNetGame {
 public:
     static constexpr int kSearchAttempts = 20;
     static constexpr float kSearchPauseSeconds = 1.0f;
-    static constexpr float kScriptRaceSeconds = 3.0f;
+    static constexpr float kScriptRaceSeconds = 3.5f;
 
     // False with `error` set for a --NetGame value other than Create or Join
     // or a bad --NetDifficulty.

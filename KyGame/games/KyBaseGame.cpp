@@ -273,16 +273,8 @@ void KyBaseGame::addStandardStates() {
         m_fsm.setCondition("StoryTold", false);
     };
     KyFSM::KyState* preGame = m_fsm.addState("PreGame");
-    preGame->onEnter = [this] {
-        setCurrentHud("PreGame");
-        raiseDisable(1);
-        for (auto& racer : m_racers) racer->setPreStart(true);
-        broadcastGameEvent("OnPreGameEnter", nullptr);
-    };
-    preGame->onExit = [this] {
-        raiseDisable(-1);
-        for (auto& racer : m_racers) racer->setPreStart(false);
-    };
+    preGame->onEnter = [this] { enterPreGame(); };
+    preGame->onExit = [this] { exitPreGame(); };
     preGame->onTick = [this](float) { updateStartLights(m_fsm.getTimeInState()); };
     m_fsm.addState("Game")->onExit = [] {
         if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->endRace();
@@ -303,6 +295,18 @@ void KyBaseGame::addStandardStates() {
     m_fsm.addTransition("Game", "PostGame", "RacersFinished");
     m_fsm.addTransition("PostStory", "PostGame", "StoryTold");
     m_fsm.addTransition("", "Exit", "Exit");
+}
+
+void KyBaseGame::enterPreGame() {
+    setCurrentHud("PreGame");
+    raiseDisable(1);
+    for (auto& racer : m_racers) racer->setPreStart(true);
+    broadcastGameEvent("OnPreGameEnter", nullptr);
+}
+
+void KyBaseGame::exitPreGame() {
+    raiseDisable(-1);
+    for (auto& racer : m_racers) racer->setPreStart(false);
 }
 
 void KyBaseGame::updateStartLights(float t) {
@@ -422,10 +426,10 @@ void KyBaseGame::updateCheckpoints() {
                             r.bestLapTime = std::min(r.bestLapTime, float(r.lapTime));
                             r.lapTime = 0.0;
                         }
-                        if (r.lap == m_config->lapCount) finishBoat(*racer);
+                        if (r.lap == m_config->lapCount && !racer->isRemote()) finishBoat(*racer);
                         r.lap += 1;
                     }
-                } else if (gate.startWaypoint->isFinish()) {
+                } else if (gate.startWaypoint->isFinish() && !racer->isRemote()) {
                     finishBoat(*racer);
                 }
             }

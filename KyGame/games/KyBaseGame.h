@@ -114,6 +114,10 @@ protected:
     // game type adds the Game and PostGame callbacks.
     void addStandardStates();
     void raiseDisable(int32_t delta);
+    // The pre-game state's enter and exit: the "PreGame" HUD, every boat
+    // held and revving while the lights run, "OnPreGameEnter" broadcast.
+    void enterPreGame();
+    void exitPreGame();
     // Once per game, when the results are built and the first human racer
     // has finished (`place` from 1): a championship moves on to its next
     // event, granting its special reward when that was its last event and

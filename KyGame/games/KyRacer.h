@@ -29,6 +29,7 @@ struct KyRaceRecord {
     const KyTrackSector* nextCheckpoint = nullptr;  // not owned
     KyMatrix previousTransform;
     int32_t countdown = -1;  // s left before the cut-off; -1: none shown
+    int32_t rematchCountdown = -1;  // s left before an online rematch; -1: none
     int32_t stuntScore = 0;
     bool dnf = false;
     bool devAssisted = false;
@@ -56,6 +57,16 @@ public:
     virtual void setCheckpointIndex(int32_t index) = 0;
     virtual bool isHuman() const = 0;
     virtual bool isAi() const = 0;
+    // Driven on this machine (false for another player's boat online).
+    virtual bool isLocal() const { return true; }
+    // Another player's boat in an online race: its finish comes from that
+    // player's machine, never from crossing the line here.
+    virtual bool isRemote() const { return false; }
+    // A remote boat whose player has sent its finish; the race record then
+    // holds the times it carried.
+    virtual bool hasRemoteFinish() const { return false; }
+    // The player's identity in an online race (empty otherwise).
+    virtual std::string getNetGameId() const { return std::string(); }
     // Puts the boat into play / takes it out (post-load and pre-release).
     virtual void enterPlay() {}
     virtual void leavePlay() {}

@@ -1,8 +1,6 @@
 #include "KySplitScreenRaceGame.h"
 
-#include "KyEventManager.h"
 #include "KyGameUtil.h"
-#include "KyParams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,16 +8,8 @@
 
 KySplitScreenRaceGame::KySplitScreenRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGame(level, config) {
     KyFSM::KyState* preGame = m_fsm.addState("PreGame");
-    preGame->onEnter = [this] {
-        setCurrentHud("PreGame");
-        raiseDisable(1);
-        for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).setPreStart(true);
-        if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnPreGameEnter", KyParams());
-    };
-    preGame->onExit = [this] {
-        raiseDisable(-1);
-        for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).setPreStart(false);
-    };
+    preGame->onEnter = [this] { enterPreGame(); };
+    preGame->onExit = [this] { exitPreGame(); };
     preGame->onTick = [this](float) { updateStartLights(m_fsm.getTimeInState()); };
     KyFSM::KyState* game = m_fsm.addState("Game");
     game->onEnter = [this] {

@@ -1,6 +1,25 @@
 #include "KyNetGameMode.h"
 
+#include "KyAssetFactory.h"
+#include "KyAudio.h"
+#include "KyBaseGame.h"
 #include "KyConfigurationResponseMsg.h"
+#include "KyDataUtil.h"
+#include "KyGameConfig.h"
+#include "KyGameManager.h"
+#include "KyGameSetup.h"
+#include "KyGameUtil.h"
+#include "KyGfxImageMacros.h"
+#include "KyGfxSort.h"
+#include "KyJsonWriter.h"
+#include "KyLevelLoader.h"
+#include "KyNetRaceGame.h"
+#include "KyProject.h"
+#include "KyProjectManager.h"
+#include "KySpreadsheetAsset.h"
+#include "KyUIScreenEntity.h"
+#include "KyUITransitions.h"
+#include "KyViewportManager.h"
 #include "KyEventManager.h"
 #include "KyFadeManager.h"
 #include "KyGameServicesManager.h"
@@ -25,6 +44,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 const KyTypeRecord KyNetGameMode::kTypeRecord = {"KyNetGameMode", &KyGameMode::kTypeRecord};
 
@@ -45,6 +65,12 @@ uint32_t performanceSeed() {
     return (uint32_t(counter) + uint32_t(counter >> 32)) & 0x7FFFFFFFu;
 }
 
+// The music fades with the picture.
+void followFadeWithMusic() {
+    KyGameUtil* util = KyGameUtil::instance();
+    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
+}
+
 bool fadeInactive() {
     const KyFadeManager* fade = KyFadeManager::instance();
     return !fade || fade->getRate() == 0.0f;
@@ -62,6 +88,61 @@ int32_t configInt(const char* member) {
     if (!storage) return 0;
     const KyJsonContainer& v = storage->getGameData()["QuickRaceConfig"][member];
     return v.getType() == KyJsonContainer::kInt ? v.asInt() : 0;
+}
+
+KyColor configColor(const char* member) {
+    KyColor c{0, 0, 0, 255};
+    if (const KyGameUtil* util = KyGameUtil::instance()) util->lookupColor(configText(member).c_str(), c);
+    return c;
+}
+
+// The game's rule data: the held sheet or database, else the asset's.
+KyJsonContainer netSheet(const char* name) {
+    if (const KyGameUtil* util = KyGameUtil::instance()) return util->getSheet(name);
+    KyJsonContainer rows;
+    KySpreadsheetAsset::readSheet(name, rows);
+    return rows;
+}
+
+int32_t voteChoices() {
+    int32_t n = 0;
+    KyGameUtil::loadConstants()["Game"]["NetGameTrackVoteChoices"].getValue(n);
+    return n;
+}
+
+std::string userName() {
+    const KyGameServicesManager* services = KyGameServicesManager::instance();
+    return services ? services->getGamerTag() : std::string();
+}
+
+void fadeInAt(float seconds) {
+    if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(seconds);
+}
+
+KyUIScreenEntity* screenRoot(KyProject* project) {
+    KyEntity* root = project ? project->getRootEntity() : nullptr;
+    return root && root->isA<KyUIScreenEntity>() ? static_cast<KyUIScreenEntity*>(root) : nullptr;
+}
+
+void unloadProject(KyProject*& project) {
+    if (!project) return;
+    project->release();
+    if (KyProjectManager* projects = KyProjectManager::instance())
+        projects->unload(project);
+    else
+        project->removeRef();
+    project = nullptr;
+}
+
+// A cell as an int: int as is, 64-bit by its low bits, float truncated,
+// anything else 0.
+int32_t intCell(const KyJsonContainer& cell) {
+    switch (cell.getType()) {
+        case KyJsonContainer::kInt: return cell.asInt();
+        case KyJsonContainer::kInt64: return int32_t(uint32_t(uint64_t(cell.asInt64())));
+        case KyJsonContainer::kFloat: return KyNetGameMsg::truncInt32(double(cell.asFloat()));
+        default: return 0;
+    }
 }
 }  // namespace
 
@@ -92,14 +173,15 @@ KyNetGameMode::KyNetGameMode() {
     m_events.registerHandler("OnNetGameVote", [this](const KyParams& params) {
         if (params.getSize() <= 0) return;
         KyParams::KyAccessor in(params);
+        if (!in.verifyNextType(KyParams::kInt)) return;
         const int32_t slot = in.getInt();
-        if (slot >= 0 && slot < m_trackSlotCount) m_vote = slot;
+        if (slot >= 0 && slot < int32_t(m_netTracks.size())) m_vote = slot;
     });
     m_net = KyNetGameManager::instance();
     if (m_net) m_net->addListener(this);
     m_matchSeed = performanceSeed();
     m_difficulty = KyOnlineMatchChoice::getSelectedDifficulty();
-    m_raceNumber = 0;
+    setRaceCounter(0);
     m_timeBase = systemNow();
     buildStates();
 }
@@ -107,6 +189,13 @@ KyNetGameMode::KyNetGameMode() {
 KyNetGameMode::~KyNetGameMode() {
     if (m_net) m_net->removeListener(this);
     while (m_holds > 0) lowerHold();
+    m_loader.reset();
+    if (m_raceGame) {
+        m_raceGame->end();
+        m_raceGame.reset();
+    }
+    unloadProject(m_level);
+    unloadProject(m_lobbyScreen);
 }
 
 const char* KyNetGameMode::getStateName() const {
@@ -139,6 +228,7 @@ void KyNetGameMode::buildStates() {
         s->onTick = std::move(tick);
         if (gameDraw)
             s->onDraw = [this] {
+                if (m_raceGame) m_raceGame->draw();
                 if (m_pauseMenu) m_pauseMenu->draw();
             };
     };
@@ -157,24 +247,20 @@ void KyNetGameMode::buildStates() {
             showMessageBox("Signout_Heading", "Signout_Body");
         },
         nullptr, nullptr, false);
-    add("Synchronize",
+    add("Synchronize", [this] { synchronizeEnter(); }, [this] { synchronizeExit(); },
+        [this](float dt) { synchronizeTick(dt); }, false);
+    add("Configure", [this] { configureEnter(); }, nullptr, [this](float dt) { configureTick(dt); }, false);
+    add("ConfigureFade",
         [this] {
-            m_gameState = 1;
-            m_fsm.setCondition("Synchronized", true);
+            fadeOut();
+            if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) KyUITransitions::transitionOut(screen);
         },
-        [this] { m_inLobby = false; }, nullptr, false);
-    add("Configure", [this] { m_fsm.setCondition("Configured", true); }, nullptr, nullptr, false);
-    add("ConfigureFade", [this] { fadeOut(); }, nullptr, nullptr, false);
-    add("LoadLevel",
-        [this] {
-            m_loading = true;
-            m_fsm.pulseCondition("LoadLevelFinished");
-        },
-        [this] {
-            m_loading = false;
-            ++m_raceNumber;
-        },
-        [this](float) { m_fsm.pulseCondition("LoadLevelFinished"); }, false);
+        [this] { releaseLobbyScreen(); }, nullptr, false);
+    add("LoadLevel", [this] { loadLevelEnter(); }, [this] { loadLevelExit(); },
+        [this](float dt) { loadLevelTick(dt); }, false);
+    m_fsm.getStates().back()->onDraw = [this] {
+        if (m_loader) m_loader->drawLoadingScreen();
+    };
     add("Begin",
         [this] {
             if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeIn(-1.0f);
@@ -200,7 +286,12 @@ void KyNetGameMode::buildStates() {
             showMessageBox("NetGame_Alone_Heading", "NetGame_Alone_Text");
         },
         nullptr, nullptr, true);
-    add("End", [this] { fadeOut(); }, nullptr, nullptr, true);
+    add("End",
+        [this] {
+            fadeOut();
+            if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) KyUITransitions::transitionOut(screen);
+        },
+        [this] { releaseLobbyScreen(); }, [](float) { followFadeWithMusic(); }, true);
     add("Run", [this] { runEnter(); }, nullptr, [this](float dt) { raceTick(dt); }, true);
     add("Rematch", [this] { rematchEnter(); }, nullptr, [this](float dt) { rematchTick(dt); }, true);
     add("Reset", [this] { fadeOut(); },
@@ -208,7 +299,7 @@ void KyNetGameMode::buildStates() {
             endMatch();
             m_matchSeed |= 0x80000000u;
         },
-        nullptr, true);
+        [](float) { followFadeWithMusic(); }, true);
     add("Exit", nullptr, nullptr, nullptr, false);
 
     static const char* const kTransitions[][3] = {
@@ -253,21 +344,31 @@ void KyNetGameMode::buildStates() {
 }
 
 bool KyNetGameMode::enter() {
+    if (KyViewportManager* viewports = KyViewportManager::instance()) {
+        viewports->clearLayout();
+        viewports->setViewportCount(1);
+    }
     m_pauseMenu = std::make_unique<KyPauseMenu>();
     if (KyTickManager* t = KyTickManager::instance()) t->setHoldOverride(true);
     m_fsm.begin();
     if (KyNetGameManager* net = KyNetGameManager::instance()) net->setMatchStartTime(0);
     if (KyStorageManager* storage = KyStorageManager::instance()) {
         KyJsonContainer& data = storage->getGameData();
-        if (data["QuickRaceConfig"].getType() != KyJsonContainer::kObject) {
+        if (!data.hasMember("QuickRaceConfig")) {
+            // The career's boat as the player has painted it.
+            const KyGameManager* profile = KyGameManager::instance();
+            const std::string boat = profile ? profile->getCurrentBoatName() : std::string();
+            const KyGameManager::Boat defaults;
+            const KyGameManager::Boat* record = profile ? profile->findBoat(boat) : nullptr;
+            if (!record) record = &defaults;
             KyJsonContainer& config = data["QuickRaceConfig"];
-            config["BoatName"].putValue("");
-            config["DriverName"].putValue("");
-            config["DecalName"].putValue("");
-            config["DecalNumber"].putValue(0);
-            config["Color1"].putValue("");
-            config["Color2"].putValue("");
-            config["Color3"].putValue("");
+            config["BoatName"].putValue(boat);
+            config["DriverName"].putValue(profile ? profile->getCurrentDriverName() : std::string());
+            config["DecalName"].putValue(record->decalName);
+            config["DecalNumber"].putValue(record->decalNumber);
+            config["Color1"].putValue(record->color1);
+            config["Color2"].putValue(record->color2);
+            config["Color3"].putValue(record->color3);
         }
     }
     kyLog("net game: in the online match as peer %s\n",
@@ -278,10 +379,12 @@ bool KyNetGameMode::enter() {
 void KyNetGameMode::exit() {
     if (KyFSM::KyState* s = m_fsm.getCurrentState())
         if (s->onExit) s->onExit();
+    releaseLobbyScreen();
     m_pauseMenu.reset();
     if (KyTickManager* t = KyTickManager::instance()) t->setHoldOverride(false);
     while (m_holds > 0) lowerHold();
     endMatch();
+    if (KyViewportManager* viewports = KyViewportManager::instance()) viewports->clearLayout();
     if (KyStorageManager* storage = KyStorageManager::instance())
         storage->getGameData()["InitialScreenStack"].putValue("Main Menu");
     if (m_acceptInvitationOnExit)
@@ -316,10 +419,17 @@ std::string KyNetGameMode::tick(float dt) {
     m_fsm.evaluate();
     if (m_fsm.getCurrentState() != before) kyLog("net game: mode state %s\n", getStateName());
     m_fsm.tick(dt);
+    if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) {
+        updateLobbyTable();
+        screen->tick(dt, 255);
+    }
     return m_fsm.isInState("Exit") ? std::string("FrontEnd") : std::string();
 }
 
-void KyNetGameMode::draw() { m_fsm.draw(); }
+void KyNetGameMode::draw() {
+    m_fsm.draw();
+    if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) screen->draw();
+}
 
 void KyNetGameMode::leave() {
     if (KyNetGameManager* net = KyNetGameManager::instance()) net->leaveMatch();
@@ -388,6 +498,14 @@ void KyNetGameMode::resetPeerStates() {
 }
 
 void KyNetGameMode::endMatch() {
+    if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    KyAudio* audio = KyAudio::instance();
+    if (audio) {
+        audio->setMasterVolume(0.0f);
+        audio->update();
+    }
+    if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
+    releaseLevel();
     m_votingClosed = false;
     m_loaded = false;
     for (auto& [id, info] : m_peerInfos) {
@@ -395,39 +513,502 @@ void KyNetGameMode::endMatch() {
         info->gameState = 0;
     }
     m_fsm.clearConditions();
+    if (audio) {
+        audio->update();
+        audio->setMasterVolume(1.0f);
+    }
     if (KyEventManager* events = KyEventManager::instance())
         events->broadcast("OnGameServicesRecordHeroStats", KyParams());
 }
 
-// --- Waiting room (stand-in: every peer heard from is admitted)
-
-void KyNetGameMode::waitingRoomEnter() {
-    m_gameState = 0;
-    m_inLobby = true;
-    m_resendTimer = 0.0f;
+void KyNetGameMode::releaseLevel() {
+    if (m_raceGame) {
+        if (KyStorageManager* storage = KyStorageManager::instance())
+            storage->getGameData().removeMember("ResultData");
+        m_raceGame->end();
+        m_raceGame.reset();
+    }
+    unloadProject(m_level);
 }
 
-void KyNetGameMode::waitingRoomExit() { m_firstWaitingRoom = false; }
+// --- Macros and the lobby
+
+std::string KyNetGameMode::getMacroText(const char* name) const {
+    const auto it = m_macroTexts.find(name);
+    return it == m_macroTexts.end() ? std::string() : it->second;
+}
+
+// Macros are set when their text changes, so the log holds each text once.
+void KyNetGameMode::showTextMacro(const char* name, const std::string& text) {
+    auto it = m_macroTexts.find(name);
+    if (it != m_macroTexts.end() && it->second == text) return;
+    m_macroTexts[name] = text;
+    setTextMacro(name, text);
+}
+
+void KyNetGameMode::showImageMacro(const char* name, const std::string& texture) {
+    auto it = m_imageMacros.find(name);
+    if (it != m_imageMacros.end() && it->second == texture) return;
+    m_imageMacros[name] = texture;
+    if (KyGfxImageMacros* images = KyGfxImageMacros::instance())
+        images->setMacroTextureAsset(name, texture.c_str());
+}
+
+std::string KyNetGameMode::formatTimer(float seconds) {
+    const int64_t ms = KyNetGameMsg::truncInt64(double(seconds) * 1000.0);
+    const int64_t whole = ms / 1000;
+    char text[32];
+    std::snprintf(text, sizeof text, "%s%d:%02d", whole < 0 ? "-" : "", int(std::llabs(whole) / 60),
+                  int(std::llabs(whole) % 60));
+    return text;
+}
+
+int32_t KyNetGameMode::averageDifficulty(const std::vector<int32_t>& values) {
+    int32_t count = 0, sum = 0;
+    for (int32_t v : values)
+        if (v >= 0 && v <= 2) ++count, sum += v;
+    if (count == 0) return 1;
+    return KyNetGameMsg::roundInt32(double(sum) / double(count));
+}
+
+int32_t KyNetGameMode::computeDifficulty() const {
+    std::vector<int32_t> values{m_difficulty};
+    for (const auto& [id, info] : m_peerInfos) values.push_back(info->difficulty);
+    return averageDifficulty(values);
+}
+
+void KyNetGameMode::updateDifficultyMacros() {
+    const int32_t d = computeDifficulty();
+    char name[64];
+    std::snprintf(name, sizeof name, "UI/SelectionIcons/Difficulty_%d", int(d));
+    showImageMacro("UIMacro/NetGameDifficulty", name);
+    std::snprintf(name, sizeof name, "Difficulty_%d", int(d));
+    showTextMacro("NETGAME_DIFFICULTY", localise(name));
+}
+
+void KyNetGameMode::updateSelectedTrackMacro() {
+    if (m_chosenTrack == m_shownTrack) return;
+    m_shownTrack = m_chosenTrack;
+    const KyJsonContainer tracks = netSheet("Tracks");
+    std::string track;
+    if (m_chosenTrack >= 0) KyGameUtil::sheetCell(tracks, tracks[m_chosenTrack + 1], "Track").getValue(track);
+    showImageMacro("UIMacro/SelectedTrack", "UI/SelectionIcons/Track_" + track);
+}
+
+void KyNetGameMode::updateLobbyTable() {
+    KyStorageManager* storage = KyStorageManager::instance();
+    KyNetGameManager* net = KyNetGameManager::instance();
+    if (!storage || !net) return;
+    KyJsonContainer& data = storage->getGameData();
+    KyJsonContainer& table = data["NetGameLobbyTable"];
+    table.clear();
+    table.resize(net->getPeerCount() + 1);
+    KyJsonContainer& me = table[0];
+    me["Highlight"].putValue(true);
+    me["Name"].putValue(userName());
+    std::string boat = configText("BoatName");
+    if (boat.empty())
+        if (const KyGameManager* profile = KyGameManager::instance()) boat = profile->getCurrentBoatName();
+    me["Boat"].putValue(boat);
+    me["Points"].putValue(m_points);
+    me["DecalName"].putValue(configText("DecalName"));
+    me["DecalNumber"].putValue(configInt("DecalNumber"));
+    KyDataUtil::putValue(me["Color1"], configColor("Color1"));
+    KyDataUtil::putValue(me["Color2"], configColor("Color2"));
+    KyDataUtil::putValue(me["Color3"], configColor("Color3"));
+    me["GameState"].putValue(m_gameState);
+    me["NetGameId"].putValue(net->getLocalPeerId());
+    me["Platform"].putValue("Steam");
+    for (int32_t i = 0; i < net->getPeerCount(); ++i) {
+        const KyNetGameManager::Peer* peer = net->getPeer(i);
+        KyJsonContainer& row = table[i + 1];
+        row["Name"].putValue(peer->name);
+        row["NetGameId"].putValue(peer->id);
+        const PeerInfo* info = findPeerInfo(peer->id);
+        if (!info) continue;
+        row["Boat"].putValue(info->boatName);
+        row["Points"].putValue(info->points);
+        row["DecalName"].putValue(info->decalName);
+        row["DecalNumber"].putValue(info->decalNumber);
+        KyDataUtil::putValue(row["Color1"], info->colors[0]);
+        KyDataUtil::putValue(row["Color2"], info->colors[1]);
+        KyDataUtil::putValue(row["Color3"], info->colors[2]);
+        row["GameState"].putValue(info->gameState);
+        row["TimeInGame"].putValue(info->timeInGame);
+        row["Platform"].putValue(peer->platform);
+    }
+}
+
+void KyNetGameMode::loadScreen(const char* name) {
+    if (m_lobbyScreen) return;
+    KyProjectManager* projects = KyProjectManager::instance();
+    if (!projects) return;
+    m_lobbyScreen = projects->load(name);
+    if (!m_lobbyScreen) return;
+    m_lobbyScreen->initialize();
+    if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) KyUITransitions::transitionIn(screen);
+}
+
+void KyNetGameMode::releaseLobbyScreen() { unloadProject(m_lobbyScreen); }
+
+// --- Waiting room
+
+void KyNetGameMode::waitingRoomEnter() {
+    loadScreen(m_firstWaitingRoom ? kFirstLobbyScreen : kLobbyScreen);
+    fadeInAt(0.0f);
+    m_voteTimer = kVoteSeconds;
+    m_gameState = 0;
+    m_resendTimer = 0.0f;
+    m_inLobby = true;
+    // The race game sets the timer too: every macro is shown afresh.
+    m_macroTexts.clear();
+    m_imageMacros.clear();
+    m_shownTrack = -1;
+    showTextMacro("NETGAME_TIMER_LABEL", "");
+    showTextMacro("NETGAME_TIMER", "");
+}
+
+void KyNetGameMode::waitingRoomExit() {
+    m_firstWaitingRoom = false;
+    m_inLobby = false;
+    if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnNetGameVotingClosed", KyParams());
+}
+
+void KyNetGameMode::admitPeer(const std::string& id) {
+    KyNetGameManager* net = KyNetGameManager::instance();
+    if (!findPeerInfo(id) && m_heardFrom.count(id)) m_peerInfos[id] = std::make_unique<PeerInfo>();
+    if (KyNetGameManager::Peer* peer = net ? net->findPeer(id) : nullptr) peer->admitted = 1;
+}
+
+void KyNetGameMode::admitKnownPeers() {
+    KyNetGameManager* net = KyNetGameManager::instance();
+    if (!net) return;
+    for (int32_t i = 0; i < net->getPeerCount(); ++i) {
+        const std::string id = net->getPeer(i)->id;
+        const uint32_t hash = hashFnv32(id.c_str());
+        for (const auto& [other, info] : m_peerInfos)
+            if (info->knownPeers.count(hash)) {
+                admitPeer(id);
+                break;
+            }
+    }
+}
+
+bool KyNetGameMode::agreementHolds() const {
+    const KyNetGameManager* net = KyNetGameManager::instance();
+    const uint32_t me = hashFnv32(net ? net->getLocalPeerId().c_str() : "");
+    bool agree = !m_peerInfos.empty();
+    for (const auto& [a, infoA] : m_peerInfos) {
+        bool ok = agree && infoA->votingClosed && infoA->knownPeers.size() == m_peerInfos.size();
+        for (const auto& [b, infoB] : m_peerInfos)
+            if (b != a && !infoA->knownPeers.count(hashFnv32(b.c_str()))) ok = false;
+        agree = ok && infoA->knownPeers.count(me) != 0;
+    }
+    return agree;
+}
+
+void KyNetGameMode::updateTimerMacros() {
+    KyNetGameManager* net = KyNetGameManager::instance();
+    if (m_peerInfos.empty()) {
+        showTextMacro("NETGAME_TIMER_LABEL", "");
+        showTextMacro("NETGAME_TIMER", "");
+        return;
+    }
+    if (!m_firstWaitingRoom) {
+        showTextMacro("NETGAME_TIMER", formatTimer(m_votingClosed ? 0.0f : m_voteTimer + 1.0f));
+        showTextMacro("NETGAME_TIMER_LABEL", localise("NetGame_WaitRoom_Timer_Voting"));
+        return;
+    }
+    // Waiting for a race under way: how long the others have raced.
+    float racing = 0.0f;
+    for (int32_t i = 0; net && i < net->getPeerCount(); ++i)
+        if (const PeerInfo* info = findPeerInfo(net->getPeer(i)->id)) racing = std::max(racing, info->timeInGame);
+    showTextMacro("NETGAME_TIMER", formatTimer(racing));
+    showTextMacro("NETGAME_TIMER_LABEL", localise("NetGame_WaitRoom_Timer_Racing"));
+}
 
 void KyNetGameMode::waitingRoomTick(float dt) {
     KyNetGameManager* net = KyNetGameManager::instance();
     if (!net) return;
-    if (m_firstWaitingRoom) resetPeerStates();
+    if (m_firstWaitingRoom) {
+        resetPeerStates();
+        bool everyoneInLobby = net->getPeerCount() > 0;
+        for (int32_t i = 0; i < net->getPeerCount(); ++i)
+            everyoneInLobby = everyoneInLobby && net->getPeer(i)->inLobby;
+        if (everyoneInLobby) m_firstWaitingRoom = false;
+    }
     if (resendDue(dt, kResendSeconds)) {
         sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kStateRequest, false);
-        sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kWaitingRoomRequest, false);
-    }
-    bool everyone = net->getPeerCount() > 0;
-    for (int32_t i = 0; i < net->getPeerCount(); ++i) {
-        KyNetGameManager::Peer* peer = net->getPeer(i);
-        if (!m_heardFrom.count(peer->id)) {
-            everyone = false;
-            continue;
+        std::vector<KyNetGameManager::Peer*> to;
+        for (const auto& [id, info] : m_peerInfos) {
+            if (to.size() >= kMaxWaitingRoomRequests) break;
+            KyNetGameManager::Peer* peer = net->findPeer(id);
+            if (peer && (peer->inLobby || info->boatName.empty())) to.push_back(peer);
         }
-        if (!findPeerInfo(peer->id)) m_peerInfos[peer->id] = std::make_unique<PeerInfo>();
-        peer->admitted = 1;
+        if (!to.empty())
+            sendNetGameModeSignal(to.data(), int32_t(to.size()), KyNetGameMsg::kWaitingRoomRequest, false);
     }
-    m_fsm.setCondition("AgreementReached", everyone);
+    if (m_peerInfos.empty() || m_firstWaitingRoom) m_voteTimer = kVoteSeconds;
+    m_voteTimer -= dt;
+    if (m_voteTimer > 0.0f || m_firstWaitingRoom) {
+        for (int32_t i = 0; i < net->getPeerCount(); ++i) admitPeer(net->getPeer(i)->id);
+    } else {
+        m_votingClosed = true;
+        admitKnownPeers();
+        if (agreementHolds()) m_fsm.setCondition("AgreementReached", true);
+    }
+    updateDifficultyMacros();
+    updateTimerMacros();
+}
+
+// --- Synchronize and Configure
+
+void KyNetGameMode::setRaceCounter(int32_t counter) {
+    m_raceCounter = counter;
+    if (KyGameUtil* util = KyGameUtil::instance()) util->setVoteCycle(counter);
+}
+
+void KyNetGameMode::synchronizeEnter() {
+    m_resendTimer = 0.0f;
+    const KySys* sys = KySys::instance();
+    const uint64_t counter = sys ? sys->getPerformanceCounter() : 0;
+    m_raceSeed = uint32_t(counter) + uint32_t(counter >> 32);
+    m_gameState = 1;
+    m_inLobby = true;
+}
+
+void KyNetGameMode::synchronizeTick(float dt) {
+    if (resendDue(dt, kResendSeconds)) {
+        sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kStateRequest, false);
+        sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kSynchronizeRequest, false);
+    }
+    admitKnownPeers();
+    bool all = true;
+    for (const auto& [id, info] : m_peerInfos) all = all && info->synchronized;
+    if (all) {
+        uint32_t counter = uint32_t(m_raceCounter);
+        uint32_t raceSeed = m_raceSeed;
+        uint32_t matchSeed = m_matchSeed;
+        bool fromReserved = false;
+        for (const auto& [id, info] : m_peerInfos) {
+            counter = std::max(counter, info->raceNumber);
+            raceSeed = std::max(raceSeed, info->raceSeed);
+            if (info->reserved != 0) {
+                fromReserved = true;
+                matchSeed = info->matchSeed;
+            }
+        }
+        if (!fromReserved)
+            for (const auto& [id, info] : m_peerInfos) matchSeed = std::max(matchSeed, info->matchSeed);
+        setRaceCounter(int32_t(counter));
+        m_raceSeed = raceSeed;
+        m_matchSeed = matchSeed;
+        m_difficulty = computeDifficulty();
+    }
+    bool agree = true;
+    for (const auto& [id, info] : m_peerInfos)
+        agree = agree && info->synchronized && info->difficulty == m_difficulty &&
+                info->raceNumber == uint32_t(m_raceCounter) && info->raceSeed == m_raceSeed &&
+                info->matchSeed == m_matchSeed;
+    if (agree && m_fsm.getTimeInState() > kSynchronizeSeconds) m_fsm.setCondition("Synchronized", true);
+    updateDifficultyMacros();
+}
+
+std::vector<int32_t> KyNetGameMode::shuffleNetTracks(const KyJsonContainer& tracks, uint32_t matchSeed) {
+    std::vector<int32_t> found;
+    const int column = KyGameUtil::findSheetColumn(tracks, "Net Game");
+    for (int r = 1; column >= 0 && r < tracks.size(); ++r) {
+        const KyJsonContainer& cell = tracks[r][column];
+        const bool empty = cell.getType() == KyJsonContainer::kNull ||
+                           (cell.getType() == KyJsonContainer::kString && cell.asString().empty());
+        if (!empty) found.push_back(r - 1);
+    }
+    if (found.empty()) return found;
+    KyRand shuffle{int32_t(matchSeed)};
+    std::vector<int> order;
+    shuffle.makePermutation(int(found.size()), order);
+    std::vector<int32_t> out;
+    for (int i : order) out.push_back(found[size_t(i)]);
+    return out;
+}
+
+void KyNetGameMode::synchronizeExit() {
+    m_rand.reseed(int32_t(m_raceSeed));
+    KyRand::netGame().reseed(int32_t(m_raceSeed));
+    m_netTracks = shuffleNetTracks(netSheet("Tracks"), m_matchSeed);
+    if (KyGameUtil* util = KyGameUtil::instance()) util->getTrackVotes() = m_netTracks;
+    m_inLobby = false;
+}
+
+int32_t KyNetGameMode::getTrackVoteChoice(int32_t slot) const {
+    return KyGameUtil::trackVoteChoice(m_netTracks, voteChoices(), m_raceCounter, slot);
+}
+
+int32_t KyNetGameMode::chooseSlot(const std::vector<int32_t>& votes, int32_t n, float pick) {
+    std::vector<int32_t> kept;
+    for (int32_t v : votes) {
+        if (kept.size() >= kMaxVotes) break;
+        if (v >= 0 && v < n) kept.push_back(v);
+    }
+    std::sort(kept.begin(), kept.end());
+    if (!kept.empty()) {
+        const int32_t k = int32_t(kept.size());
+        return kept[size_t(std::max(0, std::min(k - 1, KyNetGameMsg::truncInt32(double(k) * double(pick)))))];
+    }
+    return std::max(0, std::min(n - 1, KyNetGameMsg::truncInt32(double(n) * double(pick))));
+}
+
+int32_t KyNetGameMode::chooseTrack() const {
+    const int32_t n = std::min(voteChoices(), int32_t(m_netTracks.size()));
+    std::vector<int32_t> votes;
+    for (const auto& [id, info] : m_peerInfos) votes.push_back(info->vote);
+    votes.push_back(m_vote);
+    return getTrackVoteChoice(chooseSlot(votes, n, m_pickNumber));
+}
+
+void KyNetGameMode::configureEnter() {
+    m_resendTimer = 0.0f;
+    m_pickNumber = m_rand.rand();
+}
+
+void KyNetGameMode::configureTick(float dt) {
+    if (resendDue(dt, kResendSeconds)) {
+        sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kStateRequest, false);
+        sendNetGameModeSignal(nullptr, 0, KyNetGameMsg::kConfigurationRequest, false);
+    }
+    m_chosenTrack = chooseTrack();
+    updateSelectedTrackMacro();
+    bool all = true;
+    for (const auto& [id, info] : m_peerInfos) all = all && info->configured && info->chosenTrack == m_chosenTrack;
+    if (all) m_fsm.setCondition("Configured", true);
+}
+
+// --- The level
+
+std::vector<std::string> KyNetGameMode::gridOrder(std::vector<std::string> ids, int32_t raceCounter) {
+    std::stable_sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
+        return hashFnv64(a.c_str()) < hashFnv64(b.c_str());
+    });
+    std::vector<std::string> out;
+    const int64_t n = int64_t(ids.size());
+    for (int64_t i = 0; i < n; ++i) {
+        int64_t at = (int64_t(raceCounter) + i) % n;
+        if (at < 0) at += n;
+        out.push_back(ids[size_t(at)]);
+    }
+    return out;
+}
+
+void KyNetGameMode::buildGameData() {
+    KyStorageManager* storage = KyStorageManager::instance();
+    KyNetGameManager* net = KyNetGameManager::instance();
+    const std::string localId = net ? net->getLocalPeerId() : std::string();
+    std::vector<std::string> ids{localId};
+    for (const auto& [id, info] : m_peerInfos) ids.push_back(id);
+    const std::vector<std::string> order = gridOrder(ids, m_raceCounter);
+    const KyGameUtil* util = KyGameUtil::instance();
+    const int32_t statLevel = util ? util->getMaxStatLevelForDifficulty(m_difficulty) : 0;
+    if (storage) {
+        KyJsonContainer& gameData = storage->getGameData()["GameData"];
+        gameData.clear();
+        KyJsonContainer& boats = gameData["Boats"];
+        boats.resize(int(order.size()));
+        for (size_t i = 0; i < order.size(); ++i) {
+            KyJsonContainer& props = boats[int(i)]["Properties"];
+            const PeerInfo* info = order[i] == localId ? nullptr : findPeerInfo(order[i]);
+            if (!info) {
+                KyGameSetup::fillBoatFromQuickRaceConfig(m_difficulty, props);
+                props["DisplayName"].putValue(userName());
+            } else {
+                props["DriverType"].putValue("Remote");
+                props["Boat"].putValue(info->boatName);
+                props["Driver"].putValue(info->driverName);
+                props["DecalName"].putValue(info->decalName);
+                props["DecalNumber"].putValue(info->decalNumber);
+                for (int c = 0; c < 3; ++c) {
+                    char key[8];
+                    std::snprintf(key, sizeof key, "Color%d", c + 1);
+                    KyDataUtil::putValue(props[key], info->colors[c]);
+                }
+                for (const char* stat : {"Accel", "Speed", "Handling", "Boost"}) props[stat].putValue(statLevel);
+                const KyNetGameManager::Peer* peer = net ? net->findPeer(order[i]) : nullptr;
+                props["DisplayName"].putValue(peer ? peer->name : std::string());
+            }
+            props["NetGameId"].putValue(order[i]);
+        }
+    }
+    const KyJsonContainer tracks = netSheet("Tracks");
+    const KyJsonContainer& row = tracks[m_chosenTrack + 1];
+    std::string track;
+    const KyJsonContainer& trackCell = KyGameUtil::sheetCell(tracks, row, "Track");
+    if (trackCell.getType() == KyJsonContainer::kString) track = trackCell.asString();
+    const int32_t laps = intCell(KyGameUtil::sheetCell(tracks, row, "Laps"));
+    KyGameConfig& config = KyGameConfig::current();
+    config.resetForOnlineRace();
+    config.projectAsset = "Games/" + track + "_Race";
+    config.trackName = track;
+    config.gameType = "Race";
+    config.lapCount = laps;
+    std::string grid;
+    for (const std::string& id : order) grid += (grid.empty() ? "" : ",") + id;
+    // What every player of the race must have agreed on, in one line.
+    kyLog("net game: agreed race %d: track %s, %d laps, difficulty %d, match seed %08x, race seed %08x, grid %s\n",
+          m_raceCounter, track.c_str(), laps, m_difficulty, m_matchSeed, m_raceSeed, grid.c_str());
+    setRaceCounter(m_raceCounter + 1);
+    if (storage) {
+        KyJsonWriter writer;
+        writer.configCompact(true);
+        std::string text;
+        writer.saveToString(storage->getGameData()["GameData"], text);
+        kyLog("net game: GameData %s\n", text.c_str());
+    }
+}
+
+void KyNetGameMode::loadLevelEnter() {
+    m_loading = true;
+    buildGameData();
+    // Without an asset system (the mode's own tests) there is no level to
+    // load and the race runs without one.
+    if (!KyAssetFactory::instance()) return;
+    m_loader = std::make_unique<KyLevelLoader>("net game");
+    if (!m_loader->start(KyGameConfig::current().projectAsset)) {
+        // The agreed course is not in this content: nothing to race on.
+        kyLog("net game: error: the course %s is missing; leaving the match\n",
+              KyGameConfig::current().projectAsset.c_str());
+        if (KyNetGameManager* net = KyNetGameManager::instance()) net->showError("NetGame_Error_Unknown");
+        leave();
+    }
+}
+
+void KyNetGameMode::loadLevelTick(float dt) {
+    if (!m_loader || m_loader->loadSlice(dt)) m_fsm.pulseCondition("LoadLevelFinished");
+}
+
+void KyNetGameMode::loadLevelExit() {
+    if (m_loader) {
+        m_level = m_loader->finish();
+        m_loader.reset();
+    }
+    KyGameConfig& config = KyGameConfig::current();
+    if (m_level && config.gameType == "Race") {
+        m_raceGame = std::make_unique<KyNetRaceGame>(m_level, &config);
+        KyStorageManager* storage = KyStorageManager::instance();
+        m_raceGame->load(storage ? storage->getGameData()["GameData"] : KyJsonContainer::null);
+        m_raceGame->begin();
+    }
+    if (KyAssetFactory* factory = KyAssetFactory::instance()) factory->releasePreloadedAssets();
+    KyNetGameManager* net = KyNetGameManager::instance();
+    for (int32_t i = 0; m_raceGame && i < m_raceGame->getRacerCount(); ++i) {
+        KyRacer& racer = m_raceGame->getRacer(i);
+        const std::string id = racer.getNetGameId();
+        if (net && id == net->getLocalPeerId()) racer.race.basePoints = m_points;
+        else if (const PeerInfo* info = findPeerInfo(id)) racer.race.basePoints = info->points;
+    }
+    if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
+    if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(1);
+    if (m_raceGame)
+        kyLog("net game: %s loaded, %d racers\n", config.projectAsset.c_str(), int(m_raceGame->getRacerCount()));
+    m_loading = false;
 }
 
 // --- Loaded, clocks and start
@@ -578,15 +1159,31 @@ void KyNetGameMode::runEnter() {
 }
 
 void KyNetGameMode::raceTick(float dt) {
+    if (m_raceGame && !m_raceGame->tick(dt)) leave();
     if (m_pauseMenu) m_pauseMenu->tick(dt);
+    if (!m_raceGame) return;
+    for (int32_t i = 0; i < m_raceGame->getRacerCount(); ++i) {
+        const KyRacer& racer = m_raceGame->getRacer(i);
+        if (racer.isHuman() && racer.isLocal()) {
+            if (racer.race.finished) m_gameState = 4;
+            break;
+        }
+    }
 }
 
 void KyNetGameMode::rematchEnter() {
     m_vote = -1;
     m_chosenTrack = -1;
+    KyNetGameManager* net = KyNetGameManager::instance();
+    for (int32_t i = 0; m_raceGame && i < m_raceGame->getRacerCount(); ++i) {
+        const KyRacer& racer = m_raceGame->getRacer(i);
+        const std::string id = racer.getNetGameId();
+        if (net && id == net->getLocalPeerId()) m_points = racer.race.points;
+        else if (PeerInfo* info = findPeerInfo(id)) info->points = racer.race.points;
+    }
     m_resendTimer = 0.0f;
     m_gameState = 4;
-    kyLog("net game: rematch\n");
+    kyLog("net game: rematch, %d points\n", m_points);
 }
 
 void KyNetGameMode::rematchTick(float dt) {
@@ -597,9 +1194,13 @@ void KyNetGameMode::rematchTick(float dt) {
     const int32_t remaining = int32_t(std::ceil(std::max(0.0f, kRematchSeconds - t)));
     char text[32];
     std::snprintf(text, sizeof text, "%d:%02d", remaining / 60, remaining % 60);
+    for (int32_t i = 0; m_raceGame && i < m_raceGame->getRacerCount(); ++i) {
+        KyRacer& racer = m_raceGame->getRacer(i);
+        if (racer.isHuman() && racer.isLocal()) racer.race.rematchCountdown = remaining;
+    }
     if (m_timerText != text) {
         m_timerText = text;
-        setTextMacro("NETGAME_TIMER", m_timerText);
+        showTextMacro("NETGAME_TIMER", m_timerText);
     }
 }
 
@@ -653,6 +1254,11 @@ void KyNetGameMode::onMessage(KyNetGameManager::Peer* peer, uint8_t code, const 
             msg.driverName = configText("DriverName");
             msg.decalName = configText("DecalName");
             msg.decalNumber = uint8_t(std::clamp(configInt("DecalNumber"), 0, 255));
+            for (int i = 0; i < 3; ++i) {
+                char key[8];
+                std::snprintf(key, sizeof key, "Color%d", i + 1);
+                msg.colors[i] = configColor(key);
+            }
             msg.points = uint16_t(std::clamp(m_points, 0, 65535));
             msg.votingClosed = m_votingClosed ? 1 : 0;
             for (const auto& [id, pi] : m_peerInfos) {
@@ -680,7 +1286,7 @@ void KyNetGameMode::onMessage(KyNetGameManager::Peer* peer, uint8_t code, const 
         }
         case KyNetGameMsg::kSynchronizeRequest: {
             KySynchronizeResponseMsg msg;
-            msg.raceNumber = m_raceNumber;
+            msg.raceNumber = uint32_t(m_raceCounter);
             msg.reserved = m_reserved;
             msg.matchSeed = m_matchSeed;
             msg.raceSeed = m_raceSeed;

@@ -11,10 +11,16 @@
 // from any sender; answers are kept only for admitted peers. Nothing is read
 // while a level loads.
 //
-// Until the waiting room and the level loading exist the waiting room
-// admits every peer heard from and agrees once every peer of the match is
-// admitted, Synchronize and Configure pass at once and LoadLevel ends
-// without a level.
+// The waiting room admits every peer heard from while its 10 s vote timer
+// runs (held while the player waits for a race under way to end), then only
+// the peers an admitted peer already lists, and agrees once every admitted
+// peer has closed its voting and lists exactly the same players. Synchronize
+// (at least 3 s) agrees on the race number, the seeds and the difficulty by
+// the largest value; Configure picks the track from the sorted votes with
+// the race's shared random number. LoadLevel writes "GameData" (the grid
+// sorted by id hash and rotated by the race counter), loads the course a
+// slice at a time behind the loading screen and starts the race game.
+// A course that is missing ends the match with the error box.
 //
 // Clocks: TimeSync takes five samples a peer and filters them around the
 // median (filterClockSamples); StartMatch proposes now + 2 s and every
@@ -35,7 +41,11 @@
 #include <string>
 #include <vector>
 
+class KyBaseGame;
+class KyJsonContainer;
+class KyLevelLoader;
 class KyPauseMenu;
+class KyProject;
 
 class KyNetGameMode final : public KyGameMode, public KyNetGameManager::KyListener {
 public:
@@ -45,6 +55,12 @@ public:
     static constexpr float kRematchSeconds = 5.0f;
     static constexpr int32_t kStartDelayMs = 2000;
     static constexpr size_t kClockSamples = 5;
+    static constexpr float kVoteSeconds = 10.0f;
+    static constexpr float kSynchronizeSeconds = 3.0f;
+    static constexpr size_t kMaxVotes = 8;
+    static constexpr size_t kMaxWaitingRoomRequests = 8;
+    static constexpr const char* kFirstLobbyScreen = "Screens/NetGame_WaitingRoomFirst";
+    static constexpr const char* kLobbyScreen = "Screens/NetGame_WaitingRoom";
     static constexpr const char* kPauseScreen = "Screens/PauseNetGame";
 
     struct ClockSample {
@@ -104,6 +120,22 @@ public:
     static bool filterClockSamples(const std::vector<ClockSample>& samples, ClockEstimate& out);
     // The status string id of a game state (held to 0..4).
     static const char* getNetGameStatusText(int32_t gameState);
+    // The mean of the difficulties 0..2 among `values` (others skipped),
+    // rounded half away from zero; 1 when there is none.
+    static int32_t averageDifficulty(const std::vector<int32_t>& values);
+    // The vote slot from the votes in 0..n-1 (others skipped; at most the
+    // first kMaxVotes count) and the pick number in [0, 1): the sorted
+    // votes' entry at trunc(k x pick), or trunc(n x pick) with no vote.
+    static int32_t chooseSlot(const std::vector<int32_t>& votes, int32_t n, float pick);
+    // Whole seconds as "%d:%02d" (minutes, seconds), truncated to ms first.
+    static std::string formatTimer(float seconds);
+    // The starting order: the ids sorted by their 64-bit FNV-1a hash, then
+    // rotated so that entry i is the sorted entry (raceCounter + i) mod n.
+    static std::vector<std::string> gridOrder(std::vector<std::string> ids, int32_t raceCounter);
+    // The "Tracks" rows (row 0 the header) with a non-empty "Net Game" cell,
+    // as track indices (data row - 1), shuffled by a generator seeded with
+    // the match seed.
+    static std::vector<int32_t> shuffleNetTracks(const KyJsonContainer& tracks, uint32_t matchSeed);
 
     PeerInfo* findPeerInfo(const std::string& peerId);
     const std::map<std::string, std::unique_ptr<PeerInfo>>& getPeerInfos() const { return m_peerInfos; }
@@ -117,15 +149,32 @@ public:
     int32_t getVote() const { return m_vote; }
     int32_t getChosenTrack() const { return m_chosenTrack; }
     int32_t getDifficulty() const { return m_difficulty; }
+    int32_t computeDifficulty() const;
+    int32_t chooseTrack() const;
+    uint32_t getRaceSeed() const { return m_raceSeed; }
+    float getPickNumber() const { return m_pickNumber; }
+    float getVoteTimer() const { return m_voteTimer; }
+    bool isVotingClosed() const { return m_votingClosed; }
+    bool isFirstWaitingRoom() const { return m_firstWaitingRoom; }
+    // The match's race counter: 0 at the start, one more per level load,
+    // agreed in Synchronize (kept with the game utilities too).
+    int32_t getRaceCounter() const { return m_raceCounter; }
+    // The match's shuffled net-game tracks (track indices).
+    const std::vector<int32_t>& getNetTracks() const { return m_netTracks; }
+    // The track of vote slot s: entry (s + n x race counter) mod length.
+    int32_t getTrackVoteChoice(int32_t slot) const;
+    int32_t getPoints() const { return m_points; }
+    KyBaseGame* getRaceGame() const { return m_raceGame.get(); }
+    KyProject* getLevel() const { return m_level; }
+    KyProject* getLobbyScreen() const { return m_lobbyScreen; }
+    // The last text shown by a font macro of this mode (empty before any).
+    std::string getMacroText(const char* name) const;
     bool isLoaded() const { return m_loaded; }
     bool isInLobby() const { return m_inLobby; }
     bool willAcceptInvitationOnExit() const { return m_acceptInvitationOnExit; }
     int32_t getWaitPopupId() const { return m_waitPopupId; }
     // The rematch countdown as last shown ("%d:%02d").
     const std::string& getTimerText() const { return m_timerText; }
-    // Slots of the shuffled track list a vote may name (none until the
-    // track list exists).
-    void setTrackSlotCount(int32_t count) { m_trackSlotCount = count; }
 
     // End-of-match clean-up: the race and its level go, every per-race field
     // of the mode and its peers is cleared, every condition too.
@@ -150,6 +199,28 @@ private:
     void waitingRoomEnter();
     void waitingRoomExit();
     void waitingRoomTick(float dt);
+    void admitPeer(const std::string& id);
+    void admitKnownPeers();
+    bool agreementHolds() const;
+    void updateTimerMacros();
+    void updateDifficultyMacros();
+    void updateSelectedTrackMacro();
+    void updateLobbyTable();
+    void loadScreen(const char* name);
+    void releaseLobbyScreen();
+    void synchronizeEnter();
+    void synchronizeTick(float dt);
+    void synchronizeExit();
+    void configureEnter();
+    void configureTick(float dt);
+    void buildGameData();
+    void loadLevelEnter();
+    void loadLevelTick(float dt);
+    void loadLevelExit();
+    void releaseLevel();
+    void setRaceCounter(int32_t counter);
+    void showTextMacro(const char* name, const std::string& text);
+    void showImageMacro(const char* name, const std::string& texture);
     void waitForOthersTick(float dt);
     void timeSyncEnter();
     void timeSyncTick(float dt);
@@ -169,6 +240,17 @@ private:
     KyFSM m_fsm;
     KyNetGameManager* m_net = nullptr;  // the manager listened to
     std::unique_ptr<KyPauseMenu> m_pauseMenu;
+    KyProject* m_lobbyScreen = nullptr;
+    std::unique_ptr<KyLevelLoader> m_loader;
+    KyProject* m_level = nullptr;
+    std::unique_ptr<KyBaseGame> m_raceGame;
+    float m_voteTimer = kVoteSeconds;
+    float m_pickNumber = 0.0f;
+    int32_t m_shownTrack = -1;
+    int32_t m_raceCounter = 0;
+    std::vector<int32_t> m_netTracks;
+    std::map<std::string, std::string> m_macroTexts;
+    std::map<std::string, std::string> m_imageMacros;
     int32_t m_waitPopupId = 0;
     bool m_acceptInvitationOnExit = false;
     bool m_firstWaitingRoom = true;
@@ -185,14 +267,12 @@ private:
     int32_t m_vote = -1;
     int32_t m_chosenTrack = -1;
     int32_t m_points = 0;
-    int32_t m_trackSlotCount = 0;
     int32_t m_holds = 0;  // hold count raised by this mode and not yet lowered
     std::map<std::string, std::unique_ptr<PeerInfo>> m_peerInfos;
     std::set<std::string> m_heardFrom;
     uint32_t m_reserved = 0;
     uint32_t m_matchSeed = 0;
     uint32_t m_raceSeed = 0;
-    uint32_t m_raceNumber = 0;
     int32_t m_difficulty = 0;
     KyRand m_rand{0};
     std::string m_timerText;

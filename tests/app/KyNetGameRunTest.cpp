@@ -1,7 +1,9 @@
 // Two headless runs of the program against the loopback match servers and
 // web service: one creates a match, the other searches, finds it and joins;
-// both take the online mode from the waiting room to the race, start it at
-// the same moment of the machine's clock, leave, and end in the front end.
+// both meet in the waiting room, agree on the players, the race number, the
+// seeds, the difficulty and the track, write the same grid, load the chosen
+// course behind the loading screen, start its race at the same moment of
+// the machine's clock, leave, and end in the front end.
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
 
@@ -27,6 +29,13 @@ std::string netRunHost() {
 }
 
 bool netRunHas(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+
+// The first line that starts with `key`, without its end; empty when none.
+std::string netRunLine(const std::string& output, const std::string& key) {
+    const size_t at = output.find(key);
+    if (at == std::string::npos) return std::string();
+    return output.substr(at, output.find('\n', at) - at);
+}
 
 // The machine clock (ms) and the longest frame (ms) of the wait for the
 // start, logged as the race began; false
@@ -78,6 +87,17 @@ TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
     for (const char* line : {"net game: listed match \"room-1\" 1/8 difficulty 1 public\n",
                              "net game: in the online match as peer 2\n", "net game: in the front end after the match"})
         EXPECT_TRUE(netRunHas(b.output, line)) << line << "\n" << b.output;
+    // The same race on both: players, seeds, difficulty, track and grid.
+    const std::string agreedA = netRunLine(a.output, "net game: agreed race 0: ");
+    const std::string agreedB = netRunLine(b.output, "net game: agreed race 0: ");
+    EXPECT_FALSE(agreedA.empty()) << a.output;
+    EXPECT_EQ(agreedA, agreedB);
+    EXPECT_TRUE(netRunHas(agreedA, ", grid 1,2") || netRunHas(agreedA, ", grid 2,1")) << agreedA;
+    for (const RunResult* r : {&a, &b}) {
+        EXPECT_TRUE(netRunHas(r->output, "net game: GameData {")) << r->output;
+        EXPECT_TRUE(netRunHas(r->output, "_Race loaded, 2 racers\n")) << r->output;
+        EXPECT_TRUE(netRunHas(r->output, "net game: loading Games/")) << r->output;
+    }
     // Both races begin at the same moment: within a frame of either program,
     // and the millisecond the network clocks count in.
     double clockA = 0.0, clockB = 0.0, frameA = 0.0, frameB = 0.0;
@@ -85,6 +105,15 @@ TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
     ASSERT_TRUE(netRunStart(b.output, clockB, frameB)) << b.output;
     EXPECT_LE(std::fabs(clockA - clockB), std::max(frameA, frameB) + 1.0)
         << "races began at " << clockA << " and " << clockB << " ms, frames " << frameA << " and " << frameB;
+    // And the lights go out together, on the shared network clock.
+    const char* lightsKey = "net game: lights out at machine clock ";
+    const std::string lightsA = netRunLine(a.output, lightsKey), lightsB = netRunLine(b.output, lightsKey);
+    ASSERT_FALSE(lightsA.empty()) << a.output;
+    ASSERT_FALSE(lightsB.empty()) << b.output;
+    const double outA = std::atof(lightsA.c_str() + std::strlen(lightsKey));
+    const double outB = std::atof(lightsB.c_str() + std::strlen(lightsKey));
+    EXPECT_GE(outA - clockA, 2990.0);
+    EXPECT_LE(std::fabs(outA - outB), std::max(frameA, frameB) + 1.0) << lightsA << "\n" << lightsB;
     EXPECT_FALSE(netRunHas(a.output, "net game: error box")) << a.output;
     EXPECT_FALSE(netRunHas(b.output, "net game: error box")) << b.output;
 }

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 
 #include "../support/KyFrameManagers.h"
+#include "KyGameConfig.h"
+#include "KyGameUtil.h"
+#include "KyHash.h"
 #include "KyNetGameMode.h"
 #include "KyNetGameMsg.h"
 #include "KyNetModeRelay.h"
 #include "KyParams.h"
+#include "KyParseJson.h"
+#include "KyScopedComponent.h"
 #include "KyStartMatchMsg.h"
 #include "KyStateResponseMsg.h"
 #include "KyTickManager.h"
 #include "KyTimeSyncResponseMsg.h"
+#include "KyWaitingRoomResponseMsg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +50,7 @@ struct Scripted {
         if (msg) msg->write(body.data());
         net->notifyMessage(two(), code, body.empty() ? nullptr : body.data(), int32_t(body.size()));
     }
-    bool stepUntil(const char* state, double seconds = 10.0, float dt = kFrame) {
+    bool stepUntil(const char* state, double seconds = 30.0, float dt = kFrame) {
         return relay.runUntil([&] { return std::string(mode->getStateName()) == state; }, seconds, dt);
     }
     // The body of the last message of that code the mode sent, if any.
@@ -383,4 +389,174 @@ TEST(KyNetGameMode, APeerLeavingInAnyWaitingStateIsNoLongerWaitedFor) {
         EXPECT_TRUE(s.mode->getPeerInfos().empty());
         EXPECT_TRUE(s.stepUntil("Run", 3.0));
     }
+}
+
+TEST(KyNetGameMode, TheDifficultyIsTheRoundedMeanOfTheChosenOnes) {
+    struct Case {
+        std::vector<int32_t> values;
+        int32_t agreed;
+    };
+    const Case cases[] = {
+        {{0, 2}, 1}, {{0, 1}, 1}, {{-1, 2}, 2}, {{-1}, 1}, {{}, 1}, {{2, 2, 1}, 2}, {{0, 0, 1}, 0}, {{7, 0}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KyNetGameMode::averageDifficulty(c.values), c.agreed) << c.values.size();
+}
+
+TEST(KyNetGameMode, OnlyVotesForOfferedSlotsCountAndWithoutOneThePickNumberChooses) {
+    struct Case {
+        std::vector<int32_t> votes;
+        int32_t n;
+        float pick;
+        int32_t slot;
+    };
+    const Case cases[] = {
+        {{-1, -1}, 3, 0.0f, 0},          // nobody voted
+        {{-1, 5, 3}, 3, 0.7f, 2},        // none offered: trunc(3 x 0.7)
+        {{-1, 3}, 3, 0.9999999f, 2},
+        {{2, -1, 7}, 3, 0.1f, 2},        // the one valid vote
+        {{2, 0, 0, 1}, 3, 0.0f, 0},      // sorted 0, 0, 1, 2
+        {{2, 0, 0, 1}, 3, 0.49f, 0},
+        {{2, 0, 0, 1}, 3, 0.5f, 1},
+        {{2, 0, 0, 1}, 3, 0.99f, 2},
+        {{1, 1}, 0, 0.5f, 0},            // no slots at all
+        // Only the first eight votes are counted.
+        {{0, 0, 0, 0, 0, 0, 0, 0, 2, 2}, 3, 0.99f, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KyNetGameMode::chooseSlot(c.votes, c.n, c.pick), c.slot) << c.n << " " << c.pick;
+}
+
+TEST(KyNetGameMode, TheGridIsSortedByIdHashAndTurnsOnePlaceARace) {
+    // Three ids, named B, A, C in the order their 64-bit hashes sort.
+    std::vector<std::string> ids = {"1", "2", "3"};
+    std::sort(ids.begin(), ids.end(),
+              [](const std::string& a, const std::string& b) { return hashFnv64(a.c_str()) < hashFnv64(b.c_str()); });
+    const std::string B = ids[0], A = ids[1], C = ids[2];
+    EXPECT_EQ(KyNetGameMode::gridOrder({C, A, B}, 0), (std::vector<std::string>{B, A, C}));
+    EXPECT_EQ(KyNetGameMode::gridOrder({A, B, C}, 4), (std::vector<std::string>{A, C, B}));
+    EXPECT_EQ(KyNetGameMode::gridOrder({A, B, C}, 5), (std::vector<std::string>{C, B, A}));
+    EXPECT_TRUE(KyNetGameMode::gridOrder({}, 3).empty());
+}
+
+TEST(KyNetGameMode, TheVotingTimerCountsDownOnceEveryoneIsBackAndSynchronizeTakesThreeSeconds) {
+    Scripted s;
+    std::vector<std::string> shown;
+    auto note = [&] {
+        const std::string t = s.mode->getMacroText("NETGAME_TIMER");
+        if (shown.empty() || shown.back() != t) shown.push_back(t);
+    };
+    // The peer reports its waiting room (the relay's cooperating player):
+    // the first waiting room ends at once and the vote runs for 10 s.
+    ASSERT_TRUE(s.relay.runUntil(
+        [&] {
+            note();
+            return std::string(s.mode->getStateName()) == "Synchronize";
+        },
+        30.0));
+    const auto first = std::find(shown.begin(), shown.end(), "0:10");
+    ASSERT_NE(first, shown.end());
+    EXPECT_EQ(std::vector<std::string>(first, shown.end()),
+              (std::vector<std::string>{"0:10", "0:09", "0:08", "0:07", "0:06", "0:05", "0:04", "0:03", "0:02",
+                                        "0:01", "0:00"}));
+    EXPECT_EQ(s.mode->getMacroText("NETGAME_TIMER_LABEL"), "NetGame_WaitRoom_Timer_Voting");
+    EXPECT_TRUE(s.two()->admitted);
+    EXPECT_EQ(s.mode->getGameState(), 1);
+
+    // Everybody agrees at once, and still the state lasts 3 s.
+    const double entered = s.relay.sys.getTime();
+    ASSERT_TRUE(s.stepUntil("Configure", 10.0));
+    EXPECT_GE(s.relay.sys.getTime() - entered, 3.0);
+    EXPECT_LE(s.relay.sys.getTime() - entered, 3.0 + 2.5 * kFrame);
+}
+
+TEST(KyNetGameMode, AgreementWaitsForEveryPlayerToCloseItsVotingAndListTheOthers) {
+    Scripted s;
+    s.relay.cooperate = false;
+    const uint32_t one = hashFnv32("1");
+    auto waitingRoom = [&](bool closed, std::vector<uint32_t> known) {
+        KyWaitingRoomResponseMsg msg;
+        msg.difficulty = 1;
+        msg.votingClosed = closed ? 1 : 0;
+        for (uint32_t h : known) msg.entries[msg.entryCount++] = h;
+        s.from2(KyNetGameMsg::kWaitingRoomResponse, &msg);
+    };
+    KyStateResponseMsg lobby;
+    lobby.inLobby = 1;
+    s.from2(KyNetGameMsg::kStateResponse, &lobby);
+    s.relay.step(kFrame);
+    s.from2(KyNetGameMsg::kStateResponse, &lobby);
+    // This player's timer runs out first; the peer keeps voting.
+    s.relay.runUntil([] { return false; }, 10.5);
+    EXPECT_TRUE(s.mode->isVotingClosed());
+    EXPECT_EQ(s.mode->getMacroText("NETGAME_TIMER"), "0:00");
+    waitingRoom(false, {one});
+    s.relay.runUntil([] { return false; }, 1.0);
+    EXPECT_STREQ(s.mode->getStateName(), "FirstWaitingRoom");
+    // Our answers say voting is closed and name the peer.
+    s.net->sent.clear();
+    s.net->sentBodies.clear();
+    s.from2(KyNetGameMsg::kWaitingRoomRequest);
+    const std::vector<uint8_t>* answer = s.lastSent(KyNetGameMsg::kWaitingRoomResponse);
+    ASSERT_NE(answer, nullptr);
+    KyWaitingRoomResponseMsg mine;
+    ASSERT_TRUE(readNetGameMsg(KyNetGameMsg::kWaitingRoomResponse, answer->data(), int32_t(answer->size()), mine));
+    EXPECT_EQ(mine.votingClosed, 1);
+    ASSERT_EQ(mine.entryCount, 1);
+    EXPECT_EQ(mine.entries[0], hashFnv32("2"));
+    // Closed, but without us in its list: still no agreement.
+    waitingRoom(true, {hashFnv32("7")});
+    s.relay.runUntil([] { return false; }, 1.0);
+    EXPECT_STREQ(s.mode->getStateName(), "FirstWaitingRoom");
+    waitingRoom(true, {one, hashFnv32("7")});
+    s.relay.runUntil([] { return false; }, 1.0);
+    EXPECT_STREQ(s.mode->getStateName(), "FirstWaitingRoom");
+    waitingRoom(true, {one});
+    s.relay.step(kFrame);
+    s.relay.step(kFrame);
+    EXPECT_STREQ(s.mode->getStateName(), "Synchronize");
+}
+
+TEST(KyNetGameMode, ALonePlayerNeverAgreesAndSeesNoTimer) {
+    Scripted s;
+    s.relay.leave("2");
+    s.relay.runUntil([] { return false; }, 20.0);
+    EXPECT_STREQ(s.mode->getStateName(), "FirstWaitingRoom");
+    EXPECT_EQ(s.mode->getMacroText("NETGAME_TIMER"), "");
+    EXPECT_EQ(s.mode->getMacroText("NETGAME_TIMER_LABEL"), "");
+}
+
+TEST(KyNetGameMode, ANewcomerTakesTheMatchSeedOfThePlayersAlreadyInTheMatchAndItsTrackOrder) {
+    KyScopedComponent<KyGameUtil> util(std::in_place);
+    util->setDatabase("ConstantDB", parse(R"({"Game": {"NetGameTrackVoteChoices": 3}})"));
+    util->setSheet("Tracks", parse(R"([["Track", "Laps", "Net Game"], ["A", 1, 1], ["B", 2, ""], ["C", 3, 1],
+                                        ["D", 1, 1], ["E", 1, 1], ["F", 1, 1], ["G", 1, null]])"));
+    Scripted s;
+    const uint32_t veteran = 0x80001234u;
+    s.relay.robotMatchSeed = veteran;
+    ASSERT_EQ(s.mode->getMatchSeed() & 0x80000000u, 0u);
+    ASSERT_TRUE(s.stepUntil("ConfigureFade"));
+    EXPECT_EQ(s.mode->getMatchSeed(), veteran);
+    const std::vector<int32_t> tracks = s.mode->getNetTracks();
+    EXPECT_EQ(tracks, KyNetGameMode::shuffleNetTracks(util->getSheet("Tracks"), veteran));
+    std::vector<int32_t> sorted = tracks;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(util->getTrackVotes(), tracks);
+    // Race 0 offers the first three of the match's order, race 1 the next.
+    EXPECT_EQ(s.mode->getRaceCounter(), 0);
+    for (int32_t slot = 0; slot < 5; ++slot) EXPECT_EQ(s.mode->getTrackVoteChoice(slot), tracks[size_t(slot % 5)]);
+    const int32_t chosen = s.mode->getChosenTrack();
+    EXPECT_NE(std::find(tracks.begin(), tracks.begin() + 3, chosen), tracks.begin() + 3);
+    ASSERT_TRUE(s.stepUntil("Begin"));
+    EXPECT_EQ(s.mode->getRaceCounter(), 1);
+    EXPECT_EQ(util->getVoteCycle(), 1);
+    for (int32_t slot = 0; slot < 5; ++slot)
+        EXPECT_EQ(s.mode->getTrackVoteChoice(slot), tracks[size_t((slot + 3) % 5)]) << slot;
+    // The race's event: both players, the configuration of the chosen row.
+    const KyGameConfig& config = KyGameConfig::current();
+    const std::string name(1, char('A' + chosen));
+    EXPECT_EQ(config.trackName, name);
+    EXPECT_EQ(config.projectAsset, "Games/" + name + "_Race");
+    EXPECT_EQ(config.gameType, "Race");
+    EXPECT_EQ(config.lapCount, chosen == 2 ? 3 : 1);
 }

@@ -9,8 +9,14 @@
 // network clock starts when it enters the match, so players that enter at
 // different times have clocks that differ by that much.
 #include "../support/KyFakeSys.h"
+#include "KyConfigurationResponseMsg.h"
+#include "KyHash.h"
 #include "KyNetGameManager.h"
 #include "KyNetGameMode.h"
+#include "KyNetGameMsg.h"
+#include "KyStateResponseMsg.h"
+#include "KySynchronizeResponseMsg.h"
+#include "KyWaitingRoomResponseMsg.h"
 
 #include <cstdint>
 #include <memory>
@@ -59,7 +65,12 @@ public:
     void showInvitationUi() override {}
 
     const std::string& id() const { return m_id; }
+    void showError(const char* stringId) override {
+        errors.push_back(stringId);
+        KyNetGameManager::showError(stringId);
+    }
     bool joinInProgress = true;
+    std::vector<std::string> errors;  // the error boxes shown
     // Every message this player sent: (code, target count).
     std::vector<std::pair<uint8_t, int32_t>> sent;
     std::vector<std::vector<uint8_t>> sentBodies;
@@ -96,6 +107,8 @@ public:
         std::vector<uint8_t> bytes;
     };
 
+    bool cooperate = true;   // test-played players answer as agreeing peers
+    uint32_t robotMatchSeed = 0;  // their match seed when not 0, else the asker's
     float loss = 0.0f;       // share of parcels lost
     float duplicate = 0.0f;  // share of parcels sent twice
     double minDelay = 0.0, maxDelay = 0.0;  // s
@@ -200,10 +213,60 @@ private:
             } else {
                 ++i;
             }
-        for (const Parcel& parcel : due)
+        for (const Parcel& parcel : due) {
             if (KyNetGameManager::Peer* from = p.net->findPeer(parcel.from))
                 p.net->notifyMessage(from, parcel.code, parcel.withData ? parcel.bytes.data() : nullptr,
                                      int32_t(parcel.bytes.size()));
+            if (!p.mode && cooperate) answerAsPeer(p, parcel);
+        }
+    }
+    void answerAsPeer(Player& robot, const Parcel& parcel) {
+        Player* asker = find(parcel.from);
+        KyNetGameManager::Peer* to = robot.net->findPeer(parcel.from);
+        if (!asker || !asker->mode || !to) return;
+        const KyNetGameMode& mode = *asker->mode;
+        KyNetGameManager::Peer* peers[1] = {to};
+        auto send = [&](const KyNetGameMsg& msg) {
+            std::vector<uint8_t> body(size_t(msg.getSize()));
+            msg.write(body.data());
+            robot.net->sendMessage(peers, 1, msg.type, body.data(), int32_t(body.size()), false);
+        };
+        switch (parcel.code) {
+            case KyNetGameMsg::kStateRequest: {
+                KyStateResponseMsg msg;
+                msg.inLobby = 1;
+                msg.chosenTrack = uint8_t(mode.getChosenTrack());
+                send(msg);
+                break;
+            }
+            case KyNetGameMsg::kWaitingRoomRequest: {
+                KyWaitingRoomResponseMsg msg;
+                msg.difficulty = int8_t(mode.getDifficulty());
+                msg.votingClosed = 1;
+                for (auto& q : players)
+                    if (q.get() != &robot && msg.entryCount < KyWaitingRoomResponseMsg::kMaxEntries)
+                        msg.entries[msg.entryCount++] = hashFnv32(q->net->id().c_str());
+                send(msg);
+                break;
+            }
+            case KyNetGameMsg::kSynchronizeRequest: {
+                KySynchronizeResponseMsg msg;
+                msg.raceNumber = uint32_t(mode.getRaceCounter());
+                msg.matchSeed = robotMatchSeed != 0 ? robotMatchSeed : mode.getMatchSeed();
+                msg.raceSeed = mode.getRaceSeed();
+                msg.difficulty = int8_t(mode.getDifficulty());
+                send(msg);
+                break;
+            }
+            case KyNetGameMsg::kConfigurationRequest: {
+                KyConfigurationResponseMsg msg;
+                msg.vote = -1;
+                msg.chosenTrack = int16_t(mode.getChosenTrack());
+                send(msg);
+                break;
+            }
+            default: break;
+        }
     }
     float chance() {
         m_seed = m_seed * 1103515245u + 12345u;

@@ -120,6 +120,9 @@ SHEETS = {
     "Tracks": [
         ["Track", "Elimination Time", "Laps", "Challenge", "Quick Race", "Demo", "Net Game"],
         ["Sample", "30", "3", "1", "1", "1", "1"],
+        # Raced online only ("Net Game"), from tools/kytrackgen/generate_net_courses.py.
+        ["Cove", "30", "2", "", "", "", "1"],
+        ["Channel", "30", "2", "", "", "", "1"],
     ],
 }
 
@@ -226,6 +229,8 @@ CONSTANT_MEMBERS = {
         "QuickRaceOpponents": [{"MinStat": 0, "MaxStat": 0}, {"MinStat": 0, "MaxStat": 1}, {"MinStat": 1, "MaxStat": 1}],
         "UpgradePrices": {"Accel": [100, 400], "Speed": [120, 480], "Handling": [80, 320], "Boost": [150, 600]},
         "NetGameTrackVoteChoices": 3,
+        # s the boats still racing online have once the first has finished.
+        "NetGameLoserTimeLimit": 30,
         "CareerDifficulties": [
             {"OpponentStatModifier": -1, "StuntScoreFactor": 0.8, "SlalomTimeFactor": 1.2,
              "SlalomGatesMissedModifier": 1, "StatsCappingEnabled": True},

@@ -343,15 +343,16 @@ def static_model(name, model, position, heading=0.0, scale=1.0):
     return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
 
 
-def start_lights(steps):
-    """The gantry, its lamps (props, dark until set) and the script that
-    colours them: "OnPreGameEnter" and every step but the last light the
-    next lamp red, the last step all of them green."""
+def start_lights(steps, line_x=RADIUS):
+    """The gantry over the start line at (line_x, 0), its lamps (props, dark
+    until set) and the script that colours them: "OnPreGameEnter" and every
+    step but the last light the next lamp red, the last step all of them
+    green."""
     base = "Root/StartLights/"
     count = len(steps)
-    children = [static_model("Gantry", GANTRY_MODEL, (RADIUS, 0.0, 0.0))]
+    children = [static_model("Gantry", GANTRY_MODEL, (line_x, 0.0, 0.0))]
     for k in range(count):
-        x = RADIUS + (k - (count - 1) / 2.0) * LAMP_SPACING
+        x = line_x + (k - (count - 1) / 2.0) * LAMP_SPACING
         components = transform((x, LAMP_Y, LAMP_HEIGHT), 0.0)
         components["Ky3dDrawStaticModelComponent"] = {"Properties": {
             "Model Asset": LAMP_MODEL, "Color": color(LAMP_OFF), "Ambient Color": color(LAMP_OFF)}}
