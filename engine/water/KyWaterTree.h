@@ -92,7 +92,11 @@ private:
                 stack = spill.data();
             }
             if (test(n->box0)) stack[top++] = n->first();
-            if (test(n->box1)) stack[top++] = n->child1;
+            // A second child would be popped next: a leaf is visited at once.
+            if (test(n->box1)) {
+                if (n->child1->isLeaf()) visit(n->child1);
+                else stack[top++] = n->child1;
+            }
         }
     }
 

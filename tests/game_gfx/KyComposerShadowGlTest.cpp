@@ -11,13 +11,19 @@
 #include "KyEntity.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyGlTestVideo.h"
+#include "KyGlTexture.h"
+#include "KyRand.h"
 #include "KyHbao.h"
 #include "KyPipelineState.h"
 #include "KyShaderProgram.h"
 #include "KyShadowRenderer.h"
 #include "KyVertexDeclaration.h"
 
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +189,184 @@ TEST_F(KyComposerShadowGlTest, CasterDarkensTheGroundUnderItAndTheScreenShotMatc
     // Rows top first: the top row is sky (clear colour), the bottom row ground.
     EXPECT_EQ(tga[18 + 2], 20);
     EXPECT_EQ(tga[18 + 0], 90);
+}
+
+// The occlusion pass as first written: the angles through atan, tan and sin,
+// the noise through the point sampler, and a blur of five samples. The
+// shipped shaders must give its occlusion.
+constexpr const char* kReferenceHbaoShader = R"(#version 450 core
+// Ambient occlusion from the depth pass's view-space distances (red channel
+// of DepthTexture). HBAO: for each of four rotated directions (rotation and
+// jitter from NoiseTexture), march a few steps within gRadiusParams.x metres
+// and keep the highest horizon above the surface's tangent along that
+// direction (taken one texel away), which is raised by gBiasParams.x, so a
+// plane seen at a slant occludes nothing; the occlusion, scaled by
+// gBiasParams.z, goes to red (1 = no occlusion). BLUR: a 5-tap blur along gBlurFactors.xy with the edge weight
+// gBlurFactors.z.
+in vec2 vTexCoord0;
+out vec4 outColor;
+#ifdef HBAO
+layout(std140, binding = 14) uniform HbaoPixelConstants0 {
+    vec4 gRadiusParams;
+    vec4 gBiasParams;
+    vec4 gScreenParams;
+    vec4 gUvToViewParams;
+    vec4 gFocalParams;
+    vec2 gNearFarPlanes;
+};
+layout(binding = 0) uniform sampler2D DepthTexture;
+layout(binding = 1) uniform sampler2D NoiseTexture;
+
+vec3 viewPosition(vec2 uv) {
+    float z = texture(DepthTexture, uv).r;
+    return vec3((uv * gUvToViewParams.xy + gUvToViewParams.zw) * z, z);
+}
+
+void main() {
+    vec3 p = viewPosition(vTexCoord0);
+    if (p.z >= gNearFarPlanes.y * 0.999 || p.z <= 0.0) {
+        outColor = vec4(1.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    vec4 noise = texture(NoiseTexture, vTexCoord0 * gScreenParams.xy / 32.0);
+    float radiusPixels = min(gRadiusParams.x * gFocalParams.y * 0.5 * gScreenParams.y / p.z, gRadiusParams.w);
+    float occlusion = 0.0;
+    for (int d = 0; d < 4; ++d) {
+        float angle = 1.5707963 * float(d);
+        vec2 dir = vec2(cos(angle) * noise.x - sin(angle) * noise.y, sin(angle) * noise.x + cos(angle) * noise.y);
+        vec3 t = viewPosition(vTexCoord0 + dir * gScreenParams.zw) - p;
+        float tangentAngle = atan((-t.z) / max(length(t.xy), 1e-4)) + gBiasParams.x;
+        float best = tan(clamp(tangentAngle, -1.5, 1.5));
+        for (int s = 1; s <= 4; ++s) {
+            vec2 uv = vTexCoord0 + dir * (radiusPixels * (float(s) - 1.0 + noise.z) / 4.0) * gScreenParams.zw;
+            vec3 q = viewPosition(uv);
+            vec3 v = q - p;
+            float d2 = dot(v, v);
+            if (d2 > gRadiusParams.y || d2 <= 0.0) continue;
+            float tangent = (p.z - q.z) / max(length(v.xy), 1e-4);
+            best = max(best, tangent);
+        }
+        // sin(atan(x)) = x / sqrt(1 + x * x), without two transcendentals a direction.
+        occlusion += clamp(best * inversesqrt(1.0 + best * best) - sin(clamp(tangentAngle, -1.5, 1.5)), 0.0, 1.0);
+    }
+    outColor = vec4(clamp(1.0 - gBiasParams.z * occlusion / 16.0, 0.0, 1.0), p.z, 0.0, 1.0);
+}
+#endif
+#ifdef BLUR
+layout(std140, binding = 14) uniform HbaoBlurPixelConstants0 { vec4 gBlurFactors; };
+layout(binding = 0) uniform sampler2D SourceTexture;
+// Source and destination are the same size and the step is one texel, so
+// every tap sits on a texel centre: fetched texels (clamped to the edge as
+// the sampler does) give what the linear sampler would, for less.
+vec4 tap(ivec2 p, ivec2 last) { return texelFetch(SourceTexture, clamp(p, ivec2(0), last), 0); }
+void main() {
+    ivec2 last = textureSize(SourceTexture, 0) - 1;
+    ivec2 p = clamp(ivec2(vTexCoord0 * vec2(last + 1)), ivec2(0), last);
+    ivec2 step = ivec2(gBlurFactors.x > 0.0 ? 1 : 0, gBlurFactors.y > 0.0 ? 1 : 0);
+    float centre = 1.0 - 4.0 * gBlurFactors.z;
+    vec4 sum = tap(p, last) * centre;
+    sum += tap(p + step, last) * gBlurFactors.z;
+    sum += tap(p - step, last) * gBlurFactors.z;
+    sum += tap(p + 2 * step, last) * gBlurFactors.z;
+    sum += tap(p - 2 * step, last) * gBlurFactors.z;
+    outColor = vec4(sum.rg, 0.0, gBlurFactors.w);
+}
+#endif
+)";
+
+// Writes view depths into the HBAO depth target in its pass, in place of
+// drawables' depth draws: a slope 10-12 m away with a block a metre and a
+// half nearer in its middle, whose edges occlude the slope around it.
+class KyDepthBlock : public KyGfxComposer::WorldDrawer {
+public:
+    void drawWorld(const KyGfxDrawParams& params, uint32_t, Scope scope) override {
+        if (!params.depthPass || params.flag || scope != Scope::All || !hbao) return;
+        KyGfxSort* sort = KyGfxSort::instance();
+        sort->setViewportLayer(KyGfxSortViewportLayer::HBAO);
+        *static_cast<const KyHbao**>(sort->allocateCommandData(sizeof(KyHbao*), 8)) = hbao;
+        sort->submitCommand(KyGfxSortTranslucencyType::Opaque, 0, [](void* data) {
+            const KyHbao* h = *static_cast<const KyHbao**>(data);
+            auto* texture = dynamic_cast<KyGlTexture*>(h->getDepthTexture());
+            if (!texture) return;
+            const int w = h->getWidth(), ht = h->getHeight();
+            std::vector<float> depth(size_t(w) * ht);
+            for (int y = 0; y < ht; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool block = x > w / 3 && x < 2 * w / 3 && y > ht / 3 && y < 2 * ht / 3;
+                    depth[size_t(y) * w + x] = 10.0f + 2.0f * float(y) / float(ht) - (block ? 1.5f : 0.0f);
+                }
+            glTextureSubImage2D(texture->getGlTexture(), 0, 0, 0, w, ht, GL_RED, GL_FLOAT, depth.data());
+        });
+        sort->setViewportLayer(KyGfxSortViewportLayer::World);
+    }
+    const KyHbao* hbao = nullptr;
+};
+
+// Target A of the HBAO renderer (occlusion, view depth) as floats.
+std::vector<float> occlusionOf(const KyHbao& hbao) {
+    auto* texture = dynamic_cast<KyGlTexture*>(hbao.getColorTexture());
+    std::vector<float> texels(size_t(hbao.getWidth()) * hbao.getHeight() * 2);
+    if (!texture) return texels;
+    glGetTextureImage(texture->getGlTexture(), 0, GL_RG, GL_FLOAT, GLsizei(texels.size() * sizeof(float)),
+                      texels.data());
+    return texels;
+}
+
+TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
+    if (IsSkipped()) return;
+    // The noise pattern comes from the global generator: the same seed for both.
+    auto occlusionAndFrame = [&](std::vector<float>& occlusion, std::vector<uint8_t>& picture) {
+        frame();
+        picture = frame();
+        ASSERT_NE(services->composer->getHbao(), nullptr);
+        ASSERT_TRUE(services->composer->getHbao()->isEnabled());
+        occlusion = occlusionOf(*services->composer->getHbao());
+    };
+    // The fixture again on the same root, its asset list as shipped.
+    KyDepthBlock block;
+    auto restart = [&] {
+        if (services) services->engine->removeWorldDrawer(&block);
+        TearDown();
+        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
+                                   root.path + "Data/AssetLists/Shaders.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        KyRand::global().reseed(7);
+        SetUp();
+        block.hbao = services->composer->getHbao();
+        services->engine->addWorldDrawer(&block);
+    };
+    for (bool halfScale : {true, false}) {
+        SCOPED_TRACE(halfScale ? "half scale" : "full scale");
+        std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag")
+            << std::ifstream(KY_SOURCE_DIR "/data/Data/Shaders/Glsl/Hbao.frag").rdbuf();
+        restart();
+        services->config->setBool("Composer/HalfScaleHBAO", halfScale);
+        services->config->notifyChanges();
+        std::vector<float> shipped, reference;
+        std::vector<uint8_t> shippedFrame, referenceFrame;
+        occlusionAndFrame(shipped, shippedFrame);
+
+        std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag") << kReferenceHbaoShader;
+        restart();
+        services->config->setBool("Composer/HalfScaleHBAO", halfScale);
+        services->config->notifyChanges();
+        occlusionAndFrame(reference, referenceFrame);
+
+        ASSERT_EQ(shipped.size(), reference.size());
+        ASSERT_FALSE(shipped.empty());
+        float worst = 0.0f, darkest = 1.0f;
+        for (size_t i = 0; i < shipped.size(); i += 2) {
+            worst = std::max(worst, std::abs(shipped[i] - reference[i]));
+            darkest = std::min(darkest, reference[i]);
+        }
+        EXPECT_LT(darkest, 0.9f) << "the caster's edges occlude the ground";
+        EXPECT_LE(worst, 0.01f);
+        int worstPixel = 0;
+        for (size_t i = 0; i < shippedFrame.size(); ++i)
+            if (i % 4 != 3) worstPixel = std::max(worstPixel, std::abs(int(shippedFrame[i]) - int(referenceFrame[i])));
+        EXPECT_LE(worstPixel, 2);
+    }
+    services->engine->removeWorldDrawer(&block);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,11 @@ TEST_F(KyShaderAssetTest, SampleShaderBakesAndLoads) {
     EXPECT_EQ(program->getSamplerIndexByName("DiffuseTexture"), 0);
     asset.unload();
     EXPECT_EQ(asset.getProgram(), nullptr);
+    // An edited stage file rebakes the program as an edited description does.
+    std::vector<std::string> files;
+    for (const auto& f : params.dependencies.getFiles()) files.push_back(f.path);
+    EXPECT_EQ(files, (std::vector<std::string>{"Data/Shaders/Textured.json", "Data/Shaders/Glsl/Textured.vert",
+                                               "Data/Shaders/Glsl/Textured.frag"}));
 
     KyAssetBakeParams missing("Steam", "", "");
     EXPECT_FALSE(KyShaderAsset::bake(parse(R"({"File": "Data/Shaders/None.json"})"), missing));

@@ -67,7 +67,8 @@ bool KyGlslCompiler::entryApplies(const KyJsonContainer& entry, const KyShaderMa
 }
 
 bool KyGlslCompiler::compile(const KyJsonContainer& description, const KyJsonContainer* lod,
-                             const KyShaderMacroSet& macros, KyBinaryDataWriter& output) {
+                             const KyShaderMacroSet& macros, KyBinaryDataWriter& output,
+                             std::vector<std::string>* sourceFiles) {
     if (lod) {
         KyJsonContainer lodDescription;
         if (!KyShaderMacros::loadJsonFile("Data/Shaders/" + (*lod)["Shader"].asString(), lodDescription))
@@ -83,7 +84,7 @@ bool KyGlslCompiler::compile(const KyJsonContainer& description, const KyJsonCon
                 all[m.substr(0, eq)] = m.substr(eq + 1);
             }
         }
-        return compile(lodDescription, nullptr, all, output);
+        return compile(lodDescription, nullptr, all, output, sourceFiles);
     }
 
     KyShaderProgramData program;
@@ -92,6 +93,7 @@ bool KyGlslCompiler::compile(const KyJsonContainer& description, const KyJsonCon
     const char* stageBuffers[] = {"VertexBuffers", "PixelBuffers"};
     for (int s = 0; s < KyShaderProgramData::kStageCount; ++s) {
         std::string raw;
+        if (sourceFiles) sourceFiles->push_back(description[stageFiles[s]].asString());
         if (!readSource(description[stageFiles[s]].asString(), raw) || !applyMacros(raw, macros, sources[s]) ||
             !readCounts(description[stageBuffers[s]], program.stages[s].bufferSizes))
             return false;

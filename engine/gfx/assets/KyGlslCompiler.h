@@ -24,13 +24,18 @@
 // refuse.
 #include "KyShaderMacros.h"
 
+#include <string>
+#include <vector>
+
 class KyBinaryDataWriter;
 class KyJsonContainer;
 
 class KyGlslCompiler {
 public:
+    // With `sourceFiles`, the stage files read are added to it (a baked
+    // program depends on them as on its description).
     static bool compile(const KyJsonContainer& description, const KyJsonContainer* lod, const KyShaderMacroSet& macros,
-                        KyBinaryDataWriter& output);
+                        KyBinaryDataWriter& output, std::vector<std::string>* sourceFiles = nullptr);
     // The source with the macro lines inserted; false for a bad macro.
     static bool applyMacros(const std::string& source, const KyShaderMacroSet& macros, std::string& out);
     // Whether a table entry's "If" and "IfNot" let it into a program built

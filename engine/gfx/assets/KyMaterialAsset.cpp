@@ -145,7 +145,9 @@ bool KyMaterialAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& 
             lod = &entry;
             params.dependencies.addFile("Data/Shaders/" + entry["Shader"].asString());
         }
-        if (!KyGlslCompiler::compile(shader, lod, macros, writer)) return false;
+        std::vector<std::string> sources;
+        if (!KyGlslCompiler::compile(shader, lod, macros, writer, &sources)) return false;
+        for (const std::string& source : sources) params.dependencies.addFile(source);
     }
     for (const KyArray<uint8_t>& p : programs) params.writer.writeArray(p);
 

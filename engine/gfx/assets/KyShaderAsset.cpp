@@ -44,7 +44,10 @@ bool KyShaderAsset::bake(const KyJsonContainer& assetData, KyAssetBakeParams& pa
     params.dependencies.addFile(file);
     KyShaderMacroSet macros;
     KyShaderMacros::build(assetData, description, macros);
-    return KyGlslCompiler::compile(description, nullptr, macros, params.writer);
+    std::vector<std::string> sources;
+    const bool compiled = KyGlslCompiler::compile(description, nullptr, macros, params.writer, &sources);
+    for (const std::string& source : sources) params.dependencies.addFile(source);
+    return compiled;
 }
 
 void KyShaderAsset::writeParameterSchema(const KyJsonContainer& assetData, const KyJsonContainer& parameters,
