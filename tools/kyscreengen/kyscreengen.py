@@ -17,10 +17,17 @@ Writes, the same on every run:
                                              Start resume
   data/Projects/Screens/Loading.kyprj        the loading screen, with its
                                              loading bar
+  data/Projects/Screens/WindowsSnapView.kyprj, MessageBoxSimpleA.kyprj,
+    MessageBoxSimpleAB.kyprj, MessageBoxWait.kyprj, DialogQuitRace.kyprj,
+    Challenge_DownloadToast.kyprj            the snap view, the message boxes,
+                                             the quit dialog and the download
+                                             toast (kyscreens_popups.py)
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
                                              the file is kept)
+  data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
+                                             once
   data/Data/AssetLists/Projects.json         lists the screens, once
   data/Data/AssetLists/Textures.json         lists the button pictures of
                                              tools/kytexgen/make_button_textures.py
@@ -45,6 +52,8 @@ ROOT = Path(__file__).resolve().parents[2]
 DATA = ROOT / "data"
 sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
 from generate_career_data import write_json  # noqa: E402  (ConstantDB keeps its layout)
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import kyscreens_popups as popups  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -64,6 +73,11 @@ MENU_STRINGS = {
 }
 
 BUTTON_TEXTURES = ["UI/ButtonSelected", "UI/ButtonUnselected"]
+# The menu buttons' caption: white with a soft brown rim, readable on the
+# dark bar and on the lit one.
+BUTTON_FONT = ('  "MenuButton": {"FontAsset": "DejaVuSans", "Size": 46, "Weight": 120, '
+               '"Color": {"R": 255, "G": 255, "B": 255, "A": 255}, "OutlineWeight": 4, '
+               '"OutlineSoftness": 6, "OutlineColor": {"R": 60, "G": 40, "B": 10, "A": 200}}')
 BUTTON_W, BUTTON_H = 480, 100
 
 GOLD = {"R": 255, "G": 214, "B": 120, "A": 255}
@@ -180,7 +194,7 @@ def menu_button(name, string_id, y, pressed, up=None, down=None):
     components = connect(*plugs)
     components["KyCustomTransitionComponent"] = {"Properties": {"Duration In": 0.2, "Duration Out": 0.15}}
     return {"type": "KyGameButtonEntity", "name": name, "data": {
-        "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "PopupButton",
+        "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
                        "String ID": string_id, "Selected Texture": "UI/ButtonSelected",
                        "Unselected Texture": "UI/ButtonUnselected"},
         "Components": components}}
@@ -235,6 +249,20 @@ def pause_menu_screen():
     ])
 
 
+def loading_screen():
+    """The loading screen, with the loading bar under its title: a faint
+    track and the gold bar that fills it as the level's assets load."""
+    doc = popups.loading_screen()
+    bar = {"X": 310, "Y": 548, "W": 1000, "H": 14}
+    doc["RootEntity"]["data"]["ChildEntities"] += [
+        {"type": "KyGameImageEntity", "name": "LoadingTrack", "data": {"Properties": {
+            "Rect": bar, "Color": {"R": 255, "G": 255, "B": 255, "A": 40}},
+            "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 2}}}}}},
+        {"type": "KyProgressBarEntity", "name": "LoadingBar", "data": {"Properties": {"Rect": bar, "Color": GOLD}}},
+    ]
+    return doc
+
+
 def write_if_changed(path, content):
     if path.exists() and path.read_text(encoding="utf-8") == content:
         return
@@ -262,6 +290,13 @@ def add_lines_before_close(path, lines):
 
 def main():
     screens = {
+        "Loading": loading_screen(),
+        "WindowsSnapView": popups.windows_snap_view_screen(),
+        "MessageBoxSimpleA": popups.message_box_simple_a_screen(),
+        "MessageBoxSimpleAB": popups.message_box_simple_ab_screen(),
+        "MessageBoxWait": popups.message_box_wait_screen(),
+        "DialogQuitRace": popups.dialog_quit_race_screen(),
+        "Challenge_DownloadToast": popups.challenge_download_toast_screen(),
         "PauseNetGame": pause_screen(),
         "Title": title_screen(),
         "MainMenu": main_menu_screen(),
@@ -278,6 +313,10 @@ def main():
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES
                                       if t not in held])
+
+    fonts = DATA / "Data" / "DBs" / "FontDB.json"
+    if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
+        add_lines_before_close(fonts, [BUTTON_FONT])
 
     constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
