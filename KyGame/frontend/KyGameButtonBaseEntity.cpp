@@ -12,7 +12,6 @@
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptPlug.h"
-#include "KyStaticIntEnumProperty.h"
 #include "KyStringDB.h"
 #include "KyStringProperty.h"
 #include "KyTextureAsset.h"
@@ -23,21 +22,6 @@
 #include "KyUIDrawParams.h"
 
 namespace {
-const KyStaticIntEnumProperty::Entry kButtonHorizontal[] = {
-    {"left", KyTextLayoutOptions::kLeft},
-    {"center", KyTextLayoutOptions::kCenter},
-    {"right", KyTextLayoutOptions::kRight},
-    {"right-ea-left", KyTextLayoutOptions::kRightEastAsianLeft},
-    {nullptr, 0},
-};
-const KyStaticIntEnumProperty::Entry kButtonVertical[] = {
-    {"top", KyTextLayoutOptions::kTop},
-    {"center", KyTextLayoutOptions::kMiddle},
-    {"bottom", KyTextLayoutOptions::kBottom},
-    {"baseline", KyTextLayoutOptions::kBaseline},
-    {nullptr, 0},
-};
-
 // Texture coordinates 0, 0, 1, 1 with the flips.
 KyRect buttonTextureRect(bool flipX, bool flipY) {
     KyRect r(0.0f, 0.0f, 1.0f, 1.0f);
@@ -81,8 +65,10 @@ KyGameButtonBaseEntity::KyGameButtonBaseEntity() : KyEntity(0) {
     p.add(new KyStringProperty("Game Pad String ID", m_gamePadStringId));
     p.add(new KyStringProperty("Keyboard String ID", m_keyboardStringId));
     p.add(new KyStringProperty("Remote String ID", m_remoteStringId));
-    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment, kButtonHorizontal));
-    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment, kButtonVertical));
+    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment,
+                                        KyGameTextBaseEntity::kHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment,
+                                        KyGameTextBaseEntity::kVerticalChoices));
     p.add(new Bool("Clip", m_layout.clip));
     p.add(new Bool("Wordbreak", m_layout.wordBreak));
     p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));

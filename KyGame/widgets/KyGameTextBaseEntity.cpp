@@ -8,27 +8,24 @@
 #include "KyGfxUtil.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
-#include "KyStaticIntEnumProperty.h"
 #include "KyTransitionComponent.h"
 #include "KyUIDrawParams.h"
 #include "KyUIPlugs.h"
 
-namespace {
-const KyStaticIntEnumProperty::Entry kGameTextHorizontal[] = {
+const KyStaticIntEnumProperty::Entry KyGameTextBaseEntity::kHorizontalChoices[] = {
     {"left", KyTextLayoutOptions::kLeft},
     {"center", KyTextLayoutOptions::kCenter},
     {"right", KyTextLayoutOptions::kRight},
     {"right-ea-left", KyTextLayoutOptions::kRightEastAsianLeft},
     {nullptr, 0},
 };
-const KyStaticIntEnumProperty::Entry kGameTextVertical[] = {
+const KyStaticIntEnumProperty::Entry KyGameTextBaseEntity::kVerticalChoices[] = {
     {"top", KyTextLayoutOptions::kTop},
     {"center", KyTextLayoutOptions::kMiddle},
     {"bottom", KyTextLayoutOptions::kBottom},
     {"baseline", KyTextLayoutOptions::kBaseline},
     {nullptr, 0},
 };
-}  // namespace
 
 const KyTypeRecord KyGameTextBaseEntity::kTypeRecord{"KyGameTextBaseEntity", &KyEntity::kTypeRecord};
 
@@ -38,8 +35,8 @@ KyGameTextBaseEntity::KyGameTextBaseEntity() : KyEntity(0) {
     p.add(new Bool("Visible", m_visible));
     p.add(new KyBasicProperty<KyRect, KyProperty::kRect>("Rect", m_rect));
     p.add(new KyFontEnumProperty("Font", m_font));
-    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment, kGameTextHorizontal));
-    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment, kGameTextVertical));
+    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment, kHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment, kVerticalChoices));
     p.add(new Bool("Clip", m_layout.clip));
     p.add(new Bool("Wordbreak", m_layout.wordBreak));
     p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));

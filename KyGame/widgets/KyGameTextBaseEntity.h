@@ -8,6 +8,7 @@
 // and y scale. A subclass supplies the text. Main thread only.
 #include "KyEntity.h"
 #include "KyRect.h"
+#include "KyStaticIntEnumProperty.h"
 #include "KyTextLayoutOptions.h"
 #include "KyUIAnchor.h"
 
@@ -21,6 +22,10 @@ struct KyFontDrawParams;
 class KyGameTextBaseEntity : public KyEntity {
 public:
     static const KyTypeRecord kTypeRecord;
+
+    // The alignment choices of the game's texts, in the editor's order.
+    static const KyStaticIntEnumProperty::Entry kHorizontalChoices[];
+    static const KyStaticIntEnumProperty::Entry kVerticalChoices[];
 
     KyGameTextBaseEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }

@@ -22,6 +22,8 @@ Writes, the same on every run:
     Challenge_DownloadToast.kyprj            the snap view, the message boxes,
                                              the quit dialog and the download
                                              toast (kyscreens_popups.py)
+  data/Projects/Screens/Toast_Boat.kyprj, Toast_Driver.kyprj,
+    Toast_Decal.kyprj                        the unlock toasts' screens
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
@@ -51,7 +53,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 DATA = ROOT / "data"
 sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
-from generate_career_data import write_json  # noqa: E402  (ConstantDB keeps its layout)
+from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
 
@@ -249,6 +251,31 @@ def pause_menu_screen():
     ])
 
 
+# Unlock toast screen -> its text's string id (kycareergen draws their pictures).
+TOAST_SCREENS = {"Toast_Boat": "Toast_Boat", "Toast_Driver": "Toast_Driver", "Toast_Decal": "Toast_Decal"}
+
+
+def toast_screen(string_id):
+    """A panel sliding down from the top: the toast's picture and its text."""
+    def image():
+        return {"type": "KyUIImageEntity", "name": "Image", "data": {"Properties": {
+            "Texture Asset": "UIMacro/ToastImage", "X": 505, "Y": 45, "Width": 120, "Height": 120}}}
+    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": [{
+        "type": "KyTransitionEntity", "name": "Panel", "data": {
+            "Components": {"KyTransitionComponent": {"Properties": {
+                "Transition": "Offset", "HiddenOffset": {"X": 0, "Y": -260}, "Duration In": 0.4,
+                "Duration Out": 0.3}}},
+            "ChildEntities": [
+                {"type": "KyUIImageEntity", "name": "Background", "data": {
+                    "Properties": {"Texture Asset": "UI/Panel", "X": 480, "Y": 30, "Width": 660, "Height": 150},
+                    "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 10}}}}}},
+                image(),
+                {"type": "KyUITextEntity", "name": "Text", "data": {"Properties": {
+                    "String ID": string_id, "Font": "Toast", "X": 645, "Y": 45, "Width": 475, "Height": 120,
+                    "Horizontal Alignment": "left", "Vertical Alignment": "center", "Wordbreak": True}}},
+            ]}}]}}}
+
+
 def loading_screen():
     """The loading screen, with the loading bar under its title: a faint
     track and the gold bar that fills it as the level's assets load."""
@@ -304,6 +331,9 @@ def main():
     }
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
+    for name, string_id in TOAST_SCREENS.items():
+        screens[name] = None
+        write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), format_json(toast_screen(string_id)) + "\n")
 
     lists = DATA / "Data" / "AssetLists" / "Projects.json"
     held = json.loads(lists.read_text(encoding="utf-8"))
