@@ -2,8 +2,12 @@
 // have come in and the first one has taken the focus it asks for at start,
 // the focused button shows the lit picture and the other the dark one,
 // each inside its picture's box, and both captions' white glyphs lie
-// inside their text boxes. KY_MENU_PNG=<path> also writes the frame.
+// inside their text boxes. The loading screen's bar, told 0.6 of the way,
+// is gold over the left 0.6 of its track only. KY_MENU_PNG=<path> and
+// KY_LOADING_BAR_PNG=<path> also write the frames.
 #include "KyEntitiesRegistration.h"
+#include "KyEventManager.h"
+#include "KyParams.h"
 #include "KyFrontendRegistration.h"
 #include "KyGlTestVideo.h"
 #include "KyProject.h"
@@ -30,9 +34,11 @@ std::string menuScreenFile(const char* name) {
 class MenuScreenGlTest : public KyGlTestFixture {
 protected:
     static constexpr int kWidth = 720, kHeight = 480;  // the authoring shape, 1620 x 1080
-    void SetUp() override {
-        openDevice("main menu", kWidth, kHeight);
+    void SetUp() override {}
+    void open(const char* screenName) {
+        openDevice("menu screens", kWidth, kHeight);
         if (IsSkipped()) return;
+        events.create();
         content.extraProjects["Screens/MainMenu"] = menuScreenFile("MainMenu");
         content.extraTextures["UI/ButtonSelected"] = "Data/Textures/UI/ButtonSelected.tga";
         content.extraTextures["UI/ButtonUnselected"] = "Data/Textures/UI/ButtonUnselected.tga";
@@ -43,7 +49,7 @@ protected:
         registerFrontendTypes(registry);
         for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
             content.entities->registerCreateFunction(type.name.c_str(), type.create);
-        KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>("Screens/MainMenu");
+        KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>(screenName);
         ASSERT_NE(asset, nullptr);
         project = new KyProject();
         const bool loaded = project->load(asset);
@@ -63,6 +69,7 @@ protected:
             project->removeRef();
         }
         content.close();
+        events.reset();
         closeDevice();
     }
     void drawFrame() {
@@ -85,6 +92,7 @@ protected:
     static bool darkBlue(const uint8_t* p) { return p[2] > 35 && p[2] < 110 && p[0] < 45 && p[2] > p[0] + 15; }
     static bool white(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
 
+    KyScopedComponent<KyEventManager> events;
     KyUIScreenTestContent content;
     KyProject* project = nullptr;
     KyUIScreenEntity* screen = nullptr;
@@ -92,6 +100,8 @@ protected:
 };
 
 TEST_F(MenuScreenGlTest, TheFocusedButtonShowsTheLitPictureAndBothCaptionsStandInTheirBoxes) {
+    open("Screens/MainMenu");
+    if (IsSkipped()) return;
     drawFrame();
     if (const char* png = std::getenv("KY_MENU_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
     // Quick Race (focused) spans 570..1050 x 420..520, Quit 560..660.
@@ -104,4 +114,17 @@ TEST_F(MenuScreenGlTest, TheFocusedButtonShowsTheLitPictureAndBothCaptionsStandI
     EXPECT_GT(count(570, 560, 1050, 660, white), 20) << "the other caption";
     EXPECT_EQ(count(0, 420, 560, 660, white), 0) << "the captions stay inside their boxes";
     EXPECT_EQ(count(1060, 420, 1620, 660, white), 0);
+}
+
+TEST_F(MenuScreenGlTest, TheLoadingBarFillsTheToldFractionOfItsTrack) {
+    open("Screens/Loading");
+    if (IsSkipped()) return;
+    KyParams progress;
+    progress.addFloat(0.6f);
+    KyEventManager::instance()->broadcast("OnProgressUpdate", progress);
+    drawFrame();
+    if (const char* png = std::getenv("KY_LOADING_BAR_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
+    // The track spans 310..1310 x 548..562: the bar ends at 910.
+    EXPECT_GT(count(320, 550, 900, 560, gold), (900 - 320) * kWidth / 1620) << "the filled part";
+    EXPECT_EQ(count(925, 548, 1310, 562, gold), 0) << "the rest of the track";
 }
