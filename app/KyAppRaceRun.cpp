@@ -461,6 +461,8 @@ void KyAppRaceRun::tick() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
     if (g_run->startNext && modes && modes->getCurrentModeName() == "FrontEnd" && modes->getNextModeName().empty()) {
         g_run->startNext = false;
+        // With the menus the player picks the next race.
+        if (KyFrontEndGameMode::menusOnFirstVisit()) events = nullptr;
         if (events) {
             // The same kind of event as the first.
             std::string kind = "QuickRaceEvent";

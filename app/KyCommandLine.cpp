@@ -61,6 +61,11 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
                     cl.bad = true;
                 else
                     cl.width = w, cl.height = h;
+            } else if (name == "Menus") {
+                if (value != "On" && value != "Off")
+                    cl.bad = true;
+                else
+                    options.set(name, value);
             } else if (name == "StartEvent") {
                 if (!KyFrontEndGameMode::isStartEvent(value))
                     cl.bad = true;
@@ -89,6 +94,16 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             std::fprintf(stderr, "ostrel: unknown or malformed option '%s' (see --help)\n", argv[i]);
             return cl;
         }
+    }
+    // A plain run opens the menus; one that drives a race or a tool by its
+    // options starts that instead, unless "Menus" says otherwise.
+    std::string menus;
+    if (!options.lookup("Menus", menus)) {
+        bool driven = cl.frames >= 0 || cl.fixedStep > 0.0f || cl.drawEvery != 1 || cl.timing;
+        for (const char* option : {"Autopilot", "Races", "Laps", "StartEvent", "Event", "NetGame", "GameMode",
+                                   "ScreenShotFrame", "SandboxProject"})
+            if (std::string value; options.lookup(option, value)) driven = true;
+        options.set("Menus", driven ? "Off" : "On");
     }
     return cl;
 }

@@ -23,6 +23,7 @@
 #include "KyTriggerInstigatorTypes.h"
 #include "KyUIRegistration.h"
 #include "KyWaterRegistration.h"
+#include "KyWidgetsRegistration.h"
 
 namespace {
 // One line per library that registers types, in the order of building.
@@ -43,6 +44,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerBoatsTypes,
     &registerGamesTypes,
     &registerGameEntitiesTypes,
+    &registerWidgetTypes,
     &registerFrontendTypes,
     &registerAiTypes,
     &registerCinematicsTypes,

@@ -85,7 +85,46 @@ std::string KyFrontEndGameMode::chooseEvent(const std::string& event) {
     return "CareerEvent";
 }
 
+bool KyFrontEndGameMode::menusOnFirstVisit() {
+    std::string menus;
+    return KyLaunchOptions::current().lookup(kMenusOption, menus) && menus == "On";
+}
+
+bool KyFrontEndGameMode::applyScreenStack(const std::string& name, std::deque<std::string>& stack, std::string& top) {
+    stack.clear();
+    const KyGameUtil* util = KyGameUtil::instance();
+    if (!util) return false;
+    const KyJsonContainer& names = util->getDatabase("ConstantDB")["ScreenStacks"][name];
+    if (names.getType() != KyJsonContainer::kArray) return false;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i].getType() == KyJsonContainer::kString) stack.push_back(names[i].asString());
+    if (stack.empty()) return false;
+    top = stack.back();
+    stack.pop_back();
+    return true;
+}
+
 KyFrontEndGameMode::KyFrontEndGameMode() {
+    m_events.registerHandler("OnSetScreen", [this](const KyParams& p) {
+        m_nextScreen = KyParams::KyAccessor(p).getString();
+    });
+    m_events.registerHandler("OnPushScreen", [this](const KyParams& p) {
+        const std::string next = KyParams::KyAccessor(p).getString();
+        if (KyGameUtil* util = KyGameUtil::instance()) util->getScreenStack().push_back(m_currentScreen);
+        m_nextScreen = next;
+    });
+    m_events.registerHandler("OnPopScreen", [this](const KyParams&) {
+        KyGameUtil* util = KyGameUtil::instance();
+        if (!util || util->getScreenStack().empty()) return;
+        m_nextScreen = util->getScreenStack().back();
+        util->getScreenStack().pop_back();
+    });
+    m_events.registerHandler("OnSetScreenStack", [this](const KyParams& p) {
+        KyGameUtil* util = KyGameUtil::instance();
+        if (!util) return;
+        std::string top;
+        if (applyScreenStack(KyParams::KyAccessor(p).getString(), util->getScreenStack(), top)) m_nextScreen = top;
+    });
     m_events.registerHandler("OnStartActionGame", [this](const KyParams& p) {
         m_eventKind = KyParams::KyAccessor(p).getString();
         m_nextMode = "Action";
@@ -96,7 +135,7 @@ KyFrontEndGameMode::KyFrontEndGameMode() {
 bool KyFrontEndGameMode::enter() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
     m_firstEvent.clear();
-    if (s_quickRaceOnFirstVisit && modes && modes->getEnterCount("FrontEnd") == 1) {
+    if (s_quickRaceOnFirstVisit && modes && modes->getEnterCount("FrontEnd") == 1 && !menusOnFirstVisit()) {
         m_firstEvent = "QuickRaceEvent";
         std::string chosen;
         if (KyLaunchOptions::current().lookup(kStartEventOption, chosen) && isStartEvent(chosen)) m_firstEvent = chosen;
@@ -116,10 +155,56 @@ bool KyFrontEndGameMode::enter() {
     // Until the front-end screens show tips themselves, the first visit
     // shows the best one.
     if (KyTipManager* tips = KyTipManager::instance(); tips && !m_firstEvent.empty()) tips->showTip();
+    if (m_firstEvent.empty() && m_nextMode.empty()) openInitialStack();
     return true;
 }
 
+void KyFrontEndGameMode::openInitialStack() {
+    std::string stack = "Title";
+    if (KyStorageManager* storage = KyStorageManager::instance()) {
+        KyJsonContainer& data = storage->getGameData();
+        if (data["InitialScreenStack"].getType() == KyJsonContainer::kString)
+            stack = data["InitialScreenStack"].asString();
+        data.removeMember("InitialScreenStack");
+    }
+    KyGameUtil* util = KyGameUtil::instance();
+    if (!util) return;
+    std::string top;
+    if (applyScreenStack(stack, util->getScreenStack(), top))
+        showScreen(top);
+    else
+        kyLog("FrontEnd: no screen stack %s\n", stack.c_str());
+}
+
+void KyFrontEndGameMode::showScreen(const std::string& name) {
+    m_currentScreen = name;
+    if (m_screen.load(name))
+        kyLog("frontend: screen %s\n", name.c_str());
+    else
+        kyLog("frontend: no screen %s\n", name.c_str());
+}
+
+void KyFrontEndGameMode::tickScreens(float dt) {
+    if (!m_nextScreen.empty() && !m_swapping) {
+        m_swapping = true;
+        m_swapTime = 0.0f;
+        m_screen.transitionOut();
+    }
+    const bool settled = m_screen.tick(dt, 0xff);
+    if (!m_swapping) return;
+    m_swapTime += dt;
+    // A screen whose transitions never settle is swapped after a second.
+    if (!settled && m_swapTime < 1.0f) return;
+    m_swapping = false;
+    const std::string next = m_nextScreen;
+    m_nextScreen.clear();
+    showScreen(next);
+}
+
+void KyFrontEndGameMode::draw() { m_screen.draw(); }
+
 void KyFrontEndGameMode::exit() {
+    m_screen.release();
     if (KyGameUtil* util = KyGameUtil::instance()) util->stopMusic();
     // The tip box belongs to the menus: a race started over it answers it.
     if (KyTipManager* tips = KyTipManager::instance()) tips->closeTip("OnA");
@@ -154,7 +239,7 @@ void KyFrontEndGameMode::exit() {
     gameData["EventType"].putValue(m_eventKind);
 }
 
-std::string KyFrontEndGameMode::tick(float) {
+std::string KyFrontEndGameMode::tick(float dt) {
     if (!m_firstEvent.empty()) {
         const std::string kind = m_firstEvent;
         m_firstEvent.clear();
@@ -164,5 +249,6 @@ std::string KyFrontEndGameMode::tick(float) {
             events->broadcast("OnStartActionGame", params);
         }
     }
+    if (m_nextMode.empty()) tickScreens(dt);
     return m_nextMode;
 }

@@ -1,5 +1,6 @@
 #include "KyPauseMenu.h"
 
+#include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyGameUtil.h"
 #include "KyInputManager.h"
@@ -60,6 +61,7 @@ void KyPauseMenu::buildStates() {
     KyFSM::KyState* paused = m_fsm.addState("Paused");
     paused->onTick = [this](float) { tickScreen(); };
     KyFSM::KyState* fadeOut = m_fsm.addState("FadeOut");
+    fadeOut->onEnter = [this] { m_screen.transitionOut(); };
     fadeOut->onTick = [this](float) { tickFadeOut(); };
 
     m_fsm.addTransition("Unpaused", "Transition", "NextScreenSet");
@@ -75,8 +77,9 @@ void KyPauseMenu::pause(const std::string& screen, bool pauseGame, bool glitchEf
     const KyGameUtil* util = KyGameUtil::instance();
     if (m_open || (util && !util->isPopupFree())) return;
     m_screenStack.clear();
-    // Until screens are built from assets, a named screen is taken as given.
-    m_nextScreen = screen.empty() ? m_defaultScreen : screen;
+    // Without the asset service nothing can be checked: the name is taken as given.
+    const bool known = KyAssetFactory::instance() ? KyScreenProject::exists(screen) : !screen.empty();
+    m_nextScreen = known ? screen : m_defaultScreen;
     m_pausesGame = pauseGame;
     m_glitchEffect = glitchEffect;
     m_inputMask = inputMask;
@@ -95,14 +98,34 @@ void KyPauseMenu::tick(float) {
 void KyPauseMenu::swapScreens() {
     m_currentScreen = m_nextScreen;
     m_nextScreen.clear();
+    m_screen.release();
+    if (m_currentScreen.empty()) return;
+    if (m_screen.load(m_currentScreen))
+        kyLog("pause: screen %s\n", m_currentScreen.c_str());
+    else
+        kyLog("pause: screen %s (no project)\n", m_currentScreen.c_str());
+}
+
+void KyPauseMenu::tickScreenProject(bool input) {
+    if (!m_screen.isLoaded()) return;
+    const KyTickManager* ticks = KyTickManager::instance();
+    const KyGameUtil* util = KyGameUtil::instance();
+    const bool popupUp = util && !util->isPopupFree();
+    m_screen.tick(ticks ? ticks->getRealStep() : 0.0f, input && !popupUp ? m_inputMask : 0);
+}
+
+void KyPauseMenu::draw() const {
+    if (m_open) m_screen.draw();
 }
 
 void KyPauseMenu::tickFadeIn() {
+    tickScreenProject(false);
     m_backgroundFade = std::max(m_backgroundFade, std::min(1.0f, m_fsm.getTimeInState() * kFadeRate));
     if (m_backgroundFade >= 1.0f) m_fsm.pulseCondition("FadeInComplete");
 }
 
 void KyPauseMenu::tickFadeOut() {
+    tickScreenProject(false);
     // Navigating keeps the background; closing fades it out.
     if (!m_nextScreen.empty()) {
         m_fsm.pulseCondition("FadeOutComplete");
@@ -113,6 +136,10 @@ void KyPauseMenu::tickFadeOut() {
 }
 
 void KyPauseMenu::tickScreen() {
+    if (m_screen.isLoaded()) {
+        tickScreenProject(true);
+        return;
+    }
     const KyGameUtil* util = KyGameUtil::instance();
     if (util && !util->isPopupFree()) return;
     KyInputManager* input = KyInputManager::instance();
@@ -149,6 +176,7 @@ void KyPauseMenu::setOpen(bool open) {
         }
     } else {
         m_backgroundFade = 0.0f;
+        m_screen.release();
         m_currentScreen.clear();
         m_nextScreen.clear();
         if (m_busPaused)

@@ -8,15 +8,19 @@
 // the game clock stops) and sets the game utility's game-paused flag. It
 // logs "race: paused" and "race: resumed" as the game stops and runs again.
 //
-// Until the UI screens exist, the screen on show is a stand-in that only
-// knows its name: while Paused, the "Back" or "Pause" button going down on a
-// pad of the input mask goes back one screen, or resumes the game from the
-// first one. The background is not drawn yet. Every pause is undone at
-// destruction. Main thread only.
+// A screen is a screen project ("pause: screen NAME" in the log), ticked
+// and drawn while the menu is open; it takes the input of the pads of the
+// input mask only while Paused and no pop-up is up. A pause names a project
+// asset or gets the default screen. Where not even the default screen is a
+// project, the screen on show only knows its name: while Paused, the
+// "Back" or "Pause" button going down on a pad of the input mask goes back
+// one screen, or resumes the game from the first one. The background is
+// not drawn yet. Every pause is undone at destruction. Main thread only.
 #include "KyEventMap.h"
 #include "KyFSM.h"
 #include "KyHook.h"
 #include "KyPauseRequest.h"
+#include "KyScreenProject.h"
 
 #include <cstdint>
 #include <memory>
@@ -44,7 +48,7 @@ public:
     void unpause();
     // The step is the owner's; the menu runs on the tick manager's real step.
     void tick(float dt);
-    void draw() {}
+    void draw() const;
 
     bool isOpen() const { return m_open; }
     // The menu has faded in and its screen takes input.
@@ -64,6 +68,8 @@ private:
     void tickFadeIn();
     void tickFadeOut();
     void tickScreen();
+    // The screen project's tick, with the menu's pads when `input`.
+    void tickScreenProject(bool input);
 
     KyEventMap m_events;
     KyFSM m_fsm;
@@ -79,4 +85,5 @@ private:
     std::string m_currentScreen;
     std::vector<std::string> m_screenStack;
     std::unique_ptr<KyPauseRequest> m_pauseRequest;
+    KyScreenProject m_screen;
 };

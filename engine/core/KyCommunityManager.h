@@ -3,7 +3,8 @@
 // game list. Every page operation builds an address and hands it to
 // showWebPage, which the platform's class implements (the base does
 // nothing). The page templates hold "%s" where the account name goes; an
-// empty template opens nothing. Main thread only.
+// empty template opens nothing, and only web addresses (isWebAddress)
+// are handed on; others are logged and dropped. Main thread only.
 #include "KySystemComponent.h"
 
 #include <string>
@@ -32,6 +33,10 @@ public:
     void rateGame() { openPage(m_templates.market, ""); }
 
     void setPageTemplates(const PageTemplates& templates) { m_templates = templates; }
+    // Whether the address may be handed on: "http://" or "https://" (any
+    // case) and a host, no longer than kMaxAddress, without spaces or
+    // control characters. Pages are opened from data, so nothing else is.
+    static bool isWebAddress(const std::string& address);
     // The template with its first "%s" replaced by the account name.
     static std::string buildAddress(const std::string& pageTemplate, const std::string& account);
 

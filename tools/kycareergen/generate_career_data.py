@@ -15,8 +15,6 @@ Writes, the same on every run:
                                  as the file holds it
   data/Data/Strings/<lang>.json  the career's string ids, added where missing
                                  (an id the file holds keeps its text)
-  data/Projects/Screens/Toast_Boat.kyprj, Toast_Driver.kyprj, Toast_Decal.kyprj
-                                 the screens of the unlock toasts
   data/Data/Textures/UI/Story/*.tga, UI/ToastImages/*.tga
                                  the story drivers' portraits and the boat and
                                  driver pictures of the toasts
@@ -328,31 +326,8 @@ def write_json(path, doc):
 
 # --- unlock toasts ------------------------------------------------------------
 
-# Toast screen -> its text's string id.
-TOAST_SCREENS = {"Toast_Boat": "Toast_Boat", "Toast_Driver": "Toast_Driver", "Toast_Decal": "Toast_Decal"}
 STORY_PORTRAITS = {"DriverMale": (40, 90, 200), "DriverFemale": (200, 60, 120)}
 TOAST_IMAGE_SIZE = 64
-
-
-def toast_screen(string_id):
-    """A panel sliding down from the top: the toast's picture and its text."""
-    def image():
-        return {"type": "KyUIImageEntity", "name": "Image", "data": {"Properties": {
-            "Texture Asset": "UIMacro/ToastImage", "X": 505, "Y": 45, "Width": 120, "Height": 120}}}
-    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": [{
-        "type": "KyTransitionEntity", "name": "Panel", "data": {
-            "Components": {"KyTransitionComponent": {"Properties": {
-                "Transition": "Offset", "HiddenOffset": {"X": 0, "Y": -260}, "Duration In": 0.4,
-                "Duration Out": 0.3}}},
-            "ChildEntities": [
-                {"type": "KyUIImageEntity", "name": "Background", "data": {
-                    "Properties": {"Texture Asset": "UI/Panel", "X": 480, "Y": 30, "Width": 660, "Height": 150},
-                    "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 10}}}}}},
-                image(),
-                {"type": "KyUITextEntity", "name": "Text", "data": {"Properties": {
-                    "String ID": string_id, "Font": "Toast", "X": 645, "Y": 45, "Width": 475, "Height": 120,
-                    "Horizontal Alignment": "left", "Vertical Alignment": "center", "Wordbreak": True}}},
-            ]}}]}}}
 
 
 def name_colour(name):
@@ -410,9 +385,7 @@ def boat_picture(colour):
 
 
 def write_toast_content(constants):
-    screens = ROOT / "data" / "Projects" / "Screens"
-    for name, string_id in TOAST_SCREENS.items():
-        (screens / (name + ".kyprj")).write_text(format_json(toast_screen(string_id)) + "\n", encoding="utf-8")
+    """The unlock toasts' pictures (tools/kyscreengen writes their screens)."""
     textures = DATA / "Textures" / "UI"
     pictures = {}
     for name, colour in STORY_PORTRAITS.items():
@@ -428,8 +401,6 @@ def write_toast_content(constants):
         path.parent.mkdir(parents=True, exist_ok=True)
         write_tga(str(path), TOAST_IMAGE_SIZE, TOAST_IMAGE_SIZE, rows)
     lists = DATA / "AssetLists"
-    add_list_entries(lists / "Projects.json",
-                     {"Screens/" + n: "Projects/Screens/%s.kyprj" % n for n in TOAST_SCREENS})
     add_list_entries(lists / "Textures.json", {a: "Data/Textures/%s.tga" % a for a in sorted(pictures)})
 
 

@@ -1,27 +1,86 @@
 #!/usr/bin/env python3
-"""Writes the screens of the online race and the texts of its message boxes.
+"""Writes the game's screens, their screen stacks and their texts.
 
 Usage (from the repository root): python3 tools/kyscreengen/kyscreengen.py
 
 Writes, the same on every run:
+  data/Projects/Screens/Title.kyprj          the title: the logo and one
+                                             button over the whole screen
+                                             (Enter, pad A or a click) that
+                                             opens the main menu
+  data/Projects/Screens/MainMenu.kyprj       the main menu: Quick Race and
+                                             Quit, moved between by Up and
+                                             Down, the first focused at start
+  data/Projects/Screens/Pause.kyprj          the pause menu of a race:
+                                             Resume, Restart, Quit (to the
+                                             main menu); Escape or pad B and
+                                             Start resume
+  data/Projects/Screens/Loading.kyprj        the loading screen, with its
+                                             loading bar
+  data/Projects/Screens/WindowsSnapView.kyprj, MessageBoxSimpleA.kyprj,
+    MessageBoxSimpleAB.kyprj, MessageBoxWait.kyprj, DialogQuitRace.kyprj,
+    Challenge_DownloadToast.kyprj            the snap view, the message boxes,
+                                             the quit dialog and the download
+                                             toast (kyscreens_popups.py)
+  data/Projects/Screens/Toast_Boat.kyprj, Toast_Driver.kyprj,
+    Toast_Decal.kyprj                        the unlock toasts' screens
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
-  data/Data/AssetLists/Projects.json         lists the screen, once
-  data/Data/Strings/<lang>.json              the string ids of the online
-                                             race's wait and message boxes and
-                                             of its status texts, added where
-                                             missing (an id a file holds keeps
-                                             its text)
+  data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
+                                             the file is kept)
+  data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
+                                             once
+  data/Data/AssetLists/Projects.json         lists the screens, once
+  data/Data/AssetLists/Textures.json         lists the button pictures of
+                                             tools/kytexgen/make_button_textures.py
+  data/Data/Strings/<lang>.json              the screens' string ids and those
+                                             of the online race's wait and
+                                             message boxes and of its status
+                                             texts, added where missing (an id
+                                             a file holds keeps its text)
+
+Every menu's Back (Escape, pad B) goes through a game-pad input entity into
+a pop-screen action, which goes back when something was pushed.
 
 The wait boxes of the race (waiting for the others, measuring the clocks,
 starting the race) are message boxes of the type "SimpleWaitB_NetGame" with
 these texts as their heading and body.
 """
 import json
+import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 DATA = ROOT / "data"
+sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
+from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import kyscreens_popups as popups  # noqa: E402
+
+# Screen stacks by name, bottom first.
+SCREEN_STACKS = {
+    "Title": ["Screens/Title"],
+    "MainMenu": ["Screens/MainMenu"],
+}
+
+MENU_STRINGS = {
+    "Title_PressStart": "Press Enter to start",
+    "MainMenu_Heading": "Main Menu",
+    "Menu_QuickRace": "Quick Race",
+    "Menu_Quit": "Quit",
+    "Pause_Heading": "Paused",
+    "Pause_Resume": "Resume",
+    "Pause_Restart": "Restart",
+    "Pause_Quit": "Quit to Menu",
+}
+
+BUTTON_TEXTURES = ["UI/ButtonSelected", "UI/ButtonUnselected"]
+# The menu buttons' caption: white with a soft brown rim, readable on the
+# dark bar and on the lit one.
+BUTTON_FONT = ('  "MenuButton": {"FontAsset": "DejaVuSans", "Size": 46, "Weight": 120, '
+               '"Color": {"R": 255, "G": 255, "B": 255, "A": 255}, "OutlineWeight": 4, '
+               '"OutlineSoftness": 6, "OutlineColor": {"R": 60, "G": 40, "B": 10, "A": 200}}')
+BUTTON_W, BUTTON_H = 480, 100
 
 GOLD = {"R": 255, "G": 214, "B": 120, "A": 255}
 
@@ -83,6 +142,154 @@ def pause_screen():
     }
 
 
+def connect(*plugs):
+    """Script plugs: (output plug, target entity, target plug) triples."""
+    out = {}
+    for plug, target, target_plug in plugs:
+        out.setdefault(plug, {"Connections": []})["Connections"].append(
+            {"EntityName": "Root/" + target, "PlugName": target_plug})
+    return {"KyScriptComponent": {"Plugs": out}}
+
+
+def action(name, kind, **props):
+    data = {"Properties": props} if props else {}
+    return {"type": kind, "name": name, "data": data}
+
+
+def pad_input(name, channel, *targets):
+    """Fires its targets when the UI button `channel` goes down."""
+    return {"type": "KyUIGamePadInputEntity", "name": name, "data": {
+        "Properties": {"Channel": channel, "Down": True},
+        "Components": connect(*[("Trigger", t, "Trigger") for t in targets])}}
+
+
+def on_start(name, target, plug):
+    """Fires once the screen is initialised (its first focus)."""
+    return {"type": "KyOnProjectInitializedEntity", "name": name,
+            "data": {"Components": connect(("Trigger", target, plug))}}
+
+
+def game_text(name, string_id, font, x, y, w, h):
+    return {"type": "KyGameTextEntity", "name": name, "data": {"Properties": {
+        "String ID": string_id, "Font": font, "Rect": {"X": x, "Y": y, "W": w, "H": h},
+        "Horizontal Alignment": "center", "Vertical Alignment": "center"}}}
+
+
+def game_image(name, texture, x, y, w, h, z=None):
+    data = {"Properties": {"Texture Asset": texture, "Rect": {"X": x, "Y": y, "W": w, "H": h}}}
+    if z is not None:
+        data["Components"] = {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": z}}}}
+    return {"type": "KyGameImageEntity", "name": name, "data": data}
+
+
+def menu_button(name, string_id, y, pressed, up=None, down=None):
+    """A menu button centred across the screen at height `y`; `pressed`
+    names the action its "Pressed" triggers, `up` and `down` the buttons
+    that Up and Down move the focus to."""
+    x = (1620 - BUTTON_W) // 2
+    rect = {"X": x, "Y": y, "W": BUTTON_W, "H": BUTTON_H}
+    plugs = [("Pressed", pressed, "Trigger")]
+    if up:
+        plugs.append(("NavUp", up, "SetFocus"))
+    if down:
+        plugs.append(("NavDown", down, "SetFocus"))
+    components = connect(*plugs)
+    components["KyCustomTransitionComponent"] = {"Properties": {"Duration In": 0.2, "Duration Out": 0.15}}
+    return {"type": "KyGameButtonEntity", "name": name, "data": {
+        "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
+                       "String ID": string_id, "Selected Texture": "UI/ButtonSelected",
+                       "Unselected Texture": "UI/ButtonUnselected"},
+        "Components": components}}
+
+
+def screen(children):
+    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": children}}}
+
+
+def title_screen():
+    whole = {"X": 0, "Y": 0, "W": 1620, "H": 1080}
+    start = {"type": "KyGameButtonEntity", "name": "Start", "data": {
+        "Properties": {"Touch Rect": whole, "Text Rect": {"X": 310, "Y": 760, "W": 1000, "H": 100},
+                       "Font": "LoadingTip", "String ID": "Title_PressStart",
+                       "Horizontal Anchor": "left-right", "Vertical Anchor": "top-bottom"},
+        "Components": connect(("Pressed", "ToMainMenu", "Trigger"))}}
+    return screen([
+        game_image("Logo", "UI/Logo", 510, 220, 600, 300),
+        start,
+        action("ToMainMenu", "KySetScreenUIAction", Screen="Screens/MainMenu"),
+        on_start("Focus", "Start", "SetFocus"),
+    ])
+
+
+def main_menu_screen():
+    return screen([
+        game_image("Panel", "UI/Panel", 510, 250, 600, 520, z=10),
+        game_text("Heading", "MainMenu_Heading", "LoadingTitle", 510, 270, 600, 110),
+        menu_button("QuickRace", "Menu_QuickRace", 420, "StartQuickRace", down="Quit"),
+        menu_button("Quit", "Menu_Quit", 560, "Shutdown", up="QuickRace"),
+        action("StartQuickRace", "KyStartActionGameUIAction", Type="QuickRaceEvent"),
+        action("Shutdown", "KyShutdownAppUIAction"),
+        pad_input("Back", "Back", "GoBack"),
+        action("GoBack", "KyPopScreenUIAction"),
+        on_start("Focus", "QuickRace", "SetFocus"),
+    ])
+
+
+def pause_menu_screen():
+    return screen([
+        game_image("Panel", "UI/Panel", 510, 220, 600, 620, z=10),
+        game_text("Heading", "Pause_Heading", "LoadingTitle", 510, 240, 600, 110),
+        menu_button("Resume", "Pause_Resume", 380, "ResumeRace", down="Restart"),
+        menu_button("Restart", "Pause_Restart", 520, "RestartRace", up="Resume", down="Quit"),
+        menu_button("Quit", "Pause_Quit", 660, "QuitRace", up="Restart"),
+        action("ResumeRace", "KyResumeActionGameUIAction"),
+        action("RestartRace", "KyRestartActionGameUIAction"),
+        action("QuitRace", "KyEndActionGameUIAction", **{"Screen Stack": "MainMenu"}),
+        pad_input("Back", "Back", "ResumeRace"),
+        pad_input("Unpause", "Pause", "ResumeRace"),
+        on_start("Focus", "Resume", "SetFocus"),
+    ])
+
+
+# Unlock toast screen -> its text's string id (kycareergen draws their pictures).
+TOAST_SCREENS = {"Toast_Boat": "Toast_Boat", "Toast_Driver": "Toast_Driver", "Toast_Decal": "Toast_Decal"}
+
+
+def toast_screen(string_id):
+    """A panel sliding down from the top: the toast's picture and its text."""
+    def image():
+        return {"type": "KyUIImageEntity", "name": "Image", "data": {"Properties": {
+            "Texture Asset": "UIMacro/ToastImage", "X": 505, "Y": 45, "Width": 120, "Height": 120}}}
+    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": [{
+        "type": "KyTransitionEntity", "name": "Panel", "data": {
+            "Components": {"KyTransitionComponent": {"Properties": {
+                "Transition": "Offset", "HiddenOffset": {"X": 0, "Y": -260}, "Duration In": 0.4,
+                "Duration Out": 0.3}}},
+            "ChildEntities": [
+                {"type": "KyUIImageEntity", "name": "Background", "data": {
+                    "Properties": {"Texture Asset": "UI/Panel", "X": 480, "Y": 30, "Width": 660, "Height": 150},
+                    "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 10}}}}}},
+                image(),
+                {"type": "KyUITextEntity", "name": "Text", "data": {"Properties": {
+                    "String ID": string_id, "Font": "Toast", "X": 645, "Y": 45, "Width": 475, "Height": 120,
+                    "Horizontal Alignment": "left", "Vertical Alignment": "center", "Wordbreak": True}}},
+            ]}}]}}}
+
+
+def loading_screen():
+    """The loading screen, with the loading bar under its title: a faint
+    track and the gold bar that fills it as the level's assets load."""
+    doc = popups.loading_screen()
+    bar = {"X": 310, "Y": 548, "W": 1000, "H": 14}
+    doc["RootEntity"]["data"]["ChildEntities"] += [
+        {"type": "KyGameImageEntity", "name": "LoadingTrack", "data": {"Properties": {
+            "Rect": bar, "Color": {"R": 255, "G": 255, "B": 255, "A": 40}},
+            "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 2}}}}}},
+        {"type": "KyProgressBarEntity", "name": "LoadingBar", "data": {"Properties": {"Rect": bar, "Color": GOLD}}},
+    ]
+    return doc
+
+
 def write_if_changed(path, content):
     if path.exists() and path.read_text(encoding="utf-8") == content:
         return
@@ -109,16 +316,47 @@ def add_lines_before_close(path, lines):
 
 
 def main():
-    screen = DATA / "Projects" / "Screens" / "PauseNetGame.kyprj"
-    write_if_changed(screen, json.dumps(pause_screen(), indent=2) + "\n")
+    screens = {
+        "Loading": loading_screen(),
+        "WindowsSnapView": popups.windows_snap_view_screen(),
+        "MessageBoxSimpleA": popups.message_box_simple_a_screen(),
+        "MessageBoxSimpleAB": popups.message_box_simple_ab_screen(),
+        "MessageBoxWait": popups.message_box_wait_screen(),
+        "DialogQuitRace": popups.dialog_quit_race_screen(),
+        "Challenge_DownloadToast": popups.challenge_download_toast_screen(),
+        "PauseNetGame": pause_screen(),
+        "Title": title_screen(),
+        "MainMenu": main_menu_screen(),
+        "Pause": pause_menu_screen(),
+    }
+    for name, doc in screens.items():
+        write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
+    for name, string_id in TOAST_SCREENS.items():
+        screens[name] = None
+        write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), format_json(toast_screen(string_id)) + "\n")
 
     lists = DATA / "Data" / "AssetLists" / "Projects.json"
-    if "Screens/PauseNetGame" not in json.loads(lists.read_text(encoding="utf-8")):
-        add_lines_before_close(lists, ['  "Screens/PauseNetGame": {"File": "Projects/Screens/PauseNetGame.kyprj"}'])
+    held = json.loads(lists.read_text(encoding="utf-8"))
+    add_lines_before_close(lists, [f'  "Screens/{n}": {{"File": "Projects/Screens/{n}.kyprj"}}' for n in screens
+                                   if "Screens/" + n not in held])
+    textures = DATA / "Data" / "AssetLists" / "Textures.json"
+    held = json.loads(textures.read_text(encoding="utf-8"))
+    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES
+                                      if t not in held])
+
+    fonts = DATA / "Data" / "DBs" / "FontDB.json"
+    if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
+        add_lines_before_close(fonts, [BUTTON_FONT])
+
+    constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
+    constants = json.loads(constants_path.read_text(encoding="utf-8"))
+    if constants.get("ScreenStacks") != SCREEN_STACKS:
+        constants["ScreenStacks"] = SCREEN_STACKS
+        write_json(constants_path, constants)
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in STRINGS.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

@@ -1,0 +1,3 @@
+#include "KyPushScreenUIAction.h"
+
+const KyTypeRecord KyPushScreenUIAction::kTypeRecord{"KyPushScreenUIAction", &KyScreenNameUIAction::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KySetDefaultPauseMenuUIAction.h"
+
+const KyTypeRecord KySetDefaultPauseMenuUIAction::kTypeRecord{"KySetDefaultPauseMenuUIAction", &KyScreenNameUIAction::kTypeRecord};

@@ -1,0 +1,3 @@
+#include "KySetScreenUIAction.h"
+
+const KyTypeRecord KySetScreenUIAction::kTypeRecord{"KySetScreenUIAction", &KyScreenNameUIAction::kTypeRecord};
