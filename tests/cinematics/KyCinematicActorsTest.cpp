@@ -7,7 +7,7 @@
 #include "KyAssetFactory.h"
 #include "KyCinematic.h"
 #include "KyCinematicBoatActor.h"
-#include "KyCinematicGameActorsRegistration.h"
+#include "KyCinematicTestFactory.h"
 #include "KyCinematicGhostActor.h"
 #include "KyCinematicModelActor.h"
 #include "KyCinematicSirenActor.h"
@@ -21,9 +21,6 @@
 #include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
-#include "KyTimelineFactory.h"
-#include "KyTimelineRegistration.h"
-#include "KyTypeRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +34,6 @@
 namespace {
 class KyCinematicActorPlay : public ::testing::Test {
 protected:
-    void SetUp() override {
-        KyTypeRegistry registry;
-        registerTimelineTypes(registry);
-        registerCinematicGameActorTypes(registry);
-        factory.create()->init();
-        factory.get()->registerAll(registry);
-    }
     void TearDown() override { drop(); }
     void drop() {
         if (!cinematic) return;
@@ -66,7 +56,7 @@ protected:
     }
 
     KyFrameManagers managers;
-    KyScopedComponent<KyTimelineFactory> factory;
+    KyCinematicTestFactory factory;
     std::unique_ptr<KyFastContainerData> data;
     KyCinematic* cinematic = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "KyBoatManager.h"
 #include "KyCinematic.h"
 #include "KyCinematicDriver.h"
-#include "KyCinematicGameActorsRegistration.h"
+#include "KyCinematicTestFactory.h"
 #include "KyCinematicGameBoat.h"
 #include "KyCinematicGameBoatPlayAnim.h"
 #include "KyCinematicLerpToStartTrack.h"
@@ -19,10 +19,7 @@
 #include "KyParseJson.h"
 #include "KyRand.h"
 #include "KyScopedComponent.h"
-#include "KyTimelineFactory.h"
-#include "KyTimelineRegistration.h"
 #include "KyTimelineTransformLayer.h"
-#include "KyTypeRegistry.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
 #include <gtest/gtest.h>
@@ -42,11 +39,6 @@ void unlistBoat(KyBoatEntity& boat) { KyBoatManager::instance()->removeBoat(&boa
 class KyCinematicGameBoatPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        KyTypeRegistry registry;
-        registerTimelineTypes(registry);
-        registerCinematicGameActorTypes(registry);
-        factory.create()->init();
-        factory.get()->registerAll(registry);
         dynamics.create();
         dynamics->init(false, 6, 1.0f / 90.0f);
         boats.create()->init();
@@ -84,7 +76,7 @@ protected:
     }
 
     KyFrameManagers managers;
-    KyScopedComponent<KyTimelineFactory> factory;
+    KyCinematicTestFactory factory;
     KyScopedComponent<KyDynamics> dynamics;
     KyScopedComponent<KyBoatManager> boats;
     std::unique_ptr<KyFastContainerData> data;
