@@ -8,6 +8,7 @@
 #include "KyBoatManager.h"
 #include "KyBoatEntity.h"
 #include "KyBoatTestDriver.h"
+#include "KyHash.h"
 #include "KyHumanDriver.h"
 #include "KyHumanDriverReplicator.h"
 #include "KyJsonContainer.h"
@@ -70,6 +71,10 @@ std::unique_ptr<KyRacer> KyAppBoatRacer::create(const std::string& name, const K
     auto* boat = static_cast<KyBoatEntity*>(entity);
     boat->setName(name);
     boat->loadProperties(data["Properties"]);
+    // A free-standing root: its long-name hash is its name's, so that once in
+    // play the entity repository finds it from event parameters (trigger
+    // planes hand the boat on that way).
+    boat->finishLoad(nullptr, kFnv32Basis);
     if (boat->isRefused()) {
         boat->removeRef();
         return nullptr;
@@ -146,6 +151,7 @@ void KyAppBoatRacer::syncRace(float) {
     s.finished = race.finished;
     s.lap = race.lap;
     s.place = race.place;
+    s.rank = race.rank;
     s.dnf = race.dnf;
     s.raceTime = race.raceTime;
     s.bestLapTime = race.bestLapTime;
@@ -161,7 +167,8 @@ void KyAppBoatRacer::enterPlay() {
     m_countedAsRacing = race.racer;
     if (m_countedAsRacing) ++g_racingInPlay;
     syncRace();
-    m_boat->enterPlay();
+    // Post-loading the boat enters it into play and into the repository.
+    m_boat->postLoad();
     if (m_boat->isLocalHuman()) KyAppBoatView::follow(m_boat);
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KyAppBoatRacer::syncRace, KyTickPhase::PreDecision);
@@ -174,7 +181,7 @@ void KyAppBoatRacer::leavePlay() {
     m_countedAsRacing = false;
     KyAppBoatView::unfollow(m_boat);
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
-    m_boat->leavePlay();
+    m_boat->preRelease();
 }
 
 void KyAppBoatRacer::setPreStart(bool on) { m_boat->getEngine().revving = on; }

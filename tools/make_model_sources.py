@@ -39,6 +39,9 @@ and the tests use:
   data/Data/Models/Jetty.json       a 3 x 16 x 0.6 m jetty deck on four
                                     0.4 m piles reaching 1.5 m below its
                                     top, part "Jetty"
+  data/Data/Models/PodiumBanner.json  a 3 x 0.1 x 1.5 m board whose +Y face
+                                    carries a decal over its whole face,
+                                    part "Banner"
   data/Data/Models/Rock.json        a rock: an irregular 7-sided prism 5 m
                                     across and 3 m tall, its top tilted,
                                     part "Rock"
@@ -266,6 +269,19 @@ def jetty():
     return merged((deck, (0.0, 0.0, 0.3)), *[(pile, (x, y, -0.6)) for x in (-1.2, 1.2) for y in (-7.5, 7.5)])
 
 
+def podium_banner():
+    """The podium's banner: a 3 x 1.5 m board 0.1 m thick, its +Y face
+    carrying the whole decal (u along -X, the way a viewer facing it reads,
+    v down); the other faces take the decal's clear corner."""
+    hx, hz = 1.5, 0.75
+    v, i = box(hx, 0.05, hz)
+    out = []
+    for p in v:
+        uv = ((hx - p[0]) / (2 * hx), (hz - p[2]) / (2 * hz)) if p[4] > 0.5 else (0.0, 0.0)
+        out.append(p + uv)
+    return out, i
+
+
 def river_barge():
     # A flat 6 x 18 m hull, 2 m deep, with a wheelhouse at the stern.
     hull = box(3.0, 9.0, 1.0)
@@ -420,6 +436,9 @@ def main():
                              ("TreeTrunk", "Trunk", tree_trunk()),
                              ("HeatHazeColumn", "Haze", heat_haze_column())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
+    v, i = podium_banner()
+    write(root / "data/Data/Models/PodiumBanner.json",
+          document("Banner", ["Position", "Normal", "TexCoord0"], v, i, "Banner"))
     # A floating barrel: 0.6 m across, 0.9 m tall.
     v, i = box(0.3, 0.3, 0.45)
     write(root / "data/Data/Models/Barrel.json", document("Barrel", ["Position", "Normal"], v, i, "Barrel"))

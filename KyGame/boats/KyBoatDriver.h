@@ -26,6 +26,8 @@ public:
     virtual bool isAi() const { return false; }
     virtual bool isRemote() const { return false; }
     virtual bool isNuisance() const { return false; }
+    // A driver played by a cinematic: the boat takes no part in races.
+    virtual bool isCinematic() const { return false; }
     virtual bool isMuted() const { return false; }
     virtual bool isRagdollActive() const { return false; }
     virtual bool isStuntRunning() const { return false; }

@@ -10,6 +10,7 @@
 #include "KyBoatDriver.h"
 #include "KyBoatTestDriver.h"
 #include "KyBoatVisual.h"
+#include "KyCinematicDriver.h"
 #include "KyDriverEntity.h"
 #include "KyHumanDriver.h"
 #include "KyBtTransform.h"
@@ -194,6 +195,7 @@ bool KyBoatEntity::createDriver() {
     const auto it = driverFactories().find(driverType);
     if (it != driverFactories().end()) m_driver = it->second(*this);
     else if (driverType == "Human") m_driver = std::make_unique<KyHumanDriver>(*this);
+    else if (driverType == "Cinematic") m_driver = std::make_unique<KyCinematicDriver>(*this);
     m_refused = !m_driver;
     m_driverEntity = dynamic_cast<KyDriverEntity*>(m_driver.get());
     if (m_refused)

@@ -14,7 +14,8 @@
 // step state and its body.
 //
 // A boat whose "DriverType" names no driver class this program has is
-// refused: it logs why and never enters play.
+// refused: it logs why and never enters play. "Human" and "Cinematic" are
+// built in; the other driver classes are registered by the layers above.
 #include "KyAabb.h"
 #include "KyAudioEvent.h"
 #include "KyBoatCamera.h"
@@ -67,6 +68,7 @@ struct KyBoatRaceState {
     bool finished = false;
     int32_t lap = 0;
     int32_t place = 0;       // 1 = leading
+    int32_t rank = 0;        // standing in a split-screen series (1 = leading)
     bool dnf = false;        // did not finish
     int32_t racerCount = 1;  // racing boats in the event
     double raceTime = 0.0;   // s, stops at the finish

@@ -160,8 +160,15 @@ public:
     float forcedRecoverDelay = 5.0f;  // s in "Ragdoll" before the boat recovers itself
 
 protected:
-    // The state machine; derived drivers may add to it.
+    // The state machine; derived drivers may add to it or replace it.
     virtual void buildFsm();
+    KyFSM& fsm() { return m_fsm; }
+    // The driver model's pose and the driving pose's controls (null when
+    // absent), for drivers that play clips of their own.
+    KyAnimatedSkeleton* skeleton() const { return m_skeleton; }
+    KyAnimationControl* turnControl() const { return m_turnControls[0]; }
+    KyAnimationControl* bounceControl() const { return m_bounceControl; }
+    void setDriveWeight(float weight) { m_driveWeight = weight; }
 
 private:
     void buildControls();

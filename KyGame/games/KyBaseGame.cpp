@@ -1,6 +1,8 @@
 #include "KyBaseGame.h"
 
 #include "KyAssetFactory.h"
+#include "KyBoatDriver.h"
+#include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyDBAsset.h"
 #include "KyEventManager.h"
@@ -479,6 +481,11 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
             storage->getUserData()["Stats"]["Events"][m_config->eventName]["Place"].getValue(r.previousPlace);
     }
     onHumanFinished(racer);
+    // What follows a local player's finish in the level (a podium scene)
+    // starts from the generic event "PlayerFinished".
+    const KyBoatEntity* boat = racer.getBoatEntity();
+    const KyBoatDriver* seat = boat ? boat->getDriver() : nullptr;
+    if (!boat || (seat && seat->isLocal())) broadcastGameEvent("OnGenericEvent", "PlayerFinished");
 }
 
 void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {

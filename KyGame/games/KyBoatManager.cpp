@@ -73,7 +73,8 @@ void KyBoatManager::addBoat(KyBoatEntity* boat) {
         std::find(m_nuisanceBoats.begin(), m_nuisanceBoats.end(), boat) != m_nuisanceBoats.end())
         return;
     const KyBoatDriver* driver = boat->getDriver();
-    if (!driver) return;
+    // Boats a cinematic plays take no part in races.
+    if (!driver || driver->isCinematic()) return;
     if (driver->isNuisance()) {
         m_nuisanceBoats.push_back(boat);
         return;

@@ -107,6 +107,22 @@ TEST_F(RaceGameTest, ThreeLapsFinishOnTheFourthCrossingWithTheBestLap) {
     EXPECT_FALSE(course.track->isBuilt());
 }
 
+TEST_F(RaceGameTest, APlayersFinishTellsTheLevelAndAnOpponentsDoesNot) {
+    std::vector<std::string> heard;
+    KyEventMap listener;
+    listener.registerHandler("OnGenericEvent",
+                             [&](const KyParams& p) { heard.push_back(KyParams::KyAccessor(p).getString()); });
+    KyTestRacer* ai = addRacer("OpponentBoat01", false, true);
+    KyTestRacer* human = addRacer("PlacedBoat01", true, true);
+    start(0, "[]");
+    runUntil("Game");
+    game->finishBoat(*ai);
+    EXPECT_TRUE(heard.empty());
+    game->finishBoat(*human);
+    game->finishBoat(*human);  // once only
+    EXPECT_EQ(heard, (std::vector<std::string>{"PlayerFinished"}));
+}
+
 // Drops left from one race, and any still owed, show neither in the menus
 // nor in the next race.
 TEST_F(RaceGameTest, TheGamesEndAndTheFrontEndLeaveEveryLensDry) {

@@ -40,6 +40,9 @@ A hot exhaust on the jetty's deck makes the air shimmer above it (an
 invisible heat-haze column), and a spray curtain hangs across the course a
 sixth of the way round: falling spray, and a lens-water emitter that runs
 drops down the lens of every camera passing under it.
+The race ends on the podium scene of podium.py once the player finishes;
+during its intro the recorded run of intro_ghost.py sweeps up the start
+straight as a ghost.
 The race opens on an intro cinematic started when the level is
 initialised: a camera flies a "Basis Spline" path in from outside the
 course to the grid, looking at the start gantry all the way, fading in at
@@ -75,6 +78,9 @@ import json
 import math
 import os
 import sys
+
+from intro_ghost import intro_ghost, write_recording
+from podium import podium
 
 RADIUS = 150.0       # m, centre of the corridor
 GATE_COUNT = 12
@@ -892,6 +898,8 @@ def project(steps, slalom=False):
     children.append(heat_and_spray())
     if not slalom:
         children += intro()
+        children += podium()
+        children += intro_ghost()
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
     children.append(flocks(steps))
     children.append(shore_traffic())
@@ -912,6 +920,7 @@ def main():
             json.dump(project(steps, slalom), f, indent=1, sort_keys=True)
             f.write("\n")
         print(out)
+    print(write_recording(data))
 
 
 if __name__ == "__main__":

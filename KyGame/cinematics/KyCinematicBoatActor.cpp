@@ -1,0 +1,3 @@
+#include "KyCinematicBoatActor.h"
+
+const KyTypeRecord KyCinematicBoatActor::kTypeRecord{"KyCinematicBoatActor", &KyCinematicModelActor::kTypeRecord};

@@ -1,0 +1,4 @@
+#include "KyCinematicDriverActor.h"
+
+const KyTypeRecord KyCinematicDriverActor::kTypeRecord{"KyCinematicDriverActor",
+                                                       &KyCinematicModelActor::kTypeRecord};
