@@ -22,7 +22,7 @@ void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out) {
     out.invAuthoringWidth = ui ? ui->getInvAuthoringWidth() : 1.0f / out.authoringWidth;
     out.invAuthoringHeight = ui ? ui->getInvAuthoringHeight() : 1.0f / out.authoringHeight;
     out.depth = position.z * 0.005f + 0.5f;
-    out.reserved = 1.0f;
+    out.alpha = 1.0f;
 }
 
 const KyMatrix& getUIScreenToClip() {

@@ -18,7 +18,8 @@ struct KyUIDrawParams {
     float invAuthoringHeight = 1.0f;
     // World translation z x 0.005 + 0.5.
     float depth = 0.5f;
-    float reserved = 1.0f;
+    // Opacity 0..1 handed to what draws with these parameters.
+    float alpha = 1.0f;
 
     // An element's rectangle (authoring pixels relative to the entity) in
     // normalised UI space, before anchoring.
