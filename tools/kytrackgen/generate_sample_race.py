@@ -320,7 +320,7 @@ def gate_label(left):
              "Color": {"R": rgb[0], "G": rgb[1], "B": rgb[2], "A": 220},
              "Rect": {"X": 810 - 90, "Y": 540 - 90, "W": 180, "H": 56},
              "Tracks": swung("GateLabel.Panel.Position")}
-    side = {"LayerType": "KyUICinematicTextActor", "Guid": "GateLabel.Side", "Name": "Side", "Depth": 1,
+    side = {"LayerType": "KyUICinematicTextActor", "Guid": "GateLabel.Side", "Name": "Side", "Depth": -1,
             "String ID": "Slalom_KeepLeft" if left else "Slalom_KeepRight", "Font": "PopupButton",
             "Horizontal Alignment": "center", "Vertical Alignment": "center",
             "Rect": {"X": 810 - 90, "Y": 540 - 90, "W": 180, "H": 56},
@@ -889,7 +889,7 @@ def zapper():
 
 def ar_track_label():
     """A 2D AR overlay over the first bend: a magenta panel that opens out and the
-    track's name typing out in it. Its actors are authored round the middle
+    track's name typing out in it (a smaller depth stands in front). Its actors are authored round the middle
     of the UI (810, 540), where the bend's point lands on the screen; the
     panel stands just above it."""
     cx, cy = 810, 540
@@ -907,7 +907,7 @@ def ar_track_label():
               "Keys": [{"KeyType": "KyTimelineIntPropertyKey", "Time": 0.3, "Value": 1},
                        {"KeyType": "KyTimelineIntPropertyKey", "Time": 1.2, "Value": 24}]}
     name = {"LayerType": "KyUICinematicTextActor", "Guid": "ar-label-name", "Name": "Name",
-            "String ID": "AR_TrackLabel", "Font": "PopupHeading", "Depth": 1,
+            "String ID": "AR_TrackLabel", "Font": "Toast", "Depth": -1,
             "Horizontal Alignment": "center", "Vertical Alignment": "center",
             "Rect": {"X": cx - 250, "Y": cy - 110, "W": 500, "H": 80}, "Random Length": 1,
             "Tracks": [typing]}

@@ -22,7 +22,8 @@ The screen shows in the sandbox mode:
     ostrel --GameMode=Sandbox --SandboxProject=Projects/Screens/CinematicSample.kyprj
 Its cinematic starts when the project is initialised and animates for 2 s:
 the title moves in over 0.8 s while its text types out from 0.2 s to 1.2 s,
-the boxes grow from the items' centres from 0.8 s to 1.6 s (eased), and all
+the boxes grow from the items' centres over 0.4 s each, from 0.8, 0.9 and
+1.0 s (eased), in the items' order, and all
 of it holds until the cinematic ends at 30 s.
 """
 import json
@@ -107,46 +108,47 @@ def box_track(index, y):
     full = rect(ITEM_X - BOX_MARGIN, y - BOX_MARGIN, ITEM_W + 2 * BOX_MARGIN, ITEM_H + 2 * BOX_MARGIN)
     start = 0.8 + 0.1 * index
     return {
-        "TrackType": "KyUICinematicBoxRectTrack", "Guid": f"CineSample.Boxes.{index}", "Name": f"Item{index + 1}",
+        "TrackType": "KyUICinematicBoxRectTrack", "Guid": f"CineSample.Box{index + 1}.Rect", "Name": "Open",
         "Ease Out": True,
         "Keys": [key("KyUICinematicBoxRectKey", start, Rect=rect(cx - 20, cy - 10, 40, 20)),
-                 key("KyUICinematicBoxRectKey", 1.6, Rect=full),
+                 key("KyUICinematicBoxRectKey", start + 0.4, Rect=full),
                  key("KyUICinematicBoxRectKey", TOTAL, Rect=full)],
     }
 
 
-def boxes_layer():
+def box_layer(index, y):
+    # One outline actor a box: the drawing utility outlines the union of an
+    # actor's boxes, and these stand apart while they open.
     return {
-        "LayerType": "KyUICinematicBoxOutlineActor", "Guid": "CineSample.Boxes", "Name": "Boxes",
+        "LayerType": "KyUICinematicBoxOutlineActor", "Guid": f"CineSample.Box{index + 1}", "Name": f"Box{index + 1}",
         "Depth": 2, "Inside Image": "UI/BorderInside", "Outside Image": "UI/BorderOutside",
-        "Outline Color": {"R": 255, "G": 196, "B": 64, "A": 255},
+        "Outline Color": {"R": 64, "G": 220, "B": 255, "A": 255},
         "Fill Color": {"R": 20, "G": 40, "B": 70, "A": 200}, "Thickness": 10,
-        "Tracks": [box_track(i, y) for i, y in enumerate(ITEM_Y)],
+        "Tracks": [box_track(index, y)],
     }
 
 
 def item(index, y, string_id):
     props = {"String ID": string_id, "Font": "PopupHeading", "X": ITEM_X, "Y": y, "Width": ITEM_W,
              "Height": ITEM_H, "Horizontal Alignment": "center", "Vertical Alignment": "center"}
-    return {"type": "KyUITextEntity", "name": f"Item{index + 1}",
-            "data": {"Properties": props,
-                     "Components": {"KyTransformComponent": {
-                         "Properties": {"Position": {"X": 0, "Y": 0, "Z": 10}}}}}}
+    return {"type": "KyUITextEntity", "name": f"Item{index + 1}", "data": {"Properties": props}}
 
 
 def screen():
+    # Depth: the larger, the further back. The backdrop stands behind all,
+    # the boxes' fill (depth 2) behind the items' text (0).
     backdrop = {"type": "KyUIImageEntity", "name": "Backdrop",
                 "data": {"Properties": {"Color": {"R": 12, "G": 26, "B": 48, "A": 255},
                                         "X": 0, "Y": 0, "Width": 1620, "Height": 1080,
                                         "Horizontal Anchor": "left-right", "Vertical Anchor": "top-bottom"},
                          "Components": {"KyTransformComponent": {
-                             "Properties": {"Position": {"X": 0, "Y": 0, "Z": -50}}}}}}
+                             "Properties": {"Position": {"X": 0, "Y": 0, "Z": 50}}}}}}
     begin = {"type": "KyOnProjectInitializedEntity", "name": "Begin",
              "data": {"Components": {"KyScriptComponent": {"Plugs": {"Trigger": {
                  "Connections": [{"EntityName": "Root/Intro", "PlugName": "Start"}]}}}}}}
     intro = {"type": "KyUICinematicEntity", "name": "Intro",
              "data": {"Components": {"KyTimelineComponent": {
-                 "Total Time": TOTAL, "Layers": [boxes_layer(), title_layer()]}}}}
+                 "Total Time": TOTAL, "Layers": [box_layer(i, y) for i, y in enumerate(ITEM_Y)] + [title_layer()]}}}}
     children = [backdrop, begin, intro] + [item(i, y, sid) for i, (y, (sid, _)) in enumerate(zip(ITEM_Y, ITEMS))]
     return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": children}}}
 
