@@ -13,18 +13,6 @@
 
 namespace {
 constexpr double kKyImageTwoPi = 6.283185307179586;
-
-KyMatrix kyImageTranslation(float x, float y) {
-    KyMatrix m;
-    m.setTranslation(KyVector3(x, y, 0.0f));
-    return m;
-}
-
-KyMatrix kyImageScaleX(float s) {
-    KyMatrix m;
-    m.m[0][0] = s;
-    return m;
-}
 }  // namespace
 
 const KyTypeRecord KyUICinematicImageActor::kTypeRecord{"KyUICinematicImageActor", &KyUICinematicActor::kTypeRecord};
@@ -58,9 +46,7 @@ float KyUICinematicImageActor::getAngle(double clock) const {
 }
 
 KyMatrix KyUICinematicImageActor::rotationAbout(const KyRect& r, float aspect, float angle) {
-    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
-    return kyImageTranslation(-cx, -cy) * kyImageScaleX(aspect) * KyMatrix::rotationZ(angle) *
-           kyImageScaleX(1.0f / aspect) * kyImageTranslation(cx, cy);
+    return getUIRotationAbout(r, aspect, angle);
 }
 
 void KyUICinematicImageActor::draw() {

@@ -25,6 +25,26 @@ void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out) {
     out.alpha = 1.0f;
 }
 
+namespace {
+KyMatrix kyUIDrawTranslation(float x, float y) {
+    KyMatrix m;
+    m.setTranslation(KyVector3(x, y, 0.0f));
+    return m;
+}
+
+KyMatrix kyUIDrawScaleX(float s) {
+    KyMatrix m;
+    m.m[0][0] = s;
+    return m;
+}
+}  // namespace
+
+KyMatrix getUIRotationAbout(const KyRect& r, float aspect, float angle) {
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    return kyUIDrawTranslation(-cx, -cy) * kyUIDrawScaleX(aspect) * KyMatrix::rotationZ(angle) *
+           kyUIDrawScaleX(1.0f / aspect) * kyUIDrawTranslation(cx, cy);
+}
+
 const KyMatrix& getUIScreenToClip() {
     static const KyMatrix toClip(KyVector4(2.0f, 0.0f, 0.0f, 0.0f), KyVector4(0.0f, -2.0f, 0.0f, 0.0f),
                                  KyVector4(0.0f, 0.0f, 1.0f, 0.0f), KyVector4(-1.0f, 1.0f, 0.0f, 1.0f));

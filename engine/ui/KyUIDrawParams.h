@@ -31,6 +31,11 @@ static_assert(sizeof(KyUIDrawParams) == 10 * sizeof(float));
 // construction size 1280 x 720 while there is no UI component).
 void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out);
 
+// A turn by `angle` (radians) about the centre of `rect` (screen fractions)
+// that looks circular on a display of UI aspect `aspect` (width / height):
+// T(-c) S(aspect) Rz(angle) S(1 / aspect) T(c), points as rows.
+KyMatrix getUIRotationAbout(const KyRect& rect, float aspect, float angle);
+
 // Screen fractions (0..1, y down) to the clip space of the drawing
 // utility's 2D shapes and textures. A screen pushes the UI transform (UI
 // space to screen fractions), which text drawing takes as it is; the UI's
