@@ -17,6 +17,7 @@
 #include "KyAppGhosts.h"
 #include "KyAppBoatView.h"
 #include "KyAppBoatHooks.h"
+#include "KyAppCinematics.h"
 #include "KyDynamics.h"
 #include "KyEntity.h"
 #include "KyExplosionManager.h"
@@ -401,6 +402,7 @@ void wireSubsystems(KyStartupParams& params) {
     KyAppBoatView::install();
     KyAppBoatHooks::install();
     KyAppGameGfx::install();
+    KyAppCinematics::install();
     KyWaterComposerIF::install(&g_composerWaterTargets);
     KyPfxQuadShader::sceneDepthTexture = &sceneCopyDepthTexture;
     KyGameUtil::hooks().setShadowSplits = &setShadowSplits;
@@ -453,6 +455,7 @@ void unwireSubsystems() {
     KyAppBoatView::uninstall();
     KyAppBoatHooks::uninstall();
     KyAppGameGfx::uninstall();
+    KyAppCinematics::uninstall();
     KyWaterComposerIF::install(nullptr);
     KyPfxQuadShader::sceneDepthTexture = nullptr;
     KyGameUtil::hooks().setShadowSplits = nullptr;
@@ -465,7 +468,6 @@ void unwireSubsystems() {
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {
-    // The UI cinematics come with the timeline subsystem.
-    static const std::vector<std::string> names = {"KyUICinematicIF.create"};
+    static const std::vector<std::string> names;
     return names;
 }

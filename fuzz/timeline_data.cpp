@@ -10,6 +10,7 @@
 #include "KyCinematic.h"
 #include "KyEventManager.h"
 #include "KyFastContainerData.h"
+#include "KyFuzzProjectData.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyTimelineComponent.h"
@@ -43,13 +44,8 @@ float pickTime(const uint8_t* data, size_t size, size_t i) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Services services;
-    auto block = std::make_unique<KyFastContainerData>();
-    if (!block->load(data, int32_t(size))) {
-        KyJsonContainer json;
-        KyJsonReader reader;
-        if (!reader.loadFromString(json, std::string(reinterpret_cast<const char*>(data), size))) return 0;
-        block = std::make_unique<KyFastContainerData>(json);
-    }
+    const std::unique_ptr<KyFastContainerData> block = readFuzzProjectData(data, size);
+    if (!block) return 0;
     const KyFastContainer root = block->getRoot();
 
     KyCinematic* cinematic = new KyCinematic();

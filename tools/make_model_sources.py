@@ -63,6 +63,10 @@ and the tests use:
                                     "Barge"
   data/Data/Models/Traffic/ShoreCar.json  a 1.8 x 4.4 m car standing on the
                                     origin, bonnet towards +Y, part "Car"
+  data/Data/Models/ARArrow.json     the AR marker over the jump: a 0.5 m
+                                    square shaft from 1.5 to 4.5 m up on a
+                                    1.8 m square head whose tip, pointing
+                                    down, is the origin, part "Arrow"
   tests/data/models/Tetrahedron.json  a closed tetrahedron with outward
                                     winding, ["Position"], 4 vertices, part
                                     "Hull"
@@ -407,6 +411,30 @@ def heat_haze_column():
     return [tuple(float(c) for c in v) for v in vertices], indices
 
 
+def ar_arrow():
+    # The AR marker over the jump: a shaft 3 m long standing on a four-sided
+    # head that points down, its tip at the origin (the overlay's anchor).
+    shaft = box(0.25, 0.25, 1.5)
+    v, i = merged((shaft, (0.0, 0.0, 3.0)))
+    base, half = 1.5, 0.9
+    corners = [(-half, -half, base), (half, -half, base), (half, half, base), (-half, half, base)]
+    tip = (0.0, 0.0, 0.0)
+    for k in range(4):
+        a, b = corners[k], corners[(k + 1) % 4]
+        ux, uy, uz = b[0] - a[0], b[1] - a[1], b[2] - a[2]
+        wx, wy, wz = tip[0] - a[0], tip[1] - a[1], tip[2] - a[2]
+        n = (uy * wz - uz * wy, uz * wx - ux * wz, ux * wy - uy * wx)
+        length = math.sqrt(sum(c * c for c in n))
+        n = tuple(c / length for c in n)
+        start = len(v)
+        v += [p + n for p in (a, b, tip)]
+        i += [start, start + 1, start + 2]
+    start = len(v)
+    v += [p + (0.0, 0.0, 1.0) for p in corners]
+    i += [start, start + 2, start + 1, start, start + 3, start + 2]
+    return v, i
+
+
 def write(path, doc):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(doc, indent=1) + "\n")
@@ -434,7 +462,7 @@ def main():
     for name, part, mesh in (("StartGantry", "Gantry", start_gantry()), ("StartLamp", "Lamp", start_lamp()),
                              ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock()),
                              ("TreeTrunk", "Trunk", tree_trunk()),
-                             ("HeatHazeColumn", "Haze", heat_haze_column())):
+                             ("HeatHazeColumn", "Haze", heat_haze_column()), ("ARArrow", "Arrow", ar_arrow())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
     v, i = podium_banner()
     write(root / "data/Data/Models/PodiumBanner.json",

@@ -4,3 +4,6 @@
 class KyTypeRegistry;
 
 void registerCinematicsTypes(KyTypeRegistry& registry);
+// The game's UI cinematic actors with their box track and key, in the
+// timeline factory's order (after the game's 3D actors).
+void registerGameUICinematicTypes(KyTypeRegistry& registry);

@@ -8,6 +8,8 @@
 #include "KyProject.h"
 #include "KyStartupParams.h"
 #include "KyTickManager.h"
+#include "KyUIScreenEntity.h"
+#include "KyUITransitions.h"
 #include "KyViewportManager.h"
 
 const KyTypeRecord KySandboxGameMode::kTypeRecord = {"KySandboxGameMode", &KyGameMode::kTypeRecord};
@@ -73,6 +75,10 @@ bool KySandboxGameMode::enter() {
         return false;
     }
     m_project->initialize();
+    if (KyUIScreenEntity* screen = getScreen()) {
+        KyUITransitions::transitionIn(screen);
+        kyLog("KySandboxGameMode: the project is a screen, shown over the scene\n");
+    }
     if (KyViewportManager* viewports = KyViewportManager::instance()) {
         viewports->clearLayout();
         viewports->setViewportCount(1);
@@ -91,7 +97,19 @@ void KySandboxGameMode::exit() {
     if (KyViewportManager* viewports = KyViewportManager::instance()) viewports->clearLayout();
 }
 
-std::string KySandboxGameMode::tick(float) { return m_nextMode; }
+std::string KySandboxGameMode::tick(float dt) {
+    if (KyUIScreenEntity* screen = getScreen()) screen->tick(dt, 0);
+    return m_nextMode;
+}
+
+KyUIScreenEntity* KySandboxGameMode::getScreen() const {
+    KyEntity* root = m_project ? m_project->getRootEntity() : nullptr;
+    return root && root->isA<KyUIScreenEntity>() ? static_cast<KyUIScreenEntity*>(root) : nullptr;
+}
+
+void KySandboxGameMode::draw() {
+    if (KyUIScreenEntity* screen = getScreen()) screen->draw();
+}
 
 void KySandboxGameMode::onKeyPressed(int32_t key) {
     if (key == kSandboxReloadKey) m_nextMode = "Sandbox";

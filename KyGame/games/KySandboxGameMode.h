@@ -3,7 +3,9 @@
 // "SandboxProject" (a path under the file root), loaded and initialised,
 // seen through the free-flying debug camera in one viewport. The space bar
 // would reload it, but its keyboard listener is development-only, which
-// this platform's keyboard does not take. Main thread only.
+// this platform's keyboard does not take. A project whose root is a screen
+// is shown as one: transitioned in, ticked and drawn over the scene. Main
+// thread only.
 #include "KyGameMode.h"
 #include "KyKeyboard.h"
 
@@ -11,6 +13,7 @@
 
 class KyDebugCamera;
 class KyProject;
+class KyUIScreenEntity;
 
 class KySandboxGameMode final : public KyGameMode, public KyKeyboard::Callback {
 public:
@@ -33,6 +36,8 @@ public:
     void exit() override;
     // "Sandbox" after the space bar, else "".
     std::string tick(float dt) override;
+    // The project's screen, when its root is one.
+    void draw() override;
 
     void onKeyPressed(int32_t key) override;
     void onKeyReleased(int32_t) override {}
@@ -46,6 +51,7 @@ public:
     // The camera the sandbox flies, kept for the whole run.
     static KyDebugCamera& getCamera();
     KyProject* getProject() const { return m_project; }
+    KyUIScreenEntity* getScreen() const;
 
 private:
     KyProject* m_project = nullptr;  // one reference

@@ -10,8 +10,9 @@
 #include "KyScriptComponent.h"
 #include "KyTickManager.h"
 #include "KyTransformComponent.h"
-#include "KyUI.h"
+#include "KyGfxUtil.h"
 #include "KyUICinematicIF.h"
+#include "KyUIOverlay.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,12 +191,11 @@ void KySlalomGateEntity::drawLabel(const KyGfxDrawParams& params) {
     if (screen.z <= 0.0f) return;
     const KyTickManager* ticks = KyTickManager::instance();
     syncLabel(ticks ? ticks->getGameTime() : m_activationTime);
-    const KyUI* ui = KyUI::instance();
-    const float w = ui ? ui->getAuthoringWidth() : 1280.0f;
-    const float h = ui ? ui->getAuthoringHeight() : 720.0f;
-    m_label.x = screen.x * w - 0.5f * w;
-    m_label.y = screen.y * h - 0.5f * h;
-    m_label.depth = (screen.z - 0.5f) * 200.0f;
+    const int32_t viewport = KyUIOverlay::currentViewport();
+    KyVector2 offset;
+    KyUIOverlay::place(viewport, screen, offset, m_label.depth);
+    m_label.x = offset.x;
+    m_label.y = offset.y;
     m_label.alpha = alpha;
     m_label.scale = 1.0f;
     if (arWorldScale) {
@@ -203,7 +203,14 @@ void KySlalomGateEntity::drawLabel(const KyGfxDrawParams& params) {
         if (screen.z * far > 0.0f) m_label.scale = arWorldDist / (screen.z * far);
     }
     m_label.drawn = true;
-    if (!m_cinematic) return;
-    m_cinematic->setPlacement(m_label.x, m_label.y, m_label.scale, m_label.scale, m_label.depth);
-    m_cinematic->draw();
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!m_cinematic || !util) return;
+    m_cinematic->setPlacement(m_label.x, m_label.y, 1.0f, 1.0f, m_label.depth);
+    m_cinematic->setAlpha(alpha);
+    util->pushMatrix(KyUIOverlay::matrix(viewport, offset, m_label.scale));
+    {
+        const KyUIOverlay::Layers layers;
+        m_cinematic->draw();
+    }
+    util->popMatrix();
 }

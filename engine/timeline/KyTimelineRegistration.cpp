@@ -33,6 +33,11 @@
 #include "KyTimelineVector2PropertyTrack.h"
 #include "KyTimelineVector3PropertyTrack.h"
 #include "KyTypeRegistry.h"
+#include "KyUICinematicEntityActor.h"
+#include "KyUICinematicEntityPlug.h"
+#include "KyUICinematicOwnerActor.h"
+#include "KyUICinematicOwnerPlug.h"
+#include "KyUICinematicPropertyTracks.h"
 
 void registerTimelineTypes(KyTypeRegistry& r) {
     r.addTimelineLayer<KyTimelineTransformLayer>("Transform");
@@ -74,4 +79,26 @@ void registerTimelineTypes(KyTypeRegistry& r) {
     r.addTimelineKey<KyCinematicNoteFadeOut>("Fade Out");
     r.addTimelineKey<KyCinematicNoteKeyOff>("Key Off");
     r.addTimelineKey<KyCinematicCameraShake>("Shake");
+    registerUICinematicTypes(r);
+}
+
+void registerUICinematicTypes(KyTypeRegistry& r) {
+    r.addTimelineLayer<KyUICinematicEntityActor>("Entity");
+    r.addTimelineTrack<KyUICinematicEntityFloatPropertyTrack>("Entity Float");
+    r.addTimelineTrack<KyUICinematicEntityIntPropertyTrack>("Entity Int");
+    r.addTimelineTrack<KyUICinematicEntityBoolPropertyTrack>("Entity Bool");
+    r.addTimelineTrack<KyUICinematicEntityColorPropertyTrack>("Entity Color");
+    r.addTimelineTrack<KyUICinematicEntityRectPropertyTrack>("Entity Rect");
+    r.addTimelineTrack<KyUICinematicEntityVector2PropertyTrack>("Entity Vector2");
+    r.addTimelineTrack<KyUICinematicEntityVector3PropertyTrack>("Entity Vector3");
+    r.addTimelineKey<KyUICinematicEntityPlug>("Plug");
+    r.addTimelineLayer<KyUICinematicOwnerActor>("Owner");
+    r.addTimelineTrack<KyUICinematicOwnerFloatPropertyTrack>("Owner Float");
+    r.addTimelineTrack<KyUICinematicOwnerIntPropertyTrack>("Owner Int");
+    r.addTimelineTrack<KyUICinematicOwnerBoolPropertyTrack>("Owner Bool");
+    r.addTimelineTrack<KyUICinematicOwnerColorPropertyTrack>("Owner Color");
+    r.addTimelineTrack<KyUICinematicOwnerRectPropertyTrack>("Owner Rect");
+    r.addTimelineTrack<KyUICinematicOwnerVector2PropertyTrack>("Owner Vector2");
+    r.addTimelineTrack<KyUICinematicOwnerVector3PropertyTrack>("Owner Vector3");
+    r.addTimelineKey<KyUICinematicOwnerPlug>("Plug");
 }

@@ -4,3 +4,6 @@
 class KyTypeRegistry;
 
 void registerTimelineTypes(KyTypeRegistry& registry);
+// The UI cinematics' classes, the last of the engine's (registerTimelineTypes
+// ends with them).
+void registerUICinematicTypes(KyTypeRegistry& registry);

@@ -1,7 +1,35 @@
 #include "KyTextLayoutOptions.h"
 
+#include "KyBasicProperty.h"
 #include "KyFontText.h"
+#include "KyProperties.h"
+#include "KyStaticIntEnumProperty.h"
 #include "KyStringDB.h"
+
+namespace {
+const KyStaticIntEnumProperty::Entry kKyTextLayoutHorizontalChoices[] = {
+    {"left", KyTextLayoutOptions::kLeft},
+    {"center", KyTextLayoutOptions::kCenter},
+    {"right", KyTextLayoutOptions::kRight},
+    {"right-ea-left", KyTextLayoutOptions::kRightEastAsianLeft},
+    {nullptr, 0},
+};
+const KyStaticIntEnumProperty::Entry kKyTextLayoutVerticalChoices[] = {
+    {"top", KyTextLayoutOptions::kTop},
+    {"center", KyTextLayoutOptions::kMiddle},
+    {"bottom", KyTextLayoutOptions::kBottom},
+    {"baseline", KyTextLayoutOptions::kBaseline},
+    {nullptr, 0},
+};
+}  // namespace
+
+void KyTextLayoutOptions::addProperties(KyProperties& p) {
+    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", horizontalAlignment, kKyTextLayoutHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty("Vertical Alignment", verticalAlignment, kKyTextLayoutVerticalChoices));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Clip", clip));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Wordbreak", wordBreak));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("ShrinkToFit", shrinkToFit));
+}
 
 uint32_t KyTextLayoutOptions::toFontDrawFlags() const {
     uint32_t flags = 0;

@@ -5,6 +5,8 @@
 // "bottom" 3, "baseline" 5.
 #include <cstdint>
 
+class KyProperties;
+
 struct KyTextLayoutOptions {
     static constexpr int32_t kLeft = 0, kRight = 1, kCenter = 4, kRightEastAsianLeft = 6;
     static constexpr int32_t kTop = 2, kBottom = 3, kMiddle = 4, kBaseline = 5;
@@ -15,6 +17,9 @@ struct KyTextLayoutOptions {
     bool wordBreak = false;
     bool shrinkToFit = false;
 
+    // "Horizontal Alignment", "Vertical Alignment", "Clip", "Wordbreak" and
+    // "ShrinkToFit", bound to this record, appended in that order.
+    void addProperties(KyProperties& properties);
     // KyFontText's drawing flags; "right-ea-left" reads the string
     // database's East-Asian flag (right without a string database).
     uint32_t toFontDrawFlags() const;

@@ -40,6 +40,8 @@ public:
     // The owner's world position x, y, world scale x, y and world position z,
     // by which the layers place and depth-sort what they animate.
     virtual void setPlacement(float x, float y, float scaleX, float scaleY, float depth) = 0;
+    // Opacity 0..1 handed to the drawing layers (1 until set).
+    virtual void setAlpha(float /*alpha*/) {}
     // Drops the owner's hold; the cinematic must not be used afterwards.
     virtual void release() = 0;
 

@@ -22,7 +22,27 @@ void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out) {
     out.invAuthoringWidth = ui ? ui->getInvAuthoringWidth() : 1.0f / out.authoringWidth;
     out.invAuthoringHeight = ui ? ui->getInvAuthoringHeight() : 1.0f / out.authoringHeight;
     out.depth = position.z * 0.005f + 0.5f;
-    out.reserved = 1.0f;
+    out.alpha = 1.0f;
+}
+
+namespace {
+KyMatrix kyUIDrawTranslation(float x, float y) {
+    KyMatrix m;
+    m.setTranslation(KyVector3(x, y, 0.0f));
+    return m;
+}
+
+KyMatrix kyUIDrawScaleX(float s) {
+    KyMatrix m;
+    m.m[0][0] = s;
+    return m;
+}
+}  // namespace
+
+KyMatrix getUIRotationAbout(const KyRect& r, float aspect, float angle) {
+    const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
+    return kyUIDrawTranslation(-cx, -cy) * kyUIDrawScaleX(aspect) * KyMatrix::rotationZ(angle) *
+           kyUIDrawScaleX(1.0f / aspect) * kyUIDrawTranslation(cx, cy);
 }
 
 const KyMatrix& getUIScreenToClip() {

@@ -18,7 +18,8 @@ struct KyUIDrawParams {
     float invAuthoringHeight = 1.0f;
     // World translation z x 0.005 + 0.5.
     float depth = 0.5f;
-    float reserved = 1.0f;
+    // Opacity 0..1 handed to what draws with these parameters.
+    float alpha = 1.0f;
 
     // An element's rectangle (authoring pixels relative to the entity) in
     // normalised UI space, before anchoring.
@@ -29,6 +30,11 @@ static_assert(sizeof(KyUIDrawParams) == 10 * sizeof(float));
 // Fills `out` from the entity's transform and the UI's authoring size (the
 // construction size 1280 x 720 while there is no UI component).
 void getUIDrawParams(const KyEntity* entity, KyUIDrawParams& out);
+
+// A turn by `angle` (radians) about the centre of `rect` (screen fractions)
+// that looks circular on a display of UI aspect `aspect` (width / height):
+// T(-c) S(aspect) Rz(angle) S(1 / aspect) T(c), points as rows.
+KyMatrix getUIRotationAbout(const KyRect& rect, float aspect, float angle);
 
 // Screen fractions (0..1, y down) to the clip space of the drawing
 // utility's 2D shapes and textures. A screen pushes the UI transform (UI

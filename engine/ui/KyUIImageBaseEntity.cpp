@@ -14,18 +14,6 @@
 #include <cmath>
 
 namespace {
-KyMatrix kyUIImageTranslation(float x, float y) {
-    KyMatrix m;
-    m.setTranslation(KyVector3(x, y, 0.0f));
-    return m;
-}
-
-KyMatrix kyUIImageScaleX(float s) {
-    KyMatrix m;
-    m.m[0][0] = s;
-    return m;
-}
-
 // std::round (halves away from zero) without the library call every image
 // makes each frame. Past 2^23 a float is whole already; NaN passes through.
 float kyUIImageRound(float v) {
@@ -84,13 +72,8 @@ void KyUIImageBaseEntity::getImageDraw(float alpha, KyImageDraw& out) const {
     if (m_rotation == 0.0f) {
         out.matrix = current;  // the rotation below is the identity then
     } else {
-        const KyRect& r = out.rect;
-        const float mx = r.x + r.width * 0.5f, my = r.y + r.height * 0.5f;
-        const float aspect = p.authoringWidth / p.authoringHeight;
         // Turned in a space of square pixels, so the picture does not shear.
-        const KyMatrix rotation = kyUIImageTranslation(-mx, -my) * kyUIImageScaleX(aspect) *
-                                  KyMatrix::rotationZ(m_rotation) * kyUIImageScaleX(1.0f / aspect) *
-                                  kyUIImageTranslation(mx, my);
+        const KyMatrix rotation = getUIRotationAbout(out.rect, p.authoringWidth / p.authoringHeight, m_rotation);
         out.matrix = rotation * current;
     }
     out.source = KyRect(m_srcX, m_srcY, m_srcWidth, m_srcHeight);

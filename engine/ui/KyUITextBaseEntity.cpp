@@ -7,26 +7,11 @@
 #include "KyGfxUtil.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
-#include "KyStaticIntEnumProperty.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
 #include "KyUIPlugs.h"
 
 namespace {
-const KyStaticIntEnumProperty::Entry kKyUITextHorizontalChoices[] = {
-    {"left", KyTextLayoutOptions::kLeft},
-    {"center", KyTextLayoutOptions::kCenter},
-    {"right", KyTextLayoutOptions::kRight},
-    {"right-ea-left", KyTextLayoutOptions::kRightEastAsianLeft},
-    {nullptr, 0},
-};
-const KyStaticIntEnumProperty::Entry kKyUITextVerticalChoices[] = {
-    {"top", KyTextLayoutOptions::kTop},
-    {"center", KyTextLayoutOptions::kMiddle},
-    {"bottom", KyTextLayoutOptions::kBottom},
-    {"baseline", KyTextLayoutOptions::kBaseline},
-    {nullptr, 0},
-};
 const KyColor kKyUITextLayoutOutline{255, 255, 255, 255};
 }  // namespace
 
@@ -43,11 +28,7 @@ KyUITextBaseEntity::KyUITextBaseEntity() : KyEntity(0) {
     p.add(new Float("Width", m_width));
     p.add(new Float("Height", m_height));
     p.add(new KyFontEnumProperty("Font", m_font));
-    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment, kKyUITextHorizontalChoices));
-    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment, kKyUITextVerticalChoices));
-    p.add(new Bool("Clip", m_layout.clip));
-    p.add(new Bool("Wordbreak", m_layout.wordBreak));
-    p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));
+    m_layout.addProperties(p);
     m_anchor.addProperties(p);
     KyUIPlugs::addShowHideAlpha(*m_script, m_visible, m_alpha);
     getEventMap().registerHandler("OnUIDraw", [this](const KyParams& params) { onUIDraw(params); });

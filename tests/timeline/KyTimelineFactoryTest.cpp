@@ -74,9 +74,9 @@ TEST(KyTimelineFactory, TheTableKeepsTheRegistrationOrder) {
                               "KyTimelineSetLookAtTargetKey"};
     ASSERT_GE(types.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_STREQ(types[i].className, expected[i]) << i;
-    // The camera follows the property keys; the shake is the last engine key here.
+    // The camera follows the property keys; the UI cinematics close the engine's list.
     EXPECT_STREQ(types[28].className, "KyCinematicCameraActor");
-    EXPECT_STREQ(types.back().className, "KyCinematicCameraShake");
+    EXPECT_STREQ(types.back().className, "KyUICinematicOwnerPlug");
 }
 
 TEST(KyTimelineFactory, EditorModeAllowsOnlyWhatTheDatabaseLists) {

@@ -166,7 +166,7 @@ TEST(UI, DrawParamsComeFromTheWorldTransformAndTheAuthoringSize) {
     EXPECT_EQ(p.authoringWidth, 1620.0f);
     EXPECT_EQ(p.invAuthoringHeight, 1.0f / 1080.0f);
     EXPECT_NEAR(p.depth, 0.55f, 1e-6f);
-    EXPECT_EQ(p.reserved, 1.0f);
+    EXPECT_EQ(p.alpha, 1.0f);
     const KyRect r = p.toNormalized(KyRect(10.0f, 20.0f, 30.0f, 40.0f));
     EXPECT_NEAR(r.x, 120.0f / 1620.0f, 1e-7f);
     EXPECT_NEAR(r.y, 210.0f / 1080.0f, 1e-7f);

@@ -72,6 +72,12 @@ line, and a zapper plane a sixth of the way round brings racers that cross
 it too slowly up to its zap speed, a bolt from a buoy beside it marking
 each one.
 
+A label over the first bend names the track (an AR overlay drawn where the
+bend projects on each player's screen, its panel opening and its text
+typing out from the moment that player's boat comes near), and a green
+arrow turns over the jump once its player's boat has crossed a trigger
+plane just after the line.
+
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
 import json
@@ -170,6 +176,11 @@ BEACH_RECOVER_TIME = 1.5
 SEARCHLIGHT_POSITION = (RADIUS + 14.0, 0.0, 9.1)   # on top of the gantry's beam, east of the start lamps
 DUSK_SKY_MODEL = "SkyDusk"
 DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
+AR_LABEL_ANGLE = 35.0          # degrees round the circle: the first bend after the start
+AR_LABEL_HEIGHT = 5.0          # m over the racing line
+AR_LABEL_COLOR = (230, 40, 190)   # the label's panel: a colour nothing else on the course has
+AR_ARROW_HEIGHT = 4.0          # m over the jump, the arrow's tip
+AR_ARROW_TRIGGER_ANGLE = 8.0   # degrees round the circle, just after the line
 
 
 BIRD_TEXTURE = "Birds/Gull"
@@ -298,16 +309,29 @@ def glow(rgb, size, height):
 
 
 def gate_label(left):
-    # The label's timeline: the side's arrow swings in from above the buoy
-    # over its first half second and rests there.
+    # The label's timeline: a panel in the side's colour with the side's
+    # text swings in from above the buoy over its first half second and
+    # rests there. Its actors stand round the middle of the UI (810, 540),
+    # where the buoy's point lands on the screen.
     drop = -40 if left else 40
-    return {"Total Time": 1.0, "Layers": [{
-        "LayerType": "KyUICinematicEntityActor", "Guid": "GateLabel.Arrow", "Name": "Arrow",
-        "Entity Name": "LeftArrow" if left else "RightArrow",
-        "Tracks": [{"TrackType": "KyTimelineVector2PropertyTrack", "Guid": "GateLabel.Arrow.Position",
-                    "Name": "SwingIn", "Property Name": "Position",
-                    "Keys": [{"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.0, "Value": {"X": drop, "Y": -60}},
-                             {"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.5, "Value": {"X": 0, "Y": 0}}]}]}]}
+    rgb = GATE_GLOW_LEFT if left else GATE_GLOW_RIGHT
+    swing = [{"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.0, "Value": {"X": drop, "Y": -60}},
+             {"KeyType": "KyTimelineVector2PropertyKey", "Time": 0.5, "Value": {"X": 0, "Y": 0}}]
+
+    def swung(guid):
+        return [{"TrackType": "KyTimelineVector2PropertyTrack", "Guid": guid, "Name": "SwingIn",
+                 "Property Name": "Position", "Keys": swing}]
+
+    panel = {"LayerType": "KyUICinematicImageActor", "Guid": "GateLabel.Panel", "Name": "Panel",
+             "Color": {"R": rgb[0], "G": rgb[1], "B": rgb[2], "A": 220},
+             "Rect": {"X": 810 - 90, "Y": 540 - 90, "W": 180, "H": 56},
+             "Tracks": swung("GateLabel.Panel.Position")}
+    side = {"LayerType": "KyUICinematicTextActor", "Guid": "GateLabel.Side", "Name": "Side", "Depth": -1,
+            "String ID": "Slalom_KeepLeft" if left else "Slalom_KeepRight", "Font": "PopupButton",
+            "Horizontal Alignment": "center", "Vertical Alignment": "center",
+            "Rect": {"X": 810 - 90, "Y": 540 - 90, "W": 180, "H": 56},
+            "Tracks": swung("GateLabel.Side.Position")}
+    return {"Total Time": 1.0, "Layers": [panel, side]}
 
 
 def police():
@@ -870,6 +894,64 @@ def zapper():
             "data": {"ChildEntities": [plane, effect, buoy("ZapperBuoy", (post[0], post[1], 0.0))]}}
 
 
+def ar_track_label():
+    """A 2D AR overlay over the first bend: a magenta panel that opens out and the
+    track's name typing out in it (a smaller depth stands in front). Its actors are authored round the middle
+    of the UI (810, 540), where the bend's point lands on the screen; the
+    panel stands just above it."""
+    cx, cy = 810, 540
+    panel_open = {"TrackType": "KyTimelineRectPropertyTrack", "Guid": "ar-label-panel-open", "Name": "Open",
+                  "Property Name": "Rect",
+                  "Keys": [{"KeyType": "KyTimelineRectPropertyKey", "Time": 0.0,
+                            "Value": {"X": cx - 10, "Y": cy - 110, "W": 20, "H": 80}},
+                           {"KeyType": "KyTimelineRectPropertyKey", "Time": 0.5,
+                            "Value": {"X": cx - 260, "Y": cy - 110, "W": 520, "H": 80}}]}
+    panel = {"LayerType": "KyUICinematicImageActor", "Guid": "ar-label-panel", "Name": "Panel",
+             "Color": {"R": AR_LABEL_COLOR[0], "G": AR_LABEL_COLOR[1], "B": AR_LABEL_COLOR[2], "A": 230},
+             "Rect": {"X": cx - 10, "Y": cy - 110, "W": 20, "H": 80}, "Tracks": [panel_open]}
+    typing = {"TrackType": "KyTimelineIntPropertyTrack", "Guid": "ar-label-typing", "Name": "Typing",
+              "Property Name": "Random Length",
+              "Keys": [{"KeyType": "KyTimelineIntPropertyKey", "Time": 0.3, "Value": 1},
+                       {"KeyType": "KyTimelineIntPropertyKey", "Time": 1.2, "Value": 24}]}
+    name = {"LayerType": "KyUICinematicTextActor", "Guid": "ar-label-name", "Name": "Name",
+            "String ID": "AR_TrackLabel", "Font": "Toast", "Depth": -1,
+            "Horizontal Alignment": "center", "Vertical Alignment": "center",
+            "Rect": {"X": cx - 250, "Y": cy - 110, "W": 500, "H": 80}, "Random Length": 1,
+            "Tracks": [typing]}
+    components = transform(on_line(AR_LABEL_ANGLE, 0.0, AR_LABEL_HEIGHT), AR_LABEL_ANGLE)
+    components["KyTimelineComponent"] = {"Total Time": 1.5, "Layers": [panel, name]}
+    return {"type": "Ky2dAREntity", "name": "TrackLabel",
+            "data": {"Properties": {"Visibility Radius": 3.0}, "Components": components}}
+
+
+def ar_jump_arrow():
+    """A 3D AR overlay over the jump: an arrow that drops in and turns,
+    started for a player by a trigger plane across the course just after
+    the line."""
+    drop = {"TrackType": "KyTimelinePositionTrack", "Guid": "ar-arrow-drop", "Name": "Drop",
+            "Keys": [position_key("ar-arrow-drop-%d" % k, t, (0.0, 0.0, z))
+                     for k, (t, z) in enumerate(((0.0, 12.0), (0.6, 0.0), (0.8, 1.0), (1.0, 0.0)))]}
+    turn = {"TrackType": "KyTimelineRotationTrack", "Guid": "ar-arrow-turn", "Name": "Turn",
+            "Keys": [{"KeyType": "KyTimelineRotationKey", "Guid": "ar-arrow-turn-%d" % k, "Time": t,
+                      "Rot X": 0.0, "Rot Y": 0.0, "Rot Z": a}
+                     for k, (t, a) in enumerate(((0.0, 0.0), (2.0, 180.0), (4.0, 360.0)))]}
+    arrow = {"LayerType": "KyARCinematicPropActor", "Guid": "ar-arrow", "Name": "Arrow",
+             "Model": "ARArrow", "Tracks": [drop, turn]}
+    ramp = (RAMP_POSITION[0], RAMP_POSITION[1], AR_ARROW_HEIGHT)
+    components = transform(ramp, 0.0)
+    components["KyTimelineComponent"] = {"Total Time": 4.0, "Layers": [arrow]}
+    overlay = {"type": "Ky3dAREntity", "name": "Arrow",
+               "data": {"Properties": {"Behavior": "Viewport Trigger", "Visibility Radius": 8.0},
+                        "Components": components}}
+    # The plane's Y axis points against the course: crossing along it enters.
+    components = transform(on_line(AR_ARROW_TRIGGER_ANGLE, 0.0), AR_ARROW_TRIGGER_ANGLE + 180.0,
+                           (GATE_WIDTH / 2, 1.0, 10.0))
+    components.update(plugs("OnEnter", [("Root/JumpArrow/Arrow", "Trigger")]))
+    trigger = {"type": "KyTriggerPlaneEntity", "name": "Trigger",
+               "data": {"Properties": {"Trigger Type": "Any Racer"}, "Components": components}}
+    return {"type": "KyContainerEntity", "name": "JumpArrow", "data": {"ChildEntities": [overlay, trigger]}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -901,6 +983,7 @@ def project(steps, slalom=False):
         children += podium()
         children += intro_ghost()
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
+        children += [ar_track_label(), ar_jump_arrow()]
     children.append(flocks(steps))
     children.append(shore_traffic())
     children.append(gantry_lightning(steps))

@@ -1,0 +1,3 @@
+#include "KyUICinematicOwnerActor.h"
+
+const KyTypeRecord KyUICinematicOwnerActor::kTypeRecord{"KyUICinematicOwnerActor", &KyUICinematicActor::kTypeRecord};
