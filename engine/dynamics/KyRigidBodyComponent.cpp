@@ -26,8 +26,7 @@
 
 const KyTypeRecord KyRigidBodyComponent::kTypeRecord{"KyRigidBodyComponent", &KyComponent::kTypeRecord};
 
-namespace {
-const KyStaticIntEnumProperty::Entry kRigidBodyTypes[] = {
+const KyStaticIntEnumProperty::Entry KyRigidBodyComponent::kCollisionTypeNames[] = {
     {"none", KyRigidBodyComponent::kNone},
     {"sphere", KyRigidBodyComponent::kSphere},
     {"box", KyRigidBodyComponent::kBox},
@@ -38,6 +37,8 @@ const KyStaticIntEnumProperty::Entry kRigidBodyTypes[] = {
     {"triangle mesh", KyRigidBodyComponent::kTriangleMesh},
     {nullptr, 0},
 };
+
+namespace {
 
 using KyRigidBodyFloat = KyBasicProperty<float, KyProperty::kFloat>;
 using KyRigidBodyVector = KyBasicProperty<KyVector3, KyProperty::kVector3>;
@@ -84,7 +85,7 @@ KyMatrix rigidBodyScale(const KyVector3& s) {
 
 KyRigidBodyComponent::KyRigidBodyComponent(KyEntity* owner) : KyComponent(owner) {
     KyProperties& p = m_properties;
-    p.add(rigidBodyWatched(this, new KyStaticIntEnumProperty("Collision Type", collisionType, kRigidBodyTypes)));
+    p.add(rigidBodyWatched(this, new KyStaticIntEnumProperty("Collision Type", collisionType, kCollisionTypeNames)));
     m_meshProperty = p.add(
         rigidBodyWatched(this, new KyAssetProperty<KyCollisionMeshAsset>("Collision Mesh Asset", meshAssetName)));
     p.add(rigidBodyWatched(this, new KyRigidBodyVector("Collision Size", size)));

@@ -11,6 +11,7 @@
 // owners call them between "DynamicsSync" and "DynamicsKick" (main thread).
 #include "KyAssetProperty.h"
 #include "KyComponent.h"
+#include "KyStaticIntEnumProperty.h"
 #include "KyCollisionMeshAsset.h"
 #include "KyColor.h"
 #include "KyVector3.h"
@@ -44,6 +45,9 @@ public:
         kConvexHull = 6,
         kTriangleMesh = 7,
     };
+    // "none", "sphere", "box", "cylinder x", "cylinder y", "cylinder z",
+    // "convex hull", "triangle mesh", then the end mark.
+    static const KyStaticIntEnumProperty::Entry kCollisionTypeNames[];
 
     explicit KyRigidBodyComponent(KyEntity* owner);
     ~KyRigidBodyComponent() override;

@@ -42,6 +42,7 @@ public:
 
     const Ky3dDrawComponent& getDrawComponent() const { return *m_draw; }
     KyCinematicRigidBody& getRigidBody() { return m_body; }
+    const KyCinematicRigidBody& getRigidBody() const { return m_body; }
     const KyStaticModelInstance& getModel() const { return m_model; }
     bool isVisible() const { return m_visible; }
 

@@ -12,26 +12,13 @@
 #include "KyStridingMesh.h"
 #include "KySurfaceTypeNameProperty.h"
 
-namespace {
-const KyStaticIntEnumProperty::Entry kCinematicCollisionTypes[] = {
-    {"none", KyRigidBodyComponent::kNone},
-    {"sphere", KyRigidBodyComponent::kSphere},
-    {"box", KyRigidBodyComponent::kBox},
-    {"cylinder x", KyRigidBodyComponent::kCylinderX},
-    {"cylinder y", KyRigidBodyComponent::kCylinderY},
-    {"cylinder z", KyRigidBodyComponent::kCylinderZ},
-    {"convex hull", KyRigidBodyComponent::kConvexHull},
-    {"triangle mesh", KyRigidBodyComponent::kTriangleMesh},
-    {nullptr, 0},
-};
-}  // namespace
-
 KyCinematicRigidBody::KyCinematicRigidBody() = default;
 
 KyCinematicRigidBody::~KyCinematicRigidBody() { destroy(); }
 
 void KyCinematicRigidBody::addProperties(KyProperties& p) {
-    p.add(new KyStaticIntEnumProperty("Collision Type", collisionType, kCinematicCollisionTypes));
+    p.add(new KyStaticIntEnumProperty("Collision Type", collisionType,
+                                       KyRigidBodyComponent::kCollisionTypeNames));
     m_meshProperty = p.add(new KyAssetProperty<KyCollisionMeshAsset>("Collision Mesh Asset", meshAssetName));
     p.add(new KyBasicProperty<KyVector3, KyProperty::kVector3>("Collision Size", size));
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Collision Radius", radius));

@@ -37,6 +37,7 @@ public:
 
     const Ky3dDrawComponent& getDrawComponent() const { return *m_draw; }
     KyCinematicRigidBody& getRigidBody() { return m_body; }
+    const KyCinematicRigidBody& getRigidBody() const { return m_body; }
     KyAnimatedSkeleton* getSkeleton() const { return m_skeleton; }
     const KyAnimatedModelInstance& getModel() const { return m_model; }
     const KyMatrix& getWorld() const { return m_world; }
