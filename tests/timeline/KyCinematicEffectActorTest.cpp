@@ -252,3 +252,14 @@ TEST(KyCinematicCorona, ShowsAtStartWhenInitiallyVisibleAndFollowsShowAndHide) {
     EXPECT_FALSE(corona->isVisible());
     EXPECT_FALSE(corona->getDrawComponent().isRegistered());
 }
+
+TEST_F(KyCinematicPointWaves, ACinematicDestroyedWhilePlayingTakesItsWavesAlong) {
+    auto* doomed = new KyCinematic();
+    auto holder = loadTimeline(*doomed, R"({"Layers": [{"LayerType": "KyCinematicPointWaveActor", "Tracks": [
+        {"TrackType": "KyTimelineNoteTrack", "Keys": [{"KeyType": "KyCinematicNoteStart", "Time": 0}]}]}]})");
+    doomed->start();
+    ASSERT_EQ(water->getWaveCount(), 1);
+    doomed->removeRef();  // no stop: a level released mid-play
+    EXPECT_EQ(water->getWaveCount(), 0);
+    for (int i = 0; i < 20; ++i) water->tick(0.5f);  // nothing calls back into the gone actor
+}
