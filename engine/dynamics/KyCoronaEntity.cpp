@@ -4,7 +4,6 @@
 #include "Ky3dLayoutComponent.h"
 #include "Ky3dLayoutDrawParams.h"
 #include "KyAngleProperty.h"
-#include "KyAssetNameProperty.h"
 #include "KyBasicProperty.h"
 #include "KyCamera.h"
 #include "KyGfxDrawParams.h"
@@ -25,19 +24,7 @@ KyEntity* KyCoronaEntity::create(const char*) { return new (std::nothrow) KyCoro
 KyCoronaEntity::KyCoronaEntity() : KyEntity(0) {
     KyProperties& p = getProperties();
     p.add(new KyBasicProperty<bool, KyProperty::kBool>("Initially Visible", initiallyVisible));
-    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Cheap", m_corona.cheap));
-    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Draw Distance", m_corona.drawDistance));
-    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Fade Distance", m_corona.fadeDistance));
-    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Query Radius", m_corona.queryRadius));
-    p.add(new KyAngleProperty("Cone Angle", m_corona.coneAngle));
-    p.add(new KyAngleProperty("Penumbra Angle", m_corona.penumbraAngle));
-    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Enable Back Light", m_corona.backLight));
-    p.add(new KyAssetNameProperty("KyTextureAsset", "Texture Name", textureName));
-    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Texture Size Screen Space", m_corona.screenSpaceSize));
-    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Texture Size", m_corona.size));
-    p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Texture Color", m_corona.color));
-    p.add(new KyAngleProperty("Rotation Offset", m_corona.rotationOffset));
-    p.add(new KyAngleProperty("Rotation Amount", m_corona.rotationAmount));
+    m_corona.addProperties(p, textureName);
     p.add(new KyAngleProperty("Rotation Speed", rotationSpeed));
     p.add(new KyBasicProperty<KyVector3, KyProperty::kVector3>("Rotation Axis", rotationAxis));
 

@@ -17,7 +17,7 @@
 #include "KyOptimizedBvh.h"
 #include "KyRigidBody.h"
 #include "KyStaticIntEnumProperty.h"
-#include "KyStringEnumProperty.h"
+#include "KySurfaceTypeNameProperty.h"
 #include "KyStridingMesh.h"
 #include "KyTransformComponent.h"
 
@@ -26,8 +26,7 @@
 
 const KyTypeRecord KyRigidBodyComponent::kTypeRecord{"KyRigidBodyComponent", &KyComponent::kTypeRecord};
 
-namespace {
-const KyStaticIntEnumProperty::Entry kRigidBodyTypes[] = {
+const KyStaticIntEnumProperty::Entry KyRigidBodyComponent::kCollisionTypeNames[] = {
     {"none", KyRigidBodyComponent::kNone},
     {"sphere", KyRigidBodyComponent::kSphere},
     {"box", KyRigidBodyComponent::kBox},
@@ -39,20 +38,7 @@ const KyStaticIntEnumProperty::Entry kRigidBodyTypes[] = {
     {nullptr, 0},
 };
 
-// The surface names of the running physics service.
-class KyRigidBodySurfaceProperty final : public KyStringEnumProperty {
-public:
-    using KyStringEnumProperty::KyStringEnumProperty;
-    int32_t getChoiceCount() const override {
-        const KyDynamics* dynamics = KyDynamics::instance();
-        return dynamics ? int32_t(dynamics->getSurfaceTypeNames().size()) : 0;
-    }
-    std::string getChoice(int32_t index) const override {
-        const KyDynamics* dynamics = KyDynamics::instance();
-        if (!dynamics || index < 0 || index >= getChoiceCount()) return "";
-        return dynamics->getSurfaceTypeNames()[size_t(index)];
-    }
-};
+namespace {
 
 using KyRigidBodyFloat = KyBasicProperty<float, KyProperty::kFloat>;
 using KyRigidBodyVector = KyBasicProperty<KyVector3, KyProperty::kVector3>;
@@ -99,13 +85,13 @@ KyMatrix rigidBodyScale(const KyVector3& s) {
 
 KyRigidBodyComponent::KyRigidBodyComponent(KyEntity* owner) : KyComponent(owner) {
     KyProperties& p = m_properties;
-    p.add(rigidBodyWatched(this, new KyStaticIntEnumProperty("Collision Type", collisionType, kRigidBodyTypes)));
+    p.add(rigidBodyWatched(this, new KyStaticIntEnumProperty("Collision Type", collisionType, kCollisionTypeNames)));
     m_meshProperty = p.add(
         rigidBodyWatched(this, new KyAssetProperty<KyCollisionMeshAsset>("Collision Mesh Asset", meshAssetName)));
     p.add(rigidBodyWatched(this, new KyRigidBodyVector("Collision Size", size)));
     p.add(rigidBodyWatched(this, new KyRigidBodyFloat("Collision Radius", radius)));
     p.add(rigidBodyWatched(this, new KyRigidBodyFloat("Collision Height", height)));
-    p.add(rigidBodyWatched(this, new KyRigidBodySurfaceProperty("Surface Type", surfaceTypeName)));
+    p.add(rigidBodyWatched(this, new KySurfaceTypeNameProperty("Surface Type", surfaceTypeName)));
     p.add(new KyBitFieldProperty("Not Corona", m_extendedFlags, kKyBodyNotCorona));
     p.add(rigidBodyWatched(this, new KyRigidBodyVector("Collision Offset", collisionOffset)));
     p.add(rigidBodyWatched(this, new KyRigidBodyFloat("Linear Damping", linearDamping)));
@@ -169,29 +155,10 @@ void KyRigidBodyComponent::createRigidBody() {
     }
 
     const KyVector3 scaling = shapeScaling(collisionType, ownerScale());
-    switch (collisionType) {
-        case kSphere: m_shape = std::make_unique<btSphereShape>(radius); break;
-        case kBox: m_shape = std::make_unique<btBoxShape>(rigidBodyBt(size * 0.5f)); break;
-        case kCylinderX:
-            m_shape = std::make_unique<btCylinderShapeX>(btVector3(height * 0.5f, radius, radius));
-            break;
-        case kCylinderY:
-            m_shape = std::make_unique<btCylinderShape>(btVector3(radius, height * 0.5f, radius));
-            break;
-        case kCylinderZ:
-            m_shape = std::make_unique<btCylinderShapeZ>(btVector3(radius, radius, height * 0.5f));
-            break;
-        case kConvexHull: m_shape = std::make_unique<btConvexTriangleMeshShape>(m_striding.get(), true); break;
-        case kTriangleMesh: {
-            auto shape = std::make_unique<btBvhTriangleMeshShape>(m_striding.get(), true, false);
-            shape->setOptimizedBvh(mesh->getBvh(), btVector3(1, 1, 1));
-            shape->setUserPointer(const_cast<KyCollisionMesh*>(mesh));
-            m_shape = std::move(shape);
-            break;
-        }
-        default:
-            m_striding.reset();
-            return;
+    m_shape = createShape(collisionType, radius, size, height, m_striding.get(), mesh);
+    if (!m_shape) {
+        m_striding.reset();
+        return;
     }
 
     const KyVector3 offset = collisionOffset - m_centerOfMass;
@@ -223,6 +190,28 @@ void KyRigidBodyComponent::createRigidBody() {
     if (collisionType == kTriangleMesh && !m_shadeValues.empty() &&
         m_shadeValues.size() == size_t(mesh->getVertices().size()))
         m_body->shadeValues = m_shadeValues.data();
+}
+
+std::unique_ptr<btCollisionShape> KyRigidBodyComponent::createShape(int type, float radius, const KyVector3& size,
+                                                                   float height, KyStridingMesh* striding,
+                                                                   const KyCollisionMesh* mesh) {
+    const bool meshType = type == kConvexHull || type == kTriangleMesh;
+    if (meshType && (!striding || !mesh)) return nullptr;
+    switch (type) {
+        case kSphere: return std::make_unique<btSphereShape>(radius);
+        case kBox: return std::make_unique<btBoxShape>(rigidBodyBt(size * 0.5f));
+        case kCylinderX: return std::make_unique<btCylinderShapeX>(btVector3(height * 0.5f, radius, radius));
+        case kCylinderY: return std::make_unique<btCylinderShape>(btVector3(radius, height * 0.5f, radius));
+        case kCylinderZ: return std::make_unique<btCylinderShapeZ>(btVector3(radius, radius, height * 0.5f));
+        case kConvexHull: return std::make_unique<btConvexTriangleMeshShape>(striding, true);
+        case kTriangleMesh: {
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(striding, true, false);
+            shape->setOptimizedBvh(mesh->getBvh(), btVector3(1, 1, 1));
+            shape->setUserPointer(const_cast<KyCollisionMesh*>(mesh));
+            return shape;
+        }
+        default: return nullptr;
+    }
 }
 
 void KyRigidBodyComponent::destroyRigidBody() {

@@ -11,6 +11,7 @@
 // owners call them between "DynamicsSync" and "DynamicsKick" (main thread).
 #include "KyAssetProperty.h"
 #include "KyComponent.h"
+#include "KyStaticIntEnumProperty.h"
 #include "KyCollisionMeshAsset.h"
 #include "KyColor.h"
 #include "KyVector3.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class KyCamera;
+class KyCollisionMesh;
 class KyMatrix;
 class KyMotionComponent;
 class KyRigidBody;
@@ -43,6 +45,9 @@ public:
         kConvexHull = 6,
         kTriangleMesh = 7,
     };
+    // "none", "sphere", "box", "cylinder x", "cylinder y", "cylinder z",
+    // "convex hull", "triangle mesh", then the end mark.
+    static const KyStaticIntEnumProperty::Entry kCollisionTypeNames[];
 
     explicit KyRigidBodyComponent(KyEntity* owner);
     ~KyRigidBodyComponent() override;
@@ -89,6 +94,11 @@ public:
     // Editor drawing of the shape as lit solids in `color`.
     void drawCollision(const KyColor& color, const KyCamera& camera) const;
 
+    // The bare shape of a collision type, sizes in metres; null for "none",
+    // an unknown type, or a mesh type without its mesh and a striding view
+    // over it. A triangle mesh uses the mesh's prebuilt BVH.
+    static std::unique_ptr<btCollisionShape> createShape(int type, float radius, const KyVector3& size, float height,
+                                                         KyStridingMesh* striding, const KyCollisionMesh* mesh);
     // The shape's local scaling for the owner's scale `s` (the per-type rule).
     static KyVector3 shapeScaling(int type, const KyVector3& s);
 

@@ -1,5 +1,8 @@
 #include "KyCorona.h"
 
+#include "KyAngleProperty.h"
+#include "KyAssetNameProperty.h"
+#include "KyBasicProperty.h"
 #include "KyCamera.h"
 #include "KyGfx.h"
 #include "KyGfxDrawParams.h"
@@ -7,6 +10,7 @@
 #include "KyGfxSortMaterial.h"
 #include "KyGfxSortMaterialDesc.h"
 #include "KyGfxUtil.h"
+#include "KyProperties.h"
 #include "KyViewportManager.h"
 
 #include <algorithm>
@@ -50,6 +54,22 @@ void coronaSpriteCallback(void* data) {
 }  // namespace
 
 KyCorona::~KyCorona() { releaseSpriteMaterial(m_material); }
+
+void KyCorona::addProperties(KyProperties& p, std::string& textureName) {
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Cheap", cheap));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Draw Distance", drawDistance));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Fade Distance", fadeDistance));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Query Radius", queryRadius));
+    p.add(new KyAngleProperty("Cone Angle", coneAngle));
+    p.add(new KyAngleProperty("Penumbra Angle", penumbraAngle));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Enable Back Light", backLight));
+    p.add(new KyAssetNameProperty("KyTextureAsset", "Texture Name", textureName));
+    p.add(new KyBasicProperty<bool, KyProperty::kBool>("Texture Size Screen Space", screenSpaceSize));
+    p.add(new KyBasicProperty<float, KyProperty::kFloat>("Texture Size", size));
+    p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Texture Color", color));
+    p.add(new KyAngleProperty("Rotation Offset", rotationOffset));
+    p.add(new KyAngleProperty("Rotation Amount", rotationAmount));
+}
 
 KyGfxSortMaterial* KyCorona::loadTexture(const std::string& textureName) {
     releaseSpriteMaterial(m_material);

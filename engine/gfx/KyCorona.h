@@ -15,6 +15,7 @@
 #include <string>
 
 class KyGfxSortMaterial;
+class KyProperties;
 struct KyGfxDrawParams;
 
 class KyCorona {
@@ -26,6 +27,12 @@ public:
     KyCorona(const KyCorona&) = delete;
     KyCorona& operator=(const KyCorona&) = delete;
 
+    // Appends the corona's editable fields to an owner's list: "Cheap",
+    // "Draw Distance", "Fade Distance", "Query Radius", "Cone Angle",
+    // "Penumbra Angle", "Enable Back Light", the owner's "Texture Name",
+    // "Texture Size Screen Space", "Texture Size", "Texture Color",
+    // "Rotation Offset" and "Rotation Amount" (angles in degrees in data).
+    void addProperties(KyProperties& properties, std::string& textureName);
     // The basic textured 3D material, additive, with the texture of that
     // name as "tex0" (the bare material for an empty name); the corona owns
     // it and drops it when loaded again or destroyed.

@@ -1,7 +1,20 @@
 #include "KyTimelineRegistration.h"
 
+#include "KyCinematicAnimationTrack.h"
+#include "KyCinematicBlendAnimationKey.h"
 #include "KyCinematicCameraActor.h"
 #include "KyCinematicCameraShake.h"
+#include "KyCinematicCoronaActor.h"
+#include "KyCinematicEntityActor.h"
+#include "KyCinematicEntityBoolPropertyTrack.h"
+#include "KyCinematicEntityColorPropertyTrack.h"
+#include "KyCinematicEntityFloatPropertyTrack.h"
+#include "KyCinematicEntityIntPropertyTrack.h"
+#include "KyCinematicEntityPlug.h"
+#include "KyCinematicEntityRectPropertyTrack.h"
+#include "KyCinematicEntityVector2PropertyTrack.h"
+#include "KyCinematicEntityVector3PropertyTrack.h"
+#include "KyCinematicExplosionActor.h"
 #include "KyCinematicNoteFadeIn.h"
 #include "KyCinematicNoteFadeOut.h"
 #include "KyCinematicNoteHide.h"
@@ -10,6 +23,12 @@
 #include "KyCinematicNoteShow.h"
 #include "KyCinematicNoteStart.h"
 #include "KyCinematicNoteStop.h"
+#include "KyCinematicPfxActor.h"
+#include "KyCinematicPointWaveActor.h"
+#include "KyCinematicPropActor.h"
+#include "KyCinematicSfxActor.h"
+#include "KyCinematicSkinnedPropActor.h"
+#include "KyCinematicStartAnimationKey.h"
 #include "KyTimelineAttachToKey.h"
 #include "KyTimelineAttachTrack.h"
 #include "KyTimelineBoolPropertyKey.h"
@@ -68,8 +87,23 @@ void registerTimelineTypes(KyTypeRegistry& r) {
     r.addTimelineKey<KyTimelineRectPropertyKey>("Value");
     r.addTimelineKey<KyTimelineVector2PropertyKey>("Value");
     r.addTimelineKey<KyTimelineVector3PropertyKey>("Value");
-    // Effect and prop actors come between these.
+    r.addTimelineLayer<KyCinematicPfxActor>("Pfx");
+    r.addTimelineLayer<KyCinematicSfxActor>("Sfx");
+    r.addTimelineLayer<KyCinematicPropActor>("Prop");
+    r.addTimelineLayer<KyCinematicSkinnedPropActor>("Prop Skinned");
     r.addTimelineLayer<KyCinematicCameraActor>("Camera");
+    r.addTimelineLayer<KyCinematicExplosionActor>("Explosion");
+    r.addTimelineLayer<KyCinematicCoronaActor>("Corona");
+    r.addTimelineLayer<KyCinematicPointWaveActor>("Point Wave");
+    r.addTimelineLayer<KyCinematicEntityActor>("Entity");
+    r.addTimelineTrack<KyCinematicEntityFloatPropertyTrack>("Entity Float");
+    r.addTimelineTrack<KyCinematicEntityIntPropertyTrack>("Entity Int");
+    r.addTimelineTrack<KyCinematicEntityBoolPropertyTrack>("Entity Bool");
+    r.addTimelineTrack<KyCinematicEntityColorPropertyTrack>("Entity Color");
+    r.addTimelineTrack<KyCinematicEntityRectPropertyTrack>("Entity Rect");
+    r.addTimelineTrack<KyCinematicEntityVector2PropertyTrack>("Entity Vector2");
+    r.addTimelineTrack<KyCinematicEntityVector3PropertyTrack>("Entity Vector3");
+    r.addTimelineKey<KyCinematicEntityPlug>("Plug");
     r.addTimelineKey<KyCinematicNoteStart>("Start");
     r.addTimelineKey<KyCinematicNoteStop>("Stop");
     r.addTimelineKey<KyCinematicNoteKill>("Kill");
@@ -78,6 +112,9 @@ void registerTimelineTypes(KyTypeRegistry& r) {
     r.addTimelineKey<KyCinematicNoteFadeIn>("Fade In");
     r.addTimelineKey<KyCinematicNoteFadeOut>("Fade Out");
     r.addTimelineKey<KyCinematicNoteKeyOff>("Key Off");
+    r.addTimelineTrack<KyCinematicAnimationTrack>("Animation");
+    r.addTimelineKey<KyCinematicStartAnimationKey>("Start");
+    r.addTimelineKey<KyCinematicBlendAnimationKey>("Blend");
     r.addTimelineKey<KyCinematicCameraShake>("Shake");
     registerUICinematicTypes(r);
 }

@@ -140,7 +140,8 @@ Lit litPixels(const Shot& shot, bool green, float horizon) {
 
 // The grid sees the start gantry's lamps above the horizon: during the
 // start-light sequence some are red and none green, a moment after the
-// start all of them are green (so more lit lamp than before) and none red.
+// start all of them are green (about as much lit lamp as before, or more)
+// and none red.
 TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
     if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
@@ -156,6 +157,9 @@ TEST(XvfbRaceShot, TheStartLampsAreRedOnTheGridAndGreenAfterTheStart) {
     const Lit redAfter = litPixels(after, false, horizonAfter), greenAfter = litPixels(after, true, horizonAfter);
     EXPECT_GT(redBefore.count, 400) << "red lamps on the grid";
     EXPECT_LT(greenBefore.count, 20) << "no green before the start";
-    EXPECT_GT(greenAfter.count, redBefore.count) << "every lamp green after the start";
+    // Bolts between the gantry's masts at each step of the lights may cross
+    // the lamps; their path comes from the shared random stream, which every
+    // effect before them (the intro's burst among them) moves on.
+    EXPECT_GT(greenAfter.count * 4, redBefore.count * 3) << "every lamp green after the start";
     EXPECT_LT(redAfter.count, 20) << "no red after the start";
 }

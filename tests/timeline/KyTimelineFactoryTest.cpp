@@ -74,8 +74,20 @@ TEST(KyTimelineFactory, TheTableKeepsTheRegistrationOrder) {
                               "KyTimelineSetLookAtTargetKey"};
     ASSERT_GE(types.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) EXPECT_STREQ(types[i].className, expected[i]) << i;
-    // The camera follows the property keys; the UI cinematics close the engine's list.
-    EXPECT_STREQ(types[28].className, "KyCinematicCameraActor");
+    // The actors, their tracks and keys follow the property keys (from the
+    // 29th registration on); the UI cinematics close the engine's list.
+    const char* actors[] = {
+        "KyCinematicPfxActor", "KyCinematicSfxActor", "KyCinematicPropActor", "KyCinematicSkinnedPropActor",
+        "KyCinematicCameraActor", "KyCinematicExplosionActor", "KyCinematicCoronaActor", "KyCinematicPointWaveActor",
+        "KyCinematicEntityActor", "KyCinematicEntityFloatPropertyTrack", "KyCinematicEntityIntPropertyTrack",
+        "KyCinematicEntityBoolPropertyTrack", "KyCinematicEntityColorPropertyTrack",
+        "KyCinematicEntityRectPropertyTrack", "KyCinematicEntityVector2PropertyTrack",
+        "KyCinematicEntityVector3PropertyTrack", "KyCinematicEntityPlug", "KyCinematicNoteStart",
+        "KyCinematicNoteStop", "KyCinematicNoteKill", "KyCinematicNoteShow", "KyCinematicNoteHide",
+        "KyCinematicNoteFadeIn", "KyCinematicNoteFadeOut", "KyCinematicNoteKeyOff", "KyCinematicAnimationTrack",
+        "KyCinematicStartAnimationKey", "KyCinematicBlendAnimationKey", "KyCinematicCameraShake"};
+    ASSERT_GE(types.size(), 28 + std::size(actors));
+    for (size_t i = 0; i < std::size(actors); ++i) EXPECT_STREQ(types[28 + i].className, actors[i]) << 29 + i;
     EXPECT_STREQ(types.back().className, "KyUICinematicOwnerPlug");
 }
 

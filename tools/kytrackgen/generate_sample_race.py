@@ -47,7 +47,12 @@ The race opens on an intro cinematic started when the level is
 initialised: a camera flies a "Basis Spline" path in from outside the
 course to the grid, looking at the start gantry all the way, fading in at
 the start and out before its end. The race's intro waits while a cinematic
-camera plays, so the start lights follow it.
+camera plays, so the start lights follow it. While it plays a flag waves
+on a mast over the gantry's east post (blending a long wave into a quick
+flutter, its banner in a box body) with a glow on the mast's top, a horn
+sounds and a burst goes up under the gantry, a ring runs out on the water
+ahead of the low camera, and the marker buoy at the line's outer end is
+lifted clear of the water and set down where it stood.
 
 Reeds grow in rings round the rocks and along both sides of the jetty,
 casting shadows, a tree (trunk, leaf crown and impostor, which the water
@@ -508,6 +513,83 @@ def position_key(guid, time, position):
             "Pos X": num(position[0]), "Pos Y": num(position[1]), "Pos Z": num(position[2])}
 
 
+# The gantry's flag, on a mast over its east post: an animated banner that
+# waves on two blended clips (a long wave dying into a quick flutter as the
+# camera closes in), with a glow on the mast's top and a box body round the
+# banner while it is shown.
+FLAG_MODEL = "GantryFlag"       # mast 4.2 m, banner 3 x 1.6 m from 4 m up, flying along +X
+FLAG_POSITION = (RADIUS + MAST_OFFSET, 0.0, 8.0)
+FLAG_BOX = ((3.0, 0.3, 1.6), (1.5, 0.0, 3.2))   # size and offset round the banner
+FLAG_GLOW = (90, 255, 255)
+FLAG_GLOW_HEIGHT = 4.35                          # m over the mast's foot, above the body
+INTRO_BURST_TIME = 1.5    # s: the horn sounds and a burst goes up under the gantry
+INTRO_WAVE_TIME = 2.0     # s: a ring runs out on the water ahead of the low camera
+INTRO_WAVE_POSITION = (153.0, -20.0, 0.0)
+# The marker buoy at the outer end of the start line, lifted clear of the
+# water and set down again where it stands.
+INTRO_BUOY = "Root/Markers/Buoy00Out"
+INTRO_BUOY_LIFT = ((0.3, 0.0), (1.2, 2.5), (2.0, 2.5), (2.8, 0.0))   # (time, height)
+
+
+def note_track(guid, keys):
+    return {"TrackType": "KyTimelineNoteTrack", "Guid": guid,
+            "Keys": [{"KeyType": kind, "Guid": "%s-%d" % (guid, k), "Time": t} for k, (kind, t) in enumerate(keys)]}
+
+
+def still(guid, position):
+    return {"TrackType": "KyTimelinePositionTrack", "Guid": guid,
+            "Keys": [position_key(guid + "-key", 0.0, position)]}
+
+
+def vector(v):
+    return {"X": num(v[0]), "Y": num(v[1]), "Z": num(v[2])}
+
+
+def intro_flag():
+    """The flag and the glow on its mast."""
+    def animation(guid, clip, blend):
+        keys = [{"KeyType": "KyCinematicStartAnimationKey", "Guid": guid + "-start", "Time": 0.0, "Looping": True}]
+        keys += [{"KeyType": "KyCinematicBlendAnimationKey", "Guid": "%s-blend-%d" % (guid, k), "Time": t,
+                  "Weight": w} for k, (t, w) in enumerate(blend)]
+        return {"TrackType": "KyCinematicAnimationTrack", "Guid": guid, "Animation": clip, "Keys": keys}
+    size, offset = FLAG_BOX
+    flag = {"LayerType": "KyCinematicSkinnedPropActor", "Guid": "intro-flag", "Name": "Flag",
+            "Model": FLAG_MODEL, "Collision Type": "box", "Collision Size": vector(size),
+            "Collision Offset": vector(offset),
+            "Tracks": [still("intro-flag-pos", FLAG_POSITION),
+                       animation("intro-flag-wave", "FlagWave", ((0.5, 1.0), (2.5, 0.2))),
+                       animation("intro-flag-flutter", "FlagFlutter", ((0.5, 0.0), (2.5, 0.8)))]}
+    glow_at = (FLAG_POSITION[0], FLAG_POSITION[1], FLAG_POSITION[2] + FLAG_GLOW_HEIGHT)
+    glow = {"LayerType": "KyCinematicCoronaActor", "Guid": "intro-flag-glow", "Name": "FlagGlow",
+            "Texture Name": GLOW_TEXTURE, "Query Radius": 0.25, "Texture Size": 5.0,
+            "Texture Color": color(FLAG_GLOW), "Tracks": [still("intro-flag-glow-pos", glow_at)]}
+    return [flag, glow]
+
+
+def intro_effects():
+    """The horn and the burst under the gantry, the ring on the water and
+    the marker buoy's lift."""
+    under_gantry = (RADIUS, 0.0, FINISH_BURST_HEIGHT)
+    horn = {"LayerType": "KyCinematicSfxActor", "Guid": "intro-horn", "Name": "Horn", "Sfx Name": "Engine/Horn",
+            "Tracks": [still("intro-horn-pos", (RADIUS, 0.0, 8.0)),
+                       note_track("intro-horn-notes", [("KyCinematicNoteStart", INTRO_BURST_TIME)])]}
+    burst = {"LayerType": "KyCinematicPfxActor", "Guid": "intro-burst", "Name": "Burst", "Pfx Name": FINISH_BURST,
+             "Tracks": [still("intro-burst-pos", under_gantry),
+                        note_track("intro-burst-notes", [("KyCinematicNoteStart", INTRO_BURST_TIME)])]}
+    ring = {"LayerType": "KyCinematicPointWaveActor", "Guid": "intro-ring", "Name": "Ring",
+            "Magnitude": 1.5, "Falloff Time": 3.0, "Range Start": 1.0, "Range End": 24.0, "Speed": 12.0,
+            "Tracks": [still("intro-ring-pos", INTRO_WAVE_POSITION),
+                       note_track("intro-ring-notes", [("KyCinematicNoteStart", INTRO_WAVE_TIME)])]}
+    at = [p for p in line_markers() if "Root/Markers/" + p["name"] == INTRO_BUOY][0]
+    p = at["data"]["Components"]["KyTransformComponent"]["Properties"]["Position"]
+    lift = {"TrackType": "KyTimelinePositionTrack", "Guid": "intro-buoy-pos", "Curve Type": "Linear",
+            "Keys": [position_key("intro-buoy-pos-%d" % k, t, (p["X"], p["Y"], p["Z"] + h))
+                     for k, (t, h) in enumerate(INTRO_BUOY_LIFT)]}
+    buoy = {"LayerType": "KyCinematicEntityActor", "Guid": "intro-buoy", "Name": "Buoy", "Entity Name": INTRO_BUOY,
+            "Tracks": [lift]}
+    return [horn, burst, ring, buoy]
+
+
 def intro():
     """The intro cinematic and the node that starts it with the level. The
     gantry's layer comes first, so the camera looks at this frame's place."""
@@ -524,7 +606,8 @@ def intro():
     cinematic = {"type": "KyCinematicEntity", "name": "Intro",
                  "data": {"Properties": {"Fade In": True, "Fade Out": True, "Fade Time": INTRO_FADE},
                           "Components": {"KyTimelineComponent": {"Total Time": INTRO_TIME,
-                                                                 "Layers": [gantry, camera]}}}}
+                                                                 "Layers": [gantry, camera] + intro_flag() +
+                                                                           intro_effects()}}}}
     trigger = {"type": "KyOnProjectInitializedEntity", "name": "IntroStart",
                "data": {"Components": plugs("Trigger", [("Root/Intro", "Start")])}}
     return [cinematic, trigger]

@@ -1,0 +1,4 @@
+#include "KyCinematicEntityBoolPropertyTrack.h"
+
+const KyTypeRecord KyCinematicEntityBoolPropertyTrack::kTypeRecord{"KyCinematicEntityBoolPropertyTrack",
+                                                                &KyTimelineBoolPropertyTrack::kTypeRecord};

@@ -1,0 +1,4 @@
+#include "KyCinematicEntityColorPropertyTrack.h"
+
+const KyTypeRecord KyCinematicEntityColorPropertyTrack::kTypeRecord{"KyCinematicEntityColorPropertyTrack",
+                                                                &KyTimelineColorPropertyTrack::kTypeRecord};

@@ -1,0 +1,4 @@
+#include "KyCinematicEntityFloatPropertyTrack.h"
+
+const KyTypeRecord KyCinematicEntityFloatPropertyTrack::kTypeRecord{"KyCinematicEntityFloatPropertyTrack",
+                                                                &KyTimelineFloatPropertyTrack::kTypeRecord};

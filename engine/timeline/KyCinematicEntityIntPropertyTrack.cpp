@@ -1,0 +1,4 @@
+#include "KyCinematicEntityIntPropertyTrack.h"
+
+const KyTypeRecord KyCinematicEntityIntPropertyTrack::kTypeRecord{"KyCinematicEntityIntPropertyTrack",
+                                                                &KyTimelineIntPropertyTrack::kTypeRecord};

@@ -1,0 +1,4 @@
+#include "KyCinematicEntityRectPropertyTrack.h"
+
+const KyTypeRecord KyCinematicEntityRectPropertyTrack::kTypeRecord{"KyCinematicEntityRectPropertyTrack",
+                                                                &KyTimelineRectPropertyTrack::kTypeRecord};
