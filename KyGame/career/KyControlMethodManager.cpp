@@ -1,6 +1,5 @@
 #include "KyControlMethodManager.h"
 
-#include "KyCareerMessageBox.h"
 #include "KyEventManager.h"
 #include "KyGamePad.h"
 #include "KyInputManager.h"

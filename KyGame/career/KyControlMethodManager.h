@@ -8,6 +8,7 @@
 // 3 for a remote control) and warns with a "SimpleA" message box when the
 // pad in use goes away. HUDs and screens read the method to show the right
 // prompts. Main thread only.
+#include "KyCareerMessageBox.h"
 #include "KyEventMap.h"
 #include "KyKeyboard.h"
 #include "KySystemComponent.h"
@@ -15,7 +16,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -32,14 +32,10 @@ public:
     // less than this long ago.
     static constexpr double kRecentUse = 10.0;
 
-    // Where the disconnect box goes in place of the pop-up manager (tests):
-    // the box's type, its text ids and the callback run when it closes.
-    // Answers the box's id, 0 or less when it cannot be shown.
-    using CloseCallback = std::function<void(const std::string& result)>;
+    // Where the disconnect box goes in place of the pop-up manager (tests).
+    using CloseCallback = KyCareerMessageBox::CloseCallback;
     struct Hooks {
-        std::function<int32_t(const char* type, const std::map<std::string, std::string>& params,
-                              CloseCallback onClose)>
-            showMessageBox;
+        KyCareerMessageBox::Shower showMessageBox;
     };
     static Hooks& hooks();
 
