@@ -94,6 +94,56 @@ void pushKey(int scancode, bool down, uint16_t mod = KMOD_NONE) {
     SDL_PushEvent(&event);
 }
 
+// A virtual game controller that scripted "Pad:" entries press the buttons
+// of; attached at the first such entry, as a player plugging a pad in would.
+SDL_Joystick* g_scriptPad = nullptr;
+
+void setScriptPadButton(int button, bool down) {
+    if (!g_scriptPad) {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            kyLog("race run: no virtual pad: %s\n", SDL_GetError());
+            return;
+        }
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Scripted pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        g_scriptPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+        if (!g_scriptPad) {
+            kyLog("race run: no virtual pad: %s\n", SDL_GetError());
+            if (index >= 0) SDL_JoystickDetachVirtual(index);
+            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+            return;
+        }
+        kyLog("race run: virtual pad attached\n");
+    }
+    SDL_JoystickSetVirtualButton(g_scriptPad, button, down ? SDL_PRESSED : SDL_RELEASED);
+}
+
+void closeScriptPad() {
+    if (!g_scriptPad) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(g_scriptPad);
+    SDL_JoystickClose(g_scriptPad);
+    g_scriptPad = nullptr;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// Held scripted inputs: SDL scancodes, and pad buttons b as -(b + 1).
+void releaseScripted(std::vector<int>& down) {
+    for (int code : down) {
+        if (code < 0)
+            setScriptPadButton(-code - 1, false);
+        else
+            pushKey(code, false);
+    }
+    down.clear();
+}
+
 void pushFocus(bool gained) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -105,6 +155,9 @@ void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down)
     if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
         pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
         down.push_back(in.scancode);
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::PadButton) {
+        setScriptPadButton(in.scancode, true);
+        down.push_back(-in.scancode - 1);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
         g_run->shotRequested = true;
     } else if (in.kind == KyAppRaceRun::ScriptedInput::SignOut) {
@@ -120,8 +173,7 @@ void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down)
 
 // Releases last pass's scripted keys and sends this pass's script entries.
 void runKeyScript(KyBaseGame& game) {
-    for (int scancode : g_run->scriptedDown) pushKey(scancode, false);
-    g_run->scriptedDown.clear();
+    releaseScripted(g_run->scriptedDown);
     if (g_run->scriptOver) return;
     if (g_run->racePass < 0 && !game.getStateMachine().isInState("Game")) return;
     ++g_run->racePass;
@@ -136,8 +188,7 @@ void runKeyScript(KyBaseGame& game) {
 
 // The same for the "@" entries, whose passes count from the program's first.
 void runFromStartScript() {
-    for (int scancode : g_run->fromStartDown) pushKey(scancode, false);
-    g_run->fromStartDown.clear();
+    releaseScripted(g_run->fromStartDown);
     ++g_run->programPass;
     const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
     for (; g_run->nextFromStart < script.size(); ++g_run->nextFromStart) {
@@ -255,7 +306,7 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         options.races = int(races);
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
-        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, FocusLost, FocusGained, Shot or SignOut)";
+        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, FocusLost, FocusGained, Shot or SignOut)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -303,6 +354,10 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
             in.kind = ScriptedInput::Shot;
         } else if (what == "SignOut") {
             in.kind = ScriptedInput::SignOut;
+        } else if (what.rfind("Pad:", 0) == 0) {
+            in.kind = ScriptedInput::PadButton;
+            in.scancode = SDL_GameControllerGetButtonFromString(what.c_str() + 4);
+            if (in.scancode == SDL_CONTROLLER_BUTTON_INVALID) return false;
         } else {
             if (what.rfind("Alt+", 0) == 0) {
                 in.alt = true;
@@ -340,6 +395,7 @@ void KyAppRaceRun::uninstall() {
     if (g_run)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(g_run.get());
     g_run.reset();
+    closeScriptPad();
 }
 
 bool KyAppRaceRun::isDone() {

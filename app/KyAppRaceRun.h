@@ -17,7 +17,10 @@
 //                    an SDL key name pressed at that pass and released at the
 //                    next ("Escape", "Return", "Alt+Return" with the Alt
 //                    modifier), "FocusLost" / "FocusGained" (window focus)
-//                    or "Shot" (a screenshot once that pass has drawn);
+//                    "Pad:BUTTON" (an SDL controller button name such as
+//                    "a" or "rightstick" on a virtual pad attached at the
+//                    first such entry), or "Shot" (a screenshot once that
+//                    pass has drawn);
 //                    a PASS written "@N" counts from the program's first
 //                    pass instead (pass 0 runs "ExpansionFile", 1 the title
 //                    sequence, 2 the front end, 3 enters the first race's
@@ -39,10 +42,10 @@ class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
     struct ScriptedInput {
-        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut };
+        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut, PadButton };
         long pass = 0;
         Kind kind = Key;
-        int scancode = 0;  // SDL scancode of a key
+        int scancode = 0;  // SDL scancode of a key; SDL controller button of a pad button
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
     };

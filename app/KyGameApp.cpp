@@ -11,6 +11,8 @@
 #include "KyAiManager.h"
 #include "KyBoatStubs.h"
 #include "KyCareerStubs.h"
+#include "KyControlMethodManager.h"
+#include "KyGameFontMacros.h"
 #include "KyTipManager.h"
 #include "KyLeaderboardManager.h"
 #include "KyTitleStorageManager.h"

@@ -126,12 +126,6 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
         }
         if (sink.keyDown) sink.keyDown(event.key.keysym.scancode, event.key.repeat != 0);
         return;
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (m_ready && sink.padUsed) sink.padUsed();
-        return;
-    case SDL_CONTROLLERAXISMOTION:
-        if (m_ready && sink.padUsed && (event.caxis.value > 16000 || event.caxis.value < -16000)) sink.padUsed();
-        return;
     case SDL_KEYUP:
         if (!m_ready) return;
         if (sink.keyUp) sink.keyUp(event.key.keysym.scancode);

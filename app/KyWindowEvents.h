@@ -15,8 +15,6 @@ struct KyInputSink {
     // x and y as fractions of the client size.
     void (*mouse)(int kind, float x, float y) = nullptr;
     void (*appActive)(bool active) = nullptr;
-    // A game pad's button went down or a stick left its dead zone.
-    void (*padUsed)() = nullptr;
     static KyInputSink& current();
 };
 

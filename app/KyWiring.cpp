@@ -27,7 +27,9 @@
 #include "KyDecalToast.h"
 #include "KyFontMacros.h"
 #include "KyGameGfxUtil.h"
+#include "KyGameFontMacros.h"
 #include "KyGameManager.h"
+#include "KyNetGameMode.h"
 #include "KyGameServicesManager.h"
 #include "KyGameUtil.h"
 #include "KySpreadsheetAsset.h"
@@ -91,13 +93,10 @@ void waitForNothing() {}
 
 bool readInputDB(KyJsonContainer& out) { return KyAssetFactory::readDatabase("InputDB", out); }
 
+// The control-method manager hears the key through the keyboard and picks
+// the mapping set the channels read.
 void keyDown(int scancode, bool repeat) {
     if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyDown(scancode, repeat);
-    // The last device used chooses the mapping set the channels read.
-    if (KyInputManager* input = KyInputManager::instance()) input->setActiveMapping(KyInputManager::kKeyboardSet);
-}
-void padUsed() {
-    if (KyInputManager* input = KyInputManager::instance()) input->setActiveMapping(KyInputManager::kGamePadSet);
 }
 void keyUp(int scancode) {
     if (KySdlKeyboard* k = KySdlKeyboard::instance()) k->onKeyUp(scancode);
@@ -374,7 +373,6 @@ void wireSubsystems(KyStartupParams& params) {
     sink.keyUp = &keyUp;
     sink.mouse = &mouse;
     sink.appActive = &appActive;
-    sink.padUsed = &padUsed;
     // Explosions play the audio layer's one-shot by default and start their
     // effects through the particle manager.
     KyExplosionManager::hooks().startEffect = &startPooledEffect;
@@ -412,6 +410,7 @@ void wireSubsystems(KyStartupParams& params) {
     services.grantDecal = &grantDecal;
     services.setTextMacro = &setTextMacro;
     KyDecalToast::createDecalTexture = &createDecalTexture;
+    KyGameFontMacros::s_netGameStatusText = &KyNetGameMode::getNetGameStatusText;
 }
 
 void wireEngineComponents() {
@@ -431,6 +430,7 @@ void unwireSubsystems() {
     KyGameGfxComposer::collisionView = nullptr;
     KyAssetFactory::setRenderFlush(&waitForNothing);
     KyProjectAsset::sceneComplexity = nullptr;
+    KyGameFontMacros::s_netGameStatusText = nullptr;
     KyLocalSteam::setDefinitionSource(nullptr);
     KyInputManager::setDataSource(nullptr);
     KyInputSink::current() = KyInputSink();

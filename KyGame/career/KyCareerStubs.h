@@ -4,6 +4,4 @@
 #include "KySystemComponent.h"
 
 KY_STUB_COMPONENT(KyStubVoiceChatManager);
-KY_STUB_COMPONENT(KyControlMethodManager);
 KY_STUB_COMPONENT(KyStubExpansionFileManager);
-KY_STUB_COMPONENT(KyGameFontMacros);

@@ -1,6 +1,7 @@
 #include "KyTipManager.h"
 
 #include "KyAssetFactory.h"
+#include "KyCareerMessageBox.h"
 #include "KyDBAsset.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
@@ -137,13 +138,7 @@ bool KyTipManager::showTip() {
 }
 
 int32_t KyTipManager::openBox(const std::map<std::string, std::string>& params, CloseCallback onClose) {
-    if (hooks().showMessageBox) return hooks().showMessageBox("SimpleAB", params, std::move(onClose));
-    KyPopupManager* popups = KyPopupManager::instance();
-    if (!popups) return 0;
-    KyPopupManager::KyPopupParams box;
-    box.typeName = "SimpleAB";
-    box.macros = params;
-    return popups->showMessageBox(box, std::move(onClose));
+    return KyCareerMessageBox::show(hooks().showMessageBox, "SimpleAB", params, std::move(onClose));
 }
 
 void KyTipManager::onTipClosed(const std::string& result) {

@@ -14,6 +14,7 @@
 #include "KyGrindRailEntity.h"
 #include "KyLightSpinMotionEntity.h"
 #include "KyLightningEntity.h"
+#include "KyLodContainerEntity.h"
 #include "KyOutOfBoundsBoxEntity.h"
 #include "KyRampEntity.h"
 #include "KyRectangularDirectionalForceAffectorEntity.h"
@@ -24,6 +25,7 @@
 #include "KyTrafficNodeEntity.h"
 #include "KyTrafficVehicleEntity.h"
 #include "KyTypeRegistry.h"
+#include "KyViewportContainerEntity.h"
 #include "KyZapperEffectEntity.h"
 #include "KyZapperTriggerEntity.h"
 
@@ -53,4 +55,6 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyTrafficVehicleEntity>();
     registry.addEntityType<KyZapperEffectEntity>();
     registry.addEntityType<KyZapperTriggerEntity>();
+    registry.addEntityType<KyLodContainerEntity>();
+    registry.addEntityType<KyViewportContainerEntity>();
 }

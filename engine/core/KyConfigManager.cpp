@@ -141,6 +141,24 @@ float KyConfigManager::getFloat(const char* key) const {
     return 0.0f;
 }
 
+bool KyConfigManager::getDefaultBool(const char* key) const {
+    if (const Setting<bool>* s = find(m_bools, key)) return s->defaultValue;
+    logUnknown("Bool", key);
+    return false;
+}
+
+int32_t KyConfigManager::getDefaultInt(const char* key) const {
+    if (const Setting<int32_t>* s = find(m_ints, key)) return s->defaultValue;
+    logUnknown("Int", key);
+    return 0;
+}
+
+float KyConfigManager::getDefaultFloat(const char* key) const {
+    if (const Setting<float>* s = find(m_floats, key)) return s->defaultValue;
+    logUnknown("Float", key);
+    return 0.0f;
+}
+
 void KyConfigManager::setBool(const char* key, bool value) {
     if (Setting<bool>* s = find(m_bools, key)) s->value = value;
     else logUnknown("Bool", key);

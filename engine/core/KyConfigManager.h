@@ -52,6 +52,11 @@ public:
     bool getBool(const char* key) const;
     int32_t getInt(const char* key) const;
     float getFloat(const char* key) const;
+    // The declared default (after the device's overrides at init); unknown
+    // keys read as false / 0 / 0.0 and are logged.
+    bool getDefaultBool(const char* key) const;
+    int32_t getDefaultInt(const char* key) const;
+    float getDefaultFloat(const char* key) const;
     // Sets the current value only; unknown keys are logged and ignored.
     void setBool(const char* key, bool value);
     void setInt(const char* key, int32_t value);

@@ -3,7 +3,7 @@
 KySteamSettingsManager::Levels KySteamSettingsManager::levelsForFeatureLevel(int32_t featureLevel) {
     if (featureLevel <= kFeatureLevel9_2) return {kMedium, kLow};
     if (featureLevel <= kFeatureLevel10_0) return {kMedium, kMedium};
-    if (featureLevel < kFeatureLevel11_0) return {kUltra, kHigh};
+    if (featureLevel <= kFeatureLevel10_1) return {kUltra, kHigh};
     return {kUltra, kUltra};
 }
 

@@ -123,7 +123,10 @@ TEST(BoatRulesRun, ExplosionsShakeAndRumbleAndThePlayersBoatOpensOnBoostAndClose
         return false;
     });
 
-    // A barrel blast 4 m off the player's beam.
+    // A barrel blast 4 m off the player's beam. The game starts on the
+    // keyboard, which does not rumble: the player has taken up the pad, as
+    // the control method makes it on the pad's first activity.
+    input->setActiveMapping(KyInputManager::kGamePadSet);
     const KyExplosionManager* explosions = KyExplosionManager::instance();
     ASSERT_NE(explosions, nullptr);
     const KyJsonContainer& barrel = explosions->findType("Barrel");

@@ -613,13 +613,23 @@ def intro():
     return [cinematic, trigger]
 
 
+# Which scene complexities keep each kind of scenery model: the rocks from
+# the middle level up, the jetty only at the highest.
+SCENERY_FILTERS = (("Rock", "Rocks", "Standard"), ("Jetty", "Jetty", "Ultra Only"))
+
+
 def scenery():
     models = [static_model("%s%d" % (model, k + 1), model, position, heading, scale)
               for k, (model, position, heading, scale) in enumerate(SCENERY)]
-    models.append({"type": "KyStaticPfxEntity", "name": "JettySmoke",
-                   "data": {"Properties": {"Effect Name": JETTY_SMOKE},
-                            "Components": transform(JETTY_SMOKE_POSITION, 0.0)}})
-    return {"type": "KyContainerEntity", "name": "Scenery", "data": {"ChildEntities": models}}
+    children = []
+    for model, name, level_filter in SCENERY_FILTERS:
+        kept = [m for m, entry in zip(models, SCENERY) if entry[0] == model]
+        children.append({"type": "KyLodContainerEntity", "name": name,
+                         "data": {"Properties": {"Filter": level_filter}, "ChildEntities": kept}})
+    children.append({"type": "KyStaticPfxEntity", "name": "JettySmoke",
+                     "data": {"Properties": {"Effect Name": JETTY_SMOKE},
+                              "Components": transform(JETTY_SMOKE_POSITION, 0.0)}})
+    return {"type": "KyContainerEntity", "name": "Scenery", "data": {"ChildEntities": children}}
 
 
 def finish_burst():

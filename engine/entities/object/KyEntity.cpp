@@ -270,7 +270,9 @@ void KyEntity::loadTemplate(KyAsset* templateAsset) {
     KyAssetServiceIF* service = KyAssetServiceIF::instance();
     const KyFastContainer root =
         templateAsset && service ? service->getTemplateRoot(templateAsset) : KyFastContainer::null;
+    m_flags |= kFlagLoadingTemplate;
     load(root["data"]);
+    m_flags &= ~uint32_t(kFlagLoadingTemplate);
     if (m_templateAsset && service) service->releaseAsset(m_templateAsset);
     m_templateAsset = templateAsset;
     captureDefaults();

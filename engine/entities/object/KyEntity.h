@@ -41,6 +41,9 @@ public:
         kFlagPostLoaded = 1u << 3,
         // Not added to the entity repository by postLoad / preRelease.
         kFlagNotRegistered = 1u << 4,
+        // Set while loadTemplate loads the template's own data into this
+        // entity (before the template asset is kept).
+        kFlagLoadingTemplate = 1u << 5,
     };
 
     // Services of the layers above, installed by them: the entity factory

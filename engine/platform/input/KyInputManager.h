@@ -81,6 +81,10 @@ public:
     void addAxisInput(int32_t pad, const char* name, float amount);
     void pressButton(int32_t pad, const char* name);
 
+    // The data's default mapping object of the set: "DefaultMapping"/"Steam"
+    // (its SKU member when the data has one)/"GamePad" or "Keyboard"; the
+    // shared null without data.
+    const KyJsonContainer& defaultMapping(int32_t set) const;
     // Applies the data's default mapping of the set (0 "GamePad", 1
     // "Keyboard") to every pad.
     void applyPadMapping(int32_t set);
@@ -122,7 +126,6 @@ private:
 
     int32_t findAxisIndex(const char* name) const;
     int32_t findButtonIndex(const char* name) const;
-    const KyJsonContainer& defaultMapping(int32_t set) const;
 
     inline static DataSource s_dataSource = nullptr;
     KyJsonContainer m_inputDB;
