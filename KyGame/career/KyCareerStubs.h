@@ -3,7 +3,5 @@
 // place at start-up and its init succeeds. Replace a line with the real class.
 #include "KySystemComponent.h"
 
-KY_STUB_COMPONENT(KyStubVoiceChatManager);
 KY_STUB_COMPONENT(KyControlMethodManager);
-KY_STUB_COMPONENT(KyStubExpansionFileManager);
 KY_STUB_COMPONENT(KyGameFontMacros);

@@ -1,6 +1,8 @@
 #include "KyBaseGame.h"
 
+#include "KyAnalyticsManager.h"
 #include "KyAssetFactory.h"
+#include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyDBAsset.h"
 #include "KyEventManager.h"
@@ -468,6 +470,7 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
     racer.onFinished();
     if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->onBoatFinished(racer);
     r.countdown = -1;
+    recordCareerResult(racer);
     if (!racer.isHuman() || r.dnf) return;
     // No championship runs on this platform yet: every event is a single one.
     if (!m_config->eventName.empty()) {
@@ -475,6 +478,29 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
             storage->getUserData()["Stats"]["Events"][m_config->eventName]["Place"].getValue(r.previousPlace);
     }
     onHumanFinished(racer);
+}
+
+void KyBaseGame::recordCareerResult(const KyRacer& racer) const {
+    KyAnalyticsManager::CareerResult result;
+    result.human = racer.isHuman();
+    result.eventName = m_config->eventName;
+    if (!result.human || result.eventName.empty()) return;
+    result.place = racer.race.place;
+    result.score = racer.race.stuntScore;
+    result.misses = racer.race.gatesMissed;
+    if (const KyBoatEntity* boat = racer.getBoatEntity()) {
+        result.boat = boat->boatName;
+        result.accel = boat->statAccel;
+        result.speed = boat->statSpeed;
+        result.handling = boat->statHandling;
+        result.boost = boat->statBoost;
+    }
+    if (const KyGameManager* game = KyGameManager::instance()) {
+        result.experience = game->getExperience();
+        result.currency = game->getCurrencyEarned();
+        result.level = game->getLevelForExperience(result.experience);
+    }
+    KyAnalyticsManager::recordCareerResult(result);
 }
 
 void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {
