@@ -3,6 +3,7 @@
 // time and uploads his run; the second, who has the first as a friend, gets
 // the board with the friend's row, loads that run and races it. Without the
 // service's settings the challenge races ghostless and says so once a race.
+#include "KyLoopbackWebService.h"
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
 
@@ -69,11 +70,12 @@ TEST_F(ChallengeServiceRun, TheFirstUserUploadsHisRunAndHisFriendRacesIt) {
     EXPECT_NE(second.output.find("KyChallengeGame: racing the ghost of Alice"), std::string::npos) << second.output;
     EXPECT_NE(second.output.find("action: Sample_Race PostGame"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Challenge_NotConnected"), std::string::npos) << second.output;
-    // No id or key reaches the log.
-    for (const RunResult* r : {&first, &second}) {
-        EXPECT_EQ(r->output.find("000102030405060708090a0b0c0d0e0f"), std::string::npos);
-        EXPECT_EQ(r->output.find("ubPdGlfx"), std::string::npos);
-    }
+    // Neither the key nor an enciphered id reaches the log.
+    const KyLoopbackWebService cipher;
+    for (const RunResult* r : {&first, &second})
+        for (const std::string& secret : {std::string("000102030405060708090a0b0c0d0e0f"),
+                                          cipher.encipher("00000000000003e9"), cipher.encipher("00000000000003ea")})
+            EXPECT_EQ(r->output.find(secret), std::string::npos) << secret;
 }
 
 TEST_F(ChallengeServiceRun, WithoutSettingsTheChallengeRacesGhostlessAndSaysSoOnceARace) {
