@@ -10,12 +10,14 @@
 #include "KyAiBrainFactory.h"
 #include "KyAiManager.h"
 #include "KyBoatStubs.h"
-#include "KyCareerStubs.h"
 #include "KyControlMethodManager.h"
 #include "KyGameFontMacros.h"
 #include "KyTipManager.h"
 #include "KyLeaderboardManager.h"
-#include "KyTitleStorageManager.h"
+#include "KyGenericTitleStorageManager.h"
+#include "KyStubExpansionFileManager.h"
+#include "KyStubVoiceChatManager.h"
+#include "KyWebService.h"
 #include "KyCollisionManager.h"
 #include "KyConfigManager.h"
 #include "KyCoreStubs.h"
@@ -269,7 +271,7 @@ bool buildGameList() {
            createAndInit<KyStubAnalyticsManager>(L) && createAndInit<KySteamCommunityManager>(L) &&
            createAndInit<KyControlMethodManager>(L) && createAndInit<KyStuntManager>(L) &&
            createAndInit<KyGameManager>(L) && createAndInit<KyLeaderboardManager>(L) &&
-           createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyTitleStorageManager>(L) &&
+           createAndInit<KyOutOfBoundsManager>(L) && createAndInit<KyGenericTitleStorageManager>(L) &&
            createAndInit<KyStubExpansionFileManager>(L) && createAndInit<KyGameFontMacros>(L) &&
            createAndInit<KyTipManager>(L) && createAndInit<KyGameModeManager>(L);
 }
@@ -321,6 +323,9 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyTickManager::instance()->setMaxStep(1.0f / 15.0f);
     KyDynamics::instance()->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
 
+    // The web service's address and cipher come from the player's own
+    // settings file, before the game services sign in and record it.
+    KyWebService::current().loadSettings(KyWebService::defaultSettingsPath());
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
     traceStorage();

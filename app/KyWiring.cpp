@@ -12,6 +12,7 @@
 #include "KyCorona.h"
 #include "KyCoronaRayTestResult.h"
 #include "KyDrawManager.h"
+#include "KyAnalyticsManager.h"
 #include "KyAppBoatRacer.h"
 #include "KyAppGameGfx.h"
 #include "KyAppGhosts.h"
@@ -132,6 +133,8 @@ bool findAchievement(int32_t id, const std::string& column, std::string& platfor
 void grantDecal(const std::string& decal) {
     if (KyGameManager* game = KyGameManager::instance()) game->unlockDecal(decal);
 }
+
+void recordSignedIn() { KyAnalyticsManager::recordSignedIn(); }
 
 void setTextMacro(const char* name, const char* text) {
     if (KyFontMacros* macros = KyFontMacros::instance()) macros->setMacro(name, text);
@@ -409,6 +412,7 @@ void wireSubsystems(KyStartupParams& params) {
     services.findAchievement = &findAchievement;
     services.grantDecal = &grantDecal;
     services.setTextMacro = &setTextMacro;
+    services.recordSignedIn = &recordSignedIn;
     KyDecalToast::createDecalTexture = &createDecalTexture;
     KyGameFontMacros::s_netGameStatusText = &KyNetGameMode::getNetGameStatusText;
 }
@@ -464,6 +468,7 @@ void unwireSubsystems() {
     services.findAchievement = nullptr;
     services.grantDecal = nullptr;
     services.setTextMacro = nullptr;
+    services.recordSignedIn = nullptr;
     KyDecalToast::createDecalTexture = nullptr;
 }
 

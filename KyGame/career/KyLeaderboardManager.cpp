@@ -1,151 +1,190 @@
 #include "KyLeaderboardManager.h"
 
-#include "KyFile.h"
-#include "KyGameServicesManager.h"
+#include "KyHttpClient.h"
+#include "KyJsonContainer.h"
 #include "KyJsonReader.h"
-#include "KyJsonWriter.h"
-#include "KyLog.h"
 #include "KyTickManager.h"
+#include "KyWebService.h"
 
-#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
-// Nulls every float of the value that is not finite and answers how many.
-// A number beyond the float range in the file reads as infinity, which the
-// JSON text writer cannot write back readably.
-int32_t dropNonFiniteNumbers(KyJsonContainer& value) {
-    int32_t dropped = 0;
-    if (value.getType() == KyJsonContainer::kFloat && !std::isfinite(value.asFloat())) {
-        value.clear();
-        return 1;
-    }
-    if (KyJsonContainer::Array* elements = value.getArray())
-        for (KyJsonContainer& element : *elements) dropped += dropNonFiniteNumbers(element);
-    if (KyJsonContainer::Object* members = value.getObject())
-        for (auto& entry : *members) dropped += dropNonFiniteNumbers(entry.second.value);
-    return dropped;
+bool leaderboardIsNumber(const KyJsonContainer& value) {
+    const uint32_t type = value.getType();
+    return type == KyJsonContainer::kInt || type == KyJsonContainer::kInt64;
 }
 }  // namespace
 
-bool KyLeaderboardManager::init(const std::string& file) {
-    m_file = file;
-    if (m_file.empty()) {
-        KyFile* f = KyFile::instance();
-        if (f && !f->getSavePath().empty()) m_file = f->getSavePath() + "Leaderboards.json";
+bool KyLeaderboardManager::init() {
+    if (KyGameServicesManager* services = KyGameServicesManager::instance()) {
+        services->addListener(this);
+        m_listening = true;
     }
-    loadBoards();
     if (KyTickManager* ticks = KyTickManager::instance())
-        ticks->registerHandler(this, &KyLeaderboardManager::tick, KyTickPhase::Network);
+        ticks->registerHandler(this, &KyLeaderboardManager::onNetworkTick, KyTickPhase::Network);
     return true;
 }
 
 void KyLeaderboardManager::release() {
+    if (KyGameServicesManager* services = KyGameServicesManager::instance(); services && m_listening)
+        services->removeListener(this);
+    m_listening = false;
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
-    m_queries.clear();
-}
-
-void KyLeaderboardManager::loadBoards() {
-    m_boards = KyJsonContainer();
-    std::error_code ec;
-    if (m_file.empty() || !std::filesystem::exists(m_file, ec)) return;
-    std::ifstream in(m_file, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    KyJsonReader reader;
-    if (!reader.loadFromString(m_boards, text)) {
-        kyLog("KyLeaderboardManager: %s cannot be read; the boards start empty\n", m_file.c_str());
-        m_boards = KyJsonContainer();
-        return;
+    if (m_request) {
+        if (KyHttpClient* http = KyHttpClient::instance()) http->releaseRequest(m_request);
+        m_request = nullptr;
     }
-    if (const int32_t dropped = dropNonFiniteNumbers(m_boards))
-        kyLog("KyLeaderboardManager: %s holds %d numbers beyond the float range; they read as null\n", m_file.c_str(),
-              int(dropped));
+    if (m_active) m_active->removeRef();
+    m_active = nullptr;
+    for (KyQuery* q : m_queue) q->removeRef();
+    m_queue.clear();
 }
 
-void KyLeaderboardManager::saveBoards() {
-    if (m_file.empty()) return;
-    KyJsonWriter writer;
-    std::string text;
-    writer.saveToString(m_boards, text);
-    std::ofstream out(m_file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.good()) kyLog("KyLeaderboardManager: %s cannot be written\n", m_file.c_str());
+bool KyLeaderboardManager::encodeTime(float seconds, int64_t& out) {
+    const double ms = double(seconds) * 1000.0;
+    if (!std::isfinite(ms) || std::fabs(ms) >= 9.2e18) return false;
+    out = -int64_t(std::llround(ms));
+    return true;
 }
 
-std::shared_ptr<KyLeaderboardManager::KyQuery> KyLeaderboardManager::createQuery(const std::string& board) {
-    for (const auto& q : m_queries)
-        if (q->m_board == board && q->m_status == KyQuery::kPending && m_clock - q->m_created < 60.0) return q;
-    auto q = std::make_shared<KyQuery>(board);
-    q->m_created = m_clock;
-    m_queries.push_back(q);
+void KyLeaderboardManager::submitScore(const std::string& leaderboard, float seconds) {
+    const KyGameServicesManager* services = KyGameServicesManager::instance();
+    if (leaderboard.empty() || !services || !services->isSignedIn()) return;
+    int64_t value = 0;
+    std::string authId;
+    const KyWebService& web = KyWebService::current();
+    if (encodeTime(seconds, value) && web.encipherAuthId(services->getUserId(), authId)) {
+        KyJsonContainer body;
+        body["AuthType"].putValue(services->getAuthenticationType());
+        body["AuthID"].putValue(authId);
+        body["Leaderboard"].putValue(leaderboard);
+        body["Value"].putValue(value);
+        web.postAndForget(kSubmitPath, body);
+    }
+    for (KyQuery* q : m_queue)
+        if (q->m_leaderboard == leaderboard) q->m_age = kMaxAge;
+}
+
+KyLeaderboardManager::KyQuery* KyLeaderboardManager::createQuery(const std::string& leaderboard) {
+    for (KyQuery* q : m_queue)
+        if (q->m_leaderboard == leaderboard && q->m_status != KyQuery::kFailed && q->m_age < kMaxAge) {
+            q->addRef();
+            return q;
+        }
+    KyQuery* q = new KyQuery(leaderboard);
+    q->addRef();  // the caller's; the first is the queue's
+    m_queue.push_back(q);
     return q;
 }
 
-void KyLeaderboardManager::submitScore(const std::string& board, float seconds) {
-    const KyGameServicesManager* services = KyGameServicesManager::instance();
-    if (!services || !services->isSignedIn()) return;
-    submitScoreFor(board, services->getUserId(), services->getGamerTag(), seconds);
+bool KyLeaderboardManager::isTransferPending() const {
+    const KyHttpClient* http = KyHttpClient::instance();
+    return http && m_request && http->getStatus(m_request) == KyHttpRequest::kPending;
 }
 
-void KyLeaderboardManager::submitScoreFor(const std::string& board, const std::string& gamerId,
-                                          const std::string& gamerTag, float seconds) {
-    if (m_offline || gamerId.empty() || !std::isfinite(seconds)) return;
-    const double ms = double(seconds) * 1000.0;
-    const int64_t value = -int64_t(ms > 0.0 ? ms + 0.5 : ms - 0.5);
-    KyJsonContainer& rows = m_boards[board.c_str()];
-    if (rows.getType() != KyJsonContainer::kArray) rows.makeArray();
-    for (int32_t i = 0; i < rows.size(); ++i) {
-        std::string id;
-        rows[i]["GamerID"].getValue(id);
-        if (id != gamerId) continue;
-        const KyJsonContainer& old = rows[i]["Value"];
-        const bool number = old.getType() == KyJsonContainer::kInt || old.getType() == KyJsonContainer::kInt64 ||
-                            old.getType() == KyJsonContainer::kFloat;
-        if (!number || value > old.asInt64()) rows[i]["Value"].putValue(value);
-        rows[i]["GamerTag"].putValue(gamerTag);
-        saveBoards();
+void KyLeaderboardManager::onSignOut() {
+    for (KyQuery* q : m_queue) q->m_age = kMaxAge;
+}
+
+void KyLeaderboardManager::onNetworkTick(float dt) {
+    // Queries age in real time, also while the game is paused.
+    const KyTickManager* ticks = KyTickManager::instance();
+    tick(ticks ? ticks->getRealStep() : dt);
+}
+
+void KyLeaderboardManager::tick(float realSeconds) {
+    for (KyQuery* q : m_queue) q->m_age += realSeconds;
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        KyQuery* q = *it;
+        if (q->refCount == 1 && q->m_age >= kMaxAge) {
+            m_queue.erase(it);
+            q->removeRef();
+            break;
+        }
+    }
+    if (m_active) {
+        KyHttpClient* http = KyHttpClient::instance();
+        if (http && m_request && http->getStatus(m_request) == KyHttpRequest::kPending) return;
+        finishRetrieval();
+    }
+    startRetrieval();
+}
+
+void KyLeaderboardManager::finishRetrieval() {
+    KyHttpClient* http = KyHttpClient::instance();
+    const KyGameServicesManager* services = KyGameServicesManager::instance();
+    m_active->m_rows.clear();
+    m_active->m_status = KyQuery::kFailed;
+    if (http && m_request && services && http->getStatus(m_request) == KyHttpRequest::kDone &&
+        readRetrieveAnswer(http->getResponse(m_request), *services, m_active->m_rows))
+        m_active->m_status = KyQuery::kDone;
+    if (m_active->m_status != KyQuery::kDone) m_active->m_rows.clear();
+    if (http && m_request) http->releaseRequest(m_request);
+    m_request = nullptr;
+    m_active->removeRef();
+    m_active = nullptr;
+}
+
+void KyLeaderboardManager::startRetrieval() {
+    if (m_active) return;
+    KyQuery* next = nullptr;
+    for (KyQuery* q : m_queue)
+        if (q->m_status == KyQuery::kPending) {
+            next = q;
+            break;
+        }
+    if (!next) return;
+    const KyGameServicesManager* services = KyGameServicesManager::instance();
+    const KyWebService& web = KyWebService::current();
+    if (!services || !services->isSignedIn() || !web.hasAddress()) {
+        next->m_status = KyQuery::kFailed;
         return;
     }
-    KyJsonContainer& row = rows.append();
-    row["GamerID"].putValue(gamerId);
-    row["GamerTag"].putValue(gamerTag);
-    row["Value"].putValue(value);
-    saveBoards();
+    KyJsonContainer body;
+    body["Leaderboard"].putValue(next->m_leaderboard);
+    body["AuthType"].putValue(services->getAuthenticationType());
+    KyJsonContainer& ids = body["AuthIDs"];
+    ids.makeArray();
+    std::string authId;
+    if (!web.encipherAuthId(services->getUserId(), authId)) {
+        next->m_status = KyQuery::kFailed;
+        return;
+    }
+    ids.append().putValue(authId);
+    for (const KyGameServicesManager::UserInfo& f : services->getFriends())
+        if (web.encipherAuthId(f.id, authId)) ids.append().putValue(authId);
+    m_request = web.post(kRetrievePath, body);
+    if (!m_request) {
+        next->m_status = KyQuery::kFailed;
+        return;
+    }
+    m_active = next;
+    m_active->addRef();
 }
 
-void KyLeaderboardManager::tick(float dt) {
-    m_clock += double(dt);
-    std::vector<std::shared_ptr<KyQuery>> pending;
-    pending.swap(m_queries);
-    for (const auto& q : pending) {
-        if (q->m_status != KyQuery::kPending) continue;
-        if (m_offline) {
-            q->m_status = KyQuery::kFailed;
-            continue;
-        }
-        struct Entry {
-            int64_t value;
-            std::string tag, id;
-        };
-        std::vector<Entry> entries;
-        const KyJsonContainer& rows = m_boards[q->m_board.c_str()];
-        for (int32_t i = 0; i < rows.size(); ++i) {
-            Entry e{0, {}, {}};
-            const KyJsonContainer& v = rows[i]["Value"];
-            if (v.getType() != KyJsonContainer::kInt && v.getType() != KyJsonContainer::kInt64 &&
-                v.getType() != KyJsonContainer::kFloat)
-                continue;
-            e.value = v.asInt64();
-            rows[i]["GamerTag"].getValue(e.tag);
-            rows[i]["GamerID"].getValue(e.id);
-            entries.push_back(std::move(e));
-        }
-        std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.value > b.value; });
-        for (size_t i = 0; i < entries.size(); ++i)
-            q->m_rows.push_back({int32_t(i + 1), float(-double(entries[i].value) / 1000.0), entries[i].tag, entries[i].id});
-        q->m_status = KyQuery::kDone;
+bool KyLeaderboardManager::readRetrieveAnswer(const std::string& text, const KyGameServicesManager& services,
+                                              std::vector<Row>& rows) {
+    rows.clear();
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    if (!reader.loadFromString(doc, text) || doc.getType() != KyJsonContainer::kArray) return false;
+    const KyWebService& web = KyWebService::current();
+    for (int i = 0; i < doc.size(); ++i) {
+        const KyJsonContainer& element = doc[i];
+        const KyJsonContainer& authId = element["AuthID"];
+        std::string id;
+        if (authId.getType() != KyJsonContainer::kString || !web.decipherAuthId(authId.asString(), id)) continue;
+        std::string tag;
+        if (id == services.getUserId()) tag = services.getGamerTag();
+        else if (const KyGameServicesManager::UserInfo* f = services.findFriend(id)) tag = f->name;
+        else continue;
+        if (!leaderboardIsNumber(element["Rank"]) || !leaderboardIsNumber(element["Value"])) continue;
+        Row row;
+        row.rank = element["Rank"].asInt();
+        row.value = decodeValue(element["Value"].asInt64());
+        row.gamerTag = std::move(tag);
+        row.gamerId = std::move(id);
+        rows.push_back(std::move(row));
     }
+    return true;
 }

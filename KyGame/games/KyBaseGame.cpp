@@ -1,5 +1,6 @@
 #include "KyBaseGame.h"
 
+#include "KyAnalyticsManager.h"
 #include "KyAssetFactory.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
@@ -474,6 +475,7 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
     racer.onFinished();
     if (KyRaceAiIF* ai = KyRaceAiIF::get()) ai->onBoatFinished(racer);
     r.countdown = -1;
+    recordCareerResult(racer);
     if (!racer.isHuman() || r.dnf) return;
     // No championship runs on this platform yet: every event is a single one.
     if (!m_config->eventName.empty()) {
@@ -486,6 +488,29 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
     const KyBoatEntity* boat = racer.getBoatEntity();
     const KyBoatDriver* seat = boat ? boat->getDriver() : nullptr;
     if (!boat || (seat && seat->isLocal())) broadcastGameEvent("OnGenericEvent", "PlayerFinished");
+}
+
+void KyBaseGame::recordCareerResult(const KyRacer& racer) const {
+    KyAnalyticsManager::CareerResult result;
+    result.human = racer.isHuman();
+    result.eventName = m_config->eventName;
+    if (!result.human || result.eventName.empty()) return;
+    result.place = racer.race.place;
+    result.score = racer.race.stuntScore;
+    result.misses = racer.race.gatesMissed;
+    if (const KyBoatEntity* boat = racer.getBoatEntity()) {
+        result.boat = boat->boatName;
+        result.accel = boat->statAccel;
+        result.speed = boat->statSpeed;
+        result.handling = boat->statHandling;
+        result.boost = boat->statBoost;
+    }
+    if (const KyGameManager* game = KyGameManager::instance()) {
+        result.experience = game->getExperience();
+        result.currency = game->getCurrencyEarned();
+        result.level = game->getLevelForExperience(result.experience);
+    }
+    KyAnalyticsManager::recordCareerResult(result);
 }
 
 void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {

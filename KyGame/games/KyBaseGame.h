@@ -59,6 +59,9 @@ public:
 
     // Finishes the racer once: disabled for good, its time frozen.
     void finishBoat(KyRacer& racer);
+    // Posts the finished racer's career result (human racers of a named
+    // event only).
+    void recordCareerResult(const KyRacer& racer) const;
     void updateTimers(float dt);
     void updatePlaces();
     // t: seconds spent in "PreGame" before this frame.

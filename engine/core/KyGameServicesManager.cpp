@@ -35,6 +35,10 @@ void KyGameServicesManager::setSignedIn(const std::string& userId, const std::st
     // Copied: a listener may remove itself while it is told.
     const std::vector<KyListener*> listeners = m_listeners;
     for (KyListener* l : listeners) l->onSignIn();
+    if (!m_signInRecorded) {
+        m_signInRecorded = true;
+        hooks().recordSignedIn();
+    }
 }
 
 void KyGameServicesManager::setSignedOut() {

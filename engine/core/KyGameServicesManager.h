@@ -41,6 +41,8 @@ public:
             findAchievement{"KyGameServicesManager.findAchievement"};
         KyHook<void(const std::string& decal)> grantDecal{"KyGameServicesManager.grantDecal"};
         KyHook<void(const char* name, const char* text)> setTextMacro{"KyGameServicesManager.setTextMacro"};
+        // Sends the sign-in record of the player just signed in.
+        KyHook<void()> recordSignedIn{"KyGameServicesManager.recordSignedIn"};
     };
     static Hooks& hooks();
 
@@ -71,8 +73,9 @@ public:
     virtual void showPlatformGamerCard(const std::string& userId) { (void)userId; }
 
     // The first sign-in stores the id and tag, sets the text macro
-    // "GAMER_TAG" and tells every listener; later calls only clear the
-    // pending flag.
+    // "GAMER_TAG", tells every listener and then sends the sign-in record
+    // (once per run: a sign-in after a sign-out sends none); later calls only
+    // clear the pending flag.
     void setSignedIn(const std::string& userId, const std::string& gamerTag);
     void signIn();
     void signOut();
@@ -117,6 +120,7 @@ private:
     inline static KyGameServicesManager* s_instance = nullptr;
     bool m_signedIn = false;
     bool m_pending = false;
+    bool m_signInRecorded = false;
     std::vector<KyListener*> m_listeners;
     std::string m_userId;
     std::string m_gamerTag = "Player";

@@ -40,7 +40,7 @@ const std::vector<std::string> kGame = {
     "KyCollisionManager", "KySteamSettingsManager", "KyFadeManager", "KyProjectManager", "KyBoatManager",
     "KyTrackManager", "KyAiManager", "KyAiBehaviorFactory", "KyAiBrainFactory", "KyStatsManager",
     "KyStubAnalyticsManager", "KySteamCommunityManager", "KyControlMethodManager", "KyStuntManager",
-    "KyGameManager", "KyLeaderboardManager", "KyOutOfBoundsManager", "KyTitleStorageManager",
+    "KyGameManager", "KyLeaderboardManager", "KyOutOfBoundsManager", "KyGenericTitleStorageManager",
     "KyStubExpansionFileManager", "KyGameFontMacros", "KyTipManager", "KyGameModeManager"};
 
 std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b) {

@@ -1,82 +1,167 @@
-// The local leaderboard stand-in's file: what a hand-edited or damaged file
-// holds must not make the next save unreadable.
+// Leaderboards against the loopback web service: the time encoding, shared
+// and aged queries, one retrieval at a time, the rows of the player and his
+// friends only, and nothing sent while signed out.
 #include "KyLeaderboardManager.h"
+#include "KyScopedComponent.h"
+#include "KyTestGameServices.h"
+#include "KyTestWebService.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
-
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
+#include <limits>
 #include <string>
-#include <vector>
 
 namespace {
-class LeaderboardFileTest : public ::testing::Test {
+using Query = KyLeaderboardManager::KyQuery;
+
+class LeaderboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kyboardsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        file = dir + "/Leaderboards.json";
+        services.create();
+        services->addFriend("00000000000000b0", "Bo");
+        boards.create()->init();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    void write(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-    // The rows of a board as a manager freshly started on the file sees them.
-    std::vector<KyLeaderboardManager::Row> rows(const std::string& board) {
-        KyLeaderboardManager boards;
-        EXPECT_TRUE(boards.init(file));
-        const auto query = boards.createQuery(board);
-        boards.tick(0.1f);
-        EXPECT_EQ(query->getStatus(), KyLeaderboardManager::KyQuery::kDone);
-        boards.release();
-        return query->getResults();
+    // Ticks once the retrieval in flight has its answer.
+    void settle() {
+        ASSERT_TRUE(KyTestWebService::waitFor([&] { return !boards->isTransferPending(); }));
+        boards->tick(0.0f);
+    }
+    size_t retrieveCount() {
+        const auto received = web.server.received();
+        return size_t(std::count_if(received.begin(), received.end(),
+                                    [](const auto& r) { return r.target == KyLeaderboardManager::kRetrievePath; }));
     }
 
-    std::string dir, file;
+    KyTestWebService web;
+    KyScopedComponent<KyTestGameServices> services;
+    KyScopedComponent<KyLeaderboardManager> boards;
 };
-
-// A number beyond the float range reads as infinity, which the JSON text
-// writer cannot write back readably: the whole file, every board, would be
-// lost at the next start after a submission.
-TEST_F(LeaderboardFileTest, NumbersBeyondTheFloatRangeDoNotMakeTheSavedFileUnreadable) {
-    const char* cases[] = {
-        R"({"VR_Bay": [{"GamerID": "2", "GamerTag": "Bo", "Value": -59000, "Extra": 1e99}]})",
-        R"({"VR_Bay": [{"GamerID": "2", "GamerTag": "Bo", "Value": -59000}, {"GamerID": -1e60}]})",
-        R"({"VR_Bay": [{"GamerID": "2", "GamerTag": "Bo", "Value": -59000}], "VR_Odd": [{"Value": 1e40}]})",
-        R"({"VR_Bay": [{"GamerID": "2", "GamerTag": "Bo", "Value": -59000}], "VR_Odd": [{"Value": -1e40}]})",
-    };
-    for (const char* text : cases) {
-        write(text);
-        {
-            KyLeaderboardManager boards;
-            ASSERT_TRUE(boards.init(file));
-            boards.submitScoreFor("VR_Bay", "76561197960265729", "Ana", 61.25f);
-            boards.release();
-        }
-        const std::vector<KyLeaderboardManager::Row> bay = rows("VR_Bay");
-        ASSERT_EQ(bay.size(), 2u) << text;
-        EXPECT_EQ(bay[0].gamerId, "2") << text;
-        EXPECT_FLOAT_EQ(bay[0].value, 59.0f) << text;
-        EXPECT_EQ(bay[1].gamerId, "76561197960265729") << text;
-        EXPECT_FLOAT_EQ(bay[1].value, 61.25f) << text;
-        // A time that was out of range is no time: the row no longer ranks.
-        EXPECT_TRUE(rows("VR_Odd").empty()) << text;
-    }
-}
-
-// A stored value at the bottom of the 64-bit range (a float beyond it reads
-// as the smallest integer) still gives a finite time, with no overflow on the
-// way from the stored milliseconds to seconds.
-TEST_F(LeaderboardFileTest, AValueAtTheBottomOfTheIntegerRangeGivesAFiniteTime) {
-    write(R"({"VR_Bay": [{"GamerID": "2", "GamerTag": "Bo", "Value": -1e19}, {"GamerID": "3", "Value": -59000}]})");
-    const std::vector<KyLeaderboardManager::Row> bay = rows("VR_Bay");
-    ASSERT_EQ(bay.size(), 2u);
-    EXPECT_EQ(bay[0].gamerId, "3");
-    EXPECT_FLOAT_EQ(bay[0].value, 59.0f);
-    EXPECT_TRUE(std::isfinite(bay[1].value));
-    EXPECT_GT(bay[1].value, 9e15f);
-}
 }  // namespace
+
+TEST(LeaderboardValues, TimesGoOutAsNegativeMillisecondsAndComeBackAsSeconds) {
+    int64_t value = 0;
+    ASSERT_TRUE(KyLeaderboardManager::encodeTime(0.4321f, value));
+    EXPECT_EQ(value, -432);
+    ASSERT_TRUE(KyLeaderboardManager::encodeTime(61.25f, value));
+    EXPECT_EQ(value, -61250);
+    EXPECT_FLOAT_EQ(KyLeaderboardManager::decodeValue(-432), 0.432f);
+    EXPECT_FALSE(KyLeaderboardManager::encodeTime(std::numeric_limits<float>::quiet_NaN(), value));
+    EXPECT_FALSE(KyLeaderboardManager::encodeTime(std::numeric_limits<float>::infinity(), value));
+    EXPECT_FALSE(KyLeaderboardManager::encodeTime(1e30f, value));
+}
+
+TEST_F(LeaderboardTest, SubmittedTimesComeBackWithTheFriendsRowsAndNoStranger) {
+    services->setSignedIn("00000000000000a0", "Ana");
+    web.service.putScore("VR_Bay", "00000000000000b0", -50000);
+    web.service.putScore("VR_Bay", "00000000000000c0", -40000);  // a stranger, better than both
+    boards->submitScore("VR_Bay", 61.25f);
+    ASSERT_TRUE(KyTestWebService::waitFor([&] {
+        int64_t v = 0;
+        return web.service.getScore("VR_Bay", "00000000000000a0", v) && v == -61250;
+    }));
+    Query* q = boards->createQuery("VR_Bay");
+    boards->tick(0.0f);
+    EXPECT_EQ(q->getStatus(), Query::kPending);
+    settle();
+    ASSERT_EQ(q->getStatus(), Query::kDone);
+    ASSERT_EQ(q->getResults().size(), 2u);
+    EXPECT_EQ(q->getResults()[0].gamerTag, "Ana");
+    EXPECT_EQ(q->getResults()[0].gamerId, "00000000000000a0");
+    EXPECT_EQ(q->getResults()[0].rank, 3);
+    EXPECT_FLOAT_EQ(q->getResults()[0].value, 61.25f);
+    EXPECT_EQ(q->getResults()[1].gamerTag, "Bo");
+    EXPECT_EQ(q->getResults()[1].rank, 2);
+    q->removeRef();
+}
+
+TEST_F(LeaderboardTest, AnAnswerKeepsOnlyThePlayersAndFriendsReadableRows) {
+    services->setSignedIn("00000000000000a0", "Ana");
+    const KyLoopbackWebService& s = web.service;
+    const std::string answer = "[{\"AuthID\":\"" + s.encipher("00000000000000c0") + "\",\"Rank\":1,\"Value\":-40000}," +
+                               "{\"AuthID\":\"AAECAwQFBgcICQoLDA0ODxAREhM=\",\"Rank\":2,\"Value\":-1}," +
+                               "{\"AuthID\":\"" + s.encipher("00000000000000b0") + "\",\"Rank\":3,\"Value\":-50000}," +
+                               "{\"AuthID\":\"" + s.encipher("00000000000000a0") + "\",\"Rank\":4,\"Value\":\"x\"}," +
+                               "7]";
+    std::vector<KyLeaderboardManager::Row> rows;
+    ASSERT_TRUE(KyLeaderboardManager::readRetrieveAnswer(answer, *services, rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].gamerTag, "Bo");
+    EXPECT_EQ(rows[0].rank, 3);
+    EXPECT_FLOAT_EQ(rows[0].value, 50.0f);
+    for (const char* text : {"", "{}", "NotFound", "[1,"}) {
+        EXPECT_FALSE(KyLeaderboardManager::readRetrieveAnswer(text, *services, rows)) << text;
+        EXPECT_TRUE(rows.empty()) << text;
+    }
+    EXPECT_TRUE(KyLeaderboardManager::readRetrieveAnswer("[]", *services, rows));
+}
+
+TEST_F(LeaderboardTest, QueriesAreSharedForAMinuteOrUntilASubmission) {
+    services->setSignedIn("00000000000000a0", "Ana");
+    Query* first = boards->createQuery("VR_Bay");
+    Query* second = boards->createQuery("VR_Bay");
+    EXPECT_EQ(first, second);
+    Query* other = boards->createQuery("vr_bay");
+    EXPECT_NE(other, first) << "names match exactly";
+    boards->tick(59.0f);
+    Query* third = boards->createQuery("VR_Bay");
+    EXPECT_EQ(third, first);
+    boards->submitScore("VR_Bay", 70.0f);
+    Query* fresh = boards->createQuery("VR_Bay");
+    EXPECT_NE(fresh, first);
+    EXPECT_TRUE(first->isExpired());
+    for (Query* q : {first, second, third, other, fresh}) q->removeRef();
+}
+
+TEST_F(LeaderboardTest, TheSecondQueryWaitsForTheFirst) {
+    services->setSignedIn("00000000000000a0", "Ana");
+    Query* a = boards->createQuery("VR_A");
+    Query* b = boards->createQuery("VR_B");
+    boards->tick(0.0f);
+    EXPECT_EQ(boards->getActiveQuery(), a);
+    ASSERT_TRUE(KyTestWebService::waitFor([&] { return !boards->isTransferPending(); }));
+    EXPECT_EQ(retrieveCount(), 1u);
+    EXPECT_EQ(b->getStatus(), Query::kPending);
+    boards->tick(0.0f);  // finishes a, starts b in the same tick
+    EXPECT_EQ(a->getStatus(), Query::kDone);
+    EXPECT_EQ(boards->getActiveQuery(), b);
+    settle();
+    EXPECT_EQ(b->getStatus(), Query::kDone);
+    EXPECT_EQ(retrieveCount(), 2u);
+    a->removeRef();
+    b->removeRef();
+}
+
+TEST_F(LeaderboardTest, AHeldQueryIsNeverDroppedAndAReleasedOldOneIs) {
+    services->setSignedIn("00000000000000a0", "Ana");
+    Query* q = boards->createQuery("VR_Bay");
+    boards->tick(0.0f);
+    settle();
+    for (int i = 0; i < 5; ++i) boards->tick(100.0f);
+    ASSERT_EQ(boards->getQueue().size(), 1u);
+    EXPECT_EQ(boards->getQueue()[0], q);
+    EXPECT_EQ(q->getStatus(), Query::kDone);
+    q->removeRef();
+    boards->tick(0.0f);
+    EXPECT_TRUE(boards->getQueue().empty());
+}
+
+TEST_F(LeaderboardTest, SignedOutQueriesFailAtOnceAndNothingIsSent) {
+    Query* q = boards->createQuery("VR_Bay");
+    boards->submitScore("VR_Bay", 30.0f);
+    boards->tick(0.0f);
+    EXPECT_EQ(q->getStatus(), Query::kFailed);
+    Query* again = boards->createQuery("VR_Bay");
+    EXPECT_NE(again, q) << "a failed query is not shared";
+    // Signing out ages what was shared.
+    services->setSignedIn("00000000000000a0", "Ana");
+    boards->tick(0.0f);
+    settle();
+    services->setSignedOut();
+    EXPECT_TRUE(again->isExpired());
+    EXPECT_EQ(retrieveCount(), 1u);
+    EXPECT_EQ(web.server.received().size(), 1u) << "the signed-out submission sent nothing";
+    q->removeRef();
+    again->removeRef();
+}

@@ -1,5 +1,5 @@
-// The challenge's download toast over a challenge against the local
-// leaderboard and title storage: its screen from data/ is registered with
+// The challenge's download toast over a challenge against the loopback web
+// service's leaderboard and title storage: its screen from data/ is registered with
 // the game's HUDs, the toast comes in as the leaderboard is asked for, stays
 // while the runs download and goes out once the start lights are done; the
 // hide event ends a toast still waiting before it shows, and one on screen
@@ -20,7 +20,8 @@
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 #include "KyTestGameServices.h"
-#include "KyTitleStorageManager.h"
+#include "KyGenericTitleStorageManager.h"
+#include "KyTestWebService.h"
 #include "KyToastManager.h"
 #include "KyTrackTestSupport.h"
 #include "KyUITestEntityTypes.h"
@@ -74,8 +75,8 @@ protected:
         toasts.create()->init();
         storage.create();
         services.create()->setSignedIn("1001", "Me");
-        titles.create()->init(root + "Titles/");
-        boards.create()->init(root + "Boards.json");
+        titles.create()->init();
+        boards.create()->init();
         config.trackName = "Sample";
         g_toastBoat = &world.addBoat({0.0f, 0.0f, 0.5f});
         KyChallengeGame::hooks().getBoat = &toastTestBoat;
@@ -97,6 +98,7 @@ protected:
     // One frame as the action mode runs it: network, rules, then the
     // "Final" phase with the toasts.
     void frame() {
+        ASSERT_TRUE(KyTestWebService::waitFor([&] { return !titles->isTransferPending() && !boards->isTransferPending(); }));
         titles->tick(kToastFrame);
         boards->tick(kToastFrame);
         game->tick(kToastFrame);
@@ -116,7 +118,8 @@ protected:
     KyScopedComponent<KyToastManager> toasts;
     KyScopedComponent<KyStorageManager> storage;
     KyScopedComponent<KyTestGameServices> services;
-    KyScopedComponent<KyTitleStorageManager> titles;
+    KyTestWebService web;
+    KyScopedComponent<KyGenericTitleStorageManager> titles;
     KyScopedComponent<KyLeaderboardManager> boards;
     KyGameConfig config;
     std::unique_ptr<KyChallengeGame> game;

@@ -1,7 +1,7 @@
-// The time challenge against the local leaderboard and title storage: the
-// first run races alone and uploads, the second downloads the run and
-// races against it, slower, cut-off and failed runs, the participant
-// limit, and the clock standing still while downloading.
+// The time challenge against the loopback web service: the first run races
+// alone and uploads, the second downloads the run and races against it,
+// slower, cut-off and failed runs, the participant limit, the clock standing
+// still while downloading, and the ghostless run without an address.
 #include "KyBoatWorld.h"
 #include "KyChallengeGame.h"
 #include "KyEventManager.h"
@@ -14,14 +14,15 @@
 #include "KyScopedComponent.h"
 #include "KyStorageManager.h"
 #include "KyTestGameServices.h"
-#include "KyTitleStorageManager.h"
+#include "KyGenericTitleStorageManager.h"
+#include "KyTestWebService.h"
 #include "KyTrackTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -38,8 +39,8 @@ protected:
         root = pattern + "/";
         storage.create();
         services.create()->setSignedIn("1001", "Me");
-        titles.create()->init(root + "Titles/");
-        boards.create()->init(root + "Boards.json");
+        titles.create()->init();
+        boards.create()->init();
         config.trackName = "Sample";
         g_challengeBoat = &world.addBoat({0.0f, 0.0f, 0.5f});
         KyChallengeGame::hooks().getBoat = &challengeTestBoat;
@@ -62,6 +63,7 @@ protected:
     }
     // One frame: the network answers, then the rules run.
     void frame() {
+        ASSERT_TRUE(KyTestWebService::waitFor([&] { return !titles->isTransferPending() && !boards->isTransferPending(); }));
         titles->tick(kFrame);
         boards->tick(kFrame);
         game->tick(kFrame);
@@ -84,7 +86,15 @@ protected:
         finish(time, dnf);
         runUntil("PostGame");
     }
-    std::string ghostPath(const std::string& owner) const { return root + "Titles/" + owner + "/ghost/Sample"; }
+    bool hasGhost(const std::string& owner) {
+        std::vector<uint8_t> bytes;
+        return web.service.getFile(owner, "ghost/Sample", bytes);
+    }
+    // The best time of the player on the board, seconds; -1 when none.
+    double boardTime(const std::string& owner) {
+        int64_t value = 0;
+        return web.service.getScore("VR_Sample", owner, value) ? double(value) * -0.001 : -1.0;
+    }
     int32_t pauses() const { return frames.tm->getPauseRequestCount(); }
 
     KyFrameManagers frames;
@@ -92,7 +102,8 @@ protected:
     std::string root;
     KyScopedComponent<KyStorageManager> storage;
     KyScopedComponent<KyTestGameServices> services;
-    KyScopedComponent<KyTitleStorageManager> titles;
+    KyTestWebService web;
+    KyScopedComponent<KyGenericTitleStorageManager> titles;
     KyScopedComponent<KyLeaderboardManager> boards;
     KyGameConfig config;
     std::unique_ptr<KyChallengeGame> game;
@@ -119,10 +130,12 @@ TEST_F(ChallengeGameTest, FirstRunUploadsThenTheSecondRacesAgainstIt) {
     finish(42.0);
     runUntil("SaveGhost", 2);
     runUntil("PostGame");
-    ASSERT_TRUE(fs::exists(ghostPath("1001")));
+    ASSERT_TRUE(hasGhost("1001"));
+    ASSERT_TRUE(KyTestWebService::waitFor([&] { return boardTime("1001") == 42.0; }));
 
     // The second run finds the run and the time.
-    const auto mtime = fs::last_write_time(ghostPath("1001"));
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(web.service.getFile("1001", "ghost/Sample", stored));
     newGame();
     runUntil("PreGame");
     const KyChallengeGame::Participant& self = game->getParticipants()[0];
@@ -140,33 +153,37 @@ TEST_F(ChallengeGameTest, FirstRunUploadsThenTheSecondRacesAgainstIt) {
     finish(50.0);
     runUntil("SubmitScore", 2);
     runUntil("PostGame");
-    EXPECT_EQ(fs::last_write_time(ghostPath("1001")), mtime);
-    auto query = boards->createQuery("VR_Sample");
-    boards->tick(0.0f);
-    ASSERT_EQ(query->getResults().size(), 1u);
-    EXPECT_FLOAT_EQ(query->getResults()[0].value, 42.0f);  // the better time stays
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(web.service.getFile("1001", "ghost/Sample", after));
+    EXPECT_EQ(after, stored);
+    // The submission arrives; the service keeps the better time.
+    ASSERT_TRUE(KyTestWebService::waitFor([&] {
+        int submits = 0;
+        for (const auto& r : web.server.received()) submits += r.target == "/leaderboards/submit";
+        return submits == 2;
+    }));
+    EXPECT_EQ(boardTime("1001"), 42.0);
     game->end();
     EXPECT_FALSE(storage->getGameData().hasMember("ChallengeParticipants"));
 }
 
 TEST_F(ChallengeGameTest, ACutOffRunSubmitsAndUploadsNothing) {
     race(10.0, 2.0f, true);
-    EXPECT_FALSE(fs::exists(ghostPath("1001")));
-    auto query = boards->createQuery("VR_Sample");
-    boards->tick(0.0f);
-    EXPECT_TRUE(query->getResults().empty());
+    EXPECT_FALSE(hasGhost("1001"));
+    for (const auto& r : web.server.received())
+        EXPECT_TRUE(r.target == "/leaderboards/retrieve" || r.target == "/title_storage/load") << r.target;
 }
 
 TEST_F(ChallengeGameTest, TakesAtMostThreeOtherPlayersAndDiscardsEmptyRuns) {
-    for (int i = 0; i < 5; ++i)
-        boards->submitScoreFor("VR_Sample", "p" + std::to_string(i), "P" + std::to_string(i), 30.0f + float(i));
-    boards->submitScoreFor("VR_Sample", "1001", "Me", 29.0f);
+    for (int i = 0; i < 5; ++i) {
+        const std::string id = "p" + std::to_string(i);
+        services->addFriend(id, "P" + std::to_string(i));
+        web.service.putScore("VR_Sample", id, -30000 - 1000 * i);
+    }
+    web.service.putScore("VR_Sample", "1001", -29000);
     // p0 holds an empty run, p1 a damaged one, p2 a real one.
-    fs::create_directories(root + "Titles/p0/ghost");
-    fs::create_directories(root + "Titles/p1/ghost");
-    fs::create_directories(root + "Titles/p2/ghost");
-    std::ofstream(ghostPath("p0"), std::ios::binary) << std::string("\x02\x00", 2);
-    std::ofstream(ghostPath("p1"), std::ios::binary) << std::string("\x02Sample", 7);
+    web.service.putFile("p0", "ghost/Sample", {0x02, 0x00});
+    web.service.putFile("p1", "ghost/Sample", {0x02, 'S', 'a', 'm', 'p', 'l', 'e'});
     {
         KyGhostRecorder recorder(g_challengeBoat);
         recorder.start(300.0f, 0.0f);
@@ -174,7 +191,7 @@ TEST_F(ChallengeGameTest, TakesAtMostThreeOtherPlayersAndDiscardsEmptyRuns) {
         recorder.stop();
         KyArray<uint8_t> blob;
         recorder.saveBlob(blob);
-        std::ofstream(ghostPath("p2"), std::ios::binary).write(reinterpret_cast<const char*>(blob.data()), blob.size());
+        web.service.putFile("p2", "ghost/Sample", std::vector<uint8_t>(blob.data(), blob.data() + blob.size()));
     }
     newGame();
     runUntil("PreGame");
@@ -194,7 +211,9 @@ TEST_F(ChallengeGameTest, TakesAtMostThreeOtherPlayersAndDiscardsEmptyRuns) {
 }
 
 TEST_F(ChallengeGameTest, NoConnectionEndsInTheErrorBox) {
-    boards->setOffline(true);
+    // Nothing answers at the address.
+    KyWebService::current().configure("http://127.0.0.1:1", KyLoopbackWebService::kTestKey,
+                                      KyLoopbackWebService::kTestIv);
     newGame();
     runUntil("Exit");
     EXPECT_EQ(game->getErrorText(), "Challenge_NotConnected");
@@ -203,11 +222,35 @@ TEST_F(ChallengeGameTest, NoConnectionEndsInTheErrorBox) {
     EXPECT_EQ(pauses(), 0);
 
     // The own run failing to download is an error as well.
-    boards->setOffline(false);
-    titles->setOffline(true);
+    KyWebService::current().configure(web.server.url(""), KyLoopbackWebService::kTestKey,
+                                      KyLoopbackWebService::kTestIv);
+    web.server.setHandler("/title_storage/load", [](const KyLoopbackHttpServer::Received&) {
+        return KyLoopbackHttpServer::Answer{500, "no such service!"};
+    });
     newGame();
     runUntil("Exit");
     EXPECT_EQ(game->getErrorText(), "Challenge_NotConnected");
+}
+
+TEST_F(ChallengeGameTest, WithoutAnAddressTheRaceRunsGhostlessAndSendsNothing) {
+    KyWebService::current().clear();
+    race(42.0);
+    EXPECT_TRUE(game->isGhostless());
+    ASSERT_EQ(game->getParticipants().size(), 1u);
+    EXPECT_FALSE(game->getParticipants()[0].hasGhost);
+    EXPECT_TRUE(game->getErrorText().empty());
+    EXPECT_EQ(storage->getGameData()["ChallengeParticipants"]["Info"].asString(), "Challenge_NoOneRanked");
+    EXPECT_TRUE(web.server.received().empty());
+}
+
+TEST_F(ChallengeGameTest, AGameGoneWhileItsRunsDownloadIsNotCalledBack) {
+    newGame();
+    runUntil("LoadGhosts");
+    ASSERT_GT(titles->getPendingCount(), 0u);
+    game.reset();
+    ASSERT_TRUE(KyTestWebService::waitFor([&] { return !titles->isTransferPending(); }));
+    titles->tick(kFrame);
+    EXPECT_EQ(titles->getPendingCount(), 0u);
 }
 
 TEST_F(ChallengeGameTest, LosingTheSignInBeforeTheStartEndsTheGame) {

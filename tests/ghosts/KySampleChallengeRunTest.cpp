@@ -1,5 +1,5 @@
-// A time challenge on the sample track against the local leaderboard and
-// title storage, played headless twice: the first run races alone, uploads
+// A time challenge on the sample track against the loopback web service,
+// played headless twice: the first run races alone, uploads
 // its recording and submits its time; the second downloads that recording
 // and races a little slower against the ghost, which is invisible beside
 // the player at the start and shows once it has pulled away. The same runs
@@ -45,7 +45,8 @@
 #include "KyStuntTable.h"
 #include "KyTestGameServices.h"
 #include "KyTestPng.h"
-#include "KyTitleStorageManager.h"
+#include "KyGenericTitleStorageManager.h"
+#include "KyTestWebService.h"
 #include "KyTrackTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,8 @@ protected:
         root = pattern + "/";
         storage.create();
         services.create()->setSignedIn("2002", "Pilot");
-        titles.create()->init(root + "Titles/");
-        boards.create()->init(root + "Leaderboards.json");
+        titles.create()->init();
+        boards.create()->init();
         boats.create()->init();
         track.create()->init();
         factory.create();
@@ -171,6 +172,8 @@ protected:
                             !game.getStateMachine().isInState("Exit");
              ++frame) {
             if (stepPhysics) world.dynamics->onSync(kSampleChallengeRunFrame);
+            EXPECT_TRUE(KyTestWebService::waitFor(
+                [&] { return !titles->isTransferPending() && !boards->isTransferPending(); }));
             titles->tick(kSampleChallengeRunFrame);
             boards->tick(kSampleChallengeRunFrame);
             if (onRaceFrame) onRaceFrame(float(racer->race.raceTime), *racer);
@@ -214,7 +217,8 @@ protected:
     std::string root;
     KyScopedComponent<KyStorageManager> storage;
     KyScopedComponent<KyTestGameServices> services;
-    KyScopedComponent<KyTitleStorageManager> titles;
+    KyTestWebService web;
+    KyScopedComponent<KyGenericTitleStorageManager> titles;
     KyScopedComponent<KyLeaderboardManager> boards;
     KyScopedComponent<KyBoatManager> boats;
     KyScopedComponent<KyTrackManager> track;
@@ -227,14 +231,11 @@ TEST_F(SampleChallengeRun, FirstRunUploadsAndTheSecondRacesTheFadingGhost) {
     EXPECT_EQ(first.endState, "PostGame");
     EXPECT_FALSE(first.hadGhost);
     EXPECT_GT(first.time, 10.0);
-    const std::string ghost = root + "Titles/2002/ghost/Sample";
-    ASSERT_TRUE(fs::exists(ghost));
-    const auto uploaded = fs::last_write_time(ghost);
-    auto query = boards->createQuery("VR_Sample");
-    boards->tick(0.0f);
-    ASSERT_EQ(query->getResults().size(), 1u);
-    EXPECT_EQ(query->getResults()[0].gamerTag, "Pilot");
-    EXPECT_NEAR(query->getResults()[0].value, first.time, 1e-3);
+    std::vector<uint8_t> uploaded;
+    ASSERT_TRUE(web.service.getFile("2002", "ghost/Sample", uploaded));
+    int64_t value = 0;
+    ASSERT_TRUE(KyTestWebService::waitFor([&] { return web.service.getScore("VR_Sample", "2002", value); }));
+    EXPECT_NEAR(double(value) * -0.001, first.time, 1e-3);
 
     const Run second = race(27.0f);
     EXPECT_EQ(second.endState, "PostGame");
@@ -242,7 +243,9 @@ TEST_F(SampleChallengeRun, FirstRunUploadsAndTheSecondRacesTheFadingGhost) {
     EXPECT_GT(second.time, first.time);
     EXPECT_FLOAT_EQ(second.minAlpha, 0.0f);  // beside the player: invisible
     EXPECT_FLOAT_EQ(second.maxAlpha, 1.0f);  // pulled away: fully shown
-    EXPECT_EQ(fs::last_write_time(ghost), uploaded);  // slower: not uploaded again
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(web.service.getFile("2002", "ghost/Sample", after));
+    EXPECT_EQ(after, uploaded);  // slower: not uploaded again
 }
 
 namespace {

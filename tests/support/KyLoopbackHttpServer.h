@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -15,13 +16,19 @@
 
 // An HTTP/1.1 server on 127.0.0.1 for one test: answers every request with the
 // configured status and body (or never answers when `silent`), or a target
-// given its own answer with that one; one request per connection; keeps what
-// it received. `port` 0 takes a free port.
+// given its own answer or handler with that one; one request per connection;
+// keeps what it received. Handlers run on the server's thread, one request at
+// a time. `port` 0 takes a free port.
 class KyLoopbackHttpServer {
 public:
     struct Received {
         std::string method, target, headers, body;
     };
+    struct Answer {
+        int status = 200;
+        std::string body;
+    };
+    using Handler = std::function<Answer(const Received&)>;
 
     explicit KyLoopbackHttpServer(int status = 200, std::string body = "", bool silent = false, uint16_t port = 0)
         : m_status(status), m_body(std::move(body)), m_silent(silent) {
@@ -59,11 +66,18 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         m_routes[target] = {status, std::move(body)};
     }
+    // Answers requests for exactly `target` with what the handler returns.
+    void setHandler(const std::string& target, Handler handler) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handlers[target] = std::move(handler);
+    }
     std::vector<Received> received() {
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_received;
     }
     int connections() const { return m_connections.load(); }
+    // A long-running server keeps nothing of what it received.
+    void setKeepReceived(bool keep) { m_keepReceived = keep; }
 
 private:
     // Waits for `fd` or the stop pipe; false once the test is over.
@@ -117,7 +131,7 @@ private:
             if (n <= 0) return;
             r.body.append(buf, size_t(n));
         }
-        {
+        if (m_keepReceived) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_received.push_back(r);
         }
@@ -127,10 +141,18 @@ private:
         }
         int status = m_status;
         std::string body = m_body;
+        Handler handler;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             auto route = m_routes.find(r.target);
             if (route != m_routes.end()) status = route->second.first, body = route->second.second;
+            auto found = m_handlers.find(r.target);
+            if (found != m_handlers.end()) handler = found->second;
+        }
+        if (handler) {
+            const Answer answer = handler(r);
+            status = answer.status;
+            body = answer.body;
         }
         const std::string reply = "HTTP/1.1 " + std::to_string(status) + " Status\r\nContent-Length: " +
                                   std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
@@ -148,6 +170,8 @@ private:
     std::mutex m_mutex;
     std::vector<Received> m_received;
     std::map<std::string, std::pair<int, std::string>> m_routes;
+    std::map<std::string, Handler> m_handlers;
     std::atomic<int> m_connections{0};
+    std::atomic<bool> m_keepReceived{true};
 };
 

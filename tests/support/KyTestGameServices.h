@@ -1,7 +1,7 @@
 #pragma once
 // Game services without a platform: a test signs the player in and out
 // itself (setSignedIn, setSignedOut); sign-in requests, sign-out requests
-// and achievements go nowhere.
+// and achievements go nowhere; a test adds the friends.
 #include "KyGameServicesManager.h"
 
 #include <string>
@@ -14,4 +14,5 @@ public:
     void startPlatformSignIn() override {}
     void startPlatformSignOut() override {}
     void unlockPlatformAchievement(const std::string&) override {}
+    void addFriend(const std::string& id, const std::string& name) { m_friends.push_back({id, name}); }
 };

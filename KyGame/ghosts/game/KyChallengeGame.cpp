@@ -16,6 +16,7 @@
 #include "KyPopupManager.h"
 #include "KyStorageManager.h"
 #include "KyToastManager.h"
+#include "KyWebService.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +51,7 @@ KyChallengeGame::KyChallengeGame(KyProject* level, KyGameConfig* config) : KyBas
     s->onExit = [this] {
         m_pause.reset();
         raiseDisable(-1);
-        m_query.reset();
+        dropQuery();
     };
     s = m_fsm.addState("LoadGhosts");
     s->onEnter = [this] { enterLoadGhosts(); };
@@ -118,9 +119,19 @@ KyChallengeGame::~KyChallengeGame() {
     // A box still up must not call back into a game that is gone.
     if (KyPopupManager* popups = KyPopupManager::instance(); popups && m_messageBoxId != 0)
         popups->closePopup(m_messageBoxId);
-    if (KyTitleStorageManager* storage = KyTitleStorageManager::instance()) storage->cancel(this);
+    // Transfers still under way finish unheard: each base is its own callback.
+    if (KyTitleStorageManager* storage = KyTitleStorageManager::instance()) {
+        storage->cancel(static_cast<KyTitleStorageManager::LoadCallback*>(this));
+        storage->cancel(static_cast<KyTitleStorageManager::SaveCallback*>(this));
+    }
+    dropQuery();
     releaseGhosts();
     m_recorder.reset();
+}
+
+void KyChallengeGame::dropQuery() {
+    if (m_query) m_query->removeRef();
+    m_query = nullptr;
 }
 
 void KyChallengeGame::releaseGhosts() {
@@ -181,13 +192,30 @@ KyRacer* KyChallengeGame::findLocalHuman() const {
 void KyChallengeGame::enterGetLeaderboard() {
     m_pause = std::make_unique<KyPauseRequest>();
     raiseDisable(1);
-    KyLeaderboardManager* boards = KyLeaderboardManager::instance();
-    m_query = boards ? boards->createQuery(getLeaderboardName()) : nullptr;
+    m_ghostless = !KyWebService::current().hasAddress();
+    if (m_ghostless) {
+        kyLog("KyChallengeGame: no web service address is set: racing without the leaderboard and ghosts\n");
+    } else {
+        KyLeaderboardManager* boards = KyLeaderboardManager::instance();
+        dropQuery();
+        m_query = boards ? boards->createQuery(getLeaderboardName()) : nullptr;
+    }
     challengeDocument()["ChallengeParticipants"]["Info"].putValue("Challenge_Downloading");
     if (KyToastManager* toasts = KyToastManager::instance()) toasts->showToast(new KyChallengeDownloadToast());
 }
 
 void KyChallengeGame::tickGetLeaderboard() {
+    if (m_ghostless) {
+        const KyGameServicesManager* services = KyGameServicesManager::instance();
+        Participant self;
+        if (services) {
+            self.gamerId = services->getUserId();
+            self.gamerTag = services->getGamerTag();
+        }
+        m_participants.assign(1, self);
+        m_fsm.pulseCondition("Success");
+        return;
+    }
     if (m_query && m_query->getStatus() == KyLeaderboardManager::KyQuery::kPending) return;
     if (!m_query || m_query->getStatus() != KyLeaderboardManager::KyQuery::kDone) {
         m_errorText = "Challenge_NotConnected";
@@ -204,6 +232,8 @@ void KyChallengeGame::tickGetLeaderboard() {
     m_participants.clear();
     m_participants.push_back(self);
     for (const KyLeaderboardManager::Row& row : m_query->getResults()) {
+        kyLog("KyChallengeGame: %s's run on the board at %.3f s, rank %d\n", row.gamerTag.c_str(), double(row.value),
+              int(row.rank));
         if (int32_t(m_participants.size()) >= kMaxParticipants) break;
         if (row.gamerId == self.gamerId) continue;
         Participant p;
@@ -216,6 +246,11 @@ void KyChallengeGame::tickGetLeaderboard() {
 void KyChallengeGame::enterLoadGhosts() {
     m_pause = std::make_unique<KyPauseRequest>();
     raiseDisable(1);
+    if (m_ghostless) {
+        for (Participant& p : m_participants) p.pending = false;
+        m_fsm.pulseCondition("Success");
+        return;
+    }
     KyTitleStorageManager* storage = KyTitleStorageManager::instance();
     for (size_t i = 0; i < m_participants.size(); ++i) {
         if (storage) storage->load(m_participants[i].gamerId, getGhostFileName(), this, int32_t(i));
@@ -244,6 +279,7 @@ void KyChallengeGame::onLoaded(int32_t result, const KyArray<uint8_t>& data, int
             ghost->finishLoad(nullptr, 0x811c9dc5u);
             p.ghost = ghost;
             p.hasGhost = true;
+            kyLog("KyChallengeGame: racing the ghost of %s (%.3f s)\n", p.gamerTag.c_str(), double(ghost->getDuration()));
         } else {
             // Empty, or damaged and read as empty.
             ghost->removeRef();
@@ -337,6 +373,7 @@ void KyChallengeGame::tickGame(float dt) {
     if (!human || !human->race.finished) return;
     m_fsm.setCondition("Finished", true);
     if (human->race.devAssisted || human->race.dnf) return;
+    if (m_ghostless) return;
     const float best = m_participants.empty() ? FLT_MAX : challengeGhostTime(m_participants[0]);
     if (human->race.raceTime < double(best)) m_fsm.setCondition("ImprovedTime", true);
 }
@@ -346,12 +383,12 @@ void KyChallengeGame::enterSaveGhost() {
     if (m_recorder) m_recorder->saveBlob(blob);
     KyTitleStorageManager* storage = KyTitleStorageManager::instance();
     const std::string owner = m_participants.empty() ? std::string() : m_participants[0].gamerId;
-    if (storage) storage->save(owner, getGhostFileName(), blob, this);
-    else onSaved(KyTitleStorageManager::kFailure);
+    if (storage) storage->save(owner, getGhostFileName(), blob, this, 0);
+    else onSaved(true, 0);
 }
 
-void KyChallengeGame::onSaved(int32_t result) {
-    if (result != KyTitleStorageManager::kSuccess) {
+void KyChallengeGame::onSaved(bool error, int32_t) {
+    if (error) {
         m_errorText = "Challenge_NotConnected";
         m_fsm.pulseCondition("Failure");
         return;
@@ -363,6 +400,6 @@ void KyChallengeGame::onSaved(int32_t result) {
 void KyChallengeGame::submitScore() {
     const KyRacer* human = findLocalHuman();
     KyLeaderboardManager* boards = KyLeaderboardManager::instance();
-    if (!human || !boards || human->race.devAssisted || human->race.dnf) return;
+    if (m_ghostless || !human || !boards || human->race.devAssisted || human->race.dnf) return;
     boards->submitScore(getLeaderboardName(), float(human->race.raceTime));
 }

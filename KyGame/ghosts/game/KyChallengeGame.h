@@ -8,7 +8,9 @@
 // assisted finish neither. The game clock stands still while the board and
 // the runs download, with the download toast over the race from the
 // leaderboard's request until the start lights are done. No opponents,
-// intro or stories.
+// intro or stories. Without the web service's address (an offline set-up)
+// the challenge says so in one log line and races without a board or
+// ghosts, and stores and submits nothing.
 //
 // Message boxes have no screen yet: their text is logged and they close at
 // once. Main thread only.
@@ -67,7 +69,9 @@ public:
 
     // KyTitleStorageManager callbacks
     void onLoaded(int32_t result, const KyArray<uint8_t>& data, int32_t index) override;
-    void onSaved(int32_t result) override;
+    void onSaved(bool error, int32_t userValue) override;
+    // No web service address: no board, no ghosts, nothing stored.
+    bool isGhostless() const { return m_ghostless; }
 
 protected:
     void registerHuds(const KyJsonContainer& eventData) override;
@@ -89,7 +93,10 @@ private:
     void showMessage(const char* heading, const char* body);
     void releaseGhosts();
 
-    std::shared_ptr<KyLeaderboardManager::KyQuery> m_query;
+    void dropQuery();
+
+    KyLeaderboardManager::KyQuery* m_query = nullptr;  // one reference
+    bool m_ghostless = false;
     std::string m_errorText;
     std::vector<Participant> m_participants;
     std::unique_ptr<KyGhostRecorder> m_recorder;
