@@ -36,7 +36,7 @@ TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
 
 TEST(SampleRaceRun, ActionFirstWithoutALevelGoesToTheFrontEndAndThenRaces) {
     const RunResult r =
-        runOstrel("--frames 200 --draw-every=50 --GameMode=Action --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+        runOstrel("--frames 200 --GraphicsLevel=Low --GameMode=Action --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     const size_t first = at(o, "game mode: Action\n", at(o, "game mode: ExpansionFile\n"));

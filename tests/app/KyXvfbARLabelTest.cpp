@@ -1,7 +1,7 @@
 // The sample race's AR label in the running program, read back from the X
 // server's frame buffer: once the race has reached its pre-game state and
 // the tip box before it has gone, the label over the first bend (its
-// magenta panel) stands ahead and left of the chase camera, high in the
+// purple panel) stands ahead and left of the chase camera, high in the
 // view, and nowhere else. The sample slalom under way: the gates ahead show
 // their side labels. KY_AR_LABEL_PNG=<path> and KY_SLALOM_LABELS_PNG=<path>
 // also write the screens as PNGs. Skipped without xvfb-run.
@@ -21,13 +21,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-int magentaIn(const XvfbScreenFile& screen, float x0, float y0, float x1, float y1) {
+int purpleIn(const XvfbScreenFile& screen, float x0, float y0, float x1, float y1) {
     int n = 0;
     for (int y = int(y0 * screen.height); y < int(y1 * screen.height); ++y)
         for (int x = int(x0 * screen.width); x < int(x1 * screen.width); ++x) {
             int c[3];
             screen.rgb(x, y, c);
-            // Magenta even under a dimming overlay: red and blue well above green.
+            // The purple panel even under a dimming overlay: red and blue well above green.
             n += c[0] >= 30 && c[0] > 3 * c[1] && c[2] > 2 * c[1];
         }
     return n;
@@ -71,10 +71,10 @@ TEST(XvfbARLabel, TheLabelStandsOverTheFirstBendFromTheChaseCamera) {
     runUntilState("", "PreGame", 3, screen, output);
     if (HasFatalFailure()) return;
     writePng(screen, "KY_AR_LABEL_PNG");
-    EXPECT_GT(magentaIn(screen, 0.0f, 0.0f, 0.55f, 0.6f), 300) << "the label's panel ahead-left, high in the view\n"
+    EXPECT_GT(purpleIn(screen, 0.0f, 0.0f, 0.55f, 0.6f), 300) << "the label's panel ahead-left, high in the view\n"
                                                               << output;
-    EXPECT_EQ(magentaIn(screen, 0.55f, 0.0f, 1.0f, 1.0f), 0);
-    EXPECT_EQ(magentaIn(screen, 0.0f, 0.6f, 0.55f, 1.0f), 0);
+    EXPECT_EQ(purpleIn(screen, 0.55f, 0.0f, 1.0f, 1.0f), 0);
+    EXPECT_EQ(purpleIn(screen, 0.0f, 0.6f, 0.55f, 1.0f), 0);
 }
 
 // The sample slalom under way: the gates ahead are lit and show their side

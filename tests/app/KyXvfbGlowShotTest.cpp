@@ -14,10 +14,11 @@
 namespace {
 // Above the horizon: pixels of the lamps' own colour (a strong red or
 // green, the rest dark), pixels where that colour leads (a lamp or the
-// glow over the sky and the gantry), and near-white ones with their mean
-// position.
+// glow over the sky and the gantry), those where it also leads blue (a
+// red glow, not the purple of the track's label over the bend blended with
+// the bolts and the glare), and near-white ones with their mean position.
 struct SkyCount {
-    int lamp = 0, tinted = 0, white = 0;
+    int lamp = 0, tinted = 0, pure = 0, white = 0;
     double whiteX = 0.0, whiteY = 0.0;
 };
 SkyCount countSky(const ProgramShot& shot, bool green, float horizon) {
@@ -29,7 +30,10 @@ SkyCount countSky(const ProgramShot& shot, bool green, float horizon) {
             const int r = p[2], g = p[1], b = p[0];
             const int main = green ? g : r, other = green ? r : g;
             if (main > 180 && other < 90 && b < 90) ++c.lamp;
-            if (main > 150 && main > other + (green ? 60 : 40)) ++c.tinted;
+            if (main > 150 && main > other + (green ? 60 : 40)) {
+                ++c.tinted;
+                if (main > b + 40) ++c.pure;
+            }
             if (r > 240 && g > 240 && b > 230) {
                 ++c.white;
                 c.whiteX += x;
@@ -57,7 +61,7 @@ TEST(XvfbGlowShot, LitLampsGlowRedThenGreenAndTheSunGlaresAheadOfTheGrid) {
     EXPECT_GT(red.tinted, 3 * std::max(red.lamp, 300)) << "red lamps glow beyond their squares: " << red.lamp
                                                         << " lamp pixels, " << red.tinted << " red ones";
     EXPECT_GT(green.tinted, 5000) << "green glows after the start";
-    EXPECT_EQ(countSky(after, false, horizonAfter).tinted, 0) << "no red glow after the start";
+    EXPECT_EQ(countSky(after, false, horizonAfter).pure, 0) << "no red glow after the start";
     for (const SkyCount* c : {&red, &green}) {
         EXPECT_GT(c->white, 1500) << "the sun's glare";
         EXPECT_LT(c->whiteX, 0.5) << "the sun stands left of the course's heading";

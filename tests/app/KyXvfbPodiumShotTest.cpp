@@ -3,7 +3,7 @@
 // the shot taken a second or so after the player's finish comes from the
 // podium's camera (the program logs its eye) and shows the winner's boat
 // (the player's, in its black paint) at the middle mark, the runner-up's
-// orange and the third's green boats beside it, the banner's orange paint
+// and the third's boats beside it in their own paints, the banner's orange paint
 // behind them and the siren's blue glow on the quay. Skipped without
 // xvfb-run.
 #include "KyProgramRun.h"
@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -89,15 +90,23 @@ TEST(XvfbPodiumShot, AfterTheFinishThePodiumShowsTheFirstThreeTheBannerAndTheSir
     const auto winner = view.project(182.0, 24.0, 0.3);
     const std::array<double, 3> black = shot.rgb(winner[0], winner[1], 3);
     EXPECT_LT(black[0] + black[1] + black[2], 150.0) << showPodiumColour(black) << " at " << winner[0] << "," << winner[1];
-    // Second (Flame: orange) on the camera's right, third (Forest: green) on its left.
+    // Second on the camera's right, third on its left, each in its own
+    // paint: which paints the opponents wear is drawn at random with the
+    // race's other draws, so only that each is strongly coloured (not the
+    // grey water or the black winner) and that the two differ is checked.
+    auto saturation = [](const std::array<double, 3>& c) {
+        return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+    };
     const auto second = view.project(176.0, 24.0, 0.3);
-    const std::array<double, 3> orange = shot.rgb(second[0], second[1], 3);
-    EXPECT_GT(orange[0], orange[2] + 60.0) << showPodiumColour(orange);
-    EXPECT_GT(orange[0], 150.0) << showPodiumColour(orange);
+    const std::array<double, 3> secondPaint = shot.rgb(second[0], second[1], 3);
+    EXPECT_GT(saturation(secondPaint), 80.0) << showPodiumColour(secondPaint);
     const auto third = view.project(188.0, 24.0, 0.3);
-    const std::array<double, 3> green = shot.rgb(third[0], third[1], 3);
-    EXPECT_GT(green[1], green[0] + 50.0) << showPodiumColour(green);
-    EXPECT_GT(green[1], green[2] + 30.0) << showPodiumColour(green);
+    const std::array<double, 3> thirdPaint = shot.rgb(third[0], third[1], 3);
+    EXPECT_GT(saturation(thirdPaint), 80.0) << showPodiumColour(thirdPaint);
+    EXPECT_GT(std::fabs(secondPaint[0] - thirdPaint[0]) + std::fabs(secondPaint[1] - thirdPaint[1]) +
+                  std::fabs(secondPaint[2] - thirdPaint[2]),
+              90.0)
+        << showPodiumColour(secondPaint) << " against " << showPodiumColour(thirdPaint);
     // The banner's orange paint behind the winner.
     const auto banner = view.project(182.0, 19.3, 1.0);
     const std::array<double, 3> paint = shot.rgb(banner[0], banner[1] - 10, 8);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -287,7 +289,11 @@ TEST(SteamSettingsTest, LevelChangeClampsAndAppliesTheDesktopPreset) {
 TEST(SteamCommunityTest, PagesOpenInTheOverlayWithinTheAddressLimit) {
     KySteamSys* sys = KySteamSys::create();
     std::vector<std::string> lines;
-    const int listener = sys->addLogListener([&](const char* text) { lines.push_back(text); });
+    // Only what the overlay opens is kept: an address over the limit is
+    // logged as not opened.
+    const int listener = sys->addLogListener([&](const char* text) {
+        if (std::strncmp(text, "Steam overlay:", 14) == 0) lines.push_back(text);
+    });
     KySteamCommunityManager* community = KySteamCommunityManager::create();
     community->setPageTemplates({"https://games.example/ostrel", "https://social.example/%s", "", ""});
     community->showTwitterPage("ostrel");

@@ -245,6 +245,8 @@ CONSTANT_MEMBERS = {
         "NoCops": True, "BossBattle": False, "Opponents": ["Opp1", "Opp2", "Opp3"], "OpponentStatLevels": [1, 1, 0]}},
 }
 
+# "Sample" names the sample track (and the sample boat) where a text shows its
+# localised name, as "[[CURRENT_TRACK_NAME]]" does.
 STRINGS = {
     "en": {"Toast_Boat": "New boat: [[TOAST_BOAT_NAME]]", "Toast_Driver": "New driver: [[TOAST_DRIVER_NAME]]", "Toast_Decal": "New decal earned!",
            "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789#%&*", "Tip_Heading": "Tip",
@@ -252,7 +254,7 @@ STRINGS = {
            "Tip_Boost": "Hold boost on the straights: it fills again while you drift through the turns.",
            "Tip_Stunts": "Off a ramp, move both sticks to pull a stunt and land it straight for extra boost.",
            "Tip_SpendSkillPoints": "You have skill points to spend: learn a stunt or an ability in the skill list.",
-           "Event_Locked": "Finish the event before in the top three to race here.", "Series_S1": "Harbour Cup", "Series_S2": "Harbour Sprint", "Place_1": "1st", "Place_2": "2nd", "Place_3": "3rd"},
+           "Event_Locked": "Finish the event before in the top three to race here.", "Series_S1": "Harbour Cup", "Series_S2": "Harbour Sprint", "Place_1": "1st", "Place_2": "2nd", "Place_3": "3rd", "Sample": "Sample"},
     "de": {"Toast_Boat": "Neues Boot: [[TOAST_BOAT_NAME]]", "Toast_Driver": "Neuer Fahrer: [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Neuer Aufkleber!",
            "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖÜ0123456789#%&*", "Tip_Heading": "Tipp",
            "Tip_Hide": "Tipps ausblenden",
@@ -260,7 +262,7 @@ STRINGS = {
            "Tip_Stunts": "Bewege an einer Rampe beide Sticks für einen Stunt und lande gerade für mehr Boost.",
            "Tip_SpendSkillPoints": "Du hast Fähigkeitspunkte: Lerne einen Stunt oder eine Fähigkeit.",
            "Event_Locked": "Beende das Rennen davor unter den ersten drei, um hier zu fahren.",
-           "Series_S1": "Hafenpokal", "Series_S2": "Hafensprint", "Place_1": "1.", "Place_2": "2.", "Place_3": "3."},
+           "Series_S1": "Hafenpokal", "Series_S2": "Hafensprint", "Place_1": "1.", "Place_2": "2.", "Place_3": "3.", "Sample": "Sample"},
     "fr": {"Toast_Boat": "Nouveau bateau : [[TOAST_BOAT_NAME]]", "Toast_Driver": "Nouveau pilote : [[TOAST_DRIVER_NAME]]", "Toast_Decal": "Nouvel autocollant !",
            "Random_Characters": "ABCDEFGHIJKLMNOPQRSTUVWXYZÉÈÀ0123456789#%&*", "Tip_Heading": "Astuce",
            "Tip_Hide": "Masquer les astuces",
@@ -268,14 +270,14 @@ STRINGS = {
            "Tip_Stunts": "Sur un tremplin, bougez les deux sticks pour une figure et atterrissez droit.",
            "Tip_SpendSkillPoints": "Vous avez des points de compétence : apprenez une figure ou une capacité.",
            "Event_Locked": "Terminez l'épreuve précédente dans les trois premiers pour courir ici.",
-           "Series_S1": "Coupe du port", "Series_S2": "Sprint du port", "Place_1": "1er", "Place_2": "2e", "Place_3": "3e"},
+           "Series_S1": "Coupe du port", "Series_S2": "Sprint du port", "Place_1": "1er", "Place_2": "2e", "Place_3": "3e", "Sample": "Sample"},
     "ja": {"Toast_Boat": "新しいボート：[[TOAST_BOAT_NAME]]", "Toast_Driver": "新しいドライバー：[[TOAST_DRIVER_NAME]]", "Toast_Decal": "新しいデカールを獲得！",
            "Random_Characters": "アイウエオカキクケコサシスセソ0123456789", "Tip_Heading": "ヒント",
            "Tip_Hide": "ヒントを表示しない",
            "Tip_Boost": "ブーストは直線で使おう。コーナーで再びたまる。",
            "Tip_Stunts": "ジャンプ台で両スティックを動かしてスタント。まっすぐ着水するとブーストが増える。",
            "Tip_SpendSkillPoints": "スキルポイントがある。スタントかアビリティを覚えよう。",
-           "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ", "Series_S2": "ハーバースプリント", "Place_1": "1位", "Place_2": "2位", "Place_3": "3位"},
+           "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ", "Series_S2": "ハーバースプリント", "Place_1": "1位", "Place_2": "2位", "Place_3": "3位", "Sample": "Sample"},
 }
 
 NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB", "PropDB"]

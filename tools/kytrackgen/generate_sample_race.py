@@ -183,7 +183,8 @@ DUSK_SKY_MODEL = "SkyDusk"
 DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
 AR_LABEL_ANGLE = 35.0          # degrees round the circle: the first bend after the start
 AR_LABEL_HEIGHT = 5.0          # m over the racing line
-AR_LABEL_COLOR = (230, 40, 190)   # the label's panel: a colour nothing else on the course has
+AR_LABEL_COLOR = (130, 20, 200)   # the label's panel: a purple nothing else on the course has, neither
+                                  # red nor green to the lamp shots nor magenta like the intro's flag
 AR_ARROW_HEIGHT = 4.0          # m over the jump, the arrow's tip
 AR_ARROW_TRIGGER_ANGLE = 8.0   # degrees round the circle, just after the line
 
@@ -988,7 +989,7 @@ def zapper():
 
 
 def ar_track_label():
-    """A 2D AR overlay over the first bend: a magenta panel that opens out and the
+    """A 2D AR overlay over the first bend: a purple panel that opens out and the
     track's name typing out in it (a smaller depth stands in front). Its actors are authored round the middle
     of the UI (810, 540), where the bend's point lands on the screen; the
     panel stands just above it."""
