@@ -5,6 +5,7 @@
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
 #include "KyGameGfxUtil.h"
+#include "KyGameTextBaseEntity.h"
 #include "KyGameTextEntity.h"
 #include "KyGameUtil.h"
 #include "KyGfxSortKey.h"
@@ -322,15 +323,6 @@ void KyGameButtonBaseEntity::drawButton(float alpha) {
 }
 
 void KyGameButtonBaseEntity::drawLayout(bool selected) {
-    if (selected)
-        if (KyGfxUtil* util = KyGfxUtil::instance()) {
-            KyUIDrawParams p;
-            getUIDrawParams(this, p);
-            const KyFontDB* fonts = KyFontDB::instance();
-            const KyColor color = fonts ? fonts->getFont(m_font.c_str()).params.color : KyColor{255, 255, 255, 255};
-            util->pushMatrix(util->getMatrix() * getUIScreenToClip());
-            util->drawRectangleOutline2d(p.depth, color, p.toNormalized(m_touchRect));
-            util->popMatrix();
-        }
+    if (selected) KyGameTextBaseEntity::drawLayoutOutline(this, m_font, m_touchRect);
     drawButton(1.0f);
 }

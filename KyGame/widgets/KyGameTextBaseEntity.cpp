@@ -71,17 +71,20 @@ void KyGameTextBaseEntity::getScaledFontParams(KyFontDrawParams& out) const {
     out.size *= (p.scaleX + p.scaleY) * 0.5f;
 }
 
+void KyGameTextBaseEntity::drawLayoutOutline(const KyEntity* entity, const std::string& font, const KyRect& rect) {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    KyUIDrawParams p;
+    getUIDrawParams(entity, p);
+    const KyFontDB* fonts = KyFontDB::instance();
+    const KyColor color = fonts ? fonts->getFont(font.c_str()).params.color : KyColor{255, 255, 255, 255};
+    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
+    util->drawRectangleOutline2d(p.depth, color, p.toNormalized(rect));
+    util->popMatrix();
+}
+
 void KyGameTextBaseEntity::drawLayout(bool selected) {
-    if (selected)
-        if (KyGfxUtil* util = KyGfxUtil::instance()) {
-            KyUIDrawParams p;
-            getUIDrawParams(this, p);
-            const KyFontDB* fonts = KyFontDB::instance();
-            const KyColor color = fonts ? fonts->getFont(m_font.c_str()).params.color : KyColor{255, 255, 255, 255};
-            util->pushMatrix(util->getMatrix() * getUIScreenToClip());
-            util->drawRectangleOutline2d(p.depth, color, p.toNormalized(m_rect));
-            util->popMatrix();
-        }
+    if (selected) drawLayoutOutline(this, m_font, m_rect);
     drawText(1.0f);
 }
 

@@ -38,6 +38,9 @@ public:
     // Layout view: the unanchored box's outline when selected, then the
     // text at alpha 1 whether visible or not.
     virtual void drawLayout(bool selected);
+    // The layout view's outline of `rect` (in the entity's UI space), in the
+    // colour of the font `font`; shared with the game's buttons.
+    static void drawLayoutOutline(const KyEntity* entity, const std::string& font, const KyRect& rect);
     virtual void drawText(float alpha);
 
     // The box in screen fractions before anchoring.
