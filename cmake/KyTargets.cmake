@@ -76,6 +76,12 @@ endfunction()
 
 # ky_test(<subsystem> LIBS <libs...>)
 # One GoogleTest executable per tests/<subsystem> folder, discovered by ctest.
+# Extra compile options for the test executables' own sources (not the
+# libraries they test): the sanitizer tree compiles them at -O0, which takes a
+# third of the time of -O1 and costs the run little, since the tests spend
+# their time in the libraries.
+set(KY_TEST_COMPILE_OPTIONS "" CACHE STRING "Extra compile options for the test executables' sources")
+
 function(ky_test subsystem)
   cmake_parse_arguments(KY "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}/*.cpp")
@@ -91,6 +97,9 @@ function(ky_test subsystem)
   # are many and freely named), but the test frameworks' headers are parsed
   # once per executable through a precompiled header.
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(KY_TEST_COMPILE_OPTIONS)
+    target_compile_options(${target} PRIVATE ${KY_TEST_COMPILE_OPTIONS})
+  endif()
   ky_unity(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}")
   target_compile_definitions(${target} PRIVATE
     KY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

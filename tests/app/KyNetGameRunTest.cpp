@@ -112,7 +112,10 @@ TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
     ASSERT_FALSE(lightsB.empty()) << b.output;
     const double outA = std::atof(lightsA.c_str() + std::strlen(lightsKey));
     const double outB = std::atof(lightsB.c_str() + std::strlen(lightsKey));
-    EXPECT_GE(outA - clockA, 2990.0);
+    // Three seconds of lights after the start; the race's own start is seen up
+    // to a frame after the agreed moment, the lights' end up to a frame after
+    // theirs.
+    EXPECT_GE(outA - clockA, 3000.0 - frameA - 1.0) << lightsA << "\nframe " << frameA << " ms";
     EXPECT_LE(std::fabs(outA - outB), std::max(frameA, frameB) + 1.0) << lightsA << "\n" << lightsB;
     EXPECT_FALSE(netRunHas(a.output, "net game: error box")) << a.output;
     EXPECT_FALSE(netRunHas(b.output, "net game: error box")) << b.output;

@@ -1,6 +1,7 @@
 // kyfontgen FONT.ttf OUT.json [PIXELS]
-// Renders the printable ASCII range and a few Latin-1 letters of a TrueType
-// font, turns each glyph into a signed distance field (128 on the outline,
+// Renders the printable ASCII range, a few Latin-1 letters and the game's two
+// star symbols (U+E010 earned and U+E011 not yet earned, drawn from the font's
+// black and white stars U+2605 and U+2606) of a TrueType font, turns each glyph into a signed distance field (128 on the outline,
 // growing inside) and packs them into one 8-bit texture. Metrics are written
 // in font units where one unit is the line pitch, y down from the baseline.
 // The output depends only on the font file and the arguments. The sample
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,16 +56,22 @@ int main(int argc, char** argv) {
         return 1;
     }
     const float pitch = float(face->size->metrics.height) / 64.0f;  // pixels per font unit
-    std::vector<uint32_t> codes;
-    for (uint32_t c = 32; c < 127; ++c) codes.push_back(c);
-    for (uint32_t c : {192u, 196u, 201u, 214u, 220u, 223u, 224u, 228u, 233u, 246u, 252u}) codes.push_back(c);
+    // The code written and the font's character drawn for it.
+    std::vector<std::pair<uint32_t, uint32_t>> codes;
+    for (uint32_t c = 32; c < 127; ++c) codes.push_back({c, c});
+    for (uint32_t c : {192u, 196u, 201u, 214u, 220u, 223u, 224u, 228u, 233u, 246u, 252u}) codes.push_back({c, c});
+    codes.push_back({0xE010u, 0x2605u});
+    codes.push_back({0xE011u, 0x2606u});
 
     std::vector<uint8_t> texture(size_t(kTextureSize) * kTextureSize, 0);
     std::vector<Glyph> glyphs;
     const int pad = int(kMaxRadius);
     int penX = 0, penY = 0, rowHeight = 0;
-    for (uint32_t code : codes) {
-        if (FT_Load_Char(face, code, FT_LOAD_RENDER)) continue;
+    for (const auto& [code, drawn] : codes) {
+        if (FT_Get_Char_Index(face, drawn) == 0 || FT_Load_Char(face, drawn, FT_LOAD_RENDER)) {
+            std::fprintf(stderr, "kyfontgen: the font has no character U+%04X\n", drawn);
+            continue;
+        }
         const FT_GlyphSlot g = face->glyph;
         const int bw = int(g->bitmap.width), bh = int(g->bitmap.rows);
         const int w = bw + 2 * pad, h = bh + 2 * pad;
