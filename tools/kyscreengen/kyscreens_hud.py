@@ -1,7 +1,8 @@
 """The race HUDs as kyscreengen.py writes them: one project per game type's
 "Game" state, each under a KyHUDEntity root. A split-screen HUD holds one
 KyViewportContainerEntity per player, placed over that player's part of the
-screen and scaled to it, so every element inside reads its own boat.
+screen with a compact layout of its own, so every element inside reads its
+own boat.
 
 Each HUD shows, for the boat of its viewport: the lap and place (races),
 the race time and best lap, the wrong-way, out-of-bounds and recover
@@ -88,12 +89,12 @@ def label(name, string_id, x, y, w, h, align="left"):
     return {"type": "KyUITextEntity", "name": name, "data": {"Properties": props}}
 
 
-def meter():
+def meter(x=METER_RECT["X"], y=METER_RECT["Y"]):
     return {"type": "KyHUDBoostMeterEntity", "name": "BoostMeter", "data": {"Properties": {
-        "BarCount": 10, "Image": BAR_TEXTURE, "Rect": METER_RECT,
+        "BarCount": 10, "Image": BAR_TEXTURE, "Rect": {**METER_RECT, "X": x, "Y": y},
         "FilledSrcRect": {"X": 0, "Y": 0, "W": 0.5, "H": 1},
         "PotentialSrcRect": {"X": 0.5, "Y": 0, "W": 0.5, "H": 1},
-        "Offset": {"X": 32, "Y": 0}, "SrcOffset": {"X": 0, "Y": 0}, "Slant": 2.0}}}
+        "Offset": {"X": 32, "Y": 0}, "SrcOffset": {"X": 0, "Y": 0}, "Slant": 0.5}}}
 
 
 def common(elements):
@@ -142,14 +143,34 @@ def hud(children):
     return {"RootEntity": {"type": "KyHUDEntity", "data": {"ChildEntities": children}}}
 
 
+def split_screen_elements(w, h):
+    """One player's values in a part of the screen of w x h authoring
+    pixels, at full text size: the race time and lap on the top row, the
+    place below the lap, the prompts in the middle and the boost meter in
+    the bottom right corner."""
+    right = w - 300
+    return [
+        value("TotalTime", "Total Time", 40, 16, 260, 56),
+        value("Lap", "Lap", right, 16, 260, 56, align="right"),
+        value("Place", "Place Numerator", right, 72, 160, 56, align="right"),
+        value("PlaceOf", "Place Denominator", right + 160, 72, 100, 56),
+        value("WrongWay", "Wrong Way", w / 2 - 400, h / 2 - 100, 800, 90, font="HUDWarning", align="center"),
+        value("OutOfBounds", "Out of Bounds", w / 2 - 400, h / 2 - 10, 800, 90, font="HUDWarning", align="center"),
+        value("Recover", "Recover", w / 2 - 400, h / 2 + 80, 800, 70, align="center"),
+        meter(w - 360, h - 60),
+        {"type": "KyHUDBoostChainEntity", "name": "BoostChain", "data": {"Properties": {
+            "Font": "HUDChain", "Text Pos": {"X": w - 200, "Y": h - 130}}}},
+    ]
+
+
 def split_screen_hud(players):
     containers = []
     for i, (x, y, w, h) in enumerate(SPLIT_LAYOUTS[players]):
         containers.append({"type": "KyViewportContainerEntity", "name": f"Player{i + 1}", "data": {
             "Properties": {"Viewport": i},
             "Components": {"KyTransformComponent": {"Properties": {
-                "Position": {"X": x * W, "Y": y * H, "Z": 0}, "Scale": {"X": w, "Y": h, "Z": 1}}}},
-            "ChildEntities": common(("lap", "place"))}})
+                "Position": {"X": x * W, "Y": y * H, "Z": 0}}}},
+            "ChildEntities": split_screen_elements(w * W, h * H)}})
     return hud(containers)
 
 
