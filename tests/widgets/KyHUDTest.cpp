@@ -21,6 +21,12 @@
 #include "KyHUDEliminatedNameEntity.h"
 #include "KyHUDEntity.h"
 #include "KyHUDTextElementEntity.h"
+#include "KyFontMacros.h"
+#include "KyInputManager.h"
+#include "KyNullGfx.h"
+#include "KyPopupManager.h"
+#include "KySdlTouch.h"
+#include "KyUIScreenTestContent.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
 #include "KyPlugProbe.h"
@@ -426,4 +432,70 @@ TEST_F(HudTest, TheChainsNinthUnitIsSilentAndABoatChangeHidesIt) {
     manager->removeBoat(boat);
     chain.tick(0.1f);
     EXPECT_EQ(chain.getState(), KyHUDBoostChainEntity::kHidden);
+}
+
+// A shown message box: the pop-up manager over the screen test content on
+// the recording device, with its box's screen.
+class HudPopupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        managers.tm->setFixedStep(0.05f);
+        gfx.create();
+        ASSERT_TRUE(gfx->init(nullptr));
+        content.extraDBs["PopupDB"] =
+            R"({"Dialogs": {}, "MessageBoxes": {"SimpleA": {"ProjectAsset": "Test/Box", "Results": ["OnA"]}}})";
+        content.extraProjects["Test/Box"] = R"({"RootEntity": {"type": "KyUIScreenEntity", "data": {}}})";
+        ASSERT_TRUE(content.open());
+        touch.create();
+        ASSERT_TRUE(touch->init());
+        input.create();
+        ASSERT_TRUE(input->initFromData(parse(R"({"Buttons": []})"), "Full"));
+        macros.create();
+        ASSERT_TRUE(macros->init());
+        popups.create();
+        ASSERT_TRUE(popups->init());
+    }
+    void TearDown() override {
+        popups.reset();
+        macros.reset();
+        input.reset();
+        touch.reset();
+        content.close();
+        gfx.reset();
+    }
+    KyFrameManagers managers;
+    KyScopedComponent<KyNullGfx> gfx;
+    KyUIScreenTestContent content;
+    KyScopedComponent<KySdlTouch> touch;
+    KyScopedComponent<KyInputManager> input;
+    KyScopedComponent<KyFontMacros> macros;
+    KyScopedComponent<KyPopupManager> popups;
+};
+
+TEST_F(HudPopupTest, AShownMessageBoxHoldsTheHudsTimersWhileItKeepsDrawing) {
+    KyHUDEntity hud;
+    KyHUDEliminatedNameEntity* notice = new KyHUDEliminatedNameEntity();
+    hud.addChild(notice);
+    HudBoat boat;
+    notice->onEliminated(&boat);
+    hud.tick(1.0f, 255);
+    EXPECT_FLOAT_EQ(notice->getTimeLeft(), 2.0f);
+
+    KyPopupManager::KyPopupParams box;
+    box.typeName = "SimpleA";
+    ASSERT_NE(popups->showMessageBox(box, nullptr), 0);
+    for (int i = 0; i < 20 && !KyHUDEntity::isPopupShown(); ++i) managers.tm->tick();
+    ASSERT_TRUE(KyHUDEntity::isPopupShown());
+    hud.tick(1.0f, 255);
+    EXPECT_FLOAT_EQ(notice->getTimeLeft(), 2.0f) << "held while the box is up";
+    int queued = 0;
+    notice->getEventMap().registerHandler("OnUIDraw", [&](const KyParams&) { ++queued; });
+    hud.draw();
+    EXPECT_EQ(queued, 1) << "the HUD still draws";
+
+    popups->closeMessageBox("OnA");
+    for (int i = 0; i < 40 && KyHUDEntity::isPopupShown(); ++i) managers.tm->tick();
+    ASSERT_FALSE(KyHUDEntity::isPopupShown());
+    hud.tick(1.0f, 255);
+    EXPECT_FLOAT_EQ(notice->getTimeLeft(), 1.0f) << "running again once it has gone";
 }
