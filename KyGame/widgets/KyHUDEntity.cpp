@@ -1,15 +1,12 @@
 #include "KyHUDEntity.h"
 
-#include "KyGfxSort.h"
-#include "KyGfxUtil.h"
 #include "KyHash.h"
 #include "KyParams.h"
 #include "KyPopupManager.h"
-#include "KyUI.h"
+#include "KyUITreeDraw.h"
 
 namespace {
 constexpr uint32_t kKyHUDTickEvent = hashFnv32("OnUITick");
-constexpr uint32_t kKyHUDDrawEvent = hashFnv32("OnUIDraw");
 }  // namespace
 
 const KyTypeRecord KyHUDEntity::kTypeRecord{"KyHUDEntity", &KyEntity::kTypeRecord};
@@ -41,22 +38,4 @@ void KyHUDEntity::tick(float dt, int32_t channelMask) {
     handleEventRecursive(kKyHUDTickEvent, params);
 }
 
-void KyHUDEntity::draw() {
-    if (KyGfxSort* sort = KyGfxSort::instance()) {
-        sort->setFullScreenLayer(KyGfxSortFullScreenLayer::HUD);
-        sort->setViewport(0);
-        sort->setReflectionLayer(1);
-        sort->setViewportLayer(KyGfxSortViewportLayer::HUD);
-    }
-    KyGfxUtil* util = KyGfxUtil::instance();
-    const KyUI* ui = KyUI::instance();
-    if (util) {
-        util->pushMatrix(ui ? ui->getTransform() : KyMatrix::kIdentity);
-        util->pushTextScale(ui ? ui->getTextScale() : 1.0f);
-    }
-    handleEventRecursive(kKyHUDDrawEvent, KyParams());
-    if (util) {
-        util->popTextScale();
-        util->popMatrix();
-    }
-}
+void KyHUDEntity::draw() { drawUITree(*this, KyGfxSortFullScreenLayer::HUD, KyGfxSortViewportLayer::HUD); }
