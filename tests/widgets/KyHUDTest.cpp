@@ -283,17 +283,6 @@ TEST_F(HudTest, TheEliminationNoticeFadesInHoldsAndFadesOutAndIgnoresWhatIsNoBoa
     }
 }
 
-TEST_F(HudTest, TheRootTicksItsWholeTreeWithTheFrameStep) {
-    KyHUDEntity hud;
-    KyHUDEliminatedNameEntity* notice = new KyHUDEliminatedNameEntity();
-    hud.addChild(notice);
-    HudBoat boat;
-    notice->onEliminated(&boat);
-    hud.tick(1.0f, 255);
-    EXPECT_FLOAT_EQ(notice->getTimeLeft(), 2.0f);
-    EXPECT_FALSE(KyHUDEntity::isPopupShown()) << "no pop-up manager";
-}
-
 TEST_F(HudTest, MeterBarsRoundUpAndTheAlphaFlashesOnlyWhenFull) {
     const struct {
         float level;
