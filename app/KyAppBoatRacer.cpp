@@ -155,6 +155,11 @@ void KyAppBoatRacer::syncRace(float) {
     s.dnf = race.dnf;
     s.raceTime = race.raceTime;
     s.bestLapTime = race.bestLapTime;
+    s.lapTime = race.lapTime;
+    s.gameTimer = race.countdown;
+    s.eliminationCount = race.boatsRemaining;
+    s.gateCount = race.gatesLeft;
+    s.gatesMissed = race.gatesMissed;
     s.racerCount = g_racingInPlay > 0 ? g_racingInPlay : 1;
     // The boat manager chooses the followed boats when it runs.
     const KyBoatDriver* driver = m_boat->getDriver();

@@ -31,6 +31,12 @@ public:
     virtual bool isMuted() const { return false; }
     virtual bool isRagdollActive() const { return false; }
     virtual bool isStuntRunning() const { return false; }
+    // The boost the stunt in progress would grant when it lands; 0 outside
+    // a stunt.
+    virtual float getStuntBoost() const { return 0.0f; }
+    // Starts the driver's effect set named `name` followed by `number`
+    // ("Stunt1"); nothing for drivers without effects.
+    virtual void startStuntEffects(const char* /*name*/, int32_t /*number*/) {}
     // -1: any checkpoint.
     virtual int32_t getCheckpointIndex() const { return -1; }
     // Steering shown by the turn animation, in [-1, 1].

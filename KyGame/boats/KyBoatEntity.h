@@ -73,6 +73,11 @@ struct KyBoatRaceState {
     int32_t racerCount = 1;  // racing boats in the event
     double raceTime = 0.0;   // s, stops at the finish
     float bestLapTime = 0.0f;  // s
+    double lapTime = 0.0;      // s of the lap in progress
+    int32_t gameTimer = -1;    // whole s of a timed game's countdown; -1: none
+    int32_t eliminationCount = 0;  // boats still racing in an elimination
+    int32_t gateCount = 0;     // slalom gates not yet passed or missed
+    int32_t gatesMissed = 0;
 };
 
 // Section "Boat" of the constants database, speeds already in m/s.
@@ -265,7 +270,8 @@ public:
     float getLongestJump() const { return m_longestJump; }
     float getAirTime() const { return m_airTime; }
     float getWaterTime() const { return m_waterTime; }
-    float getFullEnergyTime() const { return m_fullEnergyTime; }
+    // Seconds at full boost: 0 below it, growing by the step while full.
+    virtual float getFullEnergyTime() const { return m_fullEnergyTime; }
     bool isLaunched() const { return m_launch; }
     KyBoatTransformAnim& getTransformAnim() { return m_transform; }
     float getTransformTime() const { return m_transformTime; }

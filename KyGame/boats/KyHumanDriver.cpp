@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 constexpr float kHumanDegToRad = 0.017453292f;
@@ -174,6 +175,15 @@ bool KyHumanDriver::isAutoThrottle() const {
     // The pads this program sees report themselves as standard game pads,
     // so the game-pad setting decides.
     return humanConfigBool(humanUsesKeyboard() ? "Settings/KeyboardAutoThrottle" : "Settings/GamePadAutoThrottle");
+}
+
+float KyHumanDriver::getStuntBoost() const {
+    const KyStunt* stunt = m_stunts.getStunt();
+    return m_stunts.isActive() && stunt && stunt->group ? m_stunts.calcStuntBoost(*stunt->group) : 0.0f;
+}
+
+void KyHumanDriver::startStuntEffects(const char* name, int32_t number) {
+    m_rewards.start((std::string(name) + std::to_string(number)).c_str(), m_boat.getModelTransform(), hullVelocity());
 }
 
 void KyHumanDriver::tick(float dt) {

@@ -82,6 +82,8 @@ public:
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
     bool isStuntRunning() const override { return m_stunts.isActive(); }
+    float getStuntBoost() const override;
+    void startStuntEffects(const char* name, int32_t number) override;
     void startRagdoll() override {
         m_stunts.onRagdoll();
         KyDriverEntity::startRagdoll();

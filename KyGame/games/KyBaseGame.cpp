@@ -12,6 +12,7 @@
 #include "KyGameManager.h"
 #include "KyGameSetup.h"
 #include "KyGridPositionEntity.h"
+#include "KyHUDRootIF.h"
 #include "KyKeyboard.h"
 #include "KyLensWaterManager.h"
 #include "KyLog.h"
@@ -337,6 +338,7 @@ bool KyBaseGame::tick(float dt) {
     onTick(dt);
     m_fsm.evaluate();
     m_fsm.tick(dt);
+    if (KyHUDRootIF* hud = getCurrentHudRoot()) hud->tick(dt, KyHUDRootIF::kAllPads);
     return !m_fsm.isInState("Exit");
 }
 
@@ -344,6 +346,7 @@ void KyBaseGame::draw() {
     const KyBoatManager* boats = KyBoatManager::instance();
     if (boats && !boats->isDrawHudEnabled()) return;
     m_fsm.draw();
+    if (KyHUDRootIF* hud = getCurrentHudRoot()) hud->draw();
 }
 
 void KyBaseGame::devFinishRace(bool shift) {
@@ -558,6 +561,11 @@ bool KyBaseGame::loadProject(const std::string& key, const char* assetName) {
 KyProject* KyBaseGame::getCurrentHud() const {
     const auto it = m_huds.find(m_currentHud);
     return it != m_huds.end() ? it->second : nullptr;
+}
+
+KyHUDRootIF* KyBaseGame::getCurrentHudRoot() const {
+    const KyProject* project = getCurrentHud();
+    return project ? dynamic_cast<KyHUDRootIF*>(project->getRootEntity()) : nullptr;
 }
 
 void KyBaseGame::setCurrentHud(const std::string& key) {

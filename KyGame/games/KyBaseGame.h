@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class KyHUDRootIF;
 class KyProject;
 class KyTrackSector;
 struct KyGameConfig;
@@ -44,8 +45,11 @@ public:
     // eventData: the game-data document's "GameData" section.
     void load(const KyJsonContainer& eventData);
     void begin();
-    // One frame of rules; false once the machine is in "Exit".
+    // One frame of rules, then the current HUD's tick (dt, all pads); false
+    // once the machine is in "Exit".
     bool tick(float dt);
+    // The state's drawing, then the current HUD's, unless the boat
+    // manager's "Draw HUD" switch is off.
     void draw();
     void end();
 
@@ -55,6 +59,8 @@ public:
     // lists the missing ones in one line once registerHuds is done.
     bool loadProject(const std::string& key, const char* assetName);
     KyProject* getCurrentHud() const;
+    // The current HUD project's root when it is a HUD root; null otherwise.
+    KyHUDRootIF* getCurrentHudRoot() const;
     void setCurrentHud(const std::string& key);
 
     // Finishes the racer once: disabled for good, its time frozen.

@@ -2,6 +2,13 @@
 
 #include "KyGameImageEntity.h"
 #include "KyGameTextEntity.h"
+#include "KyHUDBoostChainEntity.h"
+#include "KyHUDBoostIndicatorEntity.h"
+#include "KyHUDBoostMeterEntity.h"
+#include "KyHUDCountdownTimerEntity.h"
+#include "KyHUDEliminatedNameEntity.h"
+#include "KyHUDEntity.h"
+#include "KyHUDTextElementEntity.h"
 #include "KyProgressBarEntity.h"
 #include "KyTypeRegistry.h"
 
@@ -9,4 +16,12 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyGameTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
+    // The race HUD.
+    registry.addEntityType<KyHUDEntity>();
+    registry.addEntityType<KyHUDTextElementEntity>();
+    registry.addEntityType<KyHUDCountdownTimerEntity>();
+    registry.addEntityType<KyHUDEliminatedNameEntity>();
+    registry.addEntityType<KyHUDBoostMeterEntity>();
+    registry.addEntityType<KyHUDBoostIndicatorEntity>();
+    registry.addEntityType<KyHUDBoostChainEntity>();
 }

@@ -1,14 +1,11 @@
 #include "KyUIScreenEntity.h"
 
-#include "KyGfxSort.h"
-#include "KyGfxUtil.h"
 #include "KyHash.h"
 #include "KyParams.h"
-#include "KyUI.h"
+#include "KyUITreeDraw.h"
 
 namespace {
 constexpr uint32_t kKyUIScreenTickEvent = hashFnv32("OnUITick");
-constexpr uint32_t kKyUIScreenDrawEvent = hashFnv32("OnUIDraw");
 }  // namespace
 
 const KyTypeRecord KyUIScreenEntity::kTypeRecord{"KyUIScreenEntity", &KyEntity::kTypeRecord};
@@ -31,22 +28,4 @@ void KyUIScreenEntity::tick(float dt, int32_t padMask) {
     handleEventRecursive(kKyUIScreenTickEvent, params);
 }
 
-void KyUIScreenEntity::draw() {
-    if (KyGfxSort* sort = KyGfxSort::instance()) {
-        sort->setFullScreenLayer(m_fullScreenLayer);
-        sort->setViewport(0);
-        sort->setReflectionLayer(1);
-        sort->setViewportLayer(KyGfxSortViewportLayer::UI);
-    }
-    KyGfxUtil* util = KyGfxUtil::instance();
-    const KyUI* ui = KyUI::instance();
-    if (util) {
-        util->pushMatrix(ui ? ui->getTransform() : KyMatrix::kIdentity);
-        util->pushTextScale(ui ? ui->getTextScale() : 1.0f);
-    }
-    handleEventRecursive(kKyUIScreenDrawEvent, KyParams());
-    if (util) {
-        util->popTextScale();
-        util->popMatrix();
-    }
-}
+void KyUIScreenEntity::draw() { drawUITree(*this, m_fullScreenLayer, KyGfxSortViewportLayer::UI); }

@@ -26,6 +26,11 @@ Writes, the same on every run:
     Toast_Decal.kyprj                        the unlock toasts' screens
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
+  data/Projects/HUDs/<Game>GameHUD.kyprj     the race HUDs of the race, slalom,
+                                             stunt, elimination, challenge and
+                                             split-screen games, their fonts,
+                                             bar pictures and strings
+                                             (kyscreens_hud.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
                                              the file is kept)
   data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
@@ -56,6 +61,7 @@ sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
 from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
+import kyscreens_hud as huds  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -335,18 +341,27 @@ def main():
         screens[name] = None
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), format_json(toast_screen(string_id)) + "\n")
 
+    hud_docs = huds.huds()
+    (DATA / "Projects" / "HUDs").mkdir(exist_ok=True)
+    for name, doc in hud_docs.items():
+        write_if_changed(DATA / "Projects" / "HUDs" / (name + ".kyprj"), format_json(doc) + "\n")
+
     lists = DATA / "Data" / "AssetLists" / "Projects.json"
     held = json.loads(lists.read_text(encoding="utf-8"))
     add_lines_before_close(lists, [f'  "Screens/{n}": {{"File": "Projects/Screens/{n}.kyprj"}}' for n in screens
-                                   if "Screens/" + n not in held])
+                                   if "Screens/" + n not in held] +
+                           [f'  "HUDs/{n}": {{"File": "Projects/HUDs/{n}.kyprj"}}' for n in hud_docs
+                            if "HUDs/" + n not in held])
     textures = DATA / "Data" / "AssetLists" / "Textures.json"
     held = json.loads(textures.read_text(encoding="utf-8"))
-    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES
+    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES + huds.TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
         add_lines_before_close(fonts, [BUTTON_FONT])
+    held = json.loads(fonts.read_text(encoding="utf-8"))
+    add_lines_before_close(fonts, [line for name, line in huds.FONTS.items() if name not in held])
 
     constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
@@ -356,7 +371,7 @@ def main():
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS}.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

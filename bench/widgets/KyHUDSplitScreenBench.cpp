@@ -1,0 +1,212 @@
+// A four-player split-screen race frame on the recording device: the game
+// composer's passes for four viewports (the composer test content's world,
+// one square a pass), against the same frame with the four-player HUD of
+// data/ ticked and drawn over it (each player's texts in the HUD fonts, its
+// boost meter filling, its chain counting a stunt's boost, each reading its
+// own boat). Only the main thread's part is timed; the queue is drawn and
+// emptied in each frame. One run times both in turns and reports the ratio
+// of the median frames as the counter "hud_over_bare".
+#include "KyBenchFrameTimes.h"
+#include "KyBoatDriver.h"
+#include "KyBoatEntity.h"
+#include "KyBoatManager.h"
+#include "KyComposerTestContent.h"
+#include "KyEntitiesRegistration.h"
+#include "KyEntityFactory.h"
+#include "KyEventManager.h"
+#include "KyFastContainerData.h"
+#include "KyFontAsset.h"
+#include "KyFontDB.h"
+#include "KyGameConfig.h"
+#include "KyGameEntitiesRegistration.h"
+#include "KyHUDEntity.h"
+#include "KyJsonReader.h"
+#include "KyNullGfx.h"
+#include "KyProject.h"
+#include "KyTextureAsset.h"
+#include "KyTypeRegistry.h"
+#include "KyUI.h"
+#include "KyViewportManager.h"
+#include "KyWidgetsRegistration.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+KyJsonContainer hudBenchJson(const std::string& text) {
+    KyJsonContainer doc;
+    KyJsonReader reader;
+    reader.loadFromString(doc, text.c_str());
+    return doc;
+}
+
+std::string hudBenchFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void hudBenchRegisterTypes() {
+    kyComposerTestRegisterShaders();
+    KyAssetFactory* f = KyAssetFactory::instance();
+    f->registerType("KyFontAsset", &KyFontAsset::create, &KyFontAsset::schema, &KyFontAsset::bake,
+                    KyFontAsset::kVersion, true);
+    f->registerType("KyTextureAsset", &KyTextureAsset::create, &KyTextureAsset::schema, &KyTextureAsset::bake,
+                    KyTextureAsset::kVersion, true);
+}
+
+// A local player's seat with a stunt in the air worth 6 units.
+class HudBenchDriver final : public KyBoatDriver {
+public:
+    using KyBoatDriver::KyBoatDriver;
+    void tick(float) override {}
+    bool isHuman() const override { return true; }
+    bool isLocal() const override { return true; }
+    bool isStuntRunning() const override { return true; }
+    float getStuntBoost() const override { return 6.0f; }
+};
+
+// The composer's content root with the fonts and the HUD's pictures added.
+struct HudBenchRoot : KyComposerTestRoot {
+    HudBenchRoot() {
+        namespace fs = std::filesystem;
+        if (path.empty()) return;
+        const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
+        fs::copy(data / "Data/Fonts", path + "Data/Fonts", fs::copy_options::recursive);
+        fs::copy_file(data / "Data/AssetLists/Fonts.json", path + "Data/AssetLists/Fonts.json");
+        fs::create_directories(path + "Data/Textures/UI");
+        for (const char* t : {"HUDBoostBar", "HUDBoostIndicator"})
+            fs::copy_file(data / "Data/Textures/UI" / (std::string(t) + ".tga"),
+                          path + "Data/Textures/UI/" + t + ".tga");
+        std::ofstream(path + "Data/AssetLists/Textures.json")
+            << R"({"UI/HUDBoostBar": {"File": "Data/Textures/UI/HUDBoostBar.tga"},
+                  "UI/HUDBoostIndicator": {"File": "Data/Textures/UI/HUDBoostIndicator.tga"}})";
+        std::ofstream(path + "Data/AssetLists/Assets.json")
+            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyFontAsset": "Data/AssetLists/Fonts.json",
+                  "KyTextureAsset": "Data/AssetLists/Textures.json"})";
+    }
+};
+
+struct HudBenchScene {
+    bool open() {
+        gfx.reset(KyNullGfx::create());
+        if (!gfx->init(nullptr)) return false;
+        events.create();
+        services = std::make_unique<KyComposerTestServices>(root.path, kComposerTestSettings, &hudBenchRegisterTypes);
+        if (!services->ok) return why("the composer's services");
+        services->viewports->setViewportCount(4);
+        fonts.create();
+        fonts->loadEntries(hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Data/DBs/FontDB.json")));
+        ui.create();
+        ui->setAuthoringSize(1620.0f, 1080.0f);
+        entities.create();
+        if (!entities->init()) return why("the entity factory");
+        const KyFastContainerData typeList(hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Data/DBs/EntityFactoryDB.json")));
+        entities->addDatabaseLines(typeList.getRoot());
+        KyTypeRegistry registry;
+        registerEntitiesTypes(registry);
+        registerGameEntitiesTypes(registry);
+        registerWidgetTypes(registry);
+        for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
+            entities->registerCreateFunction(type.name.c_str(), type.create);
+        manager.create();
+        for (int i = 0; i < 4; ++i) {
+            boats.push_back(std::make_unique<KyBoatEntity>());
+            KyBoatEntity* b = boats.back().get();
+            b->setDriver(std::make_unique<HudBenchDriver>(*b));
+            b->race.lap = 2;
+            b->race.place = i + 1;
+            b->race.raceTime = 83.4 + i;
+            b->setBoostEnergy(float(2 * i));
+            manager->addBoat(b);
+        }
+        KyGameConfig::current().lapCount = 3;
+        const KyFastContainerData doc(
+            hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Projects/HUDs/SplitScreen4GameHUD.kyprj")));
+        project = new KyProject();
+        if (!project->createRootEntity(doc.getRoot(), "HUDs/SplitScreen4GameHUD", nullptr)) return why("the HUD project");
+        project->initialize();
+        hud = dynamic_cast<KyHUDEntity*>(project->getRootEntity());
+        if (!hud) return why("the HUD root");
+        return fonts->getFont("HUDValue").getFont() != nullptr || why("the HUD font");
+    }
+    bool why(const char* what) {
+        failure = what;
+        return false;
+    }
+    ~HudBenchScene() {
+        if (project) {
+            project->release();
+            if (services) services->sort->flush();
+            project->removeRef();
+        }
+        boats.clear();
+        manager.reset();
+        entities.reset();
+        ui.reset();
+        fonts.reset();
+        services.reset();
+        events.reset();
+        gfx.reset();
+        KyGameConfig::current().lapCount = 0;
+    }
+    // Seconds of one frame: the composer's passes, then the HUD when asked.
+    double frame(bool withHud) {
+        const auto start = std::chrono::steady_clock::now();
+        services->composer->drawFrame();
+        if (withHud) {
+            hud->tick(1.0f / 60.0f, 255);
+            hud->draw();
+        }
+        services->sort->submitFrame();
+        services->sort->flush();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    HudBenchRoot root;
+    std::unique_ptr<KyNullGfx> gfx;
+    KyScopedComponent<KyEventManager> events;
+    std::unique_ptr<KyComposerTestServices> services;
+    KyScopedComponent<KyFontDB> fonts;
+    KyScopedComponent<KyUI> ui;
+    KyScopedComponent<KyEntityFactory> entities;
+    KyScopedComponent<KyBoatManager> manager;
+    std::vector<std::unique_ptr<KyBoatEntity>> boats;
+    KyProject* project = nullptr;
+    KyHUDEntity* hud = nullptr;
+    const char* failure = "the recording device";
+};
+
+void hudSplitScreenFrame(benchmark::State& state) {
+    HudBenchScene scene;
+    if (!scene.open()) {
+        state.SkipWithError((std::string(scene.failure) + " did not load").c_str());
+        return;
+    }
+    // The device's draws of one frame of each kind, as counters.
+    for (bool withHud : {true, false}) {
+        scene.gfx->clearRecording();
+        scene.frame(withHud);
+        state.counters[withHud ? "hud_draws" : "bare_draws"] = double(scene.gfx->getDraws().size());
+    }
+    for (int i = 0; i < 5; ++i) {
+        scene.frame(true);
+        scene.frame(false);
+    }
+    KyBenchFrameTimes times;
+    for (auto _ : state) {
+        const double withHud = scene.frame(true);
+        const double bare = scene.frame(false);
+        times.add(withHud, bare);
+    }
+    times.report(state, "hud_over_bare", "hud", "bare");
+}
+}  // namespace
+
+BENCHMARK(hudSplitScreenFrame)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,182 @@
+"""The race HUDs as kyscreengen.py writes them: one project per game type's
+"Game" state, each under a KyHUDEntity root. A split-screen HUD holds one
+KyViewportContainerEntity per player, placed over that player's part of the
+screen with a compact layout of its own, so every element inside reads its
+own boat.
+
+Each HUD shows, for the boat of its viewport: the lap and place (races),
+the race time and best lap, the wrong-way, out-of-bounds and recover
+prompts, the game timer's countdown (timed games), the stunt score (stunt
+events), the eliminations (elimination events) and gates (slalom), the
+boost meter with its bar picture (tools/kytexgen/make_hud_textures.py), the
+boost indicator and the boost chain's "Nx" count."""
+
+W, H = 1620, 1080
+
+# HUD project name -> what it shows beyond the common elements.
+SINGLE_HUDS = {
+    "RaceGameHUD": ("lap", "place"),
+    "ChallengeGameHUD": ("lap", "timer"),
+    "SlalomGameHUD": ("gates", "timer"),
+    "StuntGameHUD": ("stunt", "timer"),
+    "EliminationGameHUD": ("place", "eliminations", "timer"),
+}
+# The split-screen layouts (normalised rectangles, y down), as the viewport
+# manager lays the screen out for 2, 3 and 4 players.
+SPLIT_LAYOUTS = {
+    2: [(0, 0, 1, 0.5), (0, 0.5, 1, 0.5)],
+    3: [(0, 0, 1, 0.5), (0, 0.5, 0.5, 0.5), (0.5, 0.5, 0.5, 0.5)],
+    4: [(0, 0, 0.5, 0.5), (0.5, 0, 0.5, 0.5), (0, 0.5, 0.5, 0.5), (0.5, 0.5, 0.5, 0.5)],
+}
+
+BAR_TEXTURE = "UI/HUDBoostBar"
+TEXTURES = [BAR_TEXTURE, "UI/HUDBoostIndicator"]
+
+FONTS = {
+    "HUDValue": ('  "HUDValue": {"FontAsset": "DejaVuSans", "Size": 44, "Weight": 130, '
+                 '"Color": {"R": 255, "G": 255, "B": 255, "A": 255}, "OutlineWeight": 4, '
+                 '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 0, "B": 0, "A": 200}}'),
+    "HUDLabel": ('  "HUDLabel": {"FontAsset": "DejaVuSans", "Size": 26, '
+                 '"Color": {"R": 255, "G": 214, "B": 120, "A": 255}, "OutlineWeight": 3, '
+                 '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 0, "B": 0, "A": 200}}'),
+    "HUDWarning": ('  "HUDWarning": {"FontAsset": "DejaVuSans", "Size": 60, "Weight": 140, '
+                   '"Color": {"R": 255, "G": 90, "B": 60, "A": 255}, "OutlineWeight": 5, '
+                   '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 0, "B": 0, "A": 220}}'),
+    "HUDChain": ('  "HUDChain": {"FontAsset": "DejaVuSans", "Size": 40, "Weight": 140, '
+                 '"Color": {"R": 120, "G": 220, "B": 255, "A": 255}, "OutlineWeight": 4, '
+                 '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 20, "B": 60, "A": 220}}'),
+}
+
+STRINGS = {
+    "HUD_NoTime": "--:--",
+    "HUD_WrongWay": "Wrong Way!",
+    "HUD_OutOfBounds": "Out of Bounds!",
+    "HUD_Recover": "Tap to recover",
+    "HUD_Recover_Gamepad": "Press Y to recover",
+    "HUD_Recover_Keyboard": "Press R to recover",
+    "HUD_Recover_Remote": "Press 2 to recover",
+    "HUD_Lap": "Lap",
+    "HUD_Place": "Place",
+    "HUD_Time": "Time",
+    "HUD_BestLap": "Best",
+    "HUD_Score": "Score",
+    "HUD_Gates": "Gates",
+    "HUD_Remaining": "Racing",
+    "HUD_Boost": "Boost",
+    "Driver_Eliminated": "[[DRIVER_NAME]] is out!",
+    "Random_Characters": "0123456789",
+}
+
+# The meter: ten bars of the bar picture's left half (filled) and right half
+# (potential), each 28 x 36 with a step of 32, leaning right.
+METER_RECT = {"X": 1230, "Y": 960, "W": 28, "H": 36}
+
+
+def _props(x, y, w, h, font, align="left", valign="center"):
+    return {"X": x, "Y": y, "Width": w, "Height": h, "Font": font,
+            "Horizontal Alignment": align, "Vertical Alignment": valign}
+
+
+def value(name, kind, x, y, w, h, font="HUDValue", align="left"):
+    props = _props(x, y, w, h, font, align)
+    props["Type"] = kind
+    return {"type": "KyHUDTextElementEntity", "name": name, "data": {"Properties": props}}
+
+
+def label(name, string_id, x, y, w, h, align="left"):
+    props = _props(x, y, w, h, "HUDLabel", align)
+    props["String ID"] = string_id
+    return {"type": "KyUITextEntity", "name": name, "data": {"Properties": props}}
+
+
+def meter(x=METER_RECT["X"], y=METER_RECT["Y"]):
+    return {"type": "KyHUDBoostMeterEntity", "name": "BoostMeter", "data": {"Properties": {
+        "BarCount": 10, "Image": BAR_TEXTURE, "Rect": {**METER_RECT, "X": x, "Y": y},
+        "FilledSrcRect": {"X": 0, "Y": 0, "W": 0.5, "H": 1},
+        "PotentialSrcRect": {"X": 0.5, "Y": 0, "W": 0.5, "H": 1},
+        "Offset": {"X": 32, "Y": 0}, "SrcOffset": {"X": 0, "Y": 0}, "Slant": 0.5}}}
+
+
+def common(elements):
+    out = [
+        label("TimeLabel", "HUD_Time", 60, 40, 200, 36),
+        value("TotalTime", "Total Time", 60, 76, 260, 56),
+        label("BestLabel", "HUD_BestLap", 60, 136, 200, 36),
+        value("BestLap", "Best Lap Time", 60, 172, 260, 56),
+        value("WrongWay", "Wrong Way", 410, 300, 800, 90, font="HUDWarning", align="center"),
+        value("OutOfBounds", "Out of Bounds", 410, 400, 800, 90, font="HUDWarning", align="center"),
+        value("Recover", "Recover", 410, 500, 800, 70, align="center"),
+        label("BoostLabel", "HUD_Boost", 1230, 920, 320, 36),
+        meter(),
+        {"type": "KyHUDBoostIndicatorEntity", "name": "BoostIndicator", "data": {"Properties": {
+            "Texture Asset": "UI/HUDBoostIndicator", "X": 1160, "Y": 956, "Width": 44, "Height": 44}}},
+        {"type": "KyHUDBoostChainEntity", "name": "BoostChain", "data": {"Properties": {
+            "Font": "HUDChain", "Text Pos": {"X": 1390, "Y": 860}}}},
+    ]
+    if "lap" in elements:
+        out += [label("LapLabel", "HUD_Lap", 1360, 40, 200, 36, align="right"),
+                value("Lap", "Lap", 1300, 76, 260, 56, align="right")]
+    if "place" in elements:
+        out += [label("PlaceLabel", "HUD_Place", 1360, 136, 200, 36, align="right"),
+                value("Place", "Place Numerator", 1300, 172, 160, 56, align="right"),
+                value("PlaceOf", "Place Denominator", 1460, 172, 100, 56)]
+    if "timer" in elements:
+        out += [value("GameTimer", "Game Timer", 710, 40, 200, 56, align="center"),
+                {"type": "KyHUDCountdownTimerEntity", "name": "Countdown", "data": {"Properties": {
+                    **_props(660, 200, 300, 120, "HUDWarning", "center"), "Alert Time": 5}}}]
+    if "stunt" in elements:
+        out += [label("ScoreLabel", "HUD_Score", 1360, 40, 200, 36, align="right"),
+                value("StuntScore", "Stunt Score", 1300, 76, 260, 56, align="right")]
+    if "gates" in elements:
+        out += [label("GatesLabel", "HUD_Gates", 1360, 40, 200, 36, align="right"),
+                value("Gates", "Gate Count", 1300, 76, 260, 56, align="right"),
+                value("GatesMissed", "Gates Missed", 1300, 136, 260, 56, align="right")]
+    if "eliminations" in elements:
+        out += [label("RemainingLabel", "HUD_Remaining", 1360, 240, 200, 36, align="right"),
+                value("Remaining", "Elimination Count", 1360, 276, 200, 56),
+                {"type": "KyHUDEliminatedNameEntity", "name": "Eliminated", "data": {"Properties": {
+                    **_props(410, 620, 800, 70, "HUDValue", "center")}}}]
+    return out
+
+
+def hud(children):
+    return {"RootEntity": {"type": "KyHUDEntity", "data": {"ChildEntities": children}}}
+
+
+def split_screen_elements(w, h):
+    """One player's values in a part of the screen of w x h authoring
+    pixels, at full text size: the race time and lap on the top row, the
+    place below the lap, the prompts in the middle and the boost meter in
+    the bottom right corner."""
+    right = w - 300
+    return [
+        value("TotalTime", "Total Time", 40, 16, 260, 56),
+        value("Lap", "Lap", right, 16, 260, 56, align="right"),
+        value("Place", "Place Numerator", right, 72, 160, 56, align="right"),
+        value("PlaceOf", "Place Denominator", right + 160, 72, 100, 56),
+        value("WrongWay", "Wrong Way", w / 2 - 400, h / 2 - 100, 800, 90, font="HUDWarning", align="center"),
+        value("OutOfBounds", "Out of Bounds", w / 2 - 400, h / 2 - 10, 800, 90, font="HUDWarning", align="center"),
+        value("Recover", "Recover", w / 2 - 400, h / 2 + 80, 800, 70, align="center"),
+        meter(w - 360, h - 60),
+        {"type": "KyHUDBoostChainEntity", "name": "BoostChain", "data": {"Properties": {
+            "Font": "HUDChain", "Text Pos": {"X": w - 200, "Y": h - 130}}}},
+    ]
+
+
+def split_screen_hud(players):
+    containers = []
+    for i, (x, y, w, h) in enumerate(SPLIT_LAYOUTS[players]):
+        containers.append({"type": "KyViewportContainerEntity", "name": f"Player{i + 1}", "data": {
+            "Properties": {"Viewport": i},
+            "Components": {"KyTransformComponent": {"Properties": {
+                "Position": {"X": x * W, "Y": y * H, "Z": 0}}}},
+            "ChildEntities": split_screen_elements(w * W, h * H)}})
+    return hud(containers)
+
+
+def huds():
+    """HUD project name (under HUDs/) -> project document."""
+    out = {name: hud(common(elements)) for name, elements in SINGLE_HUDS.items()}
+    for players in SPLIT_LAYOUTS:
+        out[f"SplitScreen{players}GameHUD"] = split_screen_hud(players)
+    return out
