@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct KyMatrix;
+struct KyStunt;
 
 class KyBoatEntity;
 
@@ -31,6 +32,12 @@ public:
     virtual bool isMuted() const { return false; }
     virtual bool isRagdollActive() const { return false; }
     virtual bool isStuntRunning() const { return false; }
+    // The stunt the driver holds (running, or just finished while
+    // "OnStuntFinished" is handled); null for drivers without stunts.
+    virtual const KyStunt* getCurrentStunt() const { return nullptr; }
+    // Whether the boat touched anything during that stunt (what it had
+    // touched since leaving the water when the stunt began included).
+    virtual bool hasStuntContact() const { return false; }
     // -1: any checkpoint.
     virtual int32_t getCheckpointIndex() const { return -1; }
     // Steering shown by the turn animation, in [-1, 1].

@@ -26,6 +26,11 @@ Writes, the same on every run:
     Toast_Decal.kyprj                        the unlock toasts' screens
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
+  data/Projects/Screens/CareerResult.kyprj   the sample result screen over the
+                                             end of a career event
+                                             (kyscreens_rewards.py)
+  data/Projects/Screens/DevGrants.kyprj      a test project of the development
+                                             grants (kyscreens_rewards.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
                                              the file is kept)
   data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
@@ -56,6 +61,7 @@ sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
 from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
+import kyscreens_rewards as rewards  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -328,6 +334,8 @@ def main():
         "Title": title_screen(),
         "MainMenu": main_menu_screen(),
         "Pause": pause_menu_screen(),
+        "CareerResult": rewards.career_result_screen(),
+        "DevGrants": rewards.dev_grants_screen(),
     }
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
@@ -356,7 +364,7 @@ def main():
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS}.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS, **rewards.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
