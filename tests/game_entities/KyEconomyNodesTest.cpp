@@ -2,7 +2,6 @@
 // they are refused, stat upgrades up to the maximum, the reward count-up
 // with what it credits and when the profile reaches disk, the stars of a
 // place, and the attract demo's idle time-out.
-#include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyDemoTimeOutEntity.h"
@@ -11,8 +10,10 @@
 #include "KyGameManager.h"
 #include "KyGameUtil.h"
 #include "KyJsonContainer.h"
+#include "KyNodeTestSupport.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
+#include "KyPlugProbe.h"
 #include "KyPurchaseSkillEntity.h"
 #include "KyPurchaseUpgradeEntity.h"
 #include "KyRewardTextEntity.h"
@@ -30,45 +31,21 @@
 #include <vector>
 
 namespace {
-// Records which outputs of a node fired, in order.
+// Which of a node's outputs fired since the last take, in order.
 class EconomyOutputs {
 public:
     EconomyOutputs(KyScriptComponent* script, std::vector<const char*> names) {
-        for (const char* name : names) {
-            KyScriptPlug* out = script->getPlug(name);
-            auto* in = new KyScriptInputPlug(name, KyScriptPlug::kReturnNone, KyParamDecl());
-            const std::string n = name;
-            in->setHandler([this, n](const KyParams&) {
-                fired.push_back(n);
-                return KyRetVal::none();
-            });
-            m_sink.addPlug(in);
-            out->connect(in);
-        }
+        for (const char* name : names) m_probe->listen(script, name, name);
     }
-    std::vector<std::string> take() { return std::exchange(fired, {}); }
-    std::vector<std::string> fired;
+    ~EconomyOutputs() { m_probe->removeRef(); }
+    std::vector<std::string> take() {
+        std::vector<std::string> fired = m_probe->labels();
+        m_probe->calls.clear();
+        return fired;
+    }
 
 private:
-    KyScriptComponent m_sink{nullptr, 100, true};
-};
-
-class EconomyBackEnd final : public KyStorageManager::KyGameInterface {
-public:
-    bool save(const KyArray<uint8_t>&, const KyArray<uint8_t>&) override {
-        ++saves;
-        return true;
-    }
-    void cloudSave(const KyArray<uint8_t>&) override {}
-    int saves = 0;
-};
-
-class EconomyDriver final : public KyBoatDriver {
-public:
-    explicit EconomyDriver(KyBoatEntity& boat) : KyBoatDriver(boat) {}
-    void tick(float) override {}
-    bool isHuman() const override { return true; }
-    bool isLocal() const override { return true; }
+    KyPlugProbe* m_probe = new KyPlugProbe();
 };
 
 const char* kEconomyConstants = R"({
@@ -111,7 +88,7 @@ protected:
     void select(const char* json) { storage->getGameData()["CurrentSkill"] = parse(json); }
     KyBoatEntity* addPlayer(int32_t place) {
         boat = new KyBoatEntity();
-        boat->setDriver(std::make_unique<EconomyDriver>(*boat));
+        boat->setDriver(std::make_unique<KyNodeTestDriver>(*boat, true));
         boat->race.place = place;
         boats->addBoat(boat);
         return boat;
@@ -129,7 +106,7 @@ protected:
     KyScopedComponent<KyStuntManager> stunts{std::in_place};
     KyScopedComponent<KyBoatManager> boats{std::in_place};
     KyScopedComponent<KyGameManager> game;
-    EconomyBackEnd backEnd;
+    KyNodeSaveCounter backEnd;
     KyBoatEntity* boat = nullptr;
 };
 }  // namespace

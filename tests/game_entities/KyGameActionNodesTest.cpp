@@ -4,7 +4,6 @@
 // choice of boat, the give-currency answer, and the finished-stunt
 // achievements' rules (exact boat type, local human, contact, box).
 #include "KyAiWaypointEntity.h"
-#include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
 #include "KyAnalyticsManager.h"
@@ -21,8 +20,10 @@
 #include "KyGiveCurrencyEntity.h"
 #include "KyLogAnalyticEventEntity.h"
 #include "KyLumberjackAchievementEntity.h"
+#include "KyNodeTestSupport.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
+#include "KyPlugProbe.h"
 #include "KyResetUserDataEntity.h"
 #include "KyRogueWaveAchievementEntity.h"
 #include "KyScopedComponent.h"
@@ -63,31 +64,6 @@ public:
     void startPlatformSignOut() override {}
     void unlockPlatformAchievement(const std::string& name) override { unlocked.push_back(name); }
     std::vector<std::string> unlocked;
-};
-
-class ActionBackEnd final : public KyStorageManager::KyGameInterface {
-public:
-    bool save(const KyArray<uint8_t>&, const KyArray<uint8_t>&) override {
-        ++saves;
-        return true;
-    }
-    void cloudSave(const KyArray<uint8_t>&) override {}
-    int saves = 0;
-};
-
-// A driver whose kind and stunt a test chooses.
-class ActionDriver final : public KyBoatDriver {
-public:
-    ActionDriver(KyBoatEntity& boat, bool human) : KyBoatDriver(boat), human(human) {}
-    void tick(float) override {}
-    bool isHuman() const override { return human; }
-    bool isLocal() const override { return human; }
-    bool isAi() const override { return !human; }
-    const KyStunt* getCurrentStunt() const override { return stunt; }
-    bool hasStuntContact() const override { return contact; }
-    bool human;
-    const KyStunt* stunt = nullptr;
-    bool contact = false;
 };
 
 // A boat of another class: the achievements want the racing boat itself.
@@ -144,13 +120,13 @@ protected:
     }
     template <typename T = KyBoatEntity> T* addBoat(const char* name, bool human) {
         T* boat = make(new T(), name);
-        auto driver = std::make_unique<ActionDriver>(*boat, human);
+        auto driver = std::make_unique<KyNodeTestDriver>(*boat, human);
         driver->stunt = &stunt;
         boat->setDriver(std::move(driver));
         boats->addBoat(boat);
         return boat;
     }
-    static ActionDriver& driverOf(KyBoatEntity* boat) { return *static_cast<ActionDriver*>(boat->getDriver()); }
+    static KyNodeTestDriver& driverOf(KyBoatEntity* boat) { return *static_cast<KyNodeTestDriver*>(boat->getDriver()); }
     static void finishStunt(KyBoatEntity* boat, bool landed) {
         KyParams p;
         p.addEntity(boat);
@@ -169,7 +145,7 @@ protected:
     KyScopedComponent<ActionServices> services{std::in_place};
     KyScopedComponent<KyBoatManager> boats{std::in_place};
     KyScopedComponent<KyGameManager> game;
-    ActionBackEnd backEnd;
+    KyNodeSaveCounter backEnd;
     KyStuntGroup stuntGroup;
     KyStunt stunt;
 };
@@ -194,21 +170,15 @@ TEST_F(GameActionNodesTest, DevelopmentGrantsChangeTheProfileInMemoryOnly) {
 TEST_F(GameActionNodesTest, SwitchesForTheNextGameAndBranchWeightsSentToAWaypoint) {
     auto* set = make(new KySetPrivateMatchEntity(), "SetPrivate");
     auto* get = make(new KyGetPrivateMatchEntity(), "GetPrivate");
-    std::vector<std::string> fired;
-    KyScriptComponent sink(nullptr, 100, true);
-    for (const char* out : {"Open", "Private"}) {
-        auto* in = sink.addInputPlug(out, KyParamDecl(), [&fired, out](const KyParams&) {
-            fired.push_back(out);
-            return KyRetVal::none();
-        });
-        get->getScript()->getPlug(out)->connect(in);
-    }
+    auto* probe = make(new KyPlugProbe(), "Probe");
+    probe->listen(get->getScript(), "Open", "Open");
+    probe->listen(get->getScript(), "Private", "Private");
     for (bool privateMatch : {true, false}) {
         set->privateMatch = privateMatch;
         set->getScript()->fire("Trigger");
         get->getScript()->fire("Trigger");
     }
-    EXPECT_EQ(fired, (std::vector<std::string>{"Private", "Open"}));
+    EXPECT_EQ(probe->labels(), (std::vector<std::string>{"Private", "Open"}));
 
     auto* waypoint = make(new KyAiWaypointEntity(), "Waypoint");
     // A fork: the weights matter only where the course branches.

@@ -3,6 +3,7 @@
 // sign-out, from post-load to pre-release only.
 #include "KyGameServicesEntity.h"
 #include "KyParams.h"
+#include "KyPlugProbe.h"
 #include "KyScopedComponent.h"
 #include "KyScriptComponent.h"
 
@@ -24,21 +25,18 @@ public:
     int signIns = 0, signOuts = 0, overlays = 0;
 };
 
+// A node and what it told a probe.
 struct ServicesNodeProbe {
     explicit ServicesNodeProbe(KyGameServicesEntity* node) : node(node) {
-        for (const char* name : {"OnSignIn", "OnSignOut"}) {
-            const std::string n = name;
-            auto* in = sink.addInputPlug(name, KyParamDecl(), [this, n](const KyParams&) {
-                heard.push_back(n);
-                return KyRetVal::none();
-            });
-            node->getScript()->getPlug(name)->connect(in);
-        }
+        for (const char* name : {"OnSignIn", "OnSignOut"}) probe->listen(node->getScript(), name, name);
     }
-    ~ServicesNodeProbe() { node->removeRef(); }
+    ~ServicesNodeProbe() {
+        node->removeRef();
+        probe->removeRef();
+    }
+    std::vector<std::string> heard() const { return probe->labels(); }
     KyGameServicesEntity* node;
-    KyScriptComponent sink{nullptr, 100, true};
-    std::vector<std::string> heard;
+    KyPlugProbe* probe = new KyPlugProbe();
 };
 }  // namespace
 
@@ -56,13 +54,13 @@ TEST(GameServicesEntity, RequestsFollowTheManagersRulesAndLoadedNodesHearSignInA
     script.fire("SignIn");
     EXPECT_EQ(services->signIns, 1) << "one sign-in at a time";
     services->setSignedIn("0110000100000001", "Ann");
-    EXPECT_EQ(a.heard, (std::vector<std::string>{"OnSignIn"}));
-    EXPECT_EQ(b.heard, (std::vector<std::string>{"OnSignIn"}));
-    EXPECT_TRUE(idle.heard.empty()) << "never loaded";
+    EXPECT_EQ(a.heard(), (std::vector<std::string>{"OnSignIn"}));
+    EXPECT_EQ(b.heard(), (std::vector<std::string>{"OnSignIn"}));
+    EXPECT_TRUE(idle.heard().empty()) << "never loaded";
     EXPECT_TRUE(script.fire("IsSignedIn").boolValue);
     script.fire("SignIn");
     EXPECT_EQ(services->signIns, 1) << "already signed in";
-    EXPECT_EQ(a.heard.size(), 1u);
+    EXPECT_EQ(a.heard().size(), 1u);
     script.fire("ShowAchievements");
     EXPECT_EQ(services->overlays, 1);
     EXPECT_TRUE(script.fire("IsRealTimeMultiplayerAllowed").boolValue);
@@ -72,6 +70,6 @@ TEST(GameServicesEntity, RequestsFollowTheManagersRulesAndLoadedNodesHearSignInA
     script.fire("SignOut");
     EXPECT_EQ(services->signOuts, 1);
     services->setSignedOut();
-    EXPECT_EQ(a.heard, (std::vector<std::string>{"OnSignIn", "OnSignOut"}));
-    EXPECT_EQ(b.heard, (std::vector<std::string>{"OnSignIn"})) << "released before the sign-out";
+    EXPECT_EQ(a.heard(), (std::vector<std::string>{"OnSignIn", "OnSignOut"}));
+    EXPECT_EQ(b.heard(), (std::vector<std::string>{"OnSignIn"})) << "released before the sign-out";
 }
