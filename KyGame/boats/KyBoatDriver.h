@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct KyMatrix;
+struct KyStunt;
 
 class KyBoatEntity;
 
@@ -37,6 +38,12 @@ public:
     // Starts the driver's effect set named `name` followed by `number`
     // ("Stunt1"); nothing for drivers without effects.
     virtual void startStuntEffects(const char* /*name*/, int32_t /*number*/) {}
+    // The stunt the driver holds (running, or just finished while
+    // "OnStuntFinished" is handled); null for drivers without stunts.
+    virtual const KyStunt* getCurrentStunt() const { return nullptr; }
+    // Whether the boat touched anything during that stunt (what it had
+    // touched since leaving the water when the stunt began included).
+    virtual bool hasStuntContact() const { return false; }
     // -1: any checkpoint.
     virtual int32_t getCheckpointIndex() const { return -1; }
     // Steering shown by the turn animation, in [-1, 1].

@@ -273,6 +273,8 @@ public:
     // Seconds at full boost: 0 below it, growing by the step while full.
     virtual float getFullEnergyTime() const { return m_fullEnergyTime; }
     bool isLaunched() const { return m_launch; }
+    // Whether the boat has touched anything since it last left the water.
+    bool hasAirborneContact() const { return m_airborneContact; }
     KyBoatTransformAnim& getTransformAnim() { return m_transform; }
     float getTransformTime() const { return m_transformTime; }
     // The draft score of the wakes ahead, before "DraftingAbility"; 0 unless

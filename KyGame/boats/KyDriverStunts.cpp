@@ -190,11 +190,13 @@ void KyDriverStunts::enterStunt() {
     }
     m_active = true;
     m_succeeded = m_aborted = false;
+    m_stuntContact = m_boat.hasAirborneContact();
     if (m_boat.recorder) m_boat.recorder->recordStuntStart(s.nameHash);
     if (callbacks.onStuntStarted) callbacks.onStuntStarted(s);
 }
 
 void KyDriverStunts::tickStunt(float dt) {
+    m_stuntContact = m_stuntContact || m_boat.hasAirborneContact();
     const KyStunt& s = *m_stunt;
     const KyStuntGroup& g = *s.group;
     const float t = m_time;

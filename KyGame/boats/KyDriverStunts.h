@@ -105,6 +105,9 @@ public:
     const float* getAngles() const { return m_angles; }  // rad, X Y Z
     bool isSucceeded() const { return m_succeeded; }
     bool isAborted() const { return m_aborted; }
+    // The boat touched something during the current stunt: taken from the
+    // boat when the stunt starts, added to while it runs.
+    bool hasStuntContact() const { return m_stuntContact; }
 
 private:
     void enterStunt();
@@ -120,6 +123,7 @@ private:
     bool m_active = false;
     bool m_succeeded = false;
     bool m_aborted = false;
+    bool m_stuntContact = false;
     bool m_abortPulse = false;
     bool m_donePulse = false;
     float m_plannedRate[3] = {0, 0, 0};

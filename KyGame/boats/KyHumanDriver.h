@@ -81,6 +81,8 @@ public:
     void tick(float dt) override;
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
+    const KyStunt* getCurrentStunt() const override { return m_stunts.getStunt(); }
+    bool hasStuntContact() const override { return m_stunts.hasStuntContact(); }
     bool isStuntRunning() const override { return m_stunts.isActive(); }
     float getStuntBoost() const override;
     void startStuntEffects(const char* name, int32_t number) override;

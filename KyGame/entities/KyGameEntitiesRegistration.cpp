@@ -28,6 +28,34 @@
 #include "KyViewportContainerEntity.h"
 #include "KyZapperEffectEntity.h"
 #include "KyZapperTriggerEntity.h"
+// Economy, reward, action and game-services script nodes.
+#include "KyPurchaseSkillEntity.h"
+#include "KyPurchaseUpgradeEntity.h"
+#include "KyRewardTextEntity.h"
+#include "KyStarsEarnedEntity.h"
+#include "KyDemoTimeOutEntity.h"
+#include "KyCheatAddExperienceEntity.h"
+#include "KyCheatPurchaseCurrencyEntity.h"
+#include "KyCheatPurchaseSkillPointsEntity.h"
+#include "KyChoosePlayerSexEntity.h"
+#include "KyFinishGameEntity.h"
+#include "KyFinishStoryEntity.h"
+#include "KyGetPrivateMatchEntity.h"
+#include "KyGiveCurrencyEntity.h"
+#include "KyHideBoatsEntity.h"
+#include "KyLogAnalyticEventEntity.h"
+#include "KyResetUserDataEntity.h"
+#include "KySetDifficultyEntity.h"
+#include "KySetFrontEndCameraTransitionTimeEntity.h"
+#include "KySetPrivateMatchEntity.h"
+#include "KySetTrackBranchProbabilities.h"
+#include "KyStartSoaringSfxEntity.h"
+#include "KyTeleportGameBoatEntity.h"
+#include "KyCheckAchievementsEntity.h"
+#include "KyUnlockAchievementEntity.h"
+#include "KyLumberjackAchievementEntity.h"
+#include "KyRogueWaveAchievementEntity.h"
+#include "KyGameServicesEntity.h"
 
 void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyBreakableGamePropEntity>();
@@ -57,4 +85,32 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyZapperTriggerEntity>();
     registry.addEntityType<KyLodContainerEntity>();
     registry.addEntityType<KyViewportContainerEntity>();
+    // Economy, reward, action and game-services script nodes.
+    registry.addEntityType<KyPurchaseSkillEntity>();
+    registry.addEntityType<KyPurchaseUpgradeEntity>();
+    registry.addEntityType<KyRewardTextEntity>();
+    registry.addEntityType<KyStarsEarnedEntity>();
+    registry.addEntityType<KyDemoTimeOutEntity>();
+    registry.addEntityType<KyCheatAddExperienceEntity>();
+    registry.addEntityType<KyCheatPurchaseCurrencyEntity>();
+    registry.addEntityType<KyCheatPurchaseSkillPointsEntity>();
+    registry.addEntityType<KyChoosePlayerSexEntity>();
+    registry.addEntityType<KyFinishGameEntity>();
+    registry.addEntityType<KyFinishStoryEntity>();
+    registry.addEntityType<KyGetPrivateMatchEntity>();
+    registry.addEntityType<KyGiveCurrencyEntity>();
+    registry.addEntityType<KyHideBoatsEntity>();
+    registry.addEntityType<KyLogAnalyticEventEntity>();
+    registry.addEntityType<KyResetUserDataEntity>();
+    registry.addEntityType<KySetDifficultyEntity>();
+    registry.addEntityType<KySetFrontEndCameraTransitionTimeEntity>();
+    registry.addEntityType<KySetPrivateMatchEntity>();
+    registry.addEntityType<KySetTrackBranchProbabilities>();
+    registry.addEntityType<KyStartSoaringSfxEntity>();
+    registry.addEntityType<KyTeleportGameBoatEntity>();
+    registry.addEntityType<KyCheckAchievementsEntity>();
+    registry.addEntityType<KyUnlockAchievementEntity>();
+    registry.addEntityType<KyLumberjackAchievementEntity>();
+    registry.addEntityType<KyRogueWaveAchievementEntity>();
+    registry.addEntityType<KyGameServicesEntity>();
 }

@@ -233,3 +233,30 @@ TEST_F(KyDriverStuntsTest, ARecordedBoatRecordsTheStuntItsComboAndItsEnd) {
     EXPECT_EQ(recording.events, expected);
     boat.recorder = nullptr;
 }
+
+TEST_F(KyDriverStuntsTest, TheStuntContactTakesWhatTheBoatTouchedInTheAirAndWhatItTouchesDuringTheStunt) {
+    boat.getHull().touchingWater = false;
+    stunts.setStunt(root(1));
+    ticks(1);
+    ASSERT_EQ(stunts.getState(), KyDriverStunts::State::Stunt);
+    EXPECT_FALSE(stunts.hasStuntContact());
+    boat.contactFlag = true;  // a contact in the step before this decision tick
+    boat.tickDecision(kStep);
+    boat.getHull().touchingWater = false;
+    ticks(1);
+    EXPECT_TRUE(stunts.hasStuntContact()) << "touched during the stunt";
+    ticks(10);
+    ASSERT_EQ(stunts.getState(), KyDriverStunts::State::Drive);
+    // Still airborne with that contact: the next stunt starts touched.
+    stunts.setStunt(root(1));
+    ticks(1);
+    EXPECT_TRUE(stunts.hasStuntContact());
+    ticks(10);
+    // Back on the water the contact is forgotten.
+    boat.getHull().touchingWater = true;
+    boat.tickDecision(kStep);
+    boat.getHull().touchingWater = false;
+    stunts.setStunt(root(1));
+    ticks(1);
+    EXPECT_FALSE(stunts.hasStuntContact());
+}

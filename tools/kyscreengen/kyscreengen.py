@@ -31,6 +31,11 @@ Writes, the same on every run:
                                              split-screen games, their fonts,
                                              bar pictures and strings
                                              (kyscreens_hud.py)
+  data/Projects/Screens/CareerResult.kyprj   the sample result screen over the
+                                             end of a career event
+                                             (kyscreens_rewards.py)
+  data/Projects/Screens/DevGrants.kyprj      a test project of the development
+                                             grants (kyscreens_rewards.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
                                              the file is kept)
   data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
@@ -62,6 +67,7 @@ from generate_career_data import format_json, write_json  # noqa: E402  (the car
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
 import kyscreens_hud as huds  # noqa: E402
+import kyscreens_rewards as rewards  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -334,6 +340,8 @@ def main():
         "Title": title_screen(),
         "MainMenu": main_menu_screen(),
         "Pause": pause_menu_screen(),
+        "CareerResult": rewards.career_result_screen(),
+        "DevGrants": rewards.dev_grants_screen(),
     }
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
@@ -371,7 +379,8 @@ def main():
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS}.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
+                   for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

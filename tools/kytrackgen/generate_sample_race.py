@@ -1046,6 +1046,20 @@ def ar_jump_arrow():
     return {"type": "KyContainerEntity", "name": "JumpArrow", "data": {"ChildEntities": [overlay, trigger]}}
 
 
+# The stunt achievements' watchers: the "LogRoll" box past the ramp, where a
+# log roll that clipped the ramp lands, and the rogue-wave watcher, which
+# needs no place.
+LOGROLL_BOX_POSITION = (RAMP_POSITION[0], RAMP_POSITION[1] - 24.0, 2.0)
+LOGROLL_BOX_SIZE = (10.0, 16.0, 6.0)   # half extents
+
+
+def stunt_achievements():
+    box = {"type": "KyLumberjackAchievementEntity", "name": "LogRoll",
+           "data": {"Components": transform(LOGROLL_BOX_POSITION, 0.0, LOGROLL_BOX_SIZE)}}
+    wave = {"type": "KyRogueWaveAchievementEntity", "name": "RogueWave", "data": {}}
+    return {"type": "KyContainerEntity", "name": "StuntAchievements", "data": {"ChildEntities": [box, wave]}}
+
+
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
@@ -1078,6 +1092,7 @@ def project(steps, slalom=False):
         children += intro_ghost()
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
         children += [ar_track_label(), ar_jump_arrow()]
+        children.append(stunt_achievements())
     children.append(flocks(steps))
     children.append(shore_traffic())
     children.append(gantry_lightning(steps))
