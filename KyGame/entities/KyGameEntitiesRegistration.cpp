@@ -31,7 +31,6 @@
 // Economy, reward, action and game-services script nodes.
 #include "KyPurchaseSkillEntity.h"
 #include "KyPurchaseUpgradeEntity.h"
-#include "KyRewardTextEntity.h"
 #include "KyStarsEarnedEntity.h"
 #include "KyDemoTimeOutEntity.h"
 #include "KyCheatAddExperienceEntity.h"
@@ -88,7 +87,6 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     // Economy, reward, action and game-services script nodes.
     registry.addEntityType<KyPurchaseSkillEntity>();
     registry.addEntityType<KyPurchaseUpgradeEntity>();
-    registry.addEntityType<KyRewardTextEntity>();
     registry.addEntityType<KyStarsEarnedEntity>();
     registry.addEntityType<KyDemoTimeOutEntity>();
     registry.addEntityType<KyCheatAddExperienceEntity>();

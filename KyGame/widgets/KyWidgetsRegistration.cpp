@@ -2,6 +2,7 @@
 
 #include "KyGameImageEntity.h"
 #include "KyGameTextEntity.h"
+#include "KyRewardTextEntity.h"
 #include "KyHUDBoostChainEntity.h"
 #include "KyHUDBoostIndicatorEntity.h"
 #include "KyHUDBoostMeterEntity.h"
@@ -14,6 +15,7 @@
 
 void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyGameTextEntity>();
+    registry.addEntityType<KyRewardTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
     // The race HUD.
