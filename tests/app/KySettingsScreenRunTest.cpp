@@ -46,9 +46,12 @@ TEST(SettingsScreenRun, TheMusicVolumeSetByKeysIsSavedAndComesBackAfterARestart)
 
     const RunResult first = walkSettings(home, 3);
     EXPECT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_NE(first.output.find("frontend: screen Screens/Settings\nfrontend: screen Screens/MainMenu\n"),
-              std::string::npos)
-        << first.output;
+    const size_t shown = first.output.find("frontend: screen Screens/Settings\n");
+    ASSERT_NE(shown, std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("frontend: screen Screens/MainMenu\n", shown), std::string::npos)
+        << "Escape went back\n" << first.output;
+    EXPECT_NE(first.output.find("KyGameUtil: music volume 0.50"), std::string::npos)
+        << "the music follows each step at once\n" << first.output;
     KyJsonContainer doc;
     ASSERT_TRUE(readSettingsScreenBlob(blob, doc)) << first.output;
     const KyJsonContainer& settings = doc["Settings"];

@@ -4,8 +4,9 @@ data/Data/Textures/UI/ (run from anywhere; the output is committed):
 
   SettingsFrame.tga          a dark blue row with a thin light rim, behind
                              each check box and slider (512 x 64)
-  SettingsFrameSelected.tga  the same row in white with a bright rim, drawn
-                             in the highlight colour for the focused row
+  SettingsFrameSelected.tga  the same row in amber with a pale gold rim,
+                             drawn in the highlight colour for the focused
+                             row
   CheckOn.tga, CheckOff.tga  a rounded box with a gold tick, and the empty
                              box (64 x 64)
   SliderBars.tga             one slider bar twice, side by side: dark
@@ -99,7 +100,7 @@ def main():
     write_tga(os.path.join(out, "SettingsFrame.tga"), 512, 64,
               frame(512, 64, (16, 30, 58, 210), (120, 140, 175, 255)))
     write_tga(os.path.join(out, "SettingsFrameSelected.tga"), 512, 64,
-              frame(512, 64, (235, 235, 235, 200), (255, 255, 255, 255)))
+              frame(512, 64, (176, 122, 40, 225), (255, 236, 176, 255)))
     write_tga(os.path.join(out, "CheckOn.tga"), 64, 64, check(True))
     write_tga(os.path.join(out, "CheckOff.tga"), 64, 64, check(False))
     write_tga(os.path.join(out, "SliderBars.tga"), 32, 32, bars())
