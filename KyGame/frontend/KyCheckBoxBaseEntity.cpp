@@ -1,18 +1,13 @@
 #include "KyCheckBoxBaseEntity.h"
 
 #include "KyBasicProperty.h"
-#include "KyFontDB.h"
-#include "KyFontEnumProperty.h"
 #include "KyGameTextBaseEntity.h"
-#include "KyGameTextEntity.h"
 #include "KyGameUtil.h"
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptPlug.h"
-#include "KyStringDB.h"
-#include "KyStringProperty.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
 
@@ -30,20 +25,11 @@ KyCheckBoxBaseEntity::KyCheckBoxBaseEntity() : KyEntity(0) {
 
     KyProperties& p = getProperties();
     p.add(new Bool("Visible", m_visible));
-    m_frameImage.addProperty(p, "Frame Image");
-    m_selectedFrameImage.addProperty(p, "Selected Frame Image");
+    m_frame.addProperties(p);
     p.add(new Rect("Frame Rect", m_frameRect));
     p.add(new Rect("Touch Rect", m_touchRect));
     p.add(new Rect("Text Rect", m_textRect));
-    p.add(new KyFontEnumProperty("Font", m_font));
-    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment,
-                                        KyGameTextBaseEntity::kHorizontalChoices));
-    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment,
-                                        KyGameTextBaseEntity::kVerticalChoices));
-    p.add(new Bool("Clip", m_layout.clip));
-    p.add(new Bool("Wordbreak", m_layout.wordBreak));
-    p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));
-    p.add(new KyStringProperty("String ID", m_stringId));
+    m_label.addProperties(p);
     m_checkedImage.addProperty(p, "Checked Image");
     m_uncheckedImage.addProperty(p, "Unchecked Image");
     p.add(new Rect("Check Rect", m_checkRect));
@@ -135,15 +121,9 @@ KyCheckBoxBaseEntity::Layers KyCheckBoxBaseEntity::getLayers(float alpha) {
     out.alpha = alpha;
     const float a = alpha * 255.0f + 0.5f;
     out.baseColor.a = a >= 255.0f ? uint8_t(255) : a > 0.0f ? uint8_t(a) : uint8_t(0);
-    out.frameColor = out.baseColor;
-    out.frame = &m_frameImage;
-    const KyUI* ui = KyUI::instance();
-    const int32_t method = KyGameTextEntity::activeControlMethod();
-    if (ui && ui->hasFocus(this) && (method == KyGameTextEntity::kGamePad || method == KyGameTextEntity::kKeyboard)) {
-        out.frame = &m_selectedFrameImage;
-        if (const KyGameUtil* game = KyGameUtil::instance()) out.frameColor = game->getHighlightColor(alpha);
-    }
-    if (out.frame->getAssetName().empty()) out.frame = nullptr;
+    const KyWidgetFrame::Choice frame = m_frame.choose(this, alpha, out.baseColor);
+    out.frame = frame.image;
+    out.frameColor = frame.color;
     out.check = getValue() ? &m_checkedImage : &m_uncheckedImage;
     if (out.check->getAssetName().empty()) out.check = nullptr;
     out.frameRect = getScreenRect(m_frameRect);
@@ -167,18 +147,10 @@ void KyCheckBoxBaseEntity::drawCheckBox(float alpha) {
     if (KyTexture* t = l.check ? l.check->getTexture() : nullptr)
         util->drawTexture2d(l.depth + kLayerStep, t, l.baseColor, l.checkRect, whole, modulate);
     util->popMatrix();
-
-    const KyFontDB* fonts = KyFontDB::instance();
-    if (!fonts || m_stringId.empty()) return;
-    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
-    const std::string text = KyStringDB::instance() ? KyStringDB::instance()->getString(m_stringId.c_str())
-                                                    : "@" + m_stringId;
-    if (text.empty() || !entry.getFont()) return;
-    util->getFontDraw().drawString(l.depth, entry.getFont(), text.c_str(), entry.params, l.textRect,
-                                   m_layout.toFontDrawFlags(), l.alpha, KyVector2(0.0f, 0.0f), int(modulate));
+    m_label.draw(l.depth, l.textRect, l.alpha);
 }
 
 void KyCheckBoxBaseEntity::drawLayout(bool selected) {
-    if (selected) KyGameTextBaseEntity::drawLayoutOutline(this, m_font, m_textRect);
+    if (selected) KyGameTextBaseEntity::drawLayoutOutline(this, m_label.getFont(), m_textRect);
     drawCheckBox(1.0f);
 }

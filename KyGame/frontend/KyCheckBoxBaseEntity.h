@@ -12,12 +12,12 @@
 #include "KyEntity.h"
 #include "KyHook.h"
 #include "KyRect.h"
-#include "KyTextLayoutOptions.h"
 #include "KyUIAnchor.h"
 #include "KyUIImageProperty.h"
+#include "KyWidgetFrame.h"
+#include "KyWidgetLabel.h"
 
 #include <cstdint>
-#include <string>
 
 class KyParams;
 class KyScriptComponent;
@@ -69,8 +69,8 @@ public:
 
     bool isVisible() const { return m_visible; }
     KyScriptComponent* getScript() const { return m_script; }
-    const KyUIImageProperty& getFrameImage() const { return m_frameImage; }
-    const KyUIImageProperty& getSelectedFrameImage() const { return m_selectedFrameImage; }
+    const KyUIImageProperty& getFrameImage() const { return m_frame.getFrameImage(); }
+    const KyUIImageProperty& getSelectedFrameImage() const { return m_frame.getSelectedFrameImage(); }
     const KyUIImageProperty& getCheckedImage() const { return m_checkedImage; }
     const KyUIImageProperty& getUncheckedImage() const { return m_uncheckedImage; }
 
@@ -78,14 +78,11 @@ protected:
     void fireNavigation(const char* output);
 
     bool m_visible = true;
-    KyUIImageProperty m_frameImage;
-    KyUIImageProperty m_selectedFrameImage;
+    KyWidgetFrame m_frame;
     KyRect m_frameRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyRect m_touchRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyRect m_textRect{0.0f, 0.0f, 0.0f, 0.0f};
-    std::string m_font;
-    KyTextLayoutOptions m_layout;
-    std::string m_stringId;
+    KyWidgetLabel m_label;
     KyUIImageProperty m_checkedImage;
     KyUIImageProperty m_uncheckedImage;
     KyRect m_checkRect{0.0f, 0.0f, 0.0f, 0.0f};

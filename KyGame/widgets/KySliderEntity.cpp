@@ -1,18 +1,13 @@
 #include "KySliderEntity.h"
 
 #include "KyBasicProperty.h"
-#include "KyFontDB.h"
-#include "KyFontEnumProperty.h"
 #include "KyGameTextBaseEntity.h"
-#include "KyGameTextEntity.h"
 #include "KyGameUtil.h"
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptPlug.h"
-#include "KyStringDB.h"
-#include "KyStringProperty.h"
 #include "KyTexture.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
@@ -40,19 +35,10 @@ KySliderEntity::KySliderEntity(float refreshTime) : KyEntity(0), m_refreshTime(r
 
     KyProperties& p = getProperties();
     p.add(new Bool("Visible", m_visible));
-    m_frameImage.addProperty(p, "Frame Image");
-    m_selectedFrameImage.addProperty(p, "Selected Frame Image");
+    m_frame.addProperties(p);
     p.add(new Rect("Frame Rect", m_frameRect));
     p.add(new Rect("Text Rect", m_textRect));
-    p.add(new KyFontEnumProperty("Font", m_font));
-    p.add(new KyStaticIntEnumProperty("Horizontal Alignment", m_layout.horizontalAlignment,
-                                        KyGameTextBaseEntity::kHorizontalChoices));
-    p.add(new KyStaticIntEnumProperty("Vertical Alignment", m_layout.verticalAlignment,
-                                        KyGameTextBaseEntity::kVerticalChoices));
-    p.add(new Bool("Clip", m_layout.clip));
-    p.add(new Bool("Wordbreak", m_layout.wordBreak));
-    p.add(new Bool("ShrinkToFit", m_layout.shrinkToFit));
-    p.add(new KyStringProperty("String ID", m_stringId));
+    m_label.addProperties(p);
     m_barImage.addProperty(p, "Bar Image");
     p.add(new Rect("Bar Dst Rect", m_barDstRect));
     p.add(new Vector2("Bar Dst Delta", m_barDstDelta));
@@ -223,16 +209,9 @@ void KySliderEntity::drawSlider(float alpha) {
     const uint32_t modulate = uint32_t(KyGfxSortTranslucencyType::UiModulate);
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
 
-    const KyUIImageProperty* frame = &m_frameImage;
-    KyColor frameColor = base;
-    const KyUI* ui = KyUI::instance();
-    const int32_t method = KyGameTextEntity::activeControlMethod();
-    if (ui && ui->hasFocus(this) && (method == KyGameTextEntity::kGamePad || method == KyGameTextEntity::kKeyboard)) {
-        frame = &m_selectedFrameImage;
-        if (const KyGameUtil* game = KyGameUtil::instance()) frameColor = game->getHighlightColor(alpha);
-    }
-    if (KyTexture* t = frame->getTexture())
-        util->drawTexture2d(p.depth + 2.0f * kLayerStep, t, frameColor, getScreenRect(m_frameRect),
+    const KyWidgetFrame::Choice frame = m_frame.choose(this, alpha, base);
+    if (KyTexture* t = frame.image ? frame.image->getTexture() : nullptr)
+        util->drawTexture2d(p.depth + 2.0f * kLayerStep, t, frame.color, getScreenRect(m_frameRect),
                             KyRect(0.0f, 0.0f, 1.0f, 1.0f), modulate);
 
     KyTexture* barTexture = m_barImage.getTexture();
@@ -244,18 +223,10 @@ void KySliderEntity::drawSlider(float alpha) {
         }
     }
     util->popMatrix();
-
-    const KyFontDB* fonts = KyFontDB::instance();
-    if (!fonts || m_stringId.empty()) return;
-    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
-    const std::string text = KyStringDB::instance() ? KyStringDB::instance()->getString(m_stringId.c_str())
-                                                    : "@" + m_stringId;
-    if (text.empty() || !entry.getFont()) return;
-    util->getFontDraw().drawString(p.depth, entry.getFont(), text.c_str(), entry.params, getScreenRect(m_textRect),
-                                   m_layout.toFontDrawFlags(), alpha, KyVector2(0.0f, 0.0f), int(modulate));
+    m_label.draw(p.depth, getScreenRect(m_textRect), alpha);
 }
 
 void KySliderEntity::drawLayout(bool selected) {
-    if (selected) KyGameTextBaseEntity::drawLayoutOutline(this, m_font, m_textRect);
+    if (selected) KyGameTextBaseEntity::drawLayoutOutline(this, m_label.getFont(), m_textRect);
     drawSlider(1.0f);
 }

@@ -11,12 +11,12 @@
 #include "KyEntity.h"
 #include "KyHook.h"
 #include "KyRect.h"
-#include "KyTextLayoutOptions.h"
 #include "KyUIImageProperty.h"
 #include "KyVector2.h"
+#include "KyWidgetFrame.h"
+#include "KyWidgetLabel.h"
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 class KyParams;
@@ -78,13 +78,10 @@ protected:
     void fireNavigation(const char* output);
 
     bool m_visible = true;
-    KyUIImageProperty m_frameImage;
-    KyUIImageProperty m_selectedFrameImage;
+    KyWidgetFrame m_frame;
     KyRect m_frameRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyRect m_textRect{0.0f, 0.0f, 0.0f, 0.0f};
-    std::string m_font;
-    KyTextLayoutOptions m_layout;
-    std::string m_stringId;
+    KyWidgetLabel m_label;
     KyUIImageProperty m_barImage;
     KyRect m_barDstRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyVector2 m_barDstDelta{0.0f, 0.0f};

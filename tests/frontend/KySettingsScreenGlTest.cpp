@@ -2,11 +2,16 @@
 // slider row lights as many of its ten bars as its setting asks (music
 // volume 0.3 lights 3, steering sensitivity 0.5 lights 5, a display scale
 // of 0.75 lights 5), and the 60 Hz box shows its gold tick only while the
-// flip interval is 1. KY_SETTINGS_PNG=<path> also writes the frame.
+// flip interval is 1. On the difficulty screen, pressing Hard sets the
+// career difficulty to 2 and asks to go back. KY_SETTINGS_PNG=<path> also
+// writes the settings frame.
 #include "KyConfigManager.h"
 #include "KyEntitiesRegistration.h"
+#include "KyEventMap.h"
 #include "KyEventManager.h"
 #include "KyFrontendRegistration.h"
+#include "KyGameButtonEntity.h"
+#include "KyGameManager.h"
 #include "KyGlTestVideo.h"
 #include "KyJsonReader.h"
 #include "KyProject.h"
@@ -43,7 +48,8 @@ const char* kSettingsScreenConfig = R"({"Parameters": [
 class SettingsScreenGlTest : public KyGlTestFixture {
 protected:
     static constexpr int kWidth = 720, kHeight = 480;  // the authoring shape, 1620 x 1080
-    void SetUp() override {
+    void SetUp() override {}
+    void open(const char* screenName) {
         openDevice("settings screen", kWidth, kHeight);
         if (IsSkipped()) return;
         events.create();
@@ -52,6 +58,7 @@ protected:
         ASSERT_TRUE(KyJsonReader().loadFromString(data, kSettingsScreenConfig));
         ASSERT_TRUE(config->initFromData(data, ""));
         content.extraProjects["Screens/Settings"] = settingsScreenFile("Settings");
+        content.extraProjects["Screens/Difficulty"] = settingsScreenFile("Difficulty");
         for (const char* t : {"UI/ButtonSelected", "UI/ButtonUnselected", "UI/SettingsFrame",
                               "UI/SettingsFrameSelected", "UI/CheckOn", "UI/CheckOff", "UI/SliderBars"})
             content.extraTextures[t] = std::string("Data/Textures/") + t + ".tga";
@@ -62,7 +69,7 @@ protected:
         registerFrontendTypes(registry);
         for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
             content.entities->registerCreateFunction(type.name.c_str(), type.create);
-        KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>("Screens/Settings");
+        KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>(screenName);
         ASSERT_NE(asset, nullptr);
         project = new KyProject();
         const bool loaded = project->load(asset);
@@ -122,6 +129,7 @@ protected:
 };
 
 TEST_F(SettingsScreenGlTest, EachSliderLightsTheBarsOfItsSettingAndTheBoxShowsItsTick) {
+    open("Screens/Settings");
     if (IsSkipped()) return;
     drawFrame();
     if (const char* png = std::getenv("KY_SETTINGS_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
@@ -136,4 +144,21 @@ TEST_F(SettingsScreenGlTest, EachSliderLightsTheBarsOfItsSettingAndTheBoxShowsIt
     config->setInt("Gfx/FlipInterval", 2);
     drawFrame();
     EXPECT_EQ(goldIn(718, 728, 766, 776), 0) << "no tick at 2";
+}
+
+TEST_F(SettingsScreenGlTest, PressingHardOnTheDifficultyScreenSetsTheCareerDifficultyAndGoesBack) {
+    open("Screens/Difficulty");
+    if (IsSkipped()) return;
+    KyScopedComponent<KyGameManager> game;
+    game.create();
+    game->setCareerDifficulty(0);
+    int pops = 0;
+    KyEventMap owner;
+    owner.registerHandler("OnPopScreen", [&pops](const KyParams&) { ++pops; });
+    KyEntity* hard = screen->findChild("Hard");
+    ASSERT_NE(hard, nullptr);
+    ASSERT_TRUE(hard->isA<KyGameButtonEntity>());
+    static_cast<KyGameButtonEntity*>(hard)->getScript()->fire("Pressed");
+    EXPECT_EQ(game->getCareerDifficulty(), 2);
+    EXPECT_EQ(pops, 1);
 }
