@@ -10,6 +10,7 @@
 #include "KyScriptPlug.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
+#include "KyUIPlugs.h"
 
 const KyTypeRecord KyCheckBoxBaseEntity::kTypeRecord{"KyCheckBoxBaseEntity", &KyEntity::kTypeRecord};
 
@@ -36,18 +37,7 @@ KyCheckBoxBaseEntity::KyCheckBoxBaseEntity() : KyEntity(0) {
     m_anchor.addProperties(p);
     p.add(new Bool("Play Nav Sfx", m_playNavSfx));
 
-    m_script->addInputPlug("SetFocus", KyParamDecl(), [this](const KyParams&) {
-        if (KyUI* ui = KyUI::instance()) ui->setFocus(this);
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Show", KyParamDecl(), [this](const KyParams&) {
-        m_visible = true;
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Hide", KyParamDecl(), [this](const KyParams&) {
-        m_visible = false;
-        return KyRetVal::none();
-    });
+    KyUIPlugs::addFocusShowHide(*m_script, *this, m_visible);
     m_script->addInputPlug("IsVisible", KyParamDecl(), [this](const KyParams&) { return KyRetVal::fromBool(m_visible); },
                            KyScriptPlug::kReturnBool);
     m_script->addInputPlug("IsEnabled", KyParamDecl(), [this](const KyParams&) { return KyRetVal::fromBool(isEnabled()); },

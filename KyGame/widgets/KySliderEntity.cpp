@@ -11,6 +11,7 @@
 #include "KyTexture.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
+#include "KyUIPlugs.h"
 
 #include <cmath>
 
@@ -49,18 +50,7 @@ KySliderEntity::KySliderEntity(float refreshTime) : KyEntity(0), m_refreshTime(r
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Refresh Time", m_refreshTime));
     p.add(new Bool("Play Nav Sfx", m_playNavSfx));
 
-    m_script->addInputPlug("SetFocus", KyParamDecl(), [this](const KyParams&) {
-        if (KyUI* ui = KyUI::instance()) ui->setFocus(this);
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Show", KyParamDecl(), [this](const KyParams&) {
-        m_visible = true;
-        return KyRetVal::none();
-    });
-    m_script->addInputPlug("Hide", KyParamDecl(), [this](const KyParams&) {
-        m_visible = false;
-        return KyRetVal::none();
-    });
+    KyUIPlugs::addFocusShowHide(*m_script, *this, m_visible);
     m_script->addInputPlug("IsEnabled", KyParamDecl(), [this](const KyParams&) { return KyRetVal::fromBool(isEnabled()); },
                            KyScriptPlug::kReturnBool);
     for (const char* output : {"OnSetValue", "NavUp", "NavDown"}) m_script->addOutputPlug(output, KyParamDecl());
