@@ -138,6 +138,7 @@ KyGameUtil::KyGameUtil() {
     config->addFloatHandler("Settings/MusicVolume", this, [this](float v) {
         m_musicVolume = v;
         applyMusicVolume();
+        kyLog("KyGameUtil: music volume %.2f (the stream at %.2f)\n", double(v), double(getMusicVolume()));
     });
     applyEffectVolume(config->getFloat("Settings/EffectVolume"));
     m_musicVolume = config->getFloat("Settings/MusicVolume");

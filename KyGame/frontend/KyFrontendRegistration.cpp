@@ -33,6 +33,21 @@
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
 #include "KyTypeRegistry.h"
+// The settings screens.
+#include "Ky60HzSettingsEntity.h"
+#include "KyAutoThrottleGamePadSettingsEntity.h"
+#include "KyAutoThrottleKeyboardSettingsEntity.h"
+#include "KyCameraTiltSettingsEntity.h"
+#include "KyCareerDifficultySettingsEntity.h"
+#include "KyCheckBoxEntity.h"
+#include "KyDisplayScaleSettingsEntity.h"
+#include "KyEffectVolumeSettingsEntity.h"
+#include "KyMusicVolumeSettingsEntity.h"
+#include "KySafeZoneSettingsEntity.h"
+#include "KySaveSettingsEntity.h"
+#include "KySetDefaultSettingsEntity.h"
+#include "KySteeringSensitivitySettingsEntity.h"
+#include "KyTouchMethodSettingsEntity.h"
 
 void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyDisableInputUIAction>();
@@ -67,4 +82,19 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyStartActionGameUIAction>();
     registry.addEntityType<KyStartSplitScreenGameUIAction>();
     registry.addEntityType<KyStartTutorialUIAction>();
+    // The settings screens.
+    registry.addEntityType<Ky60HzSettingsEntity>();
+    registry.addEntityType<KyAutoThrottleGamePadSettingsEntity>();
+    registry.addEntityType<KyAutoThrottleKeyboardSettingsEntity>();
+    registry.addEntityType<KyCameraTiltSettingsEntity>();
+    registry.addEntityType<KyCareerDifficultySettingsEntity>();
+    registry.addEntityType<KyCheckBoxEntity>();
+    registry.addEntityType<KyDisplayScaleSettingsEntity>();
+    registry.addEntityType<KyEffectVolumeSettingsEntity>();
+    registry.addEntityType<KyMusicVolumeSettingsEntity>();
+    registry.addEntityType<KySafeZoneSettingsEntity>();
+    registry.addEntityType<KySaveSettingsEntity>();
+    registry.addEntityType<KySetDefaultSettingsEntity>();
+    registry.addEntityType<KySteeringSensitivitySettingsEntity>();
+    registry.addEntityType<KyTouchMethodSettingsEntity>();
 }

@@ -2,6 +2,7 @@
 
 #include "KyParams.h"
 #include "KyScriptComponent.h"
+#include "KyUI.h"
 
 namespace {
 // "name" sets `flag` to `value`.
@@ -25,4 +26,13 @@ void KyUIPlugs::addShowHideAlpha(KyScriptComponent& script, bool& visible, float
 void KyUIPlugs::addEnableDisable(KyScriptComponent& script, bool& enabled) {
     kyUIPlugsAddSwitch(script, "Enable", enabled, true);
     kyUIPlugsAddSwitch(script, "Disable", enabled, false);
+}
+
+void KyUIPlugs::addFocusShowHide(KyScriptComponent& script, KyEntity& entity, bool& visible) {
+    script.addInputPlug("SetFocus", KyParamDecl(), [&entity](const KyParams&) {
+        if (KyUI* ui = KyUI::instance()) ui->setFocus(&entity);
+        return KyRetVal::none();
+    });
+    kyUIPlugsAddSwitch(script, "Show", visible, true);
+    kyUIPlugsAddSwitch(script, "Hide", visible, false);
 }

@@ -2,8 +2,8 @@
 // title, Return to the main menu, Down and Up past the buttons, Return on
 // Quick Race, the race; Escape pauses, Return on Resume goes on, Escape
 // again and Down, Down, Return on Quit take the race back to the main menu,
-// where Down and Return on Quit end the program with code 0. Each screen
-// shown is a log line. A run of the same options without --Menus starts
+// where Down past Settings, Down and Return on Quit end the program with
+// code 0. Each screen shown is a log line. A run of the same options without --Menus starts
 // its race at once, as the tests and benchmarks expect.
 #include "KyProgramRun.h"
 
@@ -29,7 +29,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     const RunResult r = runOstrel(
         "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 900 "
         "--KeyScript=@20:Return,@40:Down,@50:Up,@60:Return,30:Escape,45:Return,60:Escape,75:Down,77:Down,79:Return,"
-        "@480:Down,@490:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+        "@480:Down,@484:Down,@490:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(inOrder(r.output, {"frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
                                    "game mode: Action", "race: paused", "pause: screen Screens/Pause",

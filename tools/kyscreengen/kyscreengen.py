@@ -8,9 +8,14 @@ Writes, the same on every run:
                                              button over the whole screen
                                              (Enter, pad A or a click) that
                                              opens the main menu
-  data/Projects/Screens/MainMenu.kyprj       the main menu: Quick Race and
-                                             Quit, moved between by Up and
-                                             Down, the first focused at start
+  data/Projects/Screens/MainMenu.kyprj       the main menu: Quick Race,
+                                             Settings and Quit, moved between
+                                             by Up and Down, the first focused
+                                             at start
+  data/Projects/Screens/Settings.kyprj,
+    Difficulty.kyprj                         the settings screen and the
+                                             career difficulty screen
+                                             (kyscreens_settings.py)
   data/Projects/Screens/Pause.kyprj          the pause menu of a race:
                                              Resume, Restart, Quit (to the
                                              main menu); Escape or pad B and
@@ -68,6 +73,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
 import kyscreens_hud as huds  # noqa: E402
 import kyscreens_rewards as rewards  # noqa: E402
+import kyscreens_settings as settings  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -235,11 +241,13 @@ def title_screen():
 
 def main_menu_screen():
     return screen([
-        game_image("Panel", "UI/Panel", 510, 250, 600, 520, z=10),
+        game_image("Panel", "UI/Panel", 510, 250, 600, 660, z=10),
         game_text("Heading", "MainMenu_Heading", "LoadingTitle", 510, 270, 600, 110),
-        menu_button("QuickRace", "Menu_QuickRace", 420, "StartQuickRace", down="Quit"),
-        menu_button("Quit", "Menu_Quit", 560, "Shutdown", up="QuickRace"),
+        menu_button("QuickRace", "Menu_QuickRace", 420, "StartQuickRace", down="Settings"),
+        menu_button("Settings", "Menu_Settings", 560, "OpenSettings", up="QuickRace", down="Quit"),
+        menu_button("Quit", "Menu_Quit", 700, "Shutdown", up="Settings"),
         action("StartQuickRace", "KyStartActionGameUIAction", Type="QuickRaceEvent"),
+        action("OpenSettings", "KyPushScreenUIAction", Screen="Screens/Settings"),
         action("Shutdown", "KyShutdownAppUIAction"),
         pad_input("Back", "Back", "GoBack"),
         action("GoBack", "KyPopScreenUIAction"),
@@ -343,6 +351,7 @@ def main():
         "CareerResult": rewards.career_result_screen(),
         "DevGrants": rewards.dev_grants_screen(),
     }
+    screens.update(settings.screens())
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -362,14 +371,15 @@ def main():
                             if "HUDs/" + n not in held])
     textures = DATA / "Data" / "AssetLists" / "Textures.json"
     held = json.loads(textures.read_text(encoding="utf-8"))
-    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES + huds.TEXTURES
+    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
+                                      for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
         add_lines_before_close(fonts, [BUTTON_FONT])
     held = json.loads(fonts.read_text(encoding="utf-8"))
-    add_lines_before_close(fonts, [line for name, line in huds.FONTS.items() if name not in held])
+    add_lines_before_close(fonts, [line for name, line in {**huds.FONTS, **settings.FONTS}.items() if name not in held])
 
     constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
@@ -380,7 +390,7 @@ def main():
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
-                   for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS}.items()
+                   for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

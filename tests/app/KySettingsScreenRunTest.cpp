@@ -1,0 +1,72 @@
+// The settings screen of the real program walked by injected keys on one
+// save folder: the first run opens Settings from the main menu, steps the
+// music volume down three times with Left and leaves by Escape, which
+// saves; the settings blob then holds the new volume and nothing else that
+// sits at its default. The second run starts from that blob: one more Left
+// on the same slider saves 0.4, so the slider started from the saved 0.5.
+#include "KyProgramRun.h"
+#include "KyStorageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+bool readSettingsScreenBlob(const fs::path& path, KyJsonContainer& out) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return !bytes.empty() && KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), out);
+}
+
+// Title, main menu, Down to Settings and Return; `lefts` presses of Left on
+// the music slider (focused at start); Escape saves and goes back; Down,
+// Down and Return on Quit end the run.
+RunResult walkSettings(const std::string& home, int lefts) {
+    std::string keys = "@20:Return,@40:Down,@45:Return";
+    for (int i = 0; i < lefts; ++i) keys += ",@" + std::to_string(70 + 2 * i) + ":Left";
+    keys += ",@90:Escape,@110:Down,@112:Down,@114:Return";
+    return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 400 --KeyScript=" + keys +
+                         " --RootPath=" + std::string(KY_BINARY_DIR) + "/content",
+                     "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'");
+}
+}  // namespace
+
+TEST(SettingsScreenRun, TheMusicVolumeSetByKeysIsSavedAndComesBackAfterARestart) {
+    char pattern[] = "/tmp/ky_settings_screen_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const fs::path blob = fs::path(home) / "Tallowin/Ostrel/Steam/42/UserData/settings.dat";
+
+    const RunResult first = walkSettings(home, 3);
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    const size_t shown = first.output.find("frontend: screen Screens/Settings\n");
+    ASSERT_NE(shown, std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("frontend: screen Screens/MainMenu\n", shown), std::string::npos)
+        << "Escape went back\n" << first.output;
+    EXPECT_NE(first.output.find("KyGameUtil: music volume 0.50"), std::string::npos)
+        << "the music follows each step at once\n" << first.output;
+    KyJsonContainer doc;
+    ASSERT_TRUE(readSettingsScreenBlob(blob, doc)) << first.output;
+    const KyJsonContainer& settings = doc["Settings"];
+    ASSERT_TRUE(settings.hasMember("Settings/MusicVolume")) << first.output;
+    EXPECT_NEAR(settings["Settings/MusicVolume"].asFloat(), 0.5f, 1e-4f) << "0.8 less three steps of 0.1";
+    for (const char* atDefault : {"Settings/EffectVolume", "Composer/DisplayScale", "Gfx/FlipInterval",
+                                  "Settings/SteeringSensitivity", "Settings/CameraTilt", "Gfx/SafeZone"})
+        EXPECT_FALSE(settings.hasMember(atDefault)) << atDefault;
+
+    const RunResult second = walkSettings(home, 1);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    KyJsonContainer again;
+    ASSERT_TRUE(readSettingsScreenBlob(blob, again));
+    EXPECT_NEAR(again["Settings"]["Settings/MusicVolume"].asFloat(), 0.4f, 1e-4f)
+        << "the slider came back at 0.5 and stepped once";
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}
