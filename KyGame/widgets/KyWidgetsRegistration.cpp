@@ -2,6 +2,8 @@
 
 #include "KyGameImageEntity.h"
 #include "KyGameTextEntity.h"
+#include "KyHorizontalListEntity.h"
+#include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
 #include "KyTypeRegistry.h"
 
@@ -9,4 +11,6 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyGameTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
+    registry.addEntityType<KyHorizontalListEntity>();
+    registry.addEntityType<KyHorizontalListItemEntity>();
 }
