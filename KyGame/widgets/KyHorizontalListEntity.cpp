@@ -165,8 +165,17 @@ KyHorizontalListEntity::KyHorizontalListEntity() : KyEntity(0) {
 }
 
 KyHorizontalListEntity::~KyHorizontalListEntity() {
-    onPreRelease();
-    if (m_cinematic) m_cinematic->release();
+    // The item entities and the overview may already be gone: only the
+    // list's own state is let go here.
+    if (m_tickRegistered)
+        if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
+    m_tickRegistered = false;
+    m_entries.clear();
+    releaseItems();
+    if (m_cinematic) {
+        m_cinematic->stop();
+        m_cinematic->release();
+    }
     m_cinematic = nullptr;
 }
 
@@ -216,7 +225,14 @@ void KyHorizontalListEntity::onPreRelease() {
     if (m_tickRegistered)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     m_tickRegistered = false;
+    // The item entities go with the screen: none of them may reach this
+    // list afterwards, nor this list them.
+    for (KyEntry& e : m_entries)
+        if (e.itemEntity && e.itemEntity->getOwnerList() == this) e.itemEntity->setOwnerList(nullptr);
+    m_entries.clear();
     releaseItems();
+    if (KyOverviewEntity* overview = getOverview())
+        if (overview->getList() == this) overview->setList(nullptr);
 }
 
 KyJsonContainer* KyHorizontalListEntity::rememberedDocument() const {

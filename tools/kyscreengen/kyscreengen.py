@@ -8,9 +8,9 @@ Writes, the same on every run:
                                              button over the whole screen
                                              (Enter, pad A or a click) that
                                              opens the main menu
-  data/Projects/Screens/MainMenu.kyprj       the main menu: Quick Race and
-                                             Quit, moved between by Up and
-                                             Down, the first focused at start
+  data/Projects/Screens/MainMenu.kyprj,      the main menu's carousel and the
+    QuickRace.kyprj, Challenge.kyprj,        track and championship carousels
+    Championship.kyprj                       it opens (kyscreens_carousel.py)
   data/Projects/Screens/Pause.kyprj          the pause menu of a race:
                                              Resume, Restart, Quit (to the
                                              main menu); Escape or pad B and
@@ -56,6 +56,7 @@ sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
 from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
+import kyscreens_carousel as carousel  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -221,20 +222,6 @@ def title_screen():
     ])
 
 
-def main_menu_screen():
-    return screen([
-        game_image("Panel", "UI/Panel", 510, 250, 600, 520, z=10),
-        game_text("Heading", "MainMenu_Heading", "LoadingTitle", 510, 270, 600, 110),
-        menu_button("QuickRace", "Menu_QuickRace", 420, "StartQuickRace", down="Quit"),
-        menu_button("Quit", "Menu_Quit", 560, "Shutdown", up="QuickRace"),
-        action("StartQuickRace", "KyStartActionGameUIAction", Type="QuickRaceEvent"),
-        action("Shutdown", "KyShutdownAppUIAction"),
-        pad_input("Back", "Back", "GoBack"),
-        action("GoBack", "KyPopScreenUIAction"),
-        on_start("Focus", "QuickRace", "SetFocus"),
-    ])
-
-
 def pause_menu_screen():
     return screen([
         game_image("Panel", "UI/Panel", 510, 220, 600, 620, z=10),
@@ -326,9 +313,9 @@ def main():
         "Challenge_DownloadToast": popups.challenge_download_toast_screen(),
         "PauseNetGame": pause_screen(),
         "Title": title_screen(),
-        "MainMenu": main_menu_screen(),
         "Pause": pause_menu_screen(),
     }
+    screens.update(carousel.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -341,8 +328,8 @@ def main():
                                    if "Screens/" + n not in held])
     textures = DATA / "Data" / "AssetLists" / "Textures.json"
     held = json.loads(textures.read_text(encoding="utf-8"))
-    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}' for t in BUTTON_TEXTURES
-                                      if t not in held])
+    add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
+                                      for t in BUTTON_TEXTURES + carousel.MENU_TEXTURES if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
@@ -356,7 +343,7 @@ def main():
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS}.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS, **carousel.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
