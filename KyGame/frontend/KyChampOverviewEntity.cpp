@@ -37,17 +37,7 @@ void KyChampOverviewEntity::buildItems() {
 }
 
 void KyChampOverviewEntity::getItem(int32_t index, KyHorizontalListItemData& data) const {
-    const KyOverviewChampItem& item = m_items[size_t(index)];
-    data.name = item.name;
-    data.description = item.description;
-    data.imageName = item.image;
-    data.maskName = item.mask;
-    data.thumbIconName = item.thumbIcon;
-    data.overlayImageName.clear();
-    data.lockedImageName.clear();
-    data.maxSize = KyVector2(0.0f, 0.0f);
-    data.isDefault = data.hidden = false;
-    data.enabled = true;
+    fillItemData(m_items[size_t(index)], data);
 }
 
 void KyChampOverviewEntity::onItemSelected(int32_t index) {

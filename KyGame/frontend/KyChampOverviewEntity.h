@@ -13,13 +13,9 @@ class KyChampOverviewEntity : public KyOverviewEntity {
 public:
     static const KyTypeRecord kTypeRecord;
 
-    struct KyOverviewChampItem {
-        std::string name;  // string id and ChampDB key
-        std::string description;
+    // name: the ConstantDB entry and ChampDB key; image: ChampDB's "Image".
+    struct KyOverviewChampItem : KyOverviewItem {
         int32_t eventCount = 0;
-        std::string image;
-        std::string mask;
-        std::string thumbIcon;
     };
 
     KyChampOverviewEntity();

@@ -18,13 +18,8 @@ class KyTrackOverviewEntity : public KyOverviewEntity {
 public:
     static const KyTypeRecord kTypeRecord;
 
-    struct KyOverviewTrackItem {
-        std::string name;  // the row's "Track", a string id
-        std::string description;
-        std::string image;  // "UI/SelectionIcons/Track_" + name
-        std::string mask;
-        std::string thumbIcon;
-    };
+    // name: the row's "Track"; image: "UI/SelectionIcons/Track_" + name.
+    using KyOverviewTrackItem = KyOverviewItem;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 

@@ -577,18 +577,9 @@ void KyHorizontalListEntity::onUITick(float dt) {
 }
 
 void KyHorizontalListEntity::tickCinematic(float) {
-    if (!m_cinematic) return;
-    const float duration = m_cinematic->getTotalTime();
-    if (duration <= 0.0f) return;
-    const float t = duration * m_cinematicProgress;
-    if (t > m_lastCinematicTime) {
-        m_cinematic->advance(t);
-    } else if (t < m_lastCinematicTime) {
-        m_cinematic->stop();
-        m_cinematic->start();
-        m_cinematic->advance(t);
-    }
-    m_lastCinematicTime = t;
+    const float duration = m_cinematic ? m_cinematic->getTotalTime() : 0.0f;
+    if (duration > 0.0f)
+        KyHorizontalListItemEntity::moveCinematic(*m_cinematic, duration * m_cinematicProgress, m_lastCinematicTime);
 }
 
 KyRect KyHorizontalListEntity::getThumbRect(int32_t index) const {

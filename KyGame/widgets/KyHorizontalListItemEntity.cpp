@@ -146,17 +146,20 @@ void KyHorizontalListItemEntity::onUIDraw(const KyParams&) {
     m_cinematic->draw();
 }
 
-void KyHorizontalListItemEntity::tickCinematic(float) {
-    if (!m_selected || !m_cinematic) return;
-    const float t = m_cinematic->getTotalTime() * m_cinematicProgress;
-    if (t > m_lastCinematicTime) {
-        m_cinematic->advance(t);
-    } else if (t < m_lastCinematicTime) {
-        m_cinematic->stop();
-        m_cinematic->start();
-        m_cinematic->advance(t);
+void KyHorizontalListItemEntity::moveCinematic(KyUICinematicIF& cinematic, float t, float& last) {
+    if (t > last) {
+        cinematic.advance(t);
+    } else if (t < last) {
+        cinematic.stop();
+        cinematic.start();
+        cinematic.advance(t);
     }
-    m_lastCinematicTime = t;
+    last = t;
+}
+
+void KyHorizontalListItemEntity::tickCinematic(float) {
+    if (m_selected && m_cinematic)
+        moveCinematic(*m_cinematic, m_cinematic->getTotalTime() * m_cinematicProgress, m_lastCinematicTime);
 }
 
 void KyHorizontalListItemEntity::maxSizeChanged() {

@@ -30,6 +30,9 @@ public:
     void onItemChosen();
     void onItemLocked();
     void tickCinematic(float dt);
+    // Moves `cinematic` to time t: forward by advancing, backward by
+    // restarting first; `last` is the time it was moved to before.
+    static void moveCinematic(KyUICinematicIF& cinematic, float t, float& last);
 
     KyHorizontalListItemData& getData() { return m_data; }
     const KyHorizontalListItemData& getData() const { return m_data; }

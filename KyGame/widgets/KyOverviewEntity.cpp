@@ -25,3 +25,16 @@ void KyOverviewEntity::addDataOverviewPlugs(std::string& mask, std::string& thum
     addMaxListItemSizeOverrideProperty();
     m_script->addOutputPlug("ItemChosen", KyParamDecl());
 }
+
+void KyOverviewEntity::fillItemData(const KyOverviewItem& item, KyHorizontalListItemData& data) {
+    data.name = item.name;
+    data.description = item.description;
+    data.imageName = item.image;
+    data.maskName = item.mask;
+    data.thumbIconName = item.thumbIcon;
+    data.overlayImageName.clear();
+    data.lockedImageName.clear();
+    data.maxSize = KyVector2(0.0f, 0.0f);
+    data.isDefault = data.hidden = false;
+    data.enabled = true;
+}

@@ -18,6 +18,17 @@ class KyOverviewEntity : public KyEntity {
 public:
     static const KyTypeRecord kTypeRecord;
 
+    // What the overviews built from the game's data keep of an item.
+    struct KyOverviewItem {
+        std::string name;  // a string id
+        std::string description;
+        std::string image;
+        std::string mask;
+        std::string thumbIcon;
+    };
+    // The record of such an item: its names, enabled, nothing else set.
+    static void fillItemData(const KyOverviewItem& item, KyHorizontalListItemData& data);
+
     KyOverviewEntity();
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
