@@ -12,6 +12,7 @@
 #include "KyChampOverviewEntity.h"
 #include "KyFontMacros.h"
 #include "KyFrameManagers.h"
+#include "KyFrontEndGameMode.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
 #include "KyHorizontalListEntity.h"
@@ -22,6 +23,8 @@
 #include "KyQuickRaceOverviewEntity.h"
 #include "KyScopedComponent.h"
 #include "KyScriptComponent.h"
+#include "KyStartActionGameUIAction.h"
+#include "KyStorageManager.h"
 #include "KyUI.h"
 
 namespace {
@@ -214,4 +217,40 @@ TEST_F(OverviewsTest, PickingAnEntryFiresItsOwnPlugsAndADisabledOneNothing) {
     f.list.onUIGamePad(4, true);
     f.list.onUITick(0.02f);
     EXPECT_EQ(probe.count("Chosen1"), 1);
+}
+
+TEST_F(OverviewsTest, ARaceStartedFromTheScreensRacesOnTheCarouselsTrack) {
+    KyScopedComponent<KyStorageManager> storage{std::in_place};
+    util->setDatabase("ConstantDB", parse(R"({"GameConfigs": {"QuickRace": {"Config": {
+        "EventName": "Quick", "ProjectAsset": "Games/Sample_Race", "GameType": "Race", "LapCount": 5}}}})"));
+    KyQuickRaceOverviewEntity quick;
+    KyChallengeOverviewEntity challenge;
+    quick.onLoadFinished();
+    challenge.onLoadFinished();
+    const struct {
+        const char* kind;
+        KyTrackOverviewEntity* overview;
+        int32_t item;
+        const char* project;
+        int32_t laps;
+    } cases[] = {
+        {"QuickRaceEvent", &quick, 1, "Games/C_Race", 3},  // not the constants' track
+        {"ChallengeEvent", &challenge, 1, "Games/C_Race", 3},  // not the first challenge track, A
+        {"QuickRaceEvent", &quick, 0, "Games/B_Race", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        KyFrontEndGameMode frontEnd;
+        c.overview->onItemSelected(c.item);
+        KyStartActionGameUIAction start;
+        start.findProperty("Type")->setValue(parse((std::string("\"") + c.kind + "\"").c_str()), false);
+        start.getComponent<KyScriptComponent>()->fire("Trigger");
+        frontEnd.exit();
+        const KyGameConfig& config = KyGameConfig::current();
+        EXPECT_EQ(config.projectAsset, c.project);
+        EXPECT_EQ(config.trackName, config.projectAsset.substr(6, 1));
+        EXPECT_EQ(config.lapCount, c.laps);
+        EXPECT_EQ(storage->getGameData()["GameData"]["EventType"].asString(), c.kind);
+    }
+    EXPECT_EQ(KyGameConfig::current().eventName, "Quick") << "the rest of the quick race from the constants";
 }
