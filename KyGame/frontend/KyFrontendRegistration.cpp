@@ -1,11 +1,14 @@
 #include "KyFrontendRegistration.h"
 
+#include "KyChallengeOverviewEntity.h"
+#include "KyChampOverviewEntity.h"
 #include "KyDisableInputUIAction.h"
 #include "KyEnableInputUIAction.h"
 #include "KyEndActionGameUIAction.h"
 #include "KyGameButtonEntity.h"
 #include "KyGameNextEventUIAction.h"
 #include "KyGameRematchUIAction.h"
+#include "KyMenuOverviewEntity.h"
 #include "KyNetGameShowStandingsUIAction.h"
 #include "KyNextCinematicUIAction.h"
 #include "KyNextScreenUIAction.h"
@@ -14,6 +17,7 @@
 #include "KyPopScreenUIAction.h"
 #include "KyPushNewsScreenUIAction.h"
 #include "KyPushScreenUIAction.h"
+#include "KyQuickRaceOverviewEntity.h"
 #include "KyRateGameUIAction.h"
 #include "KyRestartActionGameUIAction.h"
 #include "KyResumeActionGameUIAction.h"
@@ -97,4 +101,8 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySetDefaultSettingsEntity>();
     registry.addEntityType<KySteeringSensitivitySettingsEntity>();
     registry.addEntityType<KyTouchMethodSettingsEntity>();
+    registry.addEntityType<KyChampOverviewEntity>();
+    registry.addEntityType<KyChallengeOverviewEntity>();
+    registry.addEntityType<KyQuickRaceOverviewEntity>();
+    registry.addEntityType<KyMenuOverviewEntity>();
 }

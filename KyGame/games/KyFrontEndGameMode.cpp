@@ -127,6 +127,7 @@ KyFrontEndGameMode::KyFrontEndGameMode() {
     });
     m_events.registerHandler("OnStartActionGame", [this](const KyParams& p) {
         m_eventKind = KyParams::KyAccessor(p).getString();
+        m_startedFromScreens = !m_startingFirstEvent;
         m_nextMode = "Action";
     });
     m_events.registerHandler("OnShutdownApp", [this](const KyParams&) { m_nextMode = "Shutdown"; });
@@ -215,6 +216,21 @@ void KyFrontEndGameMode::exit() {
     KyJsonContainer& gameData = storage->getGameData()["GameData"];
     gameData.clear();
     KyGameConfig& current = KyGameConfig::current();
+    // The track, level project and laps a track carousel left for this kind
+    // of game, when the screens started it.
+    const std::string carouselType = m_eventKind == "QuickRaceEvent" ? "Race" : "Challenge";
+    const bool carouselTrack = m_startedFromScreens && !current.projectAsset.empty() &&
+                               current.gameType == carouselType &&
+                               (m_eventKind == "QuickRaceEvent" || m_eventKind == "ChallengeEvent");
+    const KyGameConfig chosen = current;
+    auto keepCarouselTrack = [&]() {
+        if (!carouselTrack) return;
+        current.projectAsset = chosen.projectAsset;
+        current.trackName = chosen.trackName;
+        current.lapCount = chosen.lapCount;
+        current.gameType = chosen.gameType;
+        if (m_eventKind == "ChallengeEvent") current.noCops = chosen.noCops;
+    };
     if (m_eventKind == "QuickRaceEvent") {
         // Until the quick-race screen exists, the constants hold the whole
         // quick race: its event and its boat.
@@ -222,9 +238,11 @@ void KyFrontEndGameMode::exit() {
         if (quick.getType() != KyJsonContainer::kObject) kyLog("FrontEnd: the constants hold no quick race\n");
         current.resetForQuickRace();
         current.loadFromJson(quick["Config"]);
+        keepCarouselTrack();
         if (quick["GameData"].getType() == KyJsonContainer::kObject) gameData = quick["GameData"];
     } else if (m_eventKind == "ChallengeEvent") {
         if (!chooseChallengeTrack(*util, current)) kyLog("FrontEnd: no track offers a challenge\n");
+        keepCarouselTrack();
         KyGameSetup::setUpChallengeGame(gameData);
     } else if (m_eventKind == "TutorialEvent") {
         KyGameSetup::setUpTutorialGame(gameData);
@@ -246,7 +264,9 @@ std::string KyFrontEndGameMode::tick(float dt) {
         if (KyEventManager* events = KyEventManager::instance()) {
             KyParams params;
             params.addString(kind.c_str());
+            m_startingFirstEvent = true;
             events->broadcast("OnStartActionGame", params);
+            m_startingFirstEvent = false;
         }
     }
     if (m_nextMode.empty()) tickScreens(dt);

@@ -78,5 +78,9 @@ private:
     std::string m_eventKind;
     std::string m_nextMode;
     std::string m_firstEvent;  // started on the first tick of the first visit
+    // The event was started from the screens (not as the first event), so
+    // it races on the track a carousel left in the game configuration.
+    bool m_startedFromScreens = false;
+    bool m_startingFirstEvent = false;
     inline static bool s_quickRaceOnFirstVisit = true;
 };

@@ -10,6 +10,8 @@
 #include "KyHUDEliminatedNameEntity.h"
 #include "KyHUDEntity.h"
 #include "KyHUDTextElementEntity.h"
+#include "KyHorizontalListEntity.h"
+#include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
 #include "KyTypeRegistry.h"
 
@@ -26,4 +28,6 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyHUDBoostMeterEntity>();
     registry.addEntityType<KyHUDBoostIndicatorEntity>();
     registry.addEntityType<KyHUDBoostChainEntity>();
+    registry.addEntityType<KyHorizontalListEntity>();
+    registry.addEntityType<KyHorizontalListItemEntity>();
 }

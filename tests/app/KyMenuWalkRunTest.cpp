@@ -1,13 +1,19 @@
 // The menus of the real program walked by injected keys, headless: the
-// title, Return to the main menu, Down and Up past the buttons, Return on
-// Quick Race, the race; Escape pauses, Return on Resume goes on, Escape
-// again and Down, Down, Return on Quit take the race back to the main menu,
-// where Down past Settings, Down and Return on Quit end the program with
-// code 0. Each screen shown is a log line. A run of the same options without --Menus starts
+// title, Return to the main menu's carousel, Left on its first entry, Right
+// to Quick Race, Return to the track carousel, Return on "Sample", the
+// race; Escape pauses, Return on Resume goes on, Escape again and Down,
+// Down, Return on Quit take the race back to the main menu, which opens on
+// Quick Race again, so four Rights reach Quit, and Return ends the program
+// with code 0. A second run in the same save folder opens on Quit, kept
+// with the settings. Each screen
+// shown is a log line. A run of the same options without --Menus starts
 // its race at once, as the tests and benchmarks expect.
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -26,18 +32,34 @@ namespace {
 }  // namespace
 
 TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
+    char pattern[] = "/tmp/ky_menu_walk_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string saves = pattern;
     const RunResult r = runOstrel(
         "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 900 "
-        "--KeyScript=@20:Return,@40:Down,@50:Up,@60:Return,30:Escape,45:Return,60:Escape,75:Down,77:Down,79:Return,"
-        "@480:Down,@484:Down,@490:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+        "--KeyScript=@20:Return,@40:Left,@45:Right,@55:Return,@75:Return,30:Escape,45:Return,60:Escape,75:Down,"
+        "77:Down,79:Return,@520:Right,@524:Right,@528:Right,@532:Right,@540:Return --RootPath=" +
+        std::string(KY_BINARY_DIR) + "/content", "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_TRUE(inOrder(r.output, {"frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
-                                   "game mode: Action", "race: paused", "pause: screen Screens/Pause",
+                                   "frontend: screen Screens/QuickRace", "game mode: Action", "race: paused", "pause: screen Screens/Pause",
                                    "race: resumed", "race: paused", "pause: screen Screens/Pause", "race: resumed",
                                    "game mode: FrontEnd", "frontend: screen Screens/MainMenu",
                                    "game mode: Shutdown (none: the run ends)"}))
         << r.output;
     EXPECT_EQ(r.output.find("race run: the next quick race"), std::string::npos) << "the player picks the next race";
+    EXPECT_NE(r.output.find("action: loading Games/Sample_Race"), std::string::npos) << "the carousel's track";
+
+    // The main menu opens on the entry it showed last: Return quits at once.
+    const RunResult again = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 400 "
+                                      "--KeyScript=@20:Return,@50:Return --RootPath=" +
+                                          std::string(KY_BINARY_DIR) + "/content",
+                                      "XDG_DATA_HOME=" + saves);
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_TRUE(inOrder(again.output, {"frontend: screen Screens/MainMenu", "game mode: Shutdown (none: the run ends)"}))
+        << again.output;
+    std::error_code ignored;
+    std::filesystem::remove_all(saves, ignored);
 }
 
 TEST(MenuWalkRun, ARunDrivenByItsOptionsStartsItsRaceWithoutTheMenus) {

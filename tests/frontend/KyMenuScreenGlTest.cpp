@@ -1,8 +1,8 @@
-// The main menu of data/ on the OpenGL device, read back: once its buttons
-// have come in and the first one has taken the focus it asks for at start,
-// the focused button shows the lit picture and the other the dark one,
-// each inside its picture's box, and both captions' white glyphs lie
-// inside their text boxes. The loading screen's bar, told 0.6 of the way,
+// The main menu of data/ on the OpenGL device, read back: once its carousel
+// has come in, the band runs across the screen between the items, the
+// centred entry's picture fills the middle box and the next one shows at
+// the right, nothing above the strip; half-way in, only the band is there
+// and it has not yet reached the screen's edges. The loading screen's bar, told 0.6 of the way,
 // is gold over the left 0.6 of its track only. KY_MENU_PNG=<path> and
 // KY_LOADING_BAR_PNG=<path> also write the frames.
 #include "KyEntitiesRegistration.h"
@@ -35,13 +35,15 @@ class MenuScreenGlTest : public KyGlTestFixture {
 protected:
     static constexpr int kWidth = 720, kHeight = 480;  // the authoring shape, 1620 x 1080
     void SetUp() override {}
-    void open(const char* screenName) {
+    void open(const char* screenName, int ticks = 10) {
         openDevice("menu screens", kWidth, kHeight);
         if (IsSkipped()) return;
         events.create();
         content.extraProjects["Screens/MainMenu"] = menuScreenFile("MainMenu");
         content.extraTextures["UI/ButtonSelected"] = "Data/Textures/UI/ButtonSelected.tga";
         content.extraTextures["UI/ButtonUnselected"] = "Data/Textures/UI/ButtonUnselected.tga";
+        for (const char* name : {"Career", "QuickRace", "Challenge", "SplitScreen", "Settings", "Quit"})
+            content.extraTextures[std::string("UI/Menu/") + name] = std::string("Data/Textures/UI/Menu/") + name + ".tga";
         ASSERT_TRUE(content.open());
         KyTypeRegistry registry;
         registerEntitiesTypes(registry);
@@ -60,7 +62,7 @@ protected:
         screen = static_cast<KyUIScreenEntity*>(project->getRootEntity());
         KyUITransitions::transitionIn(screen);
         content.ui->commitFocus(0.0f);  // the focus asked for at start, at the input tick
-        for (int i = 0; i < 10; ++i) screen->tick(0.1f, 0);
+        for (int i = 0; i < ticks; ++i) screen->tick(0.1f, 0);
     }
     void TearDown() override {
         if (project) {
@@ -89,8 +91,8 @@ protected:
         return n;
     }
     static bool gold(const uint8_t* p) { return p[0] > 200 && p[1] > 140 && p[2] < 150 && p[0] > p[2] + 80; }
-    static bool darkBlue(const uint8_t* p) { return p[2] > 35 && p[2] < 110 && p[0] < 45 && p[2] > p[0] + 15; }
-    static bool white(const uint8_t* p) { return p[0] > 225 && p[1] > 225 && p[2] > 225; }
+    static bool blue(const uint8_t* p) { return p[2] > 40 && p[2] > p[0] + 25; }
+    static bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 90; }
 
     KyScopedComponent<KyEventManager> events;
     KyUIScreenTestContent content;
@@ -99,21 +101,31 @@ protected:
     std::vector<uint8_t> frame;
 };
 
-TEST_F(MenuScreenGlTest, TheFocusedButtonShowsTheLitPictureAndBothCaptionsStandInTheirBoxes) {
+TEST_F(MenuScreenGlTest, TheCarouselShowsTheBandAndTheItemPictures) {
     open("Screens/MainMenu");
     if (IsSkipped()) return;
     drawFrame();
     if (const char* png = std::getenv("KY_MENU_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
-    // Quick Race (focused) spans 570..1050 x 420..520, Quit 560..660.
-    const int area = (1050 - 570) * kWidth / 1620 * (100 * kHeight / 1080);
-    EXPECT_GT(count(570, 420, 1050, 520, gold), area / 3) << "the lit picture on the focused button";
-    EXPECT_EQ(count(570, 560, 1050, 660, gold), 0) << "not on the other one";
-    EXPECT_GT(count(570, 560, 1050, 660, darkBlue), area / 4) << "the dark picture on the other one";
-    EXPECT_EQ(count(0, 520, 1620, 560, gold), 0) << "nothing lit between the buttons";
-    EXPECT_GT(count(570, 420, 1050, 520, white), 20) << "the focused caption";
-    EXPECT_GT(count(570, 560, 1050, 660, white), 20) << "the other caption";
-    EXPECT_EQ(count(0, 420, 560, 660, white), 0) << "the captions stay inside their boxes";
-    EXPECT_EQ(count(1060, 420, 1620, 660, white), 0);
+    // The strip spans 330..690 down; the centred entry (480 x 360) spans
+    // 570..1050, the next one starts at 1150, the band runs through 510.
+    const int item = (1050 - 570) * kWidth / 1620 * (360 * kHeight / 1080);
+    EXPECT_GT(count(580, 340, 1040, 680, lit), item / 2) << "the centred picture";
+    EXPECT_GT(count(1160, 340, 1620, 680, blue), item / 4) << "the next picture, its panel blue";
+    EXPECT_GT(count(1060, 500, 1140, 520, gold), 10) << "the band between the items";
+    EXPECT_GT(count(0, 500, 300, 520, gold), 10) << "the band reaches the left edge";
+    EXPECT_EQ(count(1080, 340, 1120, 480, lit), 0) << "nothing between the items above the band";
+    EXPECT_EQ(count(0, 240, 1620, 295, lit), 0) << "nothing between the heading and the strip";
+}
+
+TEST_F(MenuScreenGlTest, HalfWayInOnlyTheGrowingBandShows) {
+    open("Screens/MainMenu", 0);
+    if (IsSkipped()) return;
+    screen->tick(0.12f, 0);  // p = 0.24 of the list's 0.5 s: the band is about half grown
+    drawFrame();
+    if (const char* png = std::getenv("KY_MENU_MID_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
+    EXPECT_GT(count(700, 500, 920, 520, gold), 10) << "the band from the middle";
+    EXPECT_EQ(count(0, 490, 200, 530, gold), 0) << "not yet at the edges";
+    EXPECT_EQ(count(580, 340, 1040, 480, blue), 0) << "no pictures before the second half";
 }
 
 TEST_F(MenuScreenGlTest, TheLoadingBarFillsTheToldFractionOfItsTrack) {

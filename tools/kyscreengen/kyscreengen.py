@@ -8,10 +8,9 @@ Writes, the same on every run:
                                              button over the whole screen
                                              (Enter, pad A or a click) that
                                              opens the main menu
-  data/Projects/Screens/MainMenu.kyprj       the main menu: Quick Race,
-                                             Settings and Quit, moved between
-                                             by Up and Down, the first focused
-                                             at start
+  data/Projects/Screens/MainMenu.kyprj,      the main menu's carousel and the
+    QuickRace.kyprj, Challenge.kyprj,        track and championship carousels
+    Championship.kyprj                       it opens (kyscreens_carousel.py)
   data/Projects/Screens/Settings.kyprj,
     Difficulty.kyprj                         the settings screen and the
                                              career difficulty screen
@@ -74,6 +73,7 @@ import kyscreens_popups as popups  # noqa: E402
 import kyscreens_hud as huds  # noqa: E402
 import kyscreens_rewards as rewards  # noqa: E402
 import kyscreens_settings as settings  # noqa: E402
+import kyscreens_carousel as carousel  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -239,22 +239,6 @@ def title_screen():
     ])
 
 
-def main_menu_screen():
-    return screen([
-        game_image("Panel", "UI/Panel", 510, 250, 600, 660, z=10),
-        game_text("Heading", "MainMenu_Heading", "LoadingTitle", 510, 270, 600, 110),
-        menu_button("QuickRace", "Menu_QuickRace", 420, "StartQuickRace", down="Settings"),
-        menu_button("Settings", "Menu_Settings", 560, "OpenSettings", up="QuickRace", down="Quit"),
-        menu_button("Quit", "Menu_Quit", 700, "Shutdown", up="Settings"),
-        action("StartQuickRace", "KyStartActionGameUIAction", Type="QuickRaceEvent"),
-        action("OpenSettings", "KyPushScreenUIAction", Screen="Screens/Settings"),
-        action("Shutdown", "KyShutdownAppUIAction"),
-        pad_input("Back", "Back", "GoBack"),
-        action("GoBack", "KyPopScreenUIAction"),
-        on_start("Focus", "QuickRace", "SetFocus"),
-    ])
-
-
 def pause_menu_screen():
     return screen([
         game_image("Panel", "UI/Panel", 510, 220, 600, 620, z=10),
@@ -346,12 +330,12 @@ def main():
         "Challenge_DownloadToast": popups.challenge_download_toast_screen(),
         "PauseNetGame": pause_screen(),
         "Title": title_screen(),
-        "MainMenu": main_menu_screen(),
         "Pause": pause_menu_screen(),
         "CareerResult": rewards.career_result_screen(),
         "DevGrants": rewards.dev_grants_screen(),
     }
     screens.update(settings.screens())
+    screens.update(carousel.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -372,7 +356,7 @@ def main():
     textures = DATA / "Data" / "AssetLists" / "Textures.json"
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
-                                      for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES
+                                      for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
@@ -390,7 +374,8 @@ def main():
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
-                   for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS}.items()
+                   for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
+                                **carousel.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

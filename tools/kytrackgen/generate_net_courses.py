@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the two small courses offered besides "Sample" in online races,
 "Games/Cove_Race" and "Games/Channel_Race", and the track icons the waiting
-room shows for all three ("UI/SelectionIcons/Track_<Track>", 64 x 64 TGA)
+room shows for them ("UI/SelectionIcons/Track_<Track>", 64 x 64 TGA; the
+sample race's comes from make_track_icon.py)
 into data/, with their asset-list entries.
 
 Each course is a closed loop of AI waypoints round an ellipse, anticlockwise,
@@ -34,7 +35,8 @@ COURSES = {
     "Channel": (190.0, 60.0, 12, (4, 8)),
 }
 ICON_SIZE = 64
-ICON_TRACKS = ("Sample", "Cove", "Channel")
+# The sample race's own picture comes from make_track_icon.py.
+ICON_TRACKS = ("Cove", "Channel")
 
 
 def ellipse_point(a, b, t):

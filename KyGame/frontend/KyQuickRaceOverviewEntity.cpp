@@ -1,0 +1,6 @@
+#include "KyQuickRaceOverviewEntity.h"
+
+#include "KyGameConfig.h"
+
+const KyTypeRecord KyQuickRaceOverviewEntity::kTypeRecord{"KyQuickRaceOverviewEntity",
+                                                          &KyTrackOverviewEntity::kTypeRecord};

@@ -1,0 +1,178 @@
+"""The carousel screens as kyscreengen.py writes them: the main menu, whose
+entries are a carousel of authored list items, and the track and
+championship carousels it opens.
+
+  Screens/MainMenu      Career, Quick Race, Challenge, Split Screen,
+                        Settings, Quit; Left and Right (or a drag, a flick,
+                        a tap) move them, Enter or a tap on the centred one
+                        picks it; the centred entry is kept with the
+                        settings ("Profile")
+  Screens/QuickRace     the tracks of the quick race; picking one starts the
+                        race on it
+  Screens/Challenge     the tracks of the challenge; picking one starts the
+                        challenge on it
+  Screens/Championship  the championships, the start of a split-screen game
+
+Each screen's Back (Escape, pad B) goes back to the screen before it. The
+functions take the generator module `g` for its shared helpers (connect,
+action, pad_input, on_start, game_text)."""
+
+# The carousel's band and boxes.
+DISPLAY_RECT = {"X": 0, "Y": 330, "W": 1620, "H": 360}
+BORDER_INSIDE, BORDER_OUTSIDE = "UI/BorderInside", "UI/BorderOutside"
+GOLD = {"R": 255, "G": 214, "B": 120, "A": 255}
+NAVY = {"R": 14, "G": 28, "B": 56, "A": 200}
+
+# Main menu entries in order: (entity name, string id, picture).
+MENU_ENTRIES = [
+    ("Career", "Menu_Career", "UI/Menu/Career"),
+    ("QuickRace", "Menu_QuickRace", "UI/Menu/QuickRace"),
+    ("Challenge", "Menu_Challenge", "UI/Menu/Challenge"),
+    ("SplitScreen", "Menu_SplitScreen", "UI/Menu/SplitScreen"),
+    ("Settings", "Menu_Settings", "UI/Menu/Settings"),
+    ("Quit", "Menu_Quit", "UI/Menu/Quit"),
+]
+MENU_TEXTURES = [picture for _, _, picture in MENU_ENTRIES]
+
+STRINGS = {
+    "Menu_Career": "Career",
+    "Menu_Career_Desc": "Race the series of the career and earn your place.",
+    "Menu_QuickRace_Desc": "Pick a track and race at once.",
+    "Menu_Challenge": "Challenge",
+    "Menu_Challenge_Desc": "Race against the recorded runs of a track.",
+    "Menu_SplitScreen": "Split Screen",
+    "Menu_SplitScreen_Desc": "Championships for several players on one screen.",
+    "Menu_Settings": "Settings",
+    "Menu_Settings_Desc": "Sound, controls and graphics.",
+    "Menu_Quit_Desc": "Leave the game.",
+    "Carousel_SelectedItem": "[[SELECTED_LIST_ITEM]]",
+    "Carousel_SelectedItemDesc": "[[SELECTED_LIST_ITEM_DESC]]",
+    "Carousel_SelectedTrack": "[[SELECTED_TRACK]]",
+    "Carousel_SelectedTrackDesc": "[[SELECTED_TRACK_DESC]]",
+    "Carousel_ChampName": "[[CHAMP_NAME]]",
+    "Carousel_ChampEvents": "Events: [[CHAMP_TOTAL_EVENTS]]",
+    "QuickRace_Heading": "Quick Race",
+    "Challenge_Heading": "Challenge",
+    "Championship_Heading": "Split Screen Championship",
+    "Sample_Desc": "A loop round the bay, past the harbour lights.",
+    "SampleChamp": "Sample Championship",
+    "SampleChamp_Desc": "Two races on the bay.",
+}
+
+
+def carousel(name, overview, data_name=None, data_method="Session"):
+    """A horizontal list over the overview entity named `overview`, taking
+    the focus at start."""
+    props = {"List Display Rect": DISPLAY_RECT, "Inter-item Space": 100,
+             "Item Border Width": {"X": 10, "Y": 10}, "Item Border Bubble Size": {"X": 16, "Y": 16},
+             "Background Line Width": 10,
+             "List Corners Inside Texture": BORDER_INSIDE, "List Corners Outside Texture": BORDER_OUTSIDE,
+             "List Corners Color": GOLD, "List Corners Thickness": 8, "List Fill Color": NAVY}
+    if data_name:
+        props["Data Name"] = data_name
+        props["Data Method"] = data_method
+    return {"type": "KyHorizontalListEntity", "name": name, "data": {
+        "Properties": props,
+        "Components": {"KyScriptComponent": {"Refs": {"Overview": "Root/" + overview}},
+                       "KyListTransitionComponent": {"Properties": {"Duration": 0.5, "Duration Fast": 0.3}}}}}
+
+
+def menu_item(g, name, string_id, picture, chosen, next_item=None):
+    """An authored carousel entry; `chosen` names the action its pick
+    triggers."""
+    scripts = g.connect(("ItemChosen", chosen, "Trigger")) if chosen else {"KyScriptComponent": {}}
+    if next_item:
+        scripts["KyScriptComponent"]["Refs"] = {"NextItem": "Root/" + next_item}
+    return {"type": "KyHorizontalListItemEntity", "name": name, "data": {
+        "Properties": {"Name": string_id, "Description": string_id + "_Desc", "List Item Image": picture},
+        "Components": scripts}}
+
+
+def captions(g, heading, name_id, desc_id):
+    return [
+        g.game_text("Heading", heading, "LoadingTitle", 310, 120, 1000, 110),
+        g.game_text("Selected", name_id, "LoadingTitle", 310, 740, 1000, 100),
+        g.game_text("SelectedDesc", desc_id, "LoadingTip", 210, 850, 1200, 80),
+    ]
+
+
+def main_menu_screen(g):
+    """Screens/MainMenu."""
+    actions = {
+        "Career": None,  # the career's screens come later: the entry is shown disabled
+        "QuickRace": "ToQuickRace",
+        "Challenge": "ToChallenge",
+        "SplitScreen": "ToChampionship",
+        "Settings": "ToSettings",
+        "Quit": "Shutdown",
+    }
+    items = []
+    for i, (name, string_id, picture) in enumerate(MENU_ENTRIES):
+        following = MENU_ENTRIES[i + 1][0] if i + 1 < len(MENU_ENTRIES) else None
+        items.append(menu_item(g, name, string_id, picture, actions[name], following))
+    menu = {"type": "KyMenuOverviewEntity", "name": "Menu", "data": {
+        "Components": {"KyScriptComponent": {"Refs": {"FirstItem": "Root/" + MENU_ENTRIES[0][0]}}}}}
+    start = {"type": "KyOnProjectInitializedEntity", "name": "Start", "data": {
+        "Components": g.connect(("Trigger", "List", "SetFocus"), ("Trigger", "Career", "Disable"))}}
+    return g.screen(
+        captions(g, "MainMenu_Heading", "Carousel_SelectedItem", "Carousel_SelectedItemDesc")
+        + [carousel("List", "Menu", data_name="MainMenu", data_method="Profile"), menu] + items + [
+            g.action("ToQuickRace", "KyPushScreenUIAction", Screen="Screens/QuickRace"),
+            g.action("ToChallenge", "KyPushScreenUIAction", Screen="Screens/Challenge"),
+            g.action("ToChampionship", "KyPushScreenUIAction", Screen="Screens/Championship"),
+            g.action("ToSettings", "KyPushScreenUIAction", Screen="Screens/Settings"),
+            g.action("Shutdown", "KyShutdownAppUIAction"),
+            g.pad_input("Back", "Back", "GoBack"),
+            g.action("GoBack", "KyPopScreenUIAction"),
+            start,
+        ])
+
+
+def track_screen(g, heading, overview_type, chosen_action, chosen_props):
+    """A carousel of the tracks `overview_type` offers; picking one runs
+    `chosen_action`."""
+    overview = {"type": overview_type, "name": "Tracks", "data": {
+        "Components": g.connect(("ItemChosen", "Choose", "Trigger"))}}
+    return g.screen(
+        captions(g, heading, "Carousel_SelectedTrack", "Carousel_SelectedTrackDesc")
+        + [carousel("List", "Tracks", data_name=overview_type), overview,
+           g.action("Choose", chosen_action, **chosen_props),
+           g.pad_input("Back", "Back", "GoBack"),
+           g.action("GoBack", "KyPopScreenUIAction"),
+           g.on_start("Focus", "List", "SetFocus")])
+
+
+def quick_race_screen(g):
+    """Screens/QuickRace: until the boat choice lands, picking a track starts
+    the quick race on it."""
+    return track_screen(g, "QuickRace_Heading", "KyQuickRaceOverviewEntity", "KyStartActionGameUIAction",
+                        {"Type": "QuickRaceEvent"})
+
+
+def challenge_screen(g):
+    """Screens/Challenge."""
+    return track_screen(g, "Challenge_Heading", "KyChallengeOverviewEntity", "KyStartActionGameUIAction",
+                        {"Type": "ChallengeEvent"})
+
+
+def championship_screen(g):
+    """Screens/Championship: the split-screen road's championships."""
+    overview = {"type": "KyChampOverviewEntity", "name": "Champs", "data": {
+        "Components": g.connect(("ItemChosen", "Choose", "Trigger"))}}
+    return g.screen(
+        captions(g, "Championship_Heading", "Carousel_ChampName", "Carousel_ChampEvents")
+        + [carousel("List", "Champs", data_name="Championship"), overview,
+           g.action("Choose", "KyStartSplitScreenGameUIAction"),
+           g.pad_input("Back", "Back", "GoBack"),
+           g.action("GoBack", "KyPopScreenUIAction"),
+           g.on_start("Focus", "List", "SetFocus")])
+
+
+def screens(g):
+    """Screen name -> project document."""
+    return {
+        "MainMenu": main_menu_screen(g),
+        "QuickRace": quick_race_screen(g),
+        "Challenge": challenge_screen(g),
+        "Championship": championship_screen(g),
+    }
