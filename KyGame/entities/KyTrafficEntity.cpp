@@ -111,7 +111,7 @@ void KyTrafficEntity::buildPool() {
         auto v = std::make_unique<Vehicle>();
         v->draw = std::make_unique<Ky3dDrawComponent>(this, false, true);
         Vehicle* raw = v.get();
-        v->draw->drawFunction = [raw](const KyGfxDrawParams& params) { raw->model.draw(raw->matrix, params); };
+        v->draw->drawFunction = [raw](const KyGfxDrawParams& params) { raw->model.draw(raw->getMatrix(), params); };
         m_free.push_back(raw);
         m_vehicles.push_back(std::move(v));
     }
@@ -166,6 +166,13 @@ KyTrafficEntity::Vehicle* KyTrafficEntity::takeVehicle(float distance) {
     v->model.setModelSet(m_types[size_t(slot)].get());
     v->distance = distance;
     v->placed = false;
+    const KyTrafficModelSet* set = v->model.getModelSet();
+    const KyAabb box = set ? set->getBounds() : KyAabb(KyVector3(0, 0, 0), KyVector3(0, 0, 0));
+    float reachSq = 0.0f;
+    if (!box.isEmpty())
+        for (int32_t axis = 0; axis < 3; ++axis)
+            reachSq += std::max(box.min[axis] * box.min[axis], box.max[axis] * box.max[axis]);
+    v->reach = std::sqrt(reachSq);
     return v;
 }
 
@@ -193,13 +200,22 @@ void KyTrafficEntity::rebuild() {
     populate();
 }
 
+const KyMatrix& KyTrafficEntity::Vehicle::getMatrix() {
+    if (!m_framed) {
+        m_matrix = trafficOrientation(velocity, position);
+        m_framed = true;
+    }
+    return m_matrix;
+}
+
 void KyTrafficEntity::placeVehicle(Vehicle& v) {
-    KyVector3 position, velocity;
-    m_spline.getPositionAndVelocity(v.distance, 1.0f, position, velocity);
-    v.matrix = trafficOrientation(velocity, position);
-    const KyTrafficModelSet* set = v.model.getModelSet();
-    const KyAabb local = set ? set->getBounds() : KyAabb(KyVector3(0, 0, 0), KyVector3(0, 0, 0));
-    v.draw->updateVisibility(local.isEmpty() ? KyAabb(position, position) : KyAabb(local, v.matrix));
+    m_spline.getPositionAndVelocity(v.distance, 1.0f, v.position, v.velocity);
+    v.m_framed = false;
+    // The draw manager culls by a box that holds the vehicle facing any way,
+    // so that only the vehicles it draws need their frame: the same pixels,
+    // without a frame and a box under it for every vehicle on every tick.
+    const KyVector3 reach(v.reach, v.reach, v.reach);
+    v.draw->updateVisibility(KyAabb(v.position - reach, v.position + reach));
     if (!v.placed) {
         v.draw->zoneMask = m_draw->zoneMask;
         v.draw->draw = m_draw->draw;
@@ -267,7 +283,8 @@ void KyTrafficEntity::drawLayout(const Ky3dLayoutDrawParams& params) {
     KyGfxDrawParams draw(*params.camera);
     for (Vehicle* v : m_active) {
         const KyTrafficModelSet* set = v->model.getModelSet();
-        if (set && !set->getBounds().isEmpty() && !params.camera->isAabbVisible(set->getBounds(), v->matrix)) continue;
-        v->model.draw(v->matrix, draw);
+        if (set && !set->getBounds().isEmpty() && !params.camera->isAabbVisible(set->getBounds(), v->getMatrix()))
+            continue;
+        v->model.draw(v->getMatrix(), draw);
     }
 }

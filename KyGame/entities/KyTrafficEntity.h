@@ -38,10 +38,24 @@ public:
     struct Vehicle {
         KyTrafficModel model;
         std::unique_ptr<Ky3dDrawComponent> draw;
-        KyMatrix matrix;
         float distance = 0.0f;
         int32_t slot = -1;
         bool placed = false;  // bounds moved and shown since it was taken
+        // Radius round the vehicle's origin that holds its type's box
+        // whichever way it faces (0 for a type without one).
+        float reach = 0.0f;
+        // Where the spline put it at the last tick, and which way it moved.
+        KyVector3 position, velocity;
+
+        // Forward (Y) along the velocity with Z up, at the position; built
+        // the first time it is asked for after a tick (most ticks draw
+        // few of the vehicles, or none).
+        const KyMatrix& getMatrix();
+
+    private:
+        friend class KyTrafficEntity;
+        KyMatrix m_matrix;
+        bool m_framed = false;
     };
     struct PathPoint {
         KyVector3 position;

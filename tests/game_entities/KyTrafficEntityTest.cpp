@@ -2,8 +2,10 @@
 // weighted choice of types, populating a long path from a small pool,
 // retirement at the path's end and paths too short for a spline.
 #include "KyFastContainerData.h"
+#include "KyGameUtil.h"
 #include "KyParseJson.h"
 #include "KyRand.h"
+#include "KyScopedComponent.h"
 #include "KyTrafficEntity.h"
 #include "KyTrafficNodeEntity.h"
 #include "KyTrafficVehicleEntity.h"
@@ -137,12 +139,40 @@ TEST_F(KyTrafficEntityTest, AVehicleRetiresOnTheTickItsDistanceReachesTheLength)
     ASSERT_EQ(t->getActive().size(), 1u);
     t->tickDecision(1.0f);
     ASSERT_EQ(t->getActive().size(), 1u);
-    const KyVector3 p = t->getActive()[0]->matrix.getTranslation();
+    const KyVector3 p = t->getActive()[0]->getMatrix().getTranslation();
     EXPECT_NEAR(p.x, 4.4704f, 1e-3f) << "it drives along the spline";
-    EXPECT_NEAR(t->getActive()[0]->matrix.getRow(1).x, 1.0f, 1e-4f) << "facing along the path";
+    EXPECT_NEAR(t->getActive()[0]->getMatrix().getRow(1).x, 1.0f, 1e-4f) << "facing along the path";
     t->tickDecision(1.0f);
     EXPECT_TRUE(t->getActive().empty());
     EXPECT_EQ(t->getFree().size(), 1u);
+}
+
+// The draw manager culls a moving vehicle by a box round its position that
+// holds its type's box (here its lamps, off centre) whichever way it faces;
+// the frame it is drawn with follows every tick, on a path that bends.
+TEST_F(KyTrafficEntityTest, TheCullingBoxHoldsTheVehicleAndItsFrameFollowsEveryTick) {
+    KyScopedComponent<KyGameUtil> util{std::in_place};
+    util->setDatabase("TrafficDB", parse(R"({"Car": {"Coronas": [{"Position": {"X": 3, "Y": 4, "Z": 1}},
+        {"Position": {"X": -1, "Y": -2, "Z": 0.5}}]}})"));
+    KyTrafficEntity* t = load(std::string(kOneType) + R"("Vehicle Count": 1, "Vehicle Speed": 20,
+        "Min Spawn Dist": 1000, "Max Spawn Dist": 1000)", {KyVector3(0, 0, 0), KyVector3(30, 40, 10), KyVector3(60, 0, 0)});
+    ASSERT_EQ(t->getActive().size(), 1u);
+    KyTrafficEntity::Vehicle* v = t->getActive()[0];
+    const KyAabb local = v->model.getModelSet()->getBounds();
+    ASSERT_FALSE(local.isEmpty());
+    KyVector3 last(-1, -1, -1);
+    for (int tick = 0; tick < 8; ++tick) {
+        t->tickDecision(1.0f);
+        ASSERT_EQ(t->getActive().size(), 1u) << tick;
+        const KyMatrix& m = v->getMatrix();
+        EXPECT_GT(distance(m.getTranslation(), last), 1.0f) << "moved on at tick " << tick;
+        last = m.getTranslation();
+        const KyAabb exact(local, m), culled = v->draw->getBounds();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_LE(culled.min[axis], exact.min[axis] + 1e-4f) << tick << " axis " << axis;
+            EXPECT_GE(culled.max[axis], exact.max[axis] - 1e-4f) << tick << " axis " << axis;
+        }
+    }
 }
 
 // The vehicle's frame: forward along the path, the side axis level and to
@@ -159,7 +189,7 @@ TEST_F(KyTrafficEntityTest, AVehicleFacesAlongAClimbingPathWithALevelSideAxis) {
             "Min Spawn Dist": 1000, "Max Spawn Dist": 1000)", {KyVector3(0, 0, 0), c.end});
         ASSERT_EQ(t->getActive().size(), 1u);
         t->tickDecision(0.5f);
-        const KyMatrix& m = t->getActive()[0]->matrix;
+        const KyMatrix& m = t->getActive()[0]->getMatrix();
         const KyVector3 x = m.getRow(0), y = m.getRow(1), z = m.getRow(2);
         if (c.degenerate) {
             EXPECT_EQ(x, KyVector3(1, 0, 0));

@@ -179,6 +179,11 @@ SHEETS["Events"] = [EVENT_COLUMNS] + [
     event("E4", ("Opp5",), (0,), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race", Track="Sample",
           Laps=1, Boss=1, SpecialReward="Boat.Police", EXP=250, Currency=400),
     event("Tutorial1", Type="Tutorial", ProjectAsset="Games/Sample_Race", Track="Sample"),
+    # One lap of the jump course of tools/kytrackgen/generate_jump_course.py:
+    # the sample loop with a ramp on the racing line (started by --Event),
+    # raced by the opponents most given to stunts.
+    event("Sample_Jumps", ("Opp1", "Opp2", "Opp5"), (1, 1, 1), Type="Race", ProjectAsset="Games/Sample_Jumps",
+          Track="Sample", Laps=1, EXP=100),
 ]
 
 # --- databases ------------------------------------------------------------------

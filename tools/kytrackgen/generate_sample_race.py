@@ -70,8 +70,8 @@ plane shortly before the line swaps the sky of the viewport following the
 boat that crosses it to dusk.
 Gulls wheel over the bay ahead of the start and a second flock perches on
 the jetty; each step of the start lights scares a bird of both, and the
-jetty's birds put up their neighbours. Cars drive a road along the far
-shore ahead of the start, outside the course, with their lamps lit. Bolts jump between the
+jetty's birds put up their neighbours. Cars drive south, their lamps lit,
+on a causeway outside the course right of the start straight. Bolts jump between the
 gantry's masts at each step of the lights and whenever a racer crosses the
 line, and a zapper plane a sixth of the way round brings racers that cross
 it too slowly up to its zap speed, a bolt from a buoy beside it marking
@@ -194,8 +194,17 @@ BAY_FLOCK_CENTRE = (150.0, 70.0, 22.0)     # over the bay ahead of the start
 BAY_FLOCK_BOUNDS = (70.0, 60.0, 16.0)
 JETTY_FLOCK_POSITION = (182.0, 10.0, 0.7)  # perched on the jetty's deck
 JETTY_FLOCK_BOUNDS = (40.0, 40.0, 14.0)
-SHORE_ROAD = ((330.0, 262.0, 0.6), (240.0, 270.0, 0.6), (150.0, 266.0, 0.6), (60.0, 258.0, 0.6),
-              (-30.0, 246.0, 0.6))   # the far shore, ahead of the start beyond the course's 170 m edge
+# The cars' road runs south on a causeway outside the start straight, 50 to 60 m
+# right of the racing line and clear of the course's 170 m edge, towards the
+# grid, whose cameras see their headlamps; it ends short of the ramp, a few
+# metres past the jetty. Its legs are those of the far shore road it once was,
+# turned a quarter turn: the same lengths, so the same cars spawn at the same
+# times and take the same random numbers.
+SHORE_ROAD = ((186.0, 355.0, 0.6), (198.0, 265.0, 0.6), (206.0, 175.0, 0.6), (210.0, 85.0, 0.6),
+              (202.0, -5.0, 0.6))
+CAUSEWAY_MODEL = "Causeway"     # the jetty's 3 x 16 m deck 0.6 m high on piles, in asphalt, stretched under each leg
+CAUSEWAY_WIDTH = 12.0           # m
+CAUSEWAY_OVERLAP = 6.0          # m each leg runs on past its ends, closing the joints
 MAST_HEIGHT = 6.0          # m, below the gantry's beam
 MAST_OFFSET = 26.0         # m either side of the gantry's centre
 ZAPPER_ANGLE = 60.0        # degrees round the circle, before the rise to the first checkpoint
@@ -938,8 +947,22 @@ def flocks(steps):
     return {"type": "KyContainerEntity", "name": "Flocks", "data": {"ChildEntities": [bay, jetty, cue]}}
 
 
+def causeway():
+    """The road's deck: one stretched jetty deck under each leg of the road,
+    without a body, so the boats never meet it."""
+    legs = []
+    for k, (a, b) in enumerate(zip(SHORE_ROAD, SHORE_ROAD[1:])):
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        length = math.hypot(dx, dy) + 2 * CAUSEWAY_OVERLAP
+        components = transform(((a[0] + b[0]) / 2, (a[1] + b[1]) / 2, 0.0), math.degrees(math.atan2(-dx, dy)),
+                               (CAUSEWAY_WIDTH / 3.0, length / 16.0, 1.0))
+        components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": CAUSEWAY_MODEL}}
+        legs.append({"type": "KyStaticModelEntity", "name": "Leg%d" % (k + 1), "data": {"Components": components}})
+    return {"type": "KyContainerEntity", "name": "Causeway", "data": {"ChildEntities": legs}}
+
+
 def shore_traffic():
-    """Cars driving the far shore's road, in the shore-car type's paints."""
+    """Cars driving the causeway's road, in the shore-car type's paints."""
     nodes = [{"type": "KyTrafficNodeEntity", "name": "Node%02d" % k, "data": {"Components": transform(p, 0.0)}}
              for k, p in enumerate(SHORE_ROAD)]
     return {"type": "KyTrafficEntity", "name": "ShoreRoad",
@@ -1095,6 +1118,7 @@ def project(steps, slalom=False):
         children.append(stunt_achievements())
     children.append(flocks(steps))
     children.append(shore_traffic())
+    children.append(causeway())
     children.append(gantry_lightning(steps))
     children.append(zapper())
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
