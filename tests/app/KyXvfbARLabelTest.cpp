@@ -44,7 +44,8 @@ void runUntilState(const std::string& args, const std::string& state, int settle
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 " + args +
+    // The labels lie over the scene, so the scene is drawn at the lowest level.
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --GraphicsLevel=Low " + args +
                                " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 1500); do grep -q ' " + state + "\\$' " + log +
                                " && grep -q '^fade: OnFadeInComplete' " + log + " && break; sleep 0.1; done; " +

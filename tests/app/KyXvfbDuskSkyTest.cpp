@@ -44,7 +44,7 @@ TEST(XvfbDuskSky, TheTriggerBeforeTheLineTurnsTheFollowedBoatsSkyToDusk) {
     const std::string home = pattern;
     // At 1/15 s a pass the seat's boat crosses the plane at about pass 616,
     // near the end of its lap: shots at drawn passes 600 and 630.
-    const RunResult r = runOstrelOnXvfb(home, "--frames 632 --fixed-step=0.0666667 --draw-every=15 --Autopilot=AI "
+    const RunResult r = runOstrelOnXvfb(home, "--frames 632 --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low --Autopilot=AI "
                                               "--Laps=1 --KeyScript=@600:Shot,@630:Shot --RootPath=" +
                                                   std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
