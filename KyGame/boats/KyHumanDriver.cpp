@@ -143,6 +143,14 @@ const KyStunt* KyHumanDriver::findStuntByGestures(const std::vector<std::unique_
     return nullptr;
 }
 
+const KyStunt* KyHumanDriver::findGestureStunt() const {
+    const KyStuntTable* table = KyStuntTable::current();
+    if (!table) return nullptr;
+    if (const KyStunt* s = findStuntByGestures(table->getRootStunts(), m_stickGestures[0], m_stickGestures[1]))
+        return s;
+    return findStuntByGestures(table->getRootStunts(), onScreenGestures[0], onScreenGestures[1]);
+}
+
 // --- Tick ---------------------------------------------------------------------
 
 KyHumanDriver::Inputs KyHumanDriver::readInputs() {
