@@ -9,6 +9,7 @@
 #include "KyGamePad.h"
 #include "KyInputManager.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyRigidBody.h"
 #include "KyStuntTable.h"
@@ -227,6 +228,7 @@ void KyHumanDriver::tickControls(const Inputs& in, float dt) {
     bool boost = in.boostPressed;
     if (tutorialMode) {
         boost = injectedBoost;
+        if (injectedBoost) kyLog("KyHumanDriver: the tutorial's boost\n");
         injectedBoost = false;
     }
     const float tiltTarget = humanConfigFloat("Settings/GamePadCameraTilt") * kHumanDegToRad * steering;

@@ -85,17 +85,22 @@ KyRetVal KyTutorialLogicEntity::onDoBoost(const KyParams&) {
     return KyRetVal::none();
 }
 
+void KyTutorialLogicEntity::report(const char* output) {
+    kyLog("tutorial: %s\n", output);
+    m_script->fire(output);
+}
+
 void KyTutorialLogicEntity::tick(float) {
     KyHumanDriver* driver = KyScriptNodeContext::playerHumanDriver();
     if (!driver) return;
     KyInputManager* input = KyInputManager::instance();
     const int32_t pad = driver->getPad();
     if (const KyStunt* stunt = driver->findGestureStunt()) {
-        if (stunt->name == m_stunt1) m_script->fire("DidStunt1");
-        else if (stunt->name == m_stunt2) m_script->fire("DidStunt2");
+        if (stunt->name == m_stunt1) report("DidStunt1");
+        else if (stunt->name == m_stunt2) report("DidStunt2");
     } else if (input && input->getButtonWasPressed(pad, "Stunt")) {
-        m_script->fire("DidStunt1");
-        m_script->fire("DidStunt2");
+        report("DidStunt1");
+        report("DidStunt2");
     }
-    if (input && input->getButtonWasPressed(pad, "Boost")) m_script->fire("DidBoost");
+    if (input && input->getButtonWasPressed(pad, "Boost")) report("DidBoost");
 }

@@ -4,7 +4,8 @@
 // "Stunt1 Name" and "Stunt2 Name"; the "Stunt" button counts for both) and
 // boost presses ("DidBoost") from its "Decision" tick, and makes the
 // player's boat do them ("DoStunt1", "DoStunt2", "DoBoost") when the lesson
-// wants. Ticks from post-load to pre-release.
+// wants. Ticks from post-load to pre-release; logs what it reports and
+// what it makes the boat do.
 #include "KyEntity.h"
 #include <string>
 
@@ -31,6 +32,8 @@ private:
     KyRetVal onDoStunt2(const KyParams& params);
     KyRetVal onDoBoost(const KyParams& params);
     void doStunt(const std::string& name);
+    // Logs and fires one of the three outputs.
+    void report(const char* output);
 
     KyScriptComponent* m_script;
     std::string m_stunt1;
