@@ -25,6 +25,7 @@ import sys
 from pathlib import Path
 
 import generate_sample_race as race
+from script_nodes import script_node
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "kycareergen"))
 from generate_career_data import add_list_entries  # noqa: E402
@@ -42,14 +43,7 @@ def lessons():
     base = "Root/Tutorial/"
 
     def node(kind, name, properties=None, plugs=None):
-        data = {}
-        if properties:
-            data["Properties"] = properties
-        if plugs:
-            data["Components"] = {"KyScriptComponent": {"Plugs": {
-                plug: {"Connections": [{"EntityName": base + e, "PlugName": p} for e, p in targets]}
-                for plug, targets in plugs.items()}}}
-        return {"type": kind, "name": name, "data": data}
+        return script_node(base, kind, name, properties, plugs)
 
     children = [
         node("KyOnTutorialStartEntity", "Start", plugs={"OnTutorialStart": [("BoostLessonDelay", "In")]}),

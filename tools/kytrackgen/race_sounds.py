@@ -5,6 +5,8 @@ fanfare when the player finishes on the podium (the generic event
 "PlayerFinished", which the race sends when a local player crosses the
 finish, asks for the player's place)."""
 
+from script_nodes import script_node
+
 LAST_LAP_SFX = "Game/LastLap"
 PODIUM_SFX = "Game/Podium"
 
@@ -13,17 +15,7 @@ def race_sounds(radius, gate_width, transform):
     base = "Root/RaceSounds/"
 
     def node(kind, name, properties=None, plugs=None, components=None):
-        data = {}
-        if properties:
-            data["Properties"] = properties
-        comps = dict(components or {})
-        if plugs:
-            comps["KyScriptComponent"] = {"Plugs": {
-                plug: {"Connections": [{"EntityName": base + e, "PlugName": p} for e, p in targets]}
-                for plug, targets in plugs.items()}}
-        if comps:
-            data["Components"] = comps
-        return {"type": kind, "name": name, "data": data}
+        return script_node(base, kind, name, properties, plugs, components)
 
     line = transform((radius, 0.0, 0.0), 180.0, (gate_width / 2, 1.0, 10.0))
     children = [
