@@ -4,6 +4,7 @@
 // of a track, the tutorial's lesson logic and the input event sources.
 #include "KyAchievementChecks.h"
 #include "KyAiWaypointEntity.h"
+#include "KyBoostStartEntity.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
@@ -28,6 +29,7 @@
 #include "KyOnTouchSpecialEntity.h"
 #include "KyOncePerLapFilterEntity.h"
 #include "KyParseJson.h"
+#include "KyPlayerResultEntity.h"
 #include "KyPlugProbe.h"
 #include "KyScopedComponent.h"
 #include "KyScriptComponent.h"
@@ -153,6 +155,40 @@ TEST_F(ScriptNodesTest, PlaceOfTheViewportBoatPicksOneOutputAndPodiumForTheFirst
         node.getScript()->fire("In");
         EXPECT_EQ(probe.labels(), c.fired) << "place " << c.place << " best " << c.previous << " type " << c.type;
     }
+}
+
+TEST_F(ScriptNodesTest, BoostStartResultsReachOnlyTheirViewportsNodeAndThePlayerResultNamesThePlace) {
+    KyBoostStartEntity node;
+    node.onPostLoad();
+    KyPlugProbe probe;
+    listenAll(probe, node.getScript());
+    EXPECT_FALSE(node.getScript()->fire("HasBoostStart").boolValue) << "no boat in the viewport";
+    KyBoatEntity& player = addBoat(NodeDriverKind::LocalHuman, 0, 5);
+    EXPECT_TRUE(node.getScript()->fire("HasBoostStart").boolValue);
+    player.boostStartAbility = 0.0f;
+    EXPECT_FALSE(node.getScript()->fire("HasBoostStart").boolValue);
+    auto result = [&](int32_t viewport, const char* name) {
+        KyParams p;
+        p.addInt(viewport);
+        p.addString(name);
+        events->broadcast("OnBoostStartResult", p);
+    };
+    result(1, "ResultSuccess");
+    result(0, "ResultTooLate");
+    result(0, "HasBoostStart");
+    result(0, "ResultSomehow");
+    EXPECT_EQ(probe.labels(), Labels{"ResultTooLate"});
+    KyParams::KyAccessor passed(probe.calls[0].params);
+    EXPECT_EQ(passed.getInt(), 0) << "the event's params are passed on";
+
+    KyPlayerResultEntity result2;
+    KyPlugProbe places;
+    listenAll(places, result2.getScript());
+    for (int32_t place : {5, 3, 1, 0}) {
+        player.race.place = place;
+        result2.getScript()->fire("Trigger");
+    }
+    EXPECT_EQ(places.labels(), (Labels{"4+", "3", "1", "4+"}));
 }
 
 TEST_F(ScriptNodesTest, LapFilterFiresTheLapAndTheLastLapOfTheRace) {
