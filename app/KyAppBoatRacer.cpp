@@ -153,6 +153,7 @@ void KyAppBoatRacer::syncRace(float) {
     s.place = race.place;
     s.rank = race.rank;
     s.dnf = race.dnf;
+    s.previousPlace = race.previousPlace;
     s.raceTime = race.raceTime;
     s.bestLapTime = race.bestLapTime;
     s.lapTime = race.lapTime;

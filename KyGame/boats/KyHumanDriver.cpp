@@ -9,6 +9,7 @@
 #include "KyGamePad.h"
 #include "KyInputManager.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyRigidBody.h"
 #include "KyStuntTable.h"
@@ -144,6 +145,14 @@ const KyStunt* KyHumanDriver::findStuntByGestures(const std::vector<std::unique_
     return nullptr;
 }
 
+const KyStunt* KyHumanDriver::findGestureStunt() const {
+    const KyStuntTable* table = KyStuntTable::current();
+    if (!table) return nullptr;
+    if (const KyStunt* s = findStuntByGestures(table->getRootStunts(), m_stickGestures[0], m_stickGestures[1]))
+        return s;
+    return findStuntByGestures(table->getRootStunts(), onScreenGestures[0], onScreenGestures[1]);
+}
+
 // --- Tick ---------------------------------------------------------------------
 
 KyHumanDriver::Inputs KyHumanDriver::readInputs() {
@@ -229,6 +238,7 @@ void KyHumanDriver::tickControls(const Inputs& in, float dt) {
     bool boost = in.boostPressed;
     if (tutorialMode) {
         boost = injectedBoost;
+        if (injectedBoost) kyLog("KyHumanDriver: the tutorial's boost\n");
         injectedBoost = false;
     }
     const float tiltTarget = humanConfigFloat("Settings/GamePadCameraTilt") * kHumanDegToRad * steering;

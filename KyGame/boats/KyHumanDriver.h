@@ -113,6 +113,14 @@ public:
     const KyStunt* findStuntByGestures(const std::vector<std::unique_ptr<KyStunt>>& list, char left,
                                        char right) const;
 
+    // The stunt the sticks' gestures of this tick ask for (the on-screen
+    // gestures when the sticks ask for none); null when none does.
+    const KyStunt* findGestureStunt() const;
+    // Makes the stunt the next one unless a stunt is running now.
+    void queueStunt(const KyStunt* stunt) {
+        if (stunt && !m_stunts.isActive()) m_stunts.setStunt(stunt);
+    }
+
     // --- State
     int32_t forcedPad = -1;          // >= 0: the pad to read (split screen)
     bool tutorialMode = false;

@@ -56,6 +56,40 @@
 #include "KyRogueWaveAchievementEntity.h"
 #include "KyGameServicesEntity.h"
 
+// Script nodes of the race, the career, the input and the tutorial.
+#include "KyBoostStartEntity.h"
+#include "KyChampStateEntity.h"
+#include "KyCheckCurrencyEntity.h"
+#include "KyDisallowPauseMenuEntity.h"
+#include "KyEasterEggLogicEntity.h"
+#include "KyForceCrashEntity.h"
+#include "KyForceRampJumpEntity.h"
+#include "KyGetLevelEntity.h"
+#include "KyGetPlaceEntity.h"
+#include "KyGetTouchMethodEntity.h"
+#include "KyGhostRecorderEntity.h"
+#include "KyHumanFilterEntity.h"
+#include "KyIsBossBattle.h"
+#include "KyIsControllerActiveEntity.h"
+#include "KyIsEventTypeEntity.h"
+#include "KyIsGamePadConnectedEntity.h"
+#include "KyIsGamePadDeviceTypeEntity.h"
+#include "KyIsLapFilterEntity.h"
+#include "KyIsLastEventInSeriesEntity.h"
+#include "KyIsScreenStackTopEntity.h"
+#include "KyMultiEventEntity.h"
+#include "KyNetGameLogicEntity.h"
+#include "KyNoCopsEntity.h"
+#include "KyOnAnyButtonOrKeyEntity.h"
+#include "KyOnTouchSpecialEntity.h"
+#include "KyOnTutorialStartEntity.h"
+#include "KyOncePerLapFilterEntity.h"
+#include "KyPlayerResultEntity.h"
+#include "KyShouldPromptUpgrade.h"
+#include "KySplitScreenGameTypeEntity.h"
+#include "KyTutorialLogicEntity.h"
+#include "KyWasLastScreenEntity.h"
+
 void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyBreakableGamePropEntity>();
     registry.addEntityType<KyDynamicGamePropEntity>();
@@ -111,4 +145,38 @@ void registerGameEntitiesTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyLumberjackAchievementEntity>();
     registry.addEntityType<KyRogueWaveAchievementEntity>();
     registry.addEntityType<KyGameServicesEntity>();
+
+    // Script nodes of the race, the career, the input and the tutorial.
+    registry.addEntityType<KyGetLevelEntity>();
+    registry.addEntityType<KyCheckCurrencyEntity>();
+    registry.addEntityType<KyChampStateEntity>();
+    registry.addEntityType<KyMultiEventEntity>();
+    registry.addEntityType<KyIsLastEventInSeriesEntity>();
+    registry.addEntityType<KyIsEventTypeEntity>();
+    registry.addEntityType<KyShouldPromptUpgrade>();
+    registry.addEntityType<KyEasterEggLogicEntity>();
+    registry.addEntityType<KyBoostStartEntity>();
+    registry.addEntityType<KyGetPlaceEntity>();
+    registry.addEntityType<KyPlayerResultEntity>();
+    registry.addEntityType<KyHumanFilterEntity>();
+    registry.addEntityType<KyIsLapFilterEntity>();
+    registry.addEntityType<KyOncePerLapFilterEntity>();
+    registry.addEntityType<KyIsBossBattle>();
+    registry.addEntityType<KyNoCopsEntity>();
+    registry.addEntityType<KyForceCrashEntity>();
+    registry.addEntityType<KyForceRampJumpEntity>();
+    registry.addEntityType<KyGhostRecorderEntity>();
+    registry.addEntityType<KyIsControllerActiveEntity>();
+    registry.addEntityType<KyIsGamePadConnectedEntity>();
+    registry.addEntityType<KyIsGamePadDeviceTypeEntity>();
+    registry.addEntityType<KyGetTouchMethodEntity>();
+    registry.addEntityType<KyIsScreenStackTopEntity>();
+    registry.addEntityType<KyWasLastScreenEntity>();
+    registry.addEntityType<KyDisallowPauseMenuEntity>();
+    registry.addEntityType<KySplitScreenGameTypeEntity>();
+    registry.addEntityType<KyNetGameLogicEntity>();
+    registry.addEntityType<KyOnTutorialStartEntity>();
+    registry.addEntityType<KyTutorialLogicEntity>();
+    registry.addEntityType<KyOnAnyButtonOrKeyEntity>();
+    registry.addEntityType<KyOnTouchSpecialEntity>();
 }

@@ -79,7 +79,10 @@ KyJsonContainer& KyBaseGame::gameData() {
 KyBaseGame::KyBaseGame(KyProject* level, KyGameConfig* config)
     : m_level(level), m_config(config ? config : &KyGameConfig::current()) {
     m_racers.reserve(8);
-    m_events.registerHandler("FinishGame", [this](const KyParams&) { m_fsm.setCondition("GameFinished", true); });
+    m_events.registerHandler("FinishGame", [this](const KyParams&) {
+        kyLog("%s: FinishGame\n", getTypeName());
+        m_fsm.setCondition("GameFinished", true);
+    });
     m_events.registerHandler("FinishStory", [this](const KyParams&) { m_fsm.setCondition("StoryTold", true); });
     if (KyAssetFactory* factory = KyAssetFactory::instance()) {
         if (KyDBAsset* db = factory->createAsset<KyDBAsset>("ConstantDB")) {

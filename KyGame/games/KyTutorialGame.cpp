@@ -2,6 +2,7 @@
 
 #include "KyEventManager.h"
 #include "KyGameUtil.h"
+#include "KyLog.h"
 #include "KyParams.h"
 
 namespace {
@@ -32,6 +33,8 @@ KyTutorialGame::KyTutorialGame(KyProject* level, KyGameConfig* config) : KyBaseG
     m_fsm.addState("Game");
     m_fsm.addState("Exit");
     m_fsm.addTransition("", "Exit", "Exit");
+    // The script's "FinishGame" (the base's "GameFinished") ends the tutorial.
+    m_fsm.addTransition("Game", "Exit", "GameFinished");
 }
 
 KyTutorialGame::~KyTutorialGame() { onEnd(); }
@@ -39,6 +42,7 @@ KyTutorialGame::~KyTutorialGame() { onEnd(); }
 void KyTutorialGame::pauseGame(bool pause) {
     if (pause == m_gamePaused) return;
     m_gamePaused = pause;
+    kyLog("tutorial: the game %s\n", pause ? "pauses" : "runs again");
     if (pause) m_pause = std::make_unique<KyPauseRequest>();
     else m_pause.reset();
     addPauseBlock(pause ? 1 : -1);
@@ -47,6 +51,7 @@ void KyTutorialGame::pauseGame(bool pause) {
 void KyTutorialGame::pauseBoats(bool pause) {
     if (pause == m_boatsPaused) return;
     m_boatsPaused = pause;
+    kyLog("tutorial: the boats %s\n", pause ? "wait" : "go on");
     raiseDisable(pause ? 1 : -1);
     addPauseBlock(pause ? 1 : -1);
 }

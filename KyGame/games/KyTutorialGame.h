@@ -5,7 +5,8 @@
 // and when to pause the whole game ("PauseTutorial" / "UnpauseTutorial")
 // or only the boats ("PauseTutorialBoats" / "UnpauseTutorialBoats"). Each
 // pause is held once however often it is asked for; end gives back what is
-// still held. Distances, checkpoints and laps still run every frame; race
+// still held; each pause and resume is logged. The script's "FinishGame"
+// ends it. Distances, checkpoints and laps still run every frame; race
 // times and places stay as begin left them.
 #include "KyBaseGame.h"
 #include "KyPauseRequest.h"

@@ -132,6 +132,16 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
         ASSERT_NE(game, std::string::npos) << gate << "\n" << o;
     }
     EXPECT_EQ(at(o, "race run: PlacedBoat01 checkpoint 4, lap 2", start), std::string::npos) << o;
+    // The race's script: the bell as the player starts the last (here the
+    // only) lap, the fanfare for the winner, each once.
+    const size_t bell = at(o, "audio: Bell plays Game/LastLap\n", start);
+    EXPECT_NE(bell, std::string::npos) << o;
+    const size_t fanfare = at(o, "audio: Fanfare plays Game/Podium\n", bell);
+    EXPECT_NE(fanfare, std::string::npos) << o;
+    const size_t nextRace = at(o, "game mode: FrontEnd\n", bell);
+    for (const size_t again : {at(o, "audio: Bell plays Game/LastLap\n", bell + 1),
+                               at(o, "audio: Fanfare plays Game/Podium\n", fanfare + 1)})
+        EXPECT_TRUE(again == std::string::npos || again > nextRace) << o;
     EXPECT_NE(at(o, "action: Sample_Race PostGame\n", start), std::string::npos) << o;
     const size_t over = at(o, "race run: the race is over, 8 racers\n", game);
     ASSERT_NE(over, std::string::npos) << o;

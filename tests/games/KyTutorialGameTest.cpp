@@ -54,6 +54,17 @@ TEST_F(TutorialGameTest, BeginAnnouncesTheTutorialAndStaysInGame) {
     EXPECT_FALSE(game->tick(0.5f));
 }
 
+TEST_F(TutorialGameTest, TheScriptsFinishGameEndsTheTutorialAndGivesBackItsPauses) {
+    game->begin();
+    send("PauseTutorialBoats");
+    EXPECT_TRUE(game->tick(0.5f));
+    send("FinishGame");
+    EXPECT_FALSE(game->tick(0.5f)) << "the tutorial ends";
+    game->end();
+    EXPECT_FALSE(game->areBoatsPaused());
+    EXPECT_TRUE(util->isPopupFree());
+}
+
 TEST_F(TutorialGameTest, TwoPausesPauseOnceAndOneUnpauseResumes) {
     game->begin();
     send("PauseTutorial");

@@ -178,7 +178,7 @@ SHEETS["Events"] = [EVENT_COLUMNS] + [
           Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=150, Currency=200),
     event("E4", ("Opp5",), (0,), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race", Track="Sample",
           Laps=1, Boss=1, SpecialReward="Boat.Police", EXP=250, Currency=400),
-    event("Tutorial1", Type="Tutorial", ProjectAsset="Games/Sample_Race", Track="Sample"),
+    event("Tutorial1", Type="Tutorial", ProjectAsset="Games/Sample_Tutorial", Track="Sample"),
     # One lap of the jump course of tools/kytrackgen/generate_jump_course.py:
     # the sample loop with a ramp on the racing line (started by --Event),
     # raced by the opponents most given to stunts.
@@ -222,8 +222,8 @@ CONSTANT_SECTIONS = {
     "ShadowSplits": {"Default": [3.0, 15.0, 75.0]},
     "MusicList": [{"Stream": "Music/Race1", "Volume": -12}, {"Stream": "Music/Race2", "Volume": -12},
                   {"Stream": "Music/Theme", "Volume": -12}],
-    "Tutorial": {"Games/Sample_Race": {"Track": "Sample", "Opponent": {"Name": "Opp3", "StatLevel": 0},
-                                       "PlayerBoat": {"Boat": "Sample", "Driver": "Default"}}},
+    "Tutorial": {"Games/Sample_Tutorial": {"Track": "Sample", "Opponent": {"Name": "Opp3", "StatLevel": 0},
+                                           "PlayerBoat": {"Boat": "Sample", "Driver": "Default"}}},
 }
 # Members of sections that others own too, set here one by one.
 CONSTANT_MEMBERS = {

@@ -82,6 +82,8 @@ bend projects on each player's screen, its panel opening and its text
 typing out from the moment that player's boat comes near), and a green
 arrow turns over the jump once its player's boat has crossed a trigger
 plane just after the line.
+The player's last lap rings a bell and a podium finish plays a fanfare
+(race_sounds.py).
 
 Usage: generate_sample_race.py [DATA_DIR]   (default: ../../data beside this script)
 """
@@ -92,6 +94,7 @@ import sys
 
 from intro_ghost import intro_ghost, write_recording
 from podium import podium
+from race_sounds import race_sounds
 
 RADIUS = 150.0       # m, centre of the corridor
 GATE_COUNT = 12
@@ -1116,6 +1119,7 @@ def project(steps, slalom=False):
         children += [current(), whirlpool(), rail_and_ramp(), beach(), searchlight(), dusk()]
         children += [ar_track_label(), ar_jump_arrow()]
         children.append(stunt_achievements())
+        children.append(race_sounds(RADIUS, GATE_WIDTH, transform))
     children.append(flocks(steps))
     children.append(shore_traffic())
     children.append(causeway())

@@ -3,6 +3,7 @@
 #include "KyAlEventInstance.h"
 #include "KyAudioEventNameProperty.h"
 #include "KyBasicProperty.h"
+#include "KyLog.h"
 
 #include <new>
 
@@ -31,7 +32,9 @@ void KyAudioEventEntity::onEventNameChanged() {
 }
 
 KyRetVal KyAudioEventEntity::onStart(const KyParams&) {
-    if (m_event.create(m_eventName.c_str())) m_event.getInstance()->start();
+    const bool made = m_event.create(m_eventName.c_str());
+    if (made) m_event.getInstance()->start();
+    kyLog("audio: %s plays %s%s\n", getName().c_str(), m_eventName.c_str(), made ? "" : " (not found)");
     return KyRetVal::none();
 }
 

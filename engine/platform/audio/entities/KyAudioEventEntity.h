@@ -3,7 +3,8 @@
 // post-load when "Initially Active") creates and starts it, "Stop" releases
 // it (cutting it with a fade-out when "Stop When Destroyed" is set, else
 // letting it finish), "KeyOff" triggers the held instance's key-off cue.
-// An unknown or empty name plays nothing and leaves the holder empty.
+// An unknown or empty name plays nothing and leaves the holder empty. Every
+// "Start" is logged with the entity's and the event's names.
 // Main thread only.
 #include "KyAudioEvent.h"
 #include "KyScriptEntity.h"
