@@ -126,6 +126,18 @@ protected:
         draw3d.reset();
         closeDevice();
     }
+    // The fixture again on the same root, its shader list as shipped and the
+    // noise seeded alike, with `drawer` among the world drawers.
+    void restart(KyGfxComposer::WorldDrawer& drawer) {
+        if (services) services->engine->removeWorldDrawer(&drawer);
+        TearDown();
+        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
+                                   root.path + "Data/AssetLists/Shaders.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        KyRand::global().reseed(7);
+        SetUp();
+        if (services && services->ok) services->engine->addWorldDrawer(&drawer);
+    }
     std::vector<uint8_t> frame() {
         services->frame();
         std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
@@ -347,24 +359,16 @@ TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
         ASSERT_TRUE(services->composer->getHbao()->isEnabled());
         occlusion = occlusionOf(*services->composer->getHbao());
     };
-    // The fixture again on the same root, its asset list as shipped.
     KyDepthBlock block;
-    auto restart = [&] {
-        if (services) services->engine->removeWorldDrawer(&block);
-        TearDown();
-        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
-                                   root.path + "Data/AssetLists/Shaders.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-        KyRand::global().reseed(7);
-        SetUp();
+    auto restartWithBlock = [&] {
+        restart(block);
         block.hbao = services->composer->getHbao();
-        services->engine->addWorldDrawer(&block);
     };
     for (bool halfScale : {true, false}) {
         SCOPED_TRACE(halfScale ? "half scale" : "full scale");
         std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag")
             << std::ifstream(KY_SOURCE_DIR "/data/Data/Shaders/Glsl/Hbao.frag").rdbuf();
-        restart();
+        restartWithBlock();
         services->config->setBool("Composer/HalfScaleHBAO", halfScale);
         services->config->notifyChanges();
         std::vector<float> shipped, reference;
@@ -372,7 +376,7 @@ TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
         occlusionAndFrame(shipped, shippedFrame);
 
         std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag") << kReferenceHbaoShader;
-        restart();
+        restartWithBlock();
         services->config->setBool("Composer/HalfScaleHBAO", halfScale);
         services->config->notifyChanges();
         occlusionAndFrame(reference, referenceFrame);
@@ -401,19 +405,12 @@ TEST_F(KyComposerShadowGlTest, OcclusionIsResolvedOnlyWhereTheDepthPassDrew) {
     KyDepthBlock block;
     constexpr int kEmpty = 40;
     auto occlusionWith = [&](bool depthEverywhere, std::vector<float>& occlusion, std::vector<uint8_t>& picture) {
-        if (services) services->engine->removeWorldDrawer(&block);
-        TearDown();
-        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
-                                   root.path + "Data/AssetLists/Shaders.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-        KyRand::global().reseed(7);
-        SetUp();
+        block.emptyColumns = kEmpty;
+        block.depthEverywhere = depthEverywhere;
+        restart(block);
         ASSERT_TRUE(services && services->ok);
         block.hbao = services->composer->getHbao();
         ASSERT_NE(block.hbao, nullptr);
-        block.emptyColumns = kEmpty;
-        block.depthEverywhere = depthEverywhere;
-        services->engine->addWorldDrawer(&block);
         frame();
         picture = frame();
         ASSERT_TRUE(block.hbao->isEnabled());
