@@ -50,6 +50,7 @@ void KyGfx::resetInstance() {
 bool KyGfx::init(void*, uint64_t) { return true; }
 
 void KyGfx::copyRenderTarget(KyRenderTarget*, KyRenderTarget*, bool, bool) {}
+void KyGfx::setFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget*) { setFxRenderTarget(target); }
 KyGfxDisplay* KyGfx::createDisplay(void*) { return nullptr; }
 void KyGfx::releaseDisplay(KyGfxDisplay*) {}
 bool KyGfx::beginScene(KyGfxDisplay*) { return true; }

@@ -151,6 +151,10 @@ public:
     virtual void setDepthRenderTarget(KyDepthRenderTarget* target) = 0;
     virtual void setShadowRenderTarget(KyShadowRenderTarget* target, int layer) = 0;
     virtual void setFxRenderTarget(KyFxRenderTarget* target) = 0;
+    // Binds `target` with the depth buffer of `depth` (the same size) for the
+    // depth test of the draws that follow; neither is cleared. A device that
+    // cannot share the buffer binds `target` alone.
+    virtual void setFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth);
     virtual void copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
                                   bool copyDepth);
     virtual KyGfxDisplay* createDisplay(void* window);

@@ -65,6 +65,10 @@ bool KyGfxDevice::deviceBindRenderTarget(KyRenderTarget*, int*, int*) { return f
 bool KyGfxDevice::deviceBindDepthRenderTarget(KyDepthRenderTarget*, int*, int*) { return false; }
 bool KyGfxDevice::deviceBindShadowRenderTarget(KyShadowRenderTarget*, int, int*, int*) { return false; }
 bool KyGfxDevice::deviceBindFxRenderTarget(KyFxRenderTarget*, int*, int*) { return false; }
+bool KyGfxDevice::deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget*, int* width,
+                                                    int* height) {
+    return deviceBindFxRenderTarget(target, width, height);
+}
 
 void KyGfxDevice::setRenderTarget(const KyGfxSetRenderTargetParams& params) {
     int width = m_mainWidth, height = m_mainHeight;
@@ -102,6 +106,14 @@ void KyGfxDevice::setFxRenderTarget(KyFxRenderTarget* target) {
     int width = 0, height = 0;
     if (!target || !deviceBindFxRenderTarget(target, &width, &height)) return;
     setTargetSize(width, height);
+}
+
+void KyGfxDevice::setFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth) {
+    int width = 0, height = 0;
+    if (!target) return;
+    const bool bound = depth ? deviceBindFxRenderTargetWithDepth(target, depth, &width, &height)
+                             : deviceBindFxRenderTarget(target, &width, &height);
+    if (bound) setTargetSize(width, height);
 }
 
 // --- frame ----------------------------------------------------------------------

@@ -50,6 +50,7 @@ public:
     void setDepthRenderTarget(KyDepthRenderTarget* target) override;
     void setShadowRenderTarget(KyShadowRenderTarget* target, int layer) override;
     void setFxRenderTarget(KyFxRenderTarget* target) override;
+    void setFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth) override;
     bool beginScene(KyGfxDisplay* display) override;
     bool endScene() override;
     void clear(uint32_t flags, const KyColor* color, float depth) override;
@@ -127,6 +128,9 @@ protected:
     virtual bool deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height);
     virtual bool deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height);
     virtual bool deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height);
+    // By default the colour target alone.
+    virtual bool deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth, int* width,
+                                                   int* height);
     // Clears the bound targets; colour is r, g, b, a in 0..1.
     virtual void deviceClear(bool color, const float rgba[4], bool depth, float depthValue) = 0;
     virtual void deviceSetViewport(float x, float y, float width, float height) = 0;

@@ -23,3 +23,4 @@ KyGlDepthRenderTarget::~KyGlDepthRenderTarget() {
 }
 
 KyTexture* KyGlDepthRenderTarget::getTexture() { return m_color; }
+unsigned KyGlDepthRenderTarget::getGlDepthTexture() const { return m_depth->getGlTexture(); }

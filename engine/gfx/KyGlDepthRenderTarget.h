@@ -12,6 +12,8 @@ public:
 
     KyTexture* getTexture() override;
     unsigned getGlFramebuffer() const { return m_framebuffer; }
+    // The GL name of the depth-stencil texture.
+    unsigned getGlDepthTexture() const;
     bool isComplete() const { return m_complete; }
 
 private:

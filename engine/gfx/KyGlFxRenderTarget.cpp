@@ -18,7 +18,20 @@ KyGlFxRenderTarget::KyGlFxRenderTarget(int32_t width, int32_t height, KyGfxForma
 
 KyGlFxRenderTarget::~KyGlFxRenderTarget() {
     if (m_framebuffer) glDeleteFramebuffers(1, &m_framebuffer);
+    if (m_depthFramebuffer) glDeleteFramebuffers(1, &m_depthFramebuffer);
     m_color->removeRef();
 }
 
 KyTexture* KyGlFxRenderTarget::getTexture() { return m_color; }
+
+unsigned KyGlFxRenderTarget::getGlFramebufferWithDepth(unsigned depthTexture) {
+    if (!m_complete || !depthTexture) return 0;
+    if (!m_depthFramebuffer) {
+        glCreateFramebuffers(1, &m_depthFramebuffer);
+        glNamedFramebufferTexture(m_depthFramebuffer, GL_COLOR_ATTACHMENT0, m_color->getGlTexture(), 0);
+    }
+    glNamedFramebufferTexture(m_depthFramebuffer, GL_DEPTH_STENCIL_ATTACHMENT, depthTexture, 0);
+    return glCheckNamedFramebufferStatus(m_depthFramebuffer, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE
+               ? m_depthFramebuffer
+               : 0;
+}

@@ -450,6 +450,18 @@ bool KyGlGfx::deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int
     return true;
 }
 
+bool KyGlGfx::deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth, int* width,
+                                                int* height) {
+    auto* gl = dynamic_cast<KyGlFxRenderTarget*>(target);
+    auto* glDepth = dynamic_cast<KyGlDepthRenderTarget*>(depth);
+    if (!gl || !gl->isComplete()) return false;
+    const unsigned framebuffer = glDepth && glDepth->isComplete() ? gl->getGlFramebufferWithDepth(glDepth->getGlDepthTexture()) : 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer ? framebuffer : gl->getGlFramebuffer());
+    *width = gl->getWidth();
+    *height = gl->getHeight();
+    return true;
+}
+
 // --- state ----------------------------------------------------------------------
 
 void KyGlGfx::deviceBindBackBuffer() { glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer); }

@@ -102,6 +102,8 @@ protected:
     bool deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) override;
     bool deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int layer, int* width, int* height) override;
     bool deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) override;
+    bool deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDepthRenderTarget* depth, int* width,
+                                           int* height) override;
     bool deviceResizeMain(int width, int height) override;
     void deviceBindBackBuffer() override;
     void deviceClear(bool color, const float rgba[4], bool depth, float depthValue) override;

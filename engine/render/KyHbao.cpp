@@ -2,6 +2,7 @@
 
 #include "KyCamera.h"
 #include "KyDepthRenderTarget.h"
+#include "KyDepthStencilState.h"
 #include "KyFxRenderTarget.h"
 #include "KyGfx.h"
 #include "KyGfxComposer.h"
@@ -36,9 +37,15 @@ int16_t signedNorm(float v) {
     return int16_t(s < 0.0f ? -std::floor(-s + 0.5f) : std::floor(s + 0.5f));
 }
 
-void drawQuad() {
-    if (KyGfxComposer* composer = KyGfxComposer::instance()) composer->getPostProcess().drawFullScreenQuad();
+// The resolve's quads lie on the far plane (their vertex stage), so the
+// test passes only where the depth pass drew something nearer.
+void drawQuad(KyDepthStencilState* coveredOnly) {
+    if (KyGfxComposer* composer = KyGfxComposer::instance())
+        composer->getPostProcess().drawFullScreenQuad(coveredOnly);
 }
+
+// Red 1: no occlusion; green: the cleared depth target's view depth.
+const KyColor kOpen(255, 255, 0, 255);
 }  // namespace
 
 void KyHbao::makeNoise(int16_t texels[kNoiseSize * kNoiseSize * 4]) {
@@ -75,6 +82,7 @@ KyHbao::KyHbao() {
     KyTextureParams params;
     params.addressU = params.addressV = int32_t(KyGfxTextureAddress::Wrap);
     params.magFilter = params.minFilter = int32_t(KyGfxTextureFilter::Point);
+    m_coveredOnly = gfx->createDepthStencilState({KyGfxCompareFunc::Greater, 0});
     m_noise = gfx->createTexture(kNoiseSize, kNoiseSize, 0, KyGfxFormat::Rgba16Snorm, params);
     if (m_noise) {
         int16_t texels[kNoiseSize * kNoiseSize * 4];
@@ -87,6 +95,7 @@ KyHbao::~KyHbao() {
     if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
     releaseTargets();
     if (m_noise) m_noise->removeRef();
+    if (m_coveredOnly) m_coveredOnly->removeRef();
     if (m_hbaoPipeline) m_hbaoPipeline->removeRef();
     if (m_blurPipeline) m_blurPipeline->removeRef();
 }
@@ -151,7 +160,8 @@ void KyHbao::resolve() const {
     const float r = s.hbaoRadius;
     const float bias = s.hbaoAngleBias * kPi / 180.0f;
 
-    gfx->setFxRenderTarget(m_targetA);
+    gfx->setFxRenderTargetWithDepth(m_targetA, m_depthTarget);
+    gfx->clear(kKyGfxClearColor, &kOpen, 1.0f);
     gfx->setPipelineState(m_hbaoPipeline);
     KyShaderProgram* p = m_hbaoPipeline->getProgram();
     p->setConstantFloat4(m_handles.radius, r, r * r, -1.0f / (r * r), std::min(w, h) * s.hbaoMaxRadius);
@@ -162,20 +172,21 @@ void KyHbao::resolve() const {
     p->setConstantFloat2(m_handles.nearFar, camera.getNear(), camera.getFar());
     if (m_handles.depthSampler >= 0) gfx->setTexture(m_handles.depthSampler, m_depthTarget->getTexture());
     if (m_handles.noiseSampler >= 0) gfx->setTexture(m_handles.noiseSampler, m_noise);
-    drawQuad();
+    drawQuad(m_coveredOnly);
 
     gfx->setPipelineState(m_blurPipeline);
     KyShaderProgram* b = m_blurPipeline->getProgram();
     for (int pass = 0; pass < 2; ++pass) {
-        gfx->setFxRenderTarget(m_targetB);
+        gfx->setFxRenderTargetWithDepth(m_targetB, m_depthTarget);
+        if (pass == 0) gfx->clear(kKyGfxClearColor, &kOpen, 1.0f);
         gfx->setTexture(0, m_targetA->getTexture());
         b->setConstantFloat4(m_handles.blurFactors, 1.0f / w, 0.0f, kBlurWeight, 1.0f);
-        drawQuad();
+        drawQuad(m_coveredOnly);
         gfx->setTexture(0, nullptr);
-        gfx->setFxRenderTarget(m_targetA);
+        gfx->setFxRenderTargetWithDepth(m_targetA, m_depthTarget);
         gfx->setTexture(0, m_targetB->getTexture());
         b->setConstantFloat4(m_handles.blurFactors, 0.0f, 1.0f / h, kBlurWeight, 1.0f);
-        drawQuad();
+        drawQuad(m_coveredOnly);
         gfx->setTexture(0, nullptr);
     }
 }

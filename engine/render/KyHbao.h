@@ -7,12 +7,18 @@
 // in A). Scene shaders read A through "HBAOTexture", weighted by
 // "gHBAOConsts".
 //
+// Only pixels that the depth pass covered are resolved and blurred: the
+// passes test against the depth target's depth buffer, and every other pixel
+// of A and B keeps the cleared "open" value (1; water and sky read no
+// occlusion, and a pixel nothing was drawn at would compute none).
+//
 // Threads: configure and draw on the main thread; targets are replaced only
 // after a queue flush. The resolve and the shader hook run on the drawing
 // thread.
 #include <cstdint>
 
 class KyDepthRenderTarget;
+class KyDepthStencilState;
 class KyFxRenderTarget;
 class KyPipelineState;
 class KyShaderProgram;
@@ -82,6 +88,7 @@ private:
     KyPipelineState* m_hbaoPipeline = nullptr;
     KyPipelineState* m_blurPipeline = nullptr;
     KyTexture* m_noise = nullptr;
+    KyDepthStencilState* m_coveredOnly = nullptr;  // passes where the depth pass drew
     struct {
         const KyShaderConstant *radius = nullptr, *bias = nullptr, *screen = nullptr, *uvToView = nullptr,
                                *focal = nullptr, *nearFar = nullptr, *blurFactors = nullptr;

@@ -95,12 +95,14 @@ void KyPostProcess::release() {
     m_handles = Handles();
 }
 
-void KyPostProcess::drawFullScreenQuad() {
+void KyPostProcess::drawFullScreenQuad(KyDepthStencilState* depthState) {
     KyGfx* gfx = KyGfx::instance();
     if (!gfx) return;
     KyDepthStencilState* previous = gfx->getDepthStencilState();
     gfx->setCullMode(KyGfxCullMode::None);
-    if (KyGfxUtil* util = KyGfxUtil::instance())
+    if (depthState)
+        gfx->setDepthStencilState(depthState);
+    else if (KyGfxUtil* util = KyGfxUtil::instance())
         if (KyDepthStencilState* noDepth = util->getNoDepthState()) gfx->setDepthStencilState(noDepth);
     gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, kQuadVertices);
     if (previous) gfx->setDepthStencilState(previous);

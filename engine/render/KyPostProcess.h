@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class KyDepthStencilState;
 class KyPipelineState;
 class KyShaderProgram;
 class KyTexture;
@@ -41,10 +42,10 @@ public:
     bool isLoaded() const { return m_pipelines[kCopy] != nullptr; }
     KyPipelineState* getPipeline(Pipeline pipeline) const { return m_pipelines[pipeline]; }
 
-    // Culling off, depth always passing without writes, a 4-vertex strip over
-    // the target; the depth-stencil state is restored and back-face culling
-    // set afterwards.
-    void drawFullScreenQuad();
+    // Culling off, depth always passing without writes (or `depthState`
+    // where given), a 4-vertex strip over the target; the depth-stencil state
+    // is restored and back-face culling set afterwards.
+    void drawFullScreenQuad(KyDepthStencilState* depthState = nullptr);
 
     void copy(KyTexture* texture);
     // gTexelOffset = (dx / width, dy / height) of the texture.

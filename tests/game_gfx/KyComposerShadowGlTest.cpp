@@ -126,6 +126,18 @@ protected:
         draw3d.reset();
         closeDevice();
     }
+    // The fixture again on the same root, its shader list as shipped and the
+    // noise seeded alike, with `drawer` among the world drawers.
+    void restart(KyGfxComposer::WorldDrawer& drawer) {
+        if (services) services->engine->removeWorldDrawer(&drawer);
+        TearDown();
+        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
+                                   root.path + "Data/AssetLists/Shaders.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+        KyRand::global().reseed(7);
+        SetUp();
+        if (services && services->ok) services->engine->addWorldDrawer(&drawer);
+    }
     std::vector<uint8_t> frame() {
         services->frame();
         std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
@@ -276,30 +288,55 @@ void main() {
 
 // Writes view depths into the HBAO depth target in its pass, in place of
 // drawables' depth draws: a slope 10-12 m away with a block a metre and a
-// half nearer in its middle, whose edges occlude the slope around it.
+// half nearer in its middle, whose edges occlude the slope around it. The
+// depth buffer is set nearer than the far plane where the slope is, as a
+// draw would leave it; `emptyColumns` of the left edge stay as cleared, as
+// where nothing is drawn (sky, water), unless `depthEverywhere` sets the
+// depth buffer there too, so that the passes treat them as covered.
 class KyDepthBlock : public KyGfxComposer::WorldDrawer {
 public:
     void drawWorld(const KyGfxDrawParams& params, uint32_t, Scope scope) override {
         if (!params.depthPass || params.flag || scope != Scope::All || !hbao) return;
         KyGfxSort* sort = KyGfxSort::instance();
         sort->setViewportLayer(KyGfxSortViewportLayer::HBAO);
-        *static_cast<const KyHbao**>(sort->allocateCommandData(sizeof(KyHbao*), 8)) = hbao;
+        *static_cast<const KyDepthBlock**>(sort->allocateCommandData(sizeof(KyDepthBlock*), 8)) = this;
         sort->submitCommand(KyGfxSortTranslucencyType::Opaque, 0, [](void* data) {
-            const KyHbao* h = *static_cast<const KyHbao**>(data);
+            const KyDepthBlock* self = *static_cast<const KyDepthBlock**>(data);
+            const KyHbao* h = self->hbao;
             auto* texture = dynamic_cast<KyGlTexture*>(h->getDepthTexture());
             if (!texture) return;
             const int w = h->getWidth(), ht = h->getHeight();
+            const int empty = std::min(self->emptyColumns, w);
             std::vector<float> depth(size_t(w) * ht);
             for (int y = 0; y < ht; ++y)
                 for (int x = 0; x < w; ++x) {
                     const bool block = x > w / 3 && x < 2 * w / 3 && y > ht / 3 && y < 2 * ht / 3;
-                    depth[size_t(y) * w + x] = 10.0f + 2.0f * float(y) / float(ht) - (block ? 1.5f : 0.0f);
+                    depth[size_t(y) * w + x] =
+                        x < empty ? 1.0f : 10.0f + 2.0f * float(y) / float(ht) - (block ? 1.5f : 0.0f);
                 }
             glTextureSubImage2D(texture->getGlTexture(), 0, 0, 0, w, ht, GL_RED, GL_FLOAT, depth.data());
+            GLint framebuffer = 0;
+            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebuffer);
+            const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+            GLboolean depthMask = GL_TRUE;
+            glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+            GLint box[4];
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            glEnable(GL_SCISSOR_TEST);
+            const int from = self->depthEverywhere ? 0 : empty;
+            glScissor(from, 0, w - from, ht);
+            glDepthMask(GL_TRUE);
+            const float drawn = 0.5f;
+            glClearNamedFramebufferfi(GLuint(framebuffer), GL_DEPTH_STENCIL, 0, drawn, 0);
+            glDepthMask(depthMask);
+            glScissor(box[0], box[1], box[2], box[3]);
+            if (!scissor) glDisable(GL_SCISSOR_TEST);
         });
         sort->setViewportLayer(KyGfxSortViewportLayer::World);
     }
     const KyHbao* hbao = nullptr;
+    int emptyColumns = 0;
+    bool depthEverywhere = false;
 };
 
 // Target A of the HBAO renderer (occlusion, view depth) as floats.
@@ -322,24 +359,16 @@ TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
         ASSERT_TRUE(services->composer->getHbao()->isEnabled());
         occlusion = occlusionOf(*services->composer->getHbao());
     };
-    // The fixture again on the same root, its asset list as shipped.
     KyDepthBlock block;
-    auto restart = [&] {
-        if (services) services->engine->removeWorldDrawer(&block);
-        TearDown();
-        std::filesystem::copy_file(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json",
-                                   root.path + "Data/AssetLists/Shaders.json",
-                                   std::filesystem::copy_options::overwrite_existing);
-        KyRand::global().reseed(7);
-        SetUp();
+    auto restartWithBlock = [&] {
+        restart(block);
         block.hbao = services->composer->getHbao();
-        services->engine->addWorldDrawer(&block);
     };
     for (bool halfScale : {true, false}) {
         SCOPED_TRACE(halfScale ? "half scale" : "full scale");
         std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag")
             << std::ifstream(KY_SOURCE_DIR "/data/Data/Shaders/Glsl/Hbao.frag").rdbuf();
-        restart();
+        restartWithBlock();
         services->config->setBool("Composer/HalfScaleHBAO", halfScale);
         services->config->notifyChanges();
         std::vector<float> shipped, reference;
@@ -347,7 +376,7 @@ TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
         occlusionAndFrame(shipped, shippedFrame);
 
         std::ofstream(root.path + "Data/Shaders/Glsl/Hbao.frag") << kReferenceHbaoShader;
-        restart();
+        restartWithBlock();
         services->config->setBool("Composer/HalfScaleHBAO", halfScale);
         services->config->notifyChanges();
         occlusionAndFrame(reference, referenceFrame);
@@ -367,6 +396,59 @@ TEST_F(KyComposerShadowGlTest, OcclusionAndFrameMatchTheReferenceShaders) {
         EXPECT_LE(worstPixel, 2);
     }
     services->engine->removeWorldDrawer(&block);
+}
+
+// Pixels the depth pass left empty read no occlusion and cost no resolve;
+// the covered ones keep the occlusion they get when every pixel is resolved.
+TEST_F(KyComposerShadowGlTest, OcclusionIsResolvedOnlyWhereTheDepthPassDrew) {
+    if (IsSkipped()) return;
+    KyDepthBlock block;
+    constexpr int kEmpty = 40;
+    auto occlusionWith = [&](bool depthEverywhere, std::vector<float>& occlusion, std::vector<uint8_t>& picture) {
+        block.emptyColumns = kEmpty;
+        block.depthEverywhere = depthEverywhere;
+        restart(block);
+        ASSERT_TRUE(services && services->ok);
+        block.hbao = services->composer->getHbao();
+        ASSERT_NE(block.hbao, nullptr);
+        frame();
+        picture = frame();
+        ASSERT_TRUE(block.hbao->isEnabled());
+        occlusion = occlusionOf(*block.hbao);
+    };
+    std::vector<float> covered, partly;
+    std::vector<uint8_t> coveredFrame, partlyFrame;
+    occlusionWith(true, covered, coveredFrame);
+    if (HasFatalFailure()) return;
+    occlusionWith(false, partly, partlyFrame);
+    if (HasFatalFailure()) return;
+    services->engine->removeWorldDrawer(&block);
+    ASSERT_EQ(covered.size(), partly.size());
+    const int w = block.hbao->getWidth(), h = block.hbao->getHeight();
+    ASSERT_EQ(covered.size(), size_t(w) * h * 2);
+    // The two blurs reach four texels on each side of a covered pixel.
+    constexpr int kReach = 4;
+    float worstEmpty = 0.0f, worstCovered = 0.0f, darkest = 1.0f;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (size_t(y) * w + x) * 2;
+            darkest = std::min(darkest, partly[i]);
+            if (x < kEmpty)
+                worstEmpty = std::max(worstEmpty, std::abs(partly[i] - 1.0f));
+            else if (x >= kEmpty + kReach)
+                worstCovered = std::max(worstCovered, std::abs(partly[i] - covered[i]));
+        }
+    EXPECT_EQ(worstEmpty, 0.0f) << "an empty pixel is open";
+    EXPECT_LE(worstCovered, 0.001f);
+    EXPECT_LT(darkest, 0.9f) << "the block's edges still occlude the slope";
+    // The receiver's picture is the same wherever the occlusion is.
+    int worstPixel = 0;
+    for (size_t i = 0; i < partlyFrame.size(); ++i) {
+        const int x = int((i / 4) % kWidth);
+        if (i % 4 != 3 && x >= kEmpty + kReach)
+            worstPixel = std::max(worstPixel, std::abs(int(partlyFrame[i]) - int(coveredFrame[i])));
+    }
+    EXPECT_LE(worstPixel, 2);
 }
 
 }  // namespace
