@@ -27,11 +27,14 @@ namespace {
 
 TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     const RunResult r = runOstrel(
-        "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 900 "
-        "--KeyScript=@20:Return,@40:Down,@50:Up,@60:Return,30:Escape,45:Return,60:Escape,75:Down,77:Down,79:Return,"
-        "@480:Down,@490:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+        "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 960 "
+        "--KeyScript=@12:Return,@50:Return,@70:Down,@80:Up,@90:Return,30:Escape,45:Return,60:Escape,75:Down,77:Down,"
+        "79:Return,@510:Down,@520:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(inOrder(r.output, {"frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
+    // Enter at 12 cuts the logo screen's wait short.
+    EXPECT_TRUE(inOrder(r.output, {"game mode: TitleSequence", "title: screen Screens/TitleTallowin",
+                                   "title: on to the next screen", "game mode: FrontEnd",
+                                   "frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
                                    "game mode: Action", "race: paused", "pause: screen Screens/Pause",
                                    "race: resumed", "race: paused", "pause: screen Screens/Pause", "race: resumed",
                                    "game mode: FrontEnd", "frontend: screen Screens/MainMenu",

@@ -26,8 +26,14 @@ Writes, the same on every run:
     Toast_Decal.kyprj                        the unlock toasts' screens
   data/Projects/Screens/PauseNetGame.kyprj   the pause screen of an online
                                              race (the race goes on behind it)
-  data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
-                                             the file is kept)
+  data/Projects/Screens/PauseSplitScreen.kyprj, TitleTallowin.kyprj,
+    Downloading.kyprj                        the split-screen pause menu, the
+                                             maker's title screen and the
+                                             download screen
+                                             (kyscreens_pause.py)
+  data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
+                                             "TitleSequence" (the rest of the
+                                             file is kept)
   data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
                                              once
   data/Data/AssetLists/Projects.json         lists the screens, once
@@ -56,6 +62,7 @@ sys.path.insert(0, str(ROOT / "tools" / "kycareergen"))
 from generate_career_data import format_json, write_json  # noqa: E402  (the career files' layout)
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import kyscreens_popups as popups  # noqa: E402
+import kyscreens_pause as pause  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -329,6 +336,7 @@ def main():
         "MainMenu": main_menu_screen(),
         "Pause": pause_menu_screen(),
     }
+    screens.update(pause.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -350,13 +358,17 @@ def main():
 
     constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
+    changed = pause.write_constants(constants)
     if constants.get("ScreenStacks") != SCREEN_STACKS:
         constants["ScreenStacks"] = SCREEN_STACKS
+        changed = True
+    if changed:
         write_json(constants_path, constants)
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
-        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}' for k, v in {**STRINGS, **MENU_STRINGS}.items()
+        missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
+                   for k, v in {**STRINGS, **MENU_STRINGS, **pause.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
