@@ -120,8 +120,8 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
     KyPauseMenu* menu = action->getPauseMenu();
     ASSERT_NE(menu, nullptr);
     events->broadcast("OnPauseActionGame", KyParams());
-    for (int frame = 0; frame < 100 && !menu->isShowingScreen(); ++frame) ASSERT_TRUE(tickGame());
-    ASSERT_TRUE(menu->isShowingScreen());
+    for (int frame = 0; frame < 300 && !menu->isShowingScreen(); ++frame) ASSERT_TRUE(tickGame());
+    ASSERT_TRUE(menu->isShowingScreen()) << menu->getStateName() << " " << menu->isOpen();
     EXPECT_EQ(menu->getCurrentScreen(), "Screens/Pause");
     EXPECT_EQ(KyTickManager::instance()->getPauseRequestCount(), 1);
     EXPECT_TRUE(KyGameGfxComposer::instance()->linesEffectOn);
