@@ -143,6 +143,10 @@ def pause_screen():
                     image("PanelEdge", 360, 290, 900, 6, color=GOLD),
                     text("Heading", "NetGame_Pause_Heading", "PopupHeading", 400, 320, 820, 90),
                     text("Body", "NetGame_Pause_Text", "PopupBody", 420, 420, 780, 220, wordbreak=True),
+                    # Escape, pad B or Start closes it again.
+                    pad_input("Back", "Back", "Resume"),
+                    pad_input("Unpause", "Pause", "Resume"),
+                    action("Resume", "KyResumeActionGameUIAction"),
                 ]
             },
         }
