@@ -88,6 +88,7 @@ void KyTitleSequenceGameMode::loadNextScreen() {
     m_queue.pop_front();
     // A project without a UI screen at its root counts as not built.
     if (m_screen.load(name) && m_screen.getRoot()) {
+        m_shownAny = true;
         kyLog("title: screen %s\n", name.c_str());
     } else {
         m_screen.release();
@@ -110,9 +111,15 @@ bool KyTitleSequenceGameMode::enter() {
 }
 
 void KyTitleSequenceGameMode::exit() {
+    const bool wasRunning = m_running;
     if (m_running) m_fsm.end();
     m_running = false;
     m_screen.release();
+    // The front end does not fade itself in: after title screens it comes
+    // in from black over the default time; after none the picture is as the
+    // run left it before the titles, clear.
+    if (KyFadeManager* fade = KyFadeManager::instance(); fade && wasRunning)
+        fade->startFadeIn(m_shownAny ? -1.0f : 0.0f);
 }
 
 std::string KyTitleSequenceGameMode::tick(float dt) {

@@ -5,8 +5,8 @@
 // "WaitTime" (or until "OnNextScreen") and faded out again; then
 // "FrontEnd". A screen that cannot be built ends the sequence. Runs that
 // start their race by themselves (the launch option "Menus" not "On") show
-// no title screens. The front-end music starts on entering. Main thread
-// only.
+// no title screens. The front-end music starts on entering. Leaving, it
+// fades the picture in again for the front end. Main thread only.
 #include "KyEventMap.h"
 #include "KyFSM.h"
 #include "KyGameMode.h"
@@ -52,4 +52,5 @@ private:
     bool m_touched = false;
     bool m_touchLogged = false;
     bool m_running = false;
+    bool m_shownAny = false;
 };

@@ -158,7 +158,9 @@ TEST_F(TitleSequenceTest, EachScreenFadesInWaitsAndFadesOutThenTheFrontEnd) {
     // Two screens of 0.5 + 2 + 0.5 s, and a frame or two between the states.
     EXPECT_GE(frames, 60);
     EXPECT_LE(frames, 75);
-    EXPECT_FLOAT_EQ(fade->getAmount(), 1.0f) << "the front end starts from black";
+    EXPECT_FLOAT_EQ(fade->getAmount(), 1.0f) << "the last screen faded out";
+    mode->exit();
+    EXPECT_LT(fade->getRate(), 0.0f) << "the front end fades in from black";
 }
 
 TEST_F(TitleSequenceTest, NextScreenEndsAWaitEarlyAndIsForgottenDuringAFadeOut) {
@@ -201,6 +203,9 @@ TEST_F(TitleSequenceTest, ARunThatStartsItsRaceByItselfShowsNoTitles) {
     mode = std::make_unique<KyTitleSequenceGameMode>();
     ASSERT_TRUE(mode->enter());
     EXPECT_EQ(frame(), "FrontEnd");
+    fade->startFadeOut(0.0f);  // black, as the expansion-file mode leaves it
+    mode->exit();
+    EXPECT_EQ(fade->getAmount(), 0.0f) << "no title shown: clear at once";
 }
 
 TEST_F(TitleSequenceTest, AScreenThatCannotBeBuiltEndsTheSequenceAtOnce) {
