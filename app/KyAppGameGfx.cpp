@@ -19,13 +19,13 @@ void appGameGfxDriverName(const KyGfxDrawParams& params, const KyMatrix& world, 
     if (KyGameGfxUtil* util = KyGameGfxUtil::instance()) util->drawDriverName(params, world, alpha, name);
 }
 
-void appGameGfxLinesEffect(bool on, float glitchCoord) {
+void appGameGfxLinesEffect(bool on, float glitchAmount, KyTexture* glitchTexture) {
     KyGameGfxComposer* composer = KyGameGfxComposer::instance();
     if (!composer) return;
     composer->linesEffectOn = on;
     composer->linesEffectParams.linesCoord = 1.0f;
-    composer->linesEffectParams.glitchCoord = glitchCoord;
-    composer->linesEffectParams.glitchTexture = nullptr;
+    composer->linesEffectParams.glitchCoord = on ? glitchAmount : 0.0f;
+    composer->linesEffectParams.glitchTexture = on ? glitchTexture : nullptr;
 }
 
 KyPipelineState* appGameGfxWaterSpray() {

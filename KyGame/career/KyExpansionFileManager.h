@@ -25,6 +25,8 @@ public:
 
     void resetInstance() override { clearInstance(); }
     virtual bool init() { return true; }
+    // Whether the package is there already (no download needed).
+    virtual bool isReady() = 0;
     // Starts the platform's work.
     virtual void startPlatform() = 0;
 
@@ -38,6 +40,10 @@ public:
     void finish(const std::string& result);
 
     KyListener* getListener() const { return m_listener; }
+    // A listener going away before its answer: it hears nothing more.
+    void forgetListener(const KyListener* listener) {
+        if (m_listener == listener) m_listener = nullptr;
+    }
     // The last failure's message ("" before any).
     const std::string& getFailureText() const { return m_failureText; }
     // The id of the failure box while it is up, else 0.

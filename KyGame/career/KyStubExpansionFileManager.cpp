@@ -1,6 +1,7 @@
 #include "KyStubExpansionFileManager.h"
 
 #include "KyAssetFactory.h"
+#include "KyFile.h"
 #include "KyTickManager.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ void KyStubExpansionFileManager::release() {
 bool KyStubExpansionFileManager::isExpansionReady() {
     const KyAssetFactory* assets = KyAssetFactory::instance();
     if (!assets || !assets->isPackaged()) return true;
+    KyFile* files = KyFile::instance();
+    if (files && !files->exists(files->getRootPath() + "Expansion.apf")) return true;
     return openExpansionPackage();
 }
 

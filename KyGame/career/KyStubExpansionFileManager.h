@@ -15,9 +15,11 @@ public:
     // Unregisters the tick.
     void release() override;
 
-    // True when the program does not run from asset packages, else whether
-    // "Expansion.apf" opens as the second package.
+    // True when the program does not run from asset packages or when its
+    // root holds no "Expansion.apf" (the game's own package is all its
+    // content); else whether that file opens as the second package.
     bool isExpansionReady();
+    bool isReady() override { return isExpansionReady(); }
     void startPlatform() override;
     void tick(float dt);
 

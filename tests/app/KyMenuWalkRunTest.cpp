@@ -36,13 +36,17 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string saves = pattern;
     const RunResult r = runOstrel(
-        "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 900 "
-        "--KeyScript=@20:Return,@40:Left,@45:Right,@55:Return,@75:Return,30:Escape,45:Return,60:Escape,75:Down,"
-        "77:Down,79:Return,@520:Right,@524:Right,@528:Right,@532:Right,@540:Return --RootPath=" +
+        "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 960 "
+        "--KeyScript=@12:Return,@50:Return,@70:Left,@75:Right,@85:Return,@105:Return,30:Escape,45:Return,60:Escape,"
+        "75:Down,77:Down,79:Return,@550:Right,@554:Right,@558:Right,@562:Right,@570:Return --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content", "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(inOrder(r.output, {"frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
-                                   "frontend: screen Screens/QuickRace", "game mode: Action", "race: paused", "pause: screen Screens/Pause",
+    // Enter at 12 cuts the logo screen's wait short.
+    EXPECT_TRUE(inOrder(r.output, {"game mode: TitleSequence", "title: screen Screens/TitleTallowin",
+                                   "title: on to the next screen", "game mode: FrontEnd",
+                                   "frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
+                                   "frontend: screen Screens/QuickRace", "game mode: Action", "race: paused",
+                                   "pause: screen Screens/Pause",
                                    "race: resumed", "race: paused", "pause: screen Screens/Pause", "race: resumed",
                                    "game mode: FrontEnd", "frontend: screen Screens/MainMenu",
                                    "game mode: Shutdown (none: the run ends)"}))
@@ -52,7 +56,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
 
     // The main menu opens on the entry it showed last: Return quits at once.
     const RunResult again = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 400 "
-                                      "--KeyScript=@20:Return,@50:Return --RootPath=" +
+                                      "--KeyScript=@12:Return,@50:Return,@80:Return --RootPath=" +
                                           std::string(KY_BINARY_DIR) + "/content",
                                       "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(again.exitCode, 0) << again.output;

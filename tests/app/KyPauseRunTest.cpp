@@ -104,6 +104,29 @@ TEST(PauseRun, EscapeAndFocusLossPauseTheRaceWhileFramesDrawAndAltEnterGoesFullS
         << o.substr(lineStart, player - lineStart);
 }
 
+TEST(PauseRun, TheMenusResumeButtonByKeyboardOrPadReturnsToTheRaceWithItsTimeUnchanged) {
+    // Escape opens the menu with Resume focused; Enter presses it the first
+    // time, a virtual pad's A (plugged in then) the second.
+    const RunResult r = runOstrel(
+        "--frames 400 --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 --Autopilot=Keys "
+        "--KeyScript=30:Escape,45:Return,70:Escape,85:Pad:a --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string& o = r.output;
+    const std::vector<PauseSpan> spans = pauses(o);
+    ASSERT_GE(spans.size(), 1u) << o;
+    EXPECT_EQ(spans[0].atPause, spans[0].atResume) << "the race time stands while paused";
+    // Pressed 15 passes after Escape, then 0.3 s of fading out.
+    EXPECT_GE(spans[0].passes, 15);
+    EXPECT_LE(spans[0].passes, 25);
+    EXPECT_NE(o.find("pause: screen Screens/Pause\n"), std::string::npos) << o;
+    const size_t second = o.find("race run: paused, ", o.find("race run: running again after "));
+    ASSERT_NE(second, std::string::npos) << o;
+    const size_t pad = o.find("race run: virtual pad attached\n", second);
+    ASSERT_NE(pad, std::string::npos) << o;
+    const size_t resumed = o.find("race: resumed\n", pad);
+    EXPECT_NE(resumed, std::string::npos) << "pad A on Resume: " << o;
+}
+
 TEST(PauseRun, OnAVirtualDisplayAltEnterDrawsTheRaceAtTheScreensSizeAndBackInTheWindow) {
     if (!haveXvfb())
         GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";

@@ -25,17 +25,18 @@ bool readSettingsScreenBlob(const fs::path& path, KyJsonContainer& out) {
     return !bytes.empty() && KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), out);
 }
 
-// Title, main menu, along the carousel to Settings and Return; `lefts`
+// The logo, the title, the main menu, along the carousel to Settings and Return; `lefts`
 // presses of Left on the music slider (focused at start); Escape saves and
 // goes back; Rights to the carousel's last item and Return on Quit end the run.
 RunResult walkSettings(const std::string& home, int lefts) {
     // The main menu's carousel opens on the item last centred (on Career in a
     // new save folder): five Lefts reach Career from anywhere, four Rights
     // then centre Settings.
-    std::string keys = "@20:Return,@30:Left,@32:Left,@34:Left,@36:Left,@38:Left,@40:Right,@42:Right,@44:Right,"
-                       "@46:Right,@55:Return";
-    for (int i = 0; i < lefts; ++i) keys += ",@" + std::to_string(70 + 2 * i) + ":Left";
-    keys += ",@90:Escape,@110:Right,@112:Right,@114:Right,@116:Right,@118:Right,@126:Return";
+    // Return at 12 cuts the logo screen's wait short.
+    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Right,@72:Right,"
+                       "@74:Right,@76:Right,@85:Return";
+    for (int i = 0; i < lefts; ++i) keys += ",@" + std::to_string(100 + 2 * i) + ":Left";
+    keys += ",@120:Escape,@140:Right,@142:Right,@144:Right,@146:Right,@148:Right,@156:Return";
     return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 400 --KeyScript=" + keys +
                          " --RootPath=" + std::string(KY_BINARY_DIR) + "/content",
                      "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'");

@@ -54,7 +54,8 @@ TEST(XvfbSettingsShot, LeftTwiceLightsSixOfTheMusicVolumesBars) {
     // The script goes inside double quotes: its "$" are escaped for the outer shell.
     const std::string script =
         "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --GraphicsLevel=Low " +
-        "--KeyScript=@20:Return,@40:Right,@42:Right,@44:Right,@46:Right,@55:Return,@75:Left,@77:Left --RootPath=" + std::string(KY_BINARY_DIR) +
+        "--KeyScript=@24:Return,@80:Return,@100:Right,@102:Right,@104:Right,@106:Right,@115:Return,@135:Left,@137:Left "
+        "--RootPath=" + std::string(KY_BINARY_DIR) +
         "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q 'music volume 0.60' " + log +
         " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +

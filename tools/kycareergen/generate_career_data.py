@@ -218,7 +218,11 @@ CONSTANT_SECTIONS = {
     "Leveling": [{"Experience": 0, "Currency": 0, "SkillPoints": 0},
                  {"Experience": 100, "Currency": 500, "SkillPoints": 1},
                  {"Experience": 250, "Currency": 800, "SkillPoints": 1}],
-    "UI": {"FadeManagerDefaultDuration": 0.5, "HighlightRate": 1.5},
+    # The pause menu darkens the race behind it with this colour and tears
+    # it with the glitch texture of tools/kytexgen/make_pause_textures.py.
+    "UI": {"FadeManagerDefaultDuration": 0.5, "HighlightRate": 1.5,
+           "PauseMenuBackgroundColor": {"R": 0, "G": 8, "B": 20, "A": 160},
+           "PauseMenuGlitchTexture": "UI/PauseGlitch"},
     "ShadowSplits": {"Default": [3.0, 15.0, 75.0]},
     "MusicList": [{"Stream": "Music/Race1", "Volume": -12}, {"Stream": "Music/Race2", "Volume": -12},
                   {"Stream": "Music/Theme", "Volume": -12}],

@@ -40,8 +40,14 @@ Writes, the same on every run:
                                              (kyscreens_rewards.py)
   data/Projects/Screens/DevGrants.kyprj      a test project of the development
                                              grants (kyscreens_rewards.py)
-  data/Data/DBs/ConstantDB.json              its "ScreenStacks" (the rest of
-                                             the file is kept)
+  data/Projects/Screens/PauseSplitScreen.kyprj, TitleTallowin.kyprj,
+    Downloading.kyprj                        the split-screen pause menu, the
+                                             maker's title screen and the
+                                             download screen
+                                             (kyscreens_pause.py)
+  data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
+                                             "TitleSequence" (the rest of the
+                                             file is kept)
   data/Data/DBs/FontDB.json                  the buttons' font "MenuButton",
                                              once
   data/Data/AssetLists/Projects.json         lists the screens, once
@@ -74,6 +80,7 @@ import kyscreens_hud as huds  # noqa: E402
 import kyscreens_rewards as rewards  # noqa: E402
 import kyscreens_settings as settings  # noqa: E402
 import kyscreens_carousel as carousel  # noqa: E402
+import kyscreens_pause as pause  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -154,6 +161,10 @@ def pause_screen():
                     image("PanelEdge", 360, 290, 900, 6, color=GOLD),
                     text("Heading", "NetGame_Pause_Heading", "PopupHeading", 400, 320, 820, 90),
                     text("Body", "NetGame_Pause_Text", "PopupBody", 420, 420, 780, 220, wordbreak=True),
+                    # Escape, pad B or Start closes it again.
+                    pad_input("Back", "Back", "Resume"),
+                    pad_input("Unpause", "Pause", "Resume"),
+                    action("Resume", "KyResumeActionGameUIAction"),
                 ]
             },
         }
@@ -336,6 +347,7 @@ def main():
     }
     screens.update(settings.screens())
     screens.update(carousel.screens(sys.modules[__name__]))
+    screens.update(pause.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -367,15 +379,18 @@ def main():
 
     constants_path = DATA / "Data" / "DBs" / "ConstantDB.json"
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
+    changed = pause.write_constants(constants)
     if constants.get("ScreenStacks") != SCREEN_STACKS:
         constants["ScreenStacks"] = SCREEN_STACKS
+        changed = True
+    if changed:
         write_json(constants_path, constants)
 
     for table in sorted((DATA / "Data" / "Strings").glob("*.json")):
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
-                                **carousel.STRINGS}.items()
+                                **carousel.STRINGS, **pause.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
