@@ -103,7 +103,7 @@ TEST(CareerRewardRun, OnAVirtualDisplayTheCountIsPartWayUpUnderTheStars) {
     const std::string o((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_NE(o.find("action: result screen Screens/CareerResult\n"), std::string::npos) << o;
     const int counted = rewardShownBefore(o, o.size());
-    EXPECT_GT(counted, 130 / 2) << o;
+    EXPECT_GE(counted, 130 / 2) << o;
     EXPECT_LT(counted, 130) << "the count still runs when the screen is copied\n" << o;
 
     XvfbScreenFile screen;

@@ -51,11 +51,13 @@ TEST(XvfbSettingsShot, LeftTwiceLightsSixOfTheMusicVolumesBars) {
     const std::string dir = pattern;
     fs::create_directories(dir + "/fb");
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
-    // The script goes inside double quotes: its "$" are escaped for the outer shell.
+    // The script goes inside double quotes: its "$" are escaped for the outer
+    // shell. Return at 45 cuts the logo screen's wait short (once it has
+    // faded in), Return at 90 leaves the title.
     const std::string script =
         "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --GraphicsLevel=Low " +
-        "--KeyScript=@24:Return,@80:Return,@100:Right,@102:Right,@104:Right,@106:Right,@115:Return,@135:Left,@137:Left "
-        "--RootPath=" + std::string(KY_BINARY_DIR) +
+        "--KeyScript=@45:Return,@90:Return,@110:Right,@112:Right,@114:Right,@116:Right,@125:Return,@145:Left,"
+        "@147:Left --RootPath=" + std::string(KY_BINARY_DIR) +
         "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q 'music volume 0.60' " + log +
         " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +

@@ -204,13 +204,13 @@ TEST_F(KyShippedDatabase, ListsEveryProgramType) {
     w.factory.create();
     ASSERT_TRUE(w.factory->init());
     const auto& types = w.factory->getTypes();
-    ASSERT_EQ(types.size(), 354u);
+    ASSERT_EQ(types.size(), 360u);
     EXPECT_EQ(types.front().name, "KyPlayAnimationEntity");
     EXPECT_EQ(types.front().category, "Engine");
     EXPECT_EQ(types[137].name, "KyCloseMessageBoxEntity");
     EXPECT_EQ(types[138].name, "KySwapSkyBoxEntity");
     EXPECT_EQ(types[138].category, "Game");
-    EXPECT_EQ(types.back().name, "KyNewsInfoEntity");
+    EXPECT_EQ(types.back().name, "KyMenuOverviewEntity");
     EXPECT_NE(w.factory->findType("KyBoatEntity"), nullptr);
 }
 
