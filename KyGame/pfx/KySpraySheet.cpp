@@ -17,14 +17,26 @@ namespace {
 constexpr float kSprayTiny = 1.1920929e-7f;
 constexpr float kSprayDegToRad = 3.14159265f / 180.0f;
 
-// 0 at or below r.x, 1 at or above r.y, linear between.
+// A fraction in [0, 1]; 0 for what is not a number.
+float sprayUnit(float s) { return s > 0.0f ? std::min(s, 1.0f) : 0.0f; }
+
+// 0 at or below r.x, 1 at or above r.y, linear between (0 where a range at
+// infinity leaves no number).
 float sprayFraction(float s, const KyVector2& r) {
     if (s <= r.x) return 0.0f;
     if (s >= r.y) return 1.0f;
-    return (s - r.x) / (r.y - r.x);
+    return sprayUnit((s - r.x) / (r.y - r.x));
 }
 
 float sprayLerp(float a, float b, float c) { return a + (b - a) * c; }
+
+// Strength lost per second by a segment living `lifetime` seconds. A lifetime
+// that is not positive (or not a number, from ranges at infinity) is spent at
+// the next tick; an endless one never fades.
+float sprayFadeRate(float lifetime) {
+    if (!(lifetime > kSprayTiny)) return 1.0f / kSprayTiny;
+    return 1.0f / lifetime;
+}
 
 // Bytes of the largest mesh of `segments` segments of `verts` vertices:
 // every vertex, and the two triangles of each quad between neighbours.
@@ -280,7 +292,7 @@ void KySpraySheet::writeSegment(const Side& side, Segment& seg, const KyMatrix& 
         v.velocity = world + KyVector3(velocity.x - f.x + p * f.x, velocity.y - f.y + p * f.y, 0.0f);
     }
     seg.strength = m_strength;
-    seg.fadeRate = 1.0f / sprayLerp(q.lifetimeRange.x, q.lifetimeRange.y, t);
+    seg.fadeRate = sprayFadeRate(sprayLerp(q.lifetimeRange.x, q.lifetimeRange.y, t));
     if (seg.next >= 0) {
         const Segment& older = m_segments[seg.next];
         seg.v = distance(m_vertices[seg.firstVertex].position, m_vertices[older.firstVertex].position) * q.textureScaleV +
@@ -302,7 +314,7 @@ void KySpraySheet::buildMesh(uint8_t* out, int32_t& vertexCount, int32_t& indexC
         for (int32_t g = sheet.newest; g >= 0; g = m_segments[g].next) {
             const Segment& seg = m_segments[g];
             KyColor c = seg.color;
-            c.a = uint8_t(float(seg.color.a) * std::max(seg.strength, 0.0f) + 0.5f);
+            c.a = uint8_t(float(seg.color.a) * sprayUnit(seg.strength) + 0.5f);
             const int32_t base = vertexCount;
             for (int32_t k = 0; k < n; ++k) {
                 const KyVector3& p = m_vertices[seg.firstVertex + k].position;

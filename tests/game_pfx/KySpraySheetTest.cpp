@@ -154,6 +154,42 @@ TEST(KySpraySheetTest, AStripDrawsOnlyOnceItHasTwoSegmentsAndThenNMinusOneQuadsP
     EXPECT_EQ(m.color(0).r, 255);
 }
 
+TEST(KySpraySheetTest, LifetimesThatAreNoPositiveNumberFadeAtOnceAndDrawNoBrighterThanTheirColour) {
+    const float inf = INFINITY;
+    const struct {
+        const char* name;
+        KyVector2 lifetime;
+    } cases[] = {
+        {"zero", {0.0f, 0.0f}},
+        {"negative", {-1.0f, -2.0f}},
+        {"at both infinities", {inf, -inf}},  // no number between them
+        {"at infinity", {inf, inf}},
+    };
+    for (const auto& c : cases) {
+        KySpraySheetParams p;
+        p.lifetimeRange = c.lifetime;
+        SprayRun run(p);
+        run.velocity = KyVector3(0.0f, 8.0f, 0.0f);
+        for (int i = 0; i < 20; ++i) {
+            run.tick(0.01f);
+            const SprayMesh m = SprayMesh::of(run.sheet);
+            for (size_t v = 0; v * 7 < m.vertices.size(); ++v) ASSERT_LE(m.color(v).a, 200) << c.name;
+        }
+        for (int s = 0; s < 2; ++s) {
+            ASSERT_GE(run.newest(s), 0) << c.name;
+            const KySpraySheet::Segment& seg = run.sheet.getSegment(run.newest(s));
+            EXPECT_FALSE(std::isnan(seg.strength)) << c.name;
+            EXPECT_FALSE(std::isnan(seg.fadeRate)) << c.name;
+            EXPECT_GE(seg.fadeRate, 0.0f) << c.name;
+        }
+        // Slowed down, the strips go and give every segment back.
+        run.velocity = KyVector3();
+        for (int i = 0; i < 400; ++i) run.tick(0.01f);
+        EXPECT_EQ(run.sheet.getActiveSheets().count, 0) << c.name;
+        EXPECT_EQ(run.sheet.getFreeSegmentCount(), 64) << c.name;
+    }
+}
+
 TEST(KySpraySheetTest, AFullPoolRefusesNewSegmentsAndRewritesEachSidesNewestInPlace) {
     KySpraySheetParams p;
     p.lifetimeRange = KyVector2(100.0f, 100.0f);
