@@ -33,7 +33,7 @@ void KyChallengeResultsTableEntity::onPostLoad() {
     for (KyGhost& g : ghosts) {
         KyRow row;
         row.name = g.name;
-        row.boat = getLocalizedText(g.boatName);
+        if (!g.boatName.empty()) row.boat = getLocalizedText(g.boatName);
         row.time = g.time;
         row.ghost = std::move(g);
         m_rows.push_back(std::move(row));
