@@ -415,3 +415,86 @@ TEST_F(TableTest, TheTextureCacheMakesEachKeyOnceNullsIncluded) {
     }
     KyGameTableTextureHelper::hooks().createDecal = nullptr;
 }
+
+TEST_F(TableTest, ChampionshipRowsNameThePlayerFromTheEventAndOpponentsFromTheirSheet) {
+    util->setSheet("Opponents", parse(R"([["Name", "DisplayName", "Skin", "Boat", "Number"],
+                                          ["Rival", "Driver_Rival", "RivalSkin", "Boat_Rival", 7.9]])"));
+    KyMultiEventStandingsTableEntity table;
+    storage->getUserData()["MultiEventData"]["Cup"] = parse(R"({"PlayerDriver": "Driver_Me", "PlayerBoat": "Boat_Me",
+        "Table": [{"Rank": 2, "Player": true, "Points": 8}, {"Rank": 1, "Opponent": "Rival", "Points": 10},
+                  {"Rank": 3, "Opponent": "Nobody", "Points": 1}]})");
+    EXPECT_EQ(table.getRowCount(), 0) << "no championship being played";
+    util->setCurrentMultiEventName("Cup");
+    ASSERT_EQ(table.getRowCount(), 3);
+    using C = KyMultiEventStandingsTableEntity;
+    EXPECT_STREQ(table.getCellText(0, C::kDriver), "@Driver_Rival");
+    EXPECT_STREQ(table.getCellText(0, C::kBoat), "@Boat_Rival");
+    EXPECT_STREQ(table.getCellText(0, C::kPoints), "10");
+    EXPECT_STREQ(table.getCellText(1, C::kDriver), "@Driver_Me");
+    EXPECT_TRUE(table.isRowHighlighted(1));
+    std::string name = "kept", skin, boat;
+    int32_t number = -1;
+    EXPECT_TRUE(table.getOpponentInfo(0, name, skin, boat, number));
+    EXPECT_EQ(skin, "RivalSkin");
+    EXPECT_EQ(number, 7) << "a fractional number cell is truncated";
+    EXPECT_TRUE(table.getOpponentInfo(2, name, skin, boat, number));
+    EXPECT_EQ(name, "") << "no sheet row: empty";
+    EXPECT_EQ(number, 0);
+    name = "kept";
+    EXPECT_TRUE(table.getOpponentInfo(5, name, skin, boat, number));
+    EXPECT_EQ(name, "kept") << "no entry of that rank: untouched";
+    util->setCurrentMultiEventName("");
+}
+
+namespace {
+class ChosenRows final : public KyRaceResultsTableEntity {
+public:
+    void onRowChosen(int32_t row) override { chosen.push_back(row); }
+    std::vector<int32_t> chosen;
+};
+}  // namespace
+
+TEST_F(TableTest, ATouchDownOfTheFirstFingerOnARowChoosesItAndSelectNeedsACurrentRow) {
+    addBoat("A", 1);
+    addBoat("B", 2);
+    ChosenRows table;
+    table.findProperty("Row Rect")->setValue(parse(R"({"X": 100, "Y": 100, "W": 400, "H": 50})"), false);
+    table.findProperty("Spacing")->setValue(parse("60"), false);
+    ui->setFocus(&table);
+    ui->commitFocus(0.0f);
+    const auto touch = [&](int32_t finger, int32_t phase, float x, float y) {
+        KyParams p;
+        p.addInt(finger);
+        p.addInt(phase);
+        p.addVector2(KyVector2(x / 1620.0f, y / 1080.0f));
+        table.getEventMap().dispatch("OnUITouch", p);
+    };
+    touch(0, 0, 300, 185);  // row 1's box: 160 .. 210
+    touch(1, 0, 300, 125);  // a second finger
+    touch(0, 1, 300, 125);  // going up
+    touch(0, 0, 300, 155);  // between the rows
+    touch(0, 0, 300, 100);  // row 0's top edge counts
+    EXPECT_EQ(table.chosen, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(table.getSelectedRow(), -1) << "a touch does not select";
+
+    pad(table, 4);
+    EXPECT_EQ(table.chosen.size(), 2u) << "Select without a selection";
+    table.setSelectedRow(5);
+    pad(table, 4);
+    EXPECT_EQ(table.chosen.size(), 2u) << "a selection past the rows chooses nothing";
+    table.setSelectedRow(1);
+    pad(table, 4);
+    EXPECT_EQ(table.chosen.back(), 1);
+}
+
+TEST_F(TableTest, InitiallyVisibleFalseHidesTheTableUntilShow) {
+    KyRaceResultsTableEntity table;
+    table.findProperty("Initially Visible")->setValue(parse("false"), false);
+    EXPECT_TRUE(table.isShown());
+    table.onPostLoad();
+    EXPECT_FALSE(table.isShown());
+    table.getScript()->fire("Show");
+    EXPECT_TRUE(table.isShown());
+    table.getScript()->fire("Hide");
+    EXPECT_FALSE(table.isShown());
+}
