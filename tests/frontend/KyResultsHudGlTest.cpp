@@ -53,7 +53,8 @@ class ResultsHudGlTest : public KyGlTestFixture {
 protected:
     static constexpr int kWidth = 720, kHeight = 480;  // the authoring shape, 1620 x 1080
     // The table's rows in authoring pixels (tools/kyscreengen/kyscreens_hud.py).
-    static constexpr float kRowY = 200.0f, kRowStep = 68.0f, kRowH = 60.0f;
+    static constexpr float kRowStep = 68.0f, kRowH = 60.0f;
+    float rowY = 130.0f;  // 200 in the split-screen HUDs
     void SetUp() override {}
     KyBoatEntity* addBoat(const std::string& name, int32_t place, bool human) {
         boats.push_back(std::make_unique<KyBoatEntity>());
@@ -140,7 +141,7 @@ protected:
         return n;
     }
     int rowPixels(float x0, float x1, int row, const std::function<bool(const uint8_t*)>& test) const {
-        const float y = kRowY + kRowStep * float(row);
+        const float y = rowY + kRowStep * float(row);
         return count(x0, y + 8, x1, y + kRowH - 8, test);
     }
     // The highlight picture's gold and the plain picture's navy.
@@ -184,6 +185,7 @@ TEST_F(ResultsHudGlTest, TheRaceResultsDrawARowPerBoatWithThePlayersRowHighlight
 TEST_F(ResultsHudGlTest, TheTeamHudShowsTheRaceAndTheStandingsWithBothTeamTotals) {
     open("SplitScreenTeamPostGameHUD");
     if (IsSkipped()) return;
+    rowY = 200.0f;
     KyGameConfig::current().teamRace = true;
     addBoat("Player 1", 1, true);
     addBoat("Player 2", 2, true);

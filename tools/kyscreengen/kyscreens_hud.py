@@ -192,9 +192,10 @@ def huds():
 
 # The post-game HUDs: a results table (and, for split screen, the series
 # standings) over the end of the race, with a Continue button that ends the
-# action game and goes back to the main menu. Table -> the columns shown,
-# each (column, x, width, alignment).
-ROW_X, ROW_Y, ROW_W, ROW_H, ROW_STEP = 360, 200, 900, 60, 68
+# action game and goes back to the main menu. The single-player HUDs keep
+# the bottom strip (y 780 on) free for a career event's result screen.
+# Table -> the columns shown, each (column, x, width, alignment).
+ROW_X, ROW_Y, ROW_W, ROW_H, ROW_STEP = 360, 130, 900, 60, 68
 POST_GAME_TABLES = {
     "RacePostGameHUD": ("KyRaceResultsTableEntity", [("Place", 20, 80, "right"), ("Driver", 130, 360, "left"),
                         ("Boat", 500, 200, "left"), ("TotalTime", 700, 180, "right")]),
@@ -243,8 +244,8 @@ def _connect(*plugs):
     return {"KyScriptComponent": {"Plugs": out}}
 
 
-def continue_button(y=880):
-    rect = {"X": 660, "Y": y, "W": 300, "H": 90}
+def continue_button(y):
+    rect = {"X": 660, "Y": y, "W": 300, "H": 80}
     return [
         {"type": "KyGameButtonEntity", "name": "Continue", "data": {
             "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
@@ -258,8 +259,8 @@ def continue_button(y=880):
 
 
 def post_game_hud(kind, columns):
-    return hud([label("Title", "Results_Title", 360, 120, 900, 60, align="center"),
-                results_table("Results", kind, columns)] + continue_button())
+    return hud([label("Title", "Results_Title", 360, 60, 900, 60, align="center"),
+                results_table("Results", kind, columns)] + continue_button(690))
 
 
 def split_post_game_hud(results_kind, standings_kind, teams):
@@ -268,12 +269,12 @@ def split_post_game_hud(results_kind, standings_kind, teams):
     if teams:
         right.append(("Team", 370, 50, "right"))
     children = [label("Title", "Results_Title", 160, 120, 600, 60, align="center"),
-                results_table("Results", results_kind, left, x=160, width=600),
+                results_table("Results", results_kind, left, x=160, y=200, width=600),
                 label("StandingsTitle", "Results_Standings", 860, 120, 600, 60, align="center"),
-                results_table("Standings", standings_kind, right, x=860, width=600)]
+                results_table("Standings", standings_kind, right, x=860, y=200, width=600)]
     if teams:
         children.append(label("Teams", "Results_Teams", 360, 780, 900, 60, align="center"))
-    return hud(children + continue_button())
+    return hud(children + continue_button(880))
 
 
 def post_game_huds():
