@@ -1,6 +1,7 @@
 // The post-game HUDs of data/ on the OpenGL device, read back: the race
 // results draw one row picture per boat, the player's row in the highlight
-// picture and the others in the plain one; the split-screen team HUD draws
+// picture and the others in the plain one, and Continue ends the action
+// game back to the main menu; the split-screen team HUD draws
 // both tables and the team totals line. KY_RESULTS_RACE_PNG=<path> and
 // KY_RESULTS_SPLIT_PNG=<path> also write the frames.
 #include "KyBoatDriver.h"
@@ -18,6 +19,7 @@
 #include "KyParseJson.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyScriptComponent.h"
 #include "KyStorageManager.h"
 #include "KyTestPng.h"
 #include "KyUIScreenTestContent.h"
@@ -35,6 +37,13 @@ namespace {
 std::string resultsHudFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/HUDs/" + name + ".kyprj");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+KyEntity* findResultsEntity(KyEntity* e, const std::string& name) {
+    if (e->getName() == name) return e;
+    for (KyEntity* child : e->getChildren())
+        if (KyEntity* found = findResultsEntity(child, name)) return found;
+    return nullptr;
 }
 
 class ResultsGlDriver final : public KyBoatDriver {
@@ -180,6 +189,16 @@ TEST_F(ResultsHudGlTest, TheRaceResultsDrawARowPerBoatWithThePlayersRowHighlight
         }
     }
     EXPECT_EQ(count(0, 0, 300, 1080, gold), 0) << "nothing beside the table";
+
+    // Continue ends the action game back to the main menu.
+    int ended = 0;
+    KyEventMap race;
+    race.registerHandler("OnEndActionGame", [&](const KyParams&) { ++ended; });
+    KyEntity* button = findResultsEntity(hud, "Continue");
+    ASSERT_NE(button, nullptr);
+    button->getComponent<KyScriptComponent>()->fire("Pressed");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(storage->getGameData()["InitialScreenStack"].asString(), "MainMenu");
 }
 
 TEST_F(ResultsHudGlTest, TheTeamHudShowsTheRaceAndTheStandingsWithBothTeamTotals) {
