@@ -368,7 +368,9 @@ void listTableGhosts(std::vector<KyChallengeResultsTableEntity::KyGhost>& out) {
         if (!ghost) continue;
         KyChallengeResultsTableEntity::KyGhost g;
         g.name = ghost->getDisplayName();
+        g.boatName = ghost->getHeader().boat;
         g.time = ghost->getDuration();
+        g.color1 = ghost->getHeader().colors[0];
         g.patch = &ghost->getBoatModels().getPatch();
         out.push_back(std::move(g));
     }
