@@ -152,6 +152,7 @@ void KyAppBoatRacer::syncRace(float) {
     s.lap = race.lap;
     s.place = race.place;
     s.rank = race.rank;
+    s.points = race.points;
     s.dnf = race.dnf;
     s.previousPlace = race.previousPlace;
     s.raceTime = race.raceTime;

@@ -323,6 +323,8 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
             return false;
         }
     }
+    for (const char* name : {"Laps", "Races", "KeyScript", "Autopilot"})
+        if (launch.lookup(name, value)) options.timedEnd = true;
     out = options;
     return true;
 }
@@ -558,7 +560,8 @@ void KyAppRaceRun::tick() {
         g_run->raceEnded = true;
         kyLog("race run: the race is over, %d racers\n%s", int(game->getRacerCount()), formatResults(*game).c_str());
     }
-    if (!g_run->endSent && fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
+    if (g_run->options.timedEnd && !g_run->endSent &&
+        fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
         g_run->endSent = true;
         ++g_run->racesEnded;
         if (events) events->broadcast("OnEndActionGame", KyParams());

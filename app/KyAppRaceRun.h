@@ -1,9 +1,11 @@
 #pragma once
-// The program's run around the action mode until the results screen
-// exists: once every racer of the race game has finished, the results
-// (places and times) go to the log and, a few seconds later,
-// "OnEndActionGame" takes the run back to the front end, where the next
-// quick race starts. Launch options shape the quick race:
+// The program's run around the action mode: once every racer of the race
+// game has finished, the results (places and times) go to the log. The
+// post-game HUD's Continue takes the player back to the front end; with
+// any of the race tests' options below the run does not wait for it: a few
+// seconds after the results "OnEndActionGame" takes the run back to the
+// front end, where the next quick race starts. Launch options shape the
+// quick race:
 //   Laps=N           laps of the quick race (1..99) instead of the event's
 //   Autopilot=AI     an AI driver takes the human's seat
 //   Autopilot=Input  the human boat is steered along the racing line
@@ -54,6 +56,7 @@ public:
         Autopilot autopilot = Autopilot::None;
         int races = 0;  // 0: no end
         float resultsSeconds = 3.0f;  // from the results to "OnEndActionGame"
+        bool timedEnd = false;        // a race test's option was given: end without Continue
         std::vector<ScriptedInput> keyScript;  // in pass order within each kind
         bool traceState = false;      // log the racing boats' state every frame
     };

@@ -16,6 +16,7 @@
 #include "KyAppBoatRacer.h"
 #include "KyAppGameGfx.h"
 #include "KyAppGhosts.h"
+#include "KyChallengeResultsTableEntity.h"
 #include "KyAppBoatView.h"
 #include "KyAppBoatHooks.h"
 #include "KyAppCinematics.h"
@@ -30,7 +31,10 @@
 #include "KyGameGfxUtil.h"
 #include "KyGameFontMacros.h"
 #include "KyGameManager.h"
+#include "KyNetGameLobbyTableEntity.h"
+#include "KyNetGameManager.h"
 #include "KyNetGameMode.h"
+#include "KyGhostBoatEntity.h"
 #include "KyGameServicesManager.h"
 #include "KyGameUtil.h"
 #include "KySpreadsheetAsset.h"
@@ -358,6 +362,34 @@ void setShadowSplits(float first, float second, float third) {
     composer->shadowSplits[1] = second;
     composer->shadowSplits[2] = third;
 }
+// The result tables' views of the ghosts and of the online match.
+void listTableGhosts(std::vector<KyChallengeResultsTableEntity::KyGhost>& out) {
+    for (KyGhostBoatEntity* ghost : KyGhostBoatEntity::getGhosts()) {
+        if (!ghost) continue;
+        KyChallengeResultsTableEntity::KyGhost g;
+        g.name = ghost->getDisplayName();
+        g.boatName = ghost->getHeader().boat;
+        g.time = ghost->getDuration();
+        g.color1 = ghost->getHeader().colors[0];
+        g.patch = &ghost->getBoatModels().getPatch();
+        out.push_back(std::move(g));
+    }
+}
+
+std::string lobbyGameStateText(int32_t state) { return KyNetGameMode::getNetGameStatusText(state); }
+
+std::string lobbyLocalNetGameId() {
+    const KyNetGameManager* net = KyNetGameManager::instance();
+    return net ? net->getLocalPeerId() : std::string();
+}
+
+bool lobbyPeerGamerId(const std::string& id, std::string& gamerId) {
+    KyNetGameManager* net = KyNetGameManager::instance();
+    const KyNetGameManager::Peer* peer = net ? net->findPeer(id) : nullptr;
+    if (!peer) return false;
+    gamerId = peer->gamerId;
+    return true;
+}
 }  // namespace
 
 void wireSubsystems(KyStartupParams& params) {
@@ -415,6 +447,11 @@ void wireSubsystems(KyStartupParams& params) {
     services.recordSignedIn = &recordSignedIn;
     KyDecalToast::createDecalTexture = &createDecalTexture;
     KyGameFontMacros::s_netGameStatusText = &KyNetGameMode::getNetGameStatusText;
+    KyChallengeResultsTableEntity::hooks().listGhosts = &listTableGhosts;
+    KyNetGameLobbyTableEntity::Hooks& lobby = KyNetGameLobbyTableEntity::hooks();
+    lobby.gameStateText = &lobbyGameStateText;
+    lobby.localNetGameId = &lobbyLocalNetGameId;
+    lobby.peerGamerId = &lobbyPeerGamerId;
 }
 
 void wireEngineComponents() {
@@ -470,6 +507,11 @@ void unwireSubsystems() {
     services.setTextMacro = nullptr;
     services.recordSignedIn = nullptr;
     KyDecalToast::createDecalTexture = nullptr;
+    KyChallengeResultsTableEntity::hooks().listGhosts = nullptr;
+    KyNetGameLobbyTableEntity::Hooks& lobby = KyNetGameLobbyTableEntity::hooks();
+    lobby.gameStateText = nullptr;
+    lobby.localNetGameId = nullptr;
+    lobby.peerGamerId = nullptr;
 }
 
 const std::vector<std::string>& unbuiltHookInstallers() {

@@ -70,6 +70,7 @@ struct KyBoatRaceState {
     int32_t place = 0;       // 1 = leading
     int32_t rank = 0;        // standing in a split-screen series (1 = leading)
     bool dnf = false;        // did not finish
+    int32_t points = 0;      // points after the race (split-screen and online series)
     // Best place of earlier runs of this event (0 when none is recorded).
     int32_t previousPlace = 0;
     int32_t racerCount = 1;  // racing boats in the event

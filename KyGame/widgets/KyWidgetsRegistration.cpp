@@ -13,6 +13,17 @@
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
+#include "KyRaceResultsTableEntity.h"
+#include "KySplitScreenResultsTableEntity.h"
+#include "KySplitScreenTeamResultsTableEntity.h"
+#include "KySlalomResultsTableEntity.h"
+#include "KyStuntResultsTableEntity.h"
+#include "KyChallengeResultsTableEntity.h"
+#include "KyMultiEventStandingsTableEntity.h"
+#include "KySplitScreenStandingsTableEntity.h"
+#include "KySplitScreenTeamStandingsTableEntity.h"
+#include "KyNetGameStandingsTableEntity.h"
+#include "KyNetGameLobbyTableEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerWidgetTypes(KyTypeRegistry& registry) {
@@ -30,4 +41,16 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyHUDBoostChainEntity>();
     registry.addEntityType<KyHorizontalListEntity>();
     registry.addEntityType<KyHorizontalListItemEntity>();
+    // The result, standings and lobby tables.
+    registry.addEntityType<KyRaceResultsTableEntity>();
+    registry.addEntityType<KySplitScreenResultsTableEntity>();
+    registry.addEntityType<KySplitScreenTeamResultsTableEntity>();
+    registry.addEntityType<KySlalomResultsTableEntity>();
+    registry.addEntityType<KyStuntResultsTableEntity>();
+    registry.addEntityType<KyChallengeResultsTableEntity>();
+    registry.addEntityType<KyMultiEventStandingsTableEntity>();
+    registry.addEntityType<KySplitScreenStandingsTableEntity>();
+    registry.addEntityType<KySplitScreenTeamStandingsTableEntity>();
+    registry.addEntityType<KyNetGameStandingsTableEntity>();
+    registry.addEntityType<KyNetGameLobbyTableEntity>();
 }

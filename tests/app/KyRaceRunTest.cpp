@@ -94,6 +94,23 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_TRUE(options.keyScript.empty());
 }
 
+TEST(RaceRunOptions, OnlyARaceTestsOptionEndsTheResultsWithoutContinue) {
+    const struct {
+        const char* name;
+        const char* value;
+        bool timed;
+    } cases[] = {{"Menus", "On", false}, {"Races", "2", true}, {"Laps", "1", true},
+                 {"Autopilot", "None", true}, {"KeyScript", "5:Shot", true}};
+    for (const auto& c : cases) {
+        KyLaunchOptions launch;
+        launch.set(c.name, c.value);
+        KyAppRaceRun::Options options;
+        std::string error;
+        ASSERT_TRUE(KyAppRaceRun::parseOptions(launch, options, error)) << c.name << " " << error;
+        EXPECT_EQ(options.timedEnd, c.timed) << c.name;
+    }
+}
+
 TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents) {
     KyJsonContainer gameData = json(R"({"Boats": [{"Properties": {"DriverType": "Human", "Boat": "Sample"}},
                                                   {"Properties": {"DriverType": "Remote"}}, {}]})");

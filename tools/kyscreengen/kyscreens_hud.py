@@ -30,7 +30,8 @@ SPLIT_LAYOUTS = {
 }
 
 BAR_TEXTURE = "UI/HUDBoostBar"
-TEXTURES = [BAR_TEXTURE, "UI/HUDBoostIndicator"]
+ROW_TEXTURES = ["UI/TableRow", "UI/TableRowHighlight", "UI/TableRowSelection"]
+TEXTURES = [BAR_TEXTURE, "UI/HUDBoostIndicator"] + ROW_TEXTURES
 
 FONTS = {
     "HUDValue": ('  "HUDValue": {"FontAsset": "DejaVuSans", "Size": 44, "Weight": 130, '
@@ -65,6 +66,12 @@ STRINGS = {
     "HUD_Boost": "Boost",
     "Driver_Eliminated": "[[DRIVER_NAME]] is out!",
     "Random_Characters": "0123456789",
+    "Results_Title": "Results",
+    "Results_Standings": "Standings",
+    "Results_Teams": "Team 1: [[TEAM_1_POINTS]]    Team 2: [[TEAM_2_POINTS]]",
+    "Results_Continue": "Continue",
+    "Common_DNF": "DNF",
+    "Common_MissingTime": "--:--.--",
 }
 
 # The meter: ten bars of the bar picture's left half (filled) and right half
@@ -179,4 +186,99 @@ def huds():
     out = {name: hud(common(elements)) for name, elements in SINGLE_HUDS.items()}
     for players in SPLIT_LAYOUTS:
         out[f"SplitScreen{players}GameHUD"] = split_screen_hud(players)
+    out.update(post_game_huds())
+    return out
+
+
+# The post-game HUDs: a results table (and, for split screen, the series
+# standings) over the end of the race, with a Continue button that ends the
+# action game and goes back to the main menu. The single-player HUDs keep
+# the bottom strip (y 780 on) free for a career event's result screen.
+# Table -> the columns shown, each (column, x, width, alignment).
+ROW_X, ROW_Y, ROW_W, ROW_H, ROW_STEP = 360, 130, 900, 60, 68
+POST_GAME_TABLES = {
+    "RacePostGameHUD": ("KyRaceResultsTableEntity", [("Place", 20, 80, "right"), ("Driver", 130, 360, "left"),
+                        ("Boat", 500, 200, "left"), ("TotalTime", 700, 180, "right")]),
+    "EliminationPostGameHUD": ("KyRaceResultsTableEntity", [("Place", 20, 80, "right"),
+                               ("Driver", 130, 360, "left"), ("Boat", 500, 380, "left")]),
+    "SlalomPostGameHUD": ("KySlalomResultsTableEntity", [("Place", 20, 80, "right"), ("Driver", 130, 420, "left"),
+                          ("GatesMissed", 560, 120, "right"), ("TotalTime", 700, 180, "right")]),
+    "StuntPostGameHUD": ("KyStuntResultsTableEntity", [("Place", 20, 80, "right"), ("Driver", 130, 500, "left"),
+                         ("Points", 640, 240, "right")]),
+    "ChallengePostGameHUD": ("KyChallengeResultsTableEntity", [("Place", 20, 80, "right"),
+                             ("Driver", 130, 500, "left"), ("TotalTime", 640, 240, "right")]),
+}
+SPLIT_POST_GAME = {
+    "SplitScreenPostGameHUD": ("KySplitScreenResultsTableEntity", "KySplitScreenStandingsTableEntity", False),
+    "SplitScreenTeamPostGameHUD": ("KySplitScreenTeamResultsTableEntity", "KySplitScreenTeamStandingsTableEntity",
+                                   True),
+}
+
+
+def _at(x, y, z=0):
+    return {"Position": {"X": x, "Y": y, "Z": z}}
+
+
+def results_table(name, kind, columns, x=ROW_X, y=ROW_Y, width=ROW_W, rows=8):
+    props = {"Max Rows": rows, "Spacing": ROW_STEP, "Row Rect": {"X": 0, "Y": 0, "W": width, "H": ROW_H},
+             "Row Texture": ROW_TEXTURES[0], "Row Highlight Texture": ROW_TEXTURES[1],
+             "Row Selection Texture": ROW_TEXTURES[2]}
+    for column in ("Place", "Driver", "Boat", "Points", "TotalTime", "GatesMissed", "Team"):
+        props[column + " Enabled"] = False
+    for column, cx, cw, align in columns:
+        props[column + " Enabled"] = True
+        props[column + " Rect"] = {"X": cx, "Y": 4, "W": cw, "H": ROW_H - 8}
+        props[column + " Font"] = "HUDLabel"
+        props[column + " Horizontal Alignment"] = align
+        props[column + " Vertical Alignment"] = "center"
+        props[column + " ShrinkToFit"] = True
+    return {"type": kind, "name": name, "data": {
+        "Properties": props, "Components": {"KyTransformComponent": {"Properties": _at(x, y, 2)}}}}
+
+
+def _connect(*plugs):
+    out = {}
+    for plug, target, target_plug in plugs:
+        out.setdefault(plug, {"Connections": []})["Connections"].append(
+            {"EntityName": "Root/" + target, "PlugName": target_plug})
+    return {"KyScriptComponent": {"Plugs": out}}
+
+
+def continue_button(y):
+    rect = {"X": 660, "Y": y, "W": 300, "H": 80}
+    return [
+        {"type": "KyGameButtonEntity", "name": "Continue", "data": {
+            "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
+                           "String ID": "Results_Continue", "Selected Texture": "UI/ButtonSelected",
+                           "Unselected Texture": "UI/ButtonUnselected"},
+            "Components": _connect(("Pressed", "EndGame", "Trigger"))}},
+        {"type": "KyEndActionGameUIAction", "name": "EndGame", "data": {"Properties": {"Screen Stack": "MainMenu"}}},
+        {"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
+            "Components": _connect(("Trigger", "Continue", "SetFocus"))}},
+    ]
+
+
+def post_game_hud(kind, columns):
+    return hud([label("Title", "Results_Title", 360, 60, 900, 60, align="center"),
+                results_table("Results", kind, columns)] + continue_button(690))
+
+
+def split_post_game_hud(results_kind, standings_kind, teams):
+    left = [("Place", 10, 50, "right"), ("Driver", 70, 220, "left"), ("Points", 300, 100, "right")]
+    right = [("Place", 10, 50, "right"), ("Driver", 70, 200, "left"), ("Points", 280, 80, "right")]
+    if teams:
+        right.append(("Team", 370, 50, "right"))
+    children = [label("Title", "Results_Title", 160, 120, 600, 60, align="center"),
+                results_table("Results", results_kind, left, x=160, y=200, width=600),
+                label("StandingsTitle", "Results_Standings", 860, 120, 600, 60, align="center"),
+                results_table("Standings", standings_kind, right, x=860, y=200, width=600)]
+    if teams:
+        children.append(label("Teams", "Results_Teams", 360, 780, 900, 60, align="center"))
+    return hud(children + continue_button(880))
+
+
+def post_game_huds():
+    out = {name: post_game_hud(kind, columns) for name, (kind, columns) in POST_GAME_TABLES.items()}
+    for name, (results_kind, standings_kind, teams) in SPLIT_POST_GAME.items():
+        out[name] = split_post_game_hud(results_kind, standings_kind, teams)
     return out

@@ -8,6 +8,10 @@
                          and translucent), each 32 x 64
   HUDBoostIndicator.tga  the boost hint: a cyan disc with a white double
                          chevron pointing up, 64 x 64
+  TableRow.tga           a results table's row: a translucent navy rounded
+                         bar with a light rim, 256 x 32; TableRowHighlight
+                         the same in gold (the player's row),
+                         TableRowSelection in cyan (the pad's selection)
 
     tools/kytexgen/make_hud_textures.py [output folder]
 """
@@ -68,12 +72,38 @@ def indicator():
     return rows
 
 
+ROW_W, ROW_H = 256, 32
+ROW_COLOURS = {
+    "TableRow": ((40, 70, 120), (20, 40, 80), (150, 180, 220), 0.8),
+    "TableRowHighlight": ((255, 214, 120), (200, 140, 40), (255, 240, 200), 0.9),
+    "TableRowSelection": ((120, 230, 255), (30, 140, 220), (230, 252, 255), 0.9),
+}
+
+
+def table_row(top, bottom, rim, alpha):
+    rows = []
+    for y in range(ROW_H):  # bottom row first
+        t = y / (ROW_H - 1)
+        row = []
+        for x in range(ROW_W):
+            d = box_distance(x + 0.5, y + 0.5, ROW_W, ROW_H, 8.0) + 1.0
+            cover = max(0.0, min(1.0, 0.5 - d))
+            rim_amount = max(0.0, min(1.0, d + 2.5))
+            c = [bottom[i] + (top[i] - bottom[i]) * t for i in range(3)]
+            c = [c[i] + (rim[i] - c[i]) * rim_amount for i in range(3)]
+            row.append((clamp_byte(c[0]), clamp_byte(c[1]), clamp_byte(c[2]), clamp_byte(255 * alpha * cover)))
+        rows.append(row)
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Data", "Textures", "UI")
     os.makedirs(out, exist_ok=True)
     write_tga(os.path.join(out, "HUDBoostBar.tga"), 2 * BAR_W, BAR_H, boost_bar())
     write_tga(os.path.join(out, "HUDBoostIndicator.tga"), 64, 64, indicator())
+    for name, colours in ROW_COLOURS.items():
+        write_tga(os.path.join(out, name + ".tga"), ROW_W, ROW_H, table_row(*colours))
 
 
 if __name__ == "__main__":

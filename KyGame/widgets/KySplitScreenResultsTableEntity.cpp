@@ -1,0 +1,4 @@
+#include "KySplitScreenResultsTableEntity.h"
+
+const KyTypeRecord KySplitScreenResultsTableEntity::kTypeRecord{"KySplitScreenResultsTableEntity",
+                                                  &KyGameTableEntity::kTypeRecord};

@@ -1,0 +1,4 @@
+#include "KySplitScreenTeamResultsTableEntity.h"
+
+const KyTypeRecord KySplitScreenTeamResultsTableEntity::kTypeRecord{"KySplitScreenTeamResultsTableEntity",
+                                                  &KyGameTableEntity::kTypeRecord};

@@ -1,0 +1,13 @@
+#pragma once
+// The results of a split-screen team race: the race results table with "Points"
+// shown by default and "0" points for a boat that did not finish. Main
+// thread only.
+#include "KyRaceResultsTableEntity.h"
+
+class KySplitScreenTeamResultsTableEntity : public KyRaceResultsTableEntity {
+public:
+    static const KyTypeRecord kTypeRecord;
+
+    KySplitScreenTeamResultsTableEntity() : KyRaceResultsTableEntity(true) {}
+    const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
+};
