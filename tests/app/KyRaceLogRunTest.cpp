@@ -34,7 +34,7 @@ TEST(RaceLogRun, AThreeLapRaceLogsItsFinishAndNoLineAPlayerWouldTakeForAFault) {
     for (const std::string& line : lines) {
         // A screen the content does not have yet is no fault of the run.
         EXPECT_EQ(line.find("no asset KyProjectAsset \"HUDs/"), std::string::npos) << line;
-        hudNote += line == "game: playing without the HUD screens Intro, PreGame (not in this content)";
+        hudNote += line.rfind("game: playing without the HUD screens", 0) == 0;
         // The start-up sample's water and models leave the race's level to its own.
         samplesEnded += line == "project: the flat course sample ended for the Action level";
         EXPECT_EQ(line.find("refused"), std::string::npos) << line;
@@ -58,7 +58,7 @@ TEST(RaceLogRun, AThreeLapRaceLogsItsFinishAndNoLineAPlayerWouldTakeForAFault) {
     EXPECT_GT(lapThree, 0) << r.output;
     EXPECT_EQ(finished, 1) << r.output;
     EXPECT_LE(soundDevice, 1) << r.output;
-    EXPECT_EQ(hudNote, 1) << r.output;
+    EXPECT_EQ(hudNote, 0) << "every state of the race has its HUD\n" << r.output;
     EXPECT_EQ(samplesEnded, 1) << r.output;
     EXPECT_NE(r.output.find("race run: the race is over, 8 racers\n"), std::string::npos) << r.output;
 }

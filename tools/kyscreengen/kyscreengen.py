@@ -33,7 +33,9 @@ Writes, the same on every run:
   data/Projects/HUDs/<Game>GameHUD.kyprj     the race HUDs of the race, slalom,
                                              stunt, elimination, challenge and
                                              split-screen games, their fonts,
-                                             bar pictures and strings
+                                             bar pictures and strings, and
+  data/Projects/HUDs/<Game>IntroHUD.kyprj,   the HUDs over each game's intro
+    <Game>PreGameHUD.kyprj                   and its start lights
                                              (kyscreens_hud.py)
   data/Projects/Screens/CareerResult.kyprj   the sample result screen over the
                                              end of a career event

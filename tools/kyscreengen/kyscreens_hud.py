@@ -9,7 +9,14 @@ the race time and best lap, the wrong-way, out-of-bounds and recover
 prompts, the game timer's countdown (timed games), the stunt score (stunt
 events), the eliminations (elimination events) and gates (slalom), the
 boost meter with its bar picture (tools/kytexgen/make_hud_textures.py), the
-boost indicator and the boost chain's "Nx" count."""
+boost indicator and the boost chain's "Nx" count.
+
+Before the race two more HUDs per game type stand in front of it: the
+"Intro" HUD, over the level's intro cinematic, names the track, its
+description and the kind of event in a band along the bottom of the
+screen; the "PreGame" HUD, while the start lights run, shows the boat's lap
+and grid place (or the game's own values) and a "Get ready" line under the
+lights. The challenge and split-screen games have no intro."""
 
 W, H = 1620, 1080
 
@@ -65,6 +72,14 @@ STRINGS = {
     "HUD_Remaining": "Racing",
     "HUD_Boost": "Boost",
     "Driver_Eliminated": "[[DRIVER_NAME]] is out!",
+    "HUD_TrackName": "[[CURRENT_TRACK_NAME]]",
+    "HUD_TrackDesc": "[[CURRENT_TRACK_DESC]]",
+    "HUD_GetReady": "Get ready",
+    "HUD_Event_Race": "Race",
+    "HUD_Event_Slalom": "Slalom",
+    "HUD_Event_Stunt": "Stunt Show",
+    "HUD_Event_Elimination": "Elimination",
+    "HUD_Event_Challenge": "Challenge",
     "Random_Characters": "0123456789",
     "Results_Title": "Results",
     "Results_Standings": "Standings",
@@ -181,11 +196,79 @@ def split_screen_hud(players):
     return hud(containers)
 
 
+# Game type -> its intro's event label and what its pre-game HUD shows.
+STATE_HUDS = {
+    "Race": ("HUD_Event_Race", ("lap", "place")),
+    "Slalom": ("HUD_Event_Slalom", ("gates",)),
+    "Stunt": ("HUD_Event_Stunt", ("stunt",)),
+    "Elimination": ("HUD_Event_Elimination", ("place", "eliminations")),
+    "Challenge": (None, ("lap",)),
+}
+
+
+def intro_hud(event_string):
+    """The track's name, its description and the kind of event, in a band
+    along the bottom, clear of the cinematic's view."""
+    return hud([
+        label("EventKind", event_string, 110, 800, 1400, 36, align="center"),
+        {"type": "KyUITextEntity", "name": "TrackName", "data": {"Properties": {
+            **_props(110, 840, 1400, 90, "HUDValue", "center"), "String ID": "HUD_TrackName"}}},
+        {"type": "KyUITextEntity", "name": "TrackDesc", "data": {"Properties": {
+            **_props(110, 940, 1400, 56, "HUDValue", "center"), "String ID": "HUD_TrackDesc"}}},
+    ])
+
+
+def pre_game_elements(elements, w=W, h=H):
+    """The values a player reads on the grid: its lap and place, or its
+    game's values, in the corner the race HUD keeps them in, and "Get
+    ready" under the start lights."""
+    out = [{"type": "KyUITextEntity", "name": "GetReady", "data": {"Properties": {
+        **_props(w / 2 - 400, h * 0.72, 800, 90, "HUDValue", "center"), "String ID": "HUD_GetReady"}}}]
+    right = w - 320
+    row = 40
+    if "lap" in elements:
+        out += [label("LapLabel", "HUD_Lap", right + 60, row, 200, 36, align="right"),
+                value("Lap", "Lap", right, row + 36, 260, 56, align="right")]
+        row += 96
+    if "place" in elements:
+        out += [label("PlaceLabel", "HUD_Place", right + 60, row, 200, 36, align="right"),
+                value("Place", "Place Numerator", right, row + 36, 160, 56, align="right"),
+                value("PlaceOf", "Place Denominator", right + 160, row + 36, 100, 56)]
+        row += 96
+    if "gates" in elements:
+        out += [label("GatesLabel", "HUD_Gates", right + 60, row, 200, 36, align="right"),
+                value("Gates", "Gate Count", right, row + 36, 260, 56, align="right")]
+    if "stunt" in elements:
+        out += [label("ScoreLabel", "HUD_Score", right + 60, row, 200, 36, align="right"),
+                value("StuntScore", "Stunt Score", right, row + 36, 260, 56, align="right")]
+    if "eliminations" in elements:
+        out += [label("RemainingLabel", "HUD_Remaining", right + 60, row, 200, 36, align="right"),
+                value("Remaining", "Elimination Count", right + 60, row + 36, 200, 56)]
+    return out
+
+
+def split_screen_pre_game_hud(players):
+    containers = []
+    for i, (x, y, w, h) in enumerate(SPLIT_LAYOUTS[players]):
+        containers.append({"type": "KyViewportContainerEntity", "name": f"Player{i + 1}", "data": {
+            "Properties": {"Viewport": i},
+            "Components": {"KyTransformComponent": {"Properties": {
+                "Position": {"X": x * W, "Y": y * H, "Z": 0}}}},
+            "ChildEntities": pre_game_elements(("lap", "place"), w * W, h * H)}})
+    return hud(containers)
+
+
 def huds():
     """HUD project name (under HUDs/) -> project document."""
     out = {name: hud(common(elements)) for name, elements in SINGLE_HUDS.items()}
     for players in SPLIT_LAYOUTS:
         out[f"SplitScreen{players}GameHUD"] = split_screen_hud(players)
+    for game, (event_string, elements) in STATE_HUDS.items():
+        if event_string:
+            out[f"{game}IntroHUD"] = intro_hud(event_string)
+        out[f"{game}PreGameHUD"] = hud(pre_game_elements(elements))
+    for players in SPLIT_LAYOUTS:
+        out[f"SplitScreen{players}PreGameHUD"] = split_screen_pre_game_hud(players)
     out.update(post_game_huds())
     return out
 
