@@ -106,6 +106,8 @@ KyEventOverviewEntity::KyEventOverviewEntity() {
     m_script->addOutputPlug("ItemLocked", KyParamDecl());
 }
 
+KyEventOverviewEntity::~KyEventOverviewEntity() { KyEventOverviewEntity::onPreRelease(); }
+
 // ---------------------------------------------------------------- items
 
 void KyEventOverviewEntity::buildItems() {

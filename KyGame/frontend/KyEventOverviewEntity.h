@@ -34,6 +34,8 @@ public:
     };
 
     KyEventOverviewEntity();
+    // Closes the question if it is still open.
+    ~KyEventOverviewEntity() override;
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
     int32_t getItemCount() const override { return int32_t(m_events.size()); }

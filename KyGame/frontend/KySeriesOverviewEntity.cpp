@@ -368,9 +368,12 @@ void KySeriesOverviewEntity::hitTest(const KyVector2& position) {
         }
         for (int32_t s : tier.series)
             if (seriesBoxContains(seriesOffset(m_series[size_t(s)].box, origin), u, v)) {
-                if (m_list) m_list->setSelectedIndex(s, false);
-                m_selectedSeries = s;
-                onItemSelected(s);
+                // The list centres it and calls back; without one it is
+                // centred here.
+                if (m_list)
+                    m_list->setSelectedIndex(s, false);
+                else
+                    onItemSelected(s);
                 return;
             }
     }
