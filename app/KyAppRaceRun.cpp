@@ -564,6 +564,14 @@ void KyAppRaceRun::tick() {
         fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
         g_run->endSent = true;
         ++g_run->racesEnded;
+        // As the results' Continue does: a career event goes back to the
+        // career's screens, on the event list it was started from.
+        const KyJsonContainer& type = static_cast<const KyJsonContainer&>(KyBaseGame::gameData())["EventType"];
+        KyStorageManager* storage = KyStorageManager::instance();
+        const KyGameUtil* util = KyGameUtil::instance();
+        if (storage && util && type.getType() == KyJsonContainer::kString && type.asString() == "CareerEvent" &&
+            util->getDatabase("ConstantDB")["ScreenStacks"]["Career"].getType() == KyJsonContainer::kArray)
+            storage->getGameData()["InitialScreenStack"].putValue("Career");
         if (events) events->broadcast("OnEndActionGame", KyParams());
     }
 }

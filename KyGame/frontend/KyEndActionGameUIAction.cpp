@@ -2,6 +2,7 @@
 
 #include "KyEventManager.h"
 #include "KyJsonObjectEnumProperty.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyScriptPlug.h"
 #include "KySetScreenStackUIAction.h"
@@ -15,6 +16,7 @@ KyEndActionGameUIAction::KyEndActionGameUIAction() {
 }
 
 KyRetVal KyEndActionGameUIAction::doAction(const KyParams&) {
+    kyLog("ui: the game ends, on to the screen stack %s\n", m_stack.c_str());
     if (KyStorageManager* storage = KyStorageManager::instance())
         storage->getGameData()["InitialScreenStack"].putValue(m_stack);
     if (KyEventManager* events = KyEventManager::instance()) events->broadcast("OnEndActionGame", KyParams());

@@ -4,6 +4,7 @@
 #include "KyChampOverviewEntity.h"
 #include "KyDisableInputUIAction.h"
 #include "KyEnableInputUIAction.h"
+#include "KyEventOverviewEntity.h"
 #include "KyEndActionGameUIAction.h"
 #include "KyGameButtonEntity.h"
 #include "KyGameNextEventUIAction.h"
@@ -23,6 +24,7 @@
 #include "KyResumeActionGameUIAction.h"
 #include "KySetDefaultPauseMenuUIAction.h"
 #include "KySetScreenStackUIAction.h"
+#include "KySeriesOverviewEntity.h"
 #include "KySetScreenUIAction.h"
 #include "KyShowFacebookPageUIAction.h"
 #include "KyShowGooglePlusPageUIAction.h"
@@ -105,4 +107,6 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyChallengeOverviewEntity>();
     registry.addEntityType<KyQuickRaceOverviewEntity>();
     registry.addEntityType<KyMenuOverviewEntity>();
+    registry.addEntityType<KySeriesOverviewEntity>();
+    registry.addEntityType<KyEventOverviewEntity>();
 }

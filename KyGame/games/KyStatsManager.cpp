@@ -79,7 +79,10 @@ void KyStatsManager::save() const {
 
 void KyStatsManager::recordRaceResult(const std::string& event, const KyRaceTotals& totals) {
     if (!stats()) return;
-    if (totals.finished && !totals.dnf) recordEventPlace(event, totals.place);
+    if (totals.finished && !totals.dnf) {
+        recordEventPlace(event, totals.place);
+        recordEventTime(event, totals.time);
+    }
     addRaceStats(totals);
     save();
 }
@@ -138,6 +141,14 @@ void KyStatsManager::recordEventPlace(const std::string& event, int32_t place) {
     if (place == 1) addInt((*s)["CareerWins"], 1);
     if (place >= 1 && place <= 3) addInt((*s)["CareerPodiums"], 1);
     KyAchievementChecks::checkEventAchievements(event, place);
+}
+
+void KyStatsManager::recordEventTime(const std::string& event, float seconds) {
+    KyJsonContainer* s = stats();
+    if (!s || event.empty() || !usable(seconds) || seconds <= 0.0f) return;
+    KyJsonContainer& entry = (*s)["Events"][event]["Time"];
+    float stored = 0.0f;
+    if (!isNumber(entry) || !entry.getValue(stored) || seconds < stored) entry.putValue(seconds);
 }
 
 void KyStatsManager::recordEventScore(const std::string& event, int32_t score) {

@@ -1,6 +1,7 @@
 #pragma once
-// The player's statistics in the user data's "Stats": the best place and
-// score of each named event ("Events"/<name>/"Place", "Score"), the career
+// The player's statistics in the user data's "Stats": the best place,
+// race time and score of each named event ("Events"/<name>/"Place", "Time",
+// "Score"), the career
 // record ("CareerGamesPlayed", "CareerWins", "CareerPodiums"), the online
 // record ("MP_GamesPlayed", "MP_Wins", "MP_CurrentWinStreak",
 // "MP_LongestWinStreak", "MP_Podiums") and the running totals of every race
@@ -61,6 +62,9 @@ public:
     // one; the career record counts every call; then the event
     // achievements. Nothing for an empty name. Not saved by itself.
     void recordEventPlace(const std::string& event, int32_t place);
+    // Keeps the shortest finishing time of a race ("Events"/<event>/"Time",
+    // s); times that are not above 0 or not finite are not kept.
+    void recordEventTime(const std::string& event, float seconds);
     // The best score (the larger); nothing for an empty name.
     void recordEventScore(const std::string& event, int32_t score);
     // "Stats"/"Events"/<name>/"Place"; `place` is left as it was when absent.

@@ -2,7 +2,9 @@
 
 #include "KyAssetNameProperty.h"
 #include "KyBasicProperty.h"
+#include "KyGameTextBaseEntity.h"
 #include "KyScriptComponent.h"
+#include "KyStaticIntEnumProperty.h"
 #include "KyTextureAsset.h"
 
 // Overviews have no type record of their own in data: each concrete one
@@ -24,6 +26,20 @@ void KyOverviewEntity::addDataOverviewPlugs(std::string& mask, std::string& thum
     p.add(new KyAssetNameProperty(KyTextureAsset::kTypeRecord.className, "Thumb List Item Icon", thumb));
     addMaxListItemSizeOverrideProperty();
     m_script->addOutputPlug("ItemChosen", KyParamDecl());
+}
+
+KyProperty* KyOverviewEntity::addTextGroupProperties(const KyTextGroupNames& names, KyTextLayoutOptions& options,
+                                                    KyRect& rect) {
+    using Bool = KyBasicProperty<bool, KyProperty::kBool>;
+    KyProperties& p = getProperties();
+    KyProperty* first = p.add(
+        new KyStaticIntEnumProperty(names.horizontal, options.horizontalAlignment, KyGameTextBaseEntity::kHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty(names.vertical, options.verticalAlignment, KyGameTextBaseEntity::kVerticalChoices));
+    p.add(new Bool(names.clip, options.clip));
+    p.add(new Bool(names.wordbreak, options.wordBreak));
+    p.add(new Bool(names.shrinkToFit, options.shrinkToFit));
+    p.add(new KyBasicProperty<KyRect, KyProperty::kRect>(names.rect, rect));
+    return first;
 }
 
 void KyOverviewEntity::fillItemData(const KyOverviewItem& item, KyHorizontalListItemData& data) {

@@ -12,6 +12,7 @@
 #include "KyVector2.h"
 
 class KyHorizontalListEntity;
+class KyProperty;
 class KyScriptComponent;
 
 class KyOverviewEntity : public KyEntity {
@@ -56,6 +57,18 @@ protected:
     // Item Mask Texture", "Thumb List Item Icon", "Max List Item Size
     // Override") and their output "ItemChosen".
     void addDataOverviewPlugs(std::string& mask, std::string& thumb);
+    // One group of text settings of an item, in this order: horizontal
+    // and vertical alignment, clip, word break, shrink to fit, rectangle.
+    // The names are static text. Returns the first of the six properties.
+    struct KyTextGroupNames {
+        const char* horizontal;
+        const char* vertical;
+        const char* clip;
+        const char* wordbreak;
+        const char* shrinkToFit;
+        const char* rect;
+    };
+    KyProperty* addTextGroupProperties(const KyTextGroupNames& names, KyTextLayoutOptions& options, KyRect& rect);
 
     KyScriptComponent* m_script = nullptr;
     KyHorizontalListEntity* m_list = nullptr;

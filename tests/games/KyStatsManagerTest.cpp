@@ -57,6 +57,15 @@ TEST_F(StatsManagerTest, OnlyANamedFinishNotCutOffRecordsThePlaceButEveryRaceAdd
         EXPECT_EQ(place, c.recorded ? 3 : -7) << "left unchanged when absent";
         EXPECT_FLOAT_EQ(user()["TotalTime"].asFloat(), expected) << c.event;
     }
+    // The best time goes with the place; a slower finish keeps it.
+    EXPECT_FLOAT_EQ(user()["Events"]["E1"]["Time"].asFloat(), 10.0f);
+    EXPECT_FALSE(user()["Events"]["E2"].hasMember("Time")) << "cut off";
+    stats->recordRaceResult("E1", totals(true, false, 2, 12.5f));
+    EXPECT_FLOAT_EQ(user()["Events"]["E1"]["Time"].asFloat(), 10.0f);
+    stats->recordRaceResult("E1", totals(true, false, 2, 8.25f));
+    EXPECT_FLOAT_EQ(user()["Events"]["E1"]["Time"].asFloat(), 8.25f);
+    stats->recordRaceResult("E1", totals(true, false, 2, 0.0f));
+    EXPECT_FLOAT_EQ(user()["Events"]["E1"]["Time"].asFloat(), 8.25f) << "no time kept for 0 s";
 }
 
 TEST_F(StatsManagerTest, TotalsAddUpPerBoatDriverAndStuntAndKeepTheLongestJump) {

@@ -11,8 +11,9 @@ Writes, the same on every run:
                                  last criterion)
   data/Data/DBs/AbilityDB.json, MultiEventDB.json, SeriesDB.json, TipDB.json
   data/Data/DBs/ConstantDB.json  the sections in CONSTANT_SECTIONS replace
-                                 their namesakes; every other section is kept
-                                 as the file holds it
+                                 their namesakes, and the game types' badges
+                                 go to "Games"/<type>/"UIOverlay"; every other
+                                 section is kept as the file holds it
   data/Data/Strings/<lang>.json  the career's string ids, added where missing
                                  (an id the file holds keeps its text)
   data/Data/Textures/UI/Story/*.tga, UI/ToastImages/*.tga
@@ -175,9 +176,15 @@ SHEETS["Events"] = [EVENT_COLUMNS] + [
           Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=120, Currency=150,
           LockedString="Event_Locked"),
     event("E3", ("Opp3", "Opp4"), (3000, 2000, 1000), Series="S2", Type="Stunt", ProjectAsset="Games/Sample_Race",
-          Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=150, Currency=200),
+          Track="Sample", Laps=1, Prerequisite="PlaceInEvent(PrevEvent, 3)", EXP=150, Currency=200,
+          LockedString="Event_Locked"),
     event("E4", ("Opp5",), (0,), Series="S2", Type="Race", ProjectAsset="Games/Sample_Race", Track="Sample",
           Laps=1, Boss=1, SpecialReward="Boat.Police", EXP=250, Currency=400),
+    # The bonus series: open once the first series' boss is beaten; its
+    # slalom asks for times through the career difficulty.
+    event("S3_Slalom", criteria=(95, 100, 110), Series="S3", Type="Slalom", ProjectAsset="Games/Sample_Slalom",
+          Track="Sample", Laps=1, Prerequisite="PlaceInEvent(S1_Boss, 1)", EXP=200, Currency=300,
+          LockedString="Series_S3_Locked"),
     event("Tutorial1", Type="Tutorial", ProjectAsset="Games/Sample_Tutorial", Track="Sample"),
     # One lap of the jump course of tools/kytrackgen/generate_jump_course.py:
     # the sample loop with a ramp on the racing line (started by --Event),
@@ -204,7 +211,20 @@ DATABASES = {
         "Figure": {"Threshold Speed": 5,
                    "Camera Shake": {"Magnitude": 0.2, "Duration": 0.3, "Falloff Time": 0.2, "Frequency": 16}},
     },
-    "SeriesDB": {"S1": {"Name": "Series_S1", "MaxStatLevel": 1}},
+    # The career's series by tier: the first tier holds the first series,
+    # the second the second series and a bonus one. Each series' picture is
+    # "UI/SeriesIcons/<Name>" (tools/kytexgen/make_career_textures.py).
+    "SeriesDB": {
+        "Tiers": [
+            {"Color": {"R": 255, "G": 214, "B": 120, "A": 255}},
+            {"Color": {"R": 90, "G": 170, "B": 240, "A": 255}},
+        ],
+        "Series": [
+            {"Name": "S1", "Tier": 0, "MaxStatLevel": 1},
+            {"Name": "S2", "Tier": 1, "MaxStatLevel": 1},
+            {"Name": "S3", "Tier": 1, "MaxStatLevel": 1, "Bonus": True},
+        ],
+    },
     "TipDB": {"Tips": {
         "Boost": {"Priority": 5, "StringID": "Tip_Boost"},
         "Stunts": {"Priority": 5, "StringID": "Tip_Stunts"},
@@ -288,6 +308,43 @@ STRINGS = {
            "Tip_SpendSkillPoints": "スキルポイントがある。スタントかアビリティを覚えよう。",
            "Event_Locked": "前のイベントで3位以内に入るとレースできる。", "Series_S1": "ハーバーカップ", "Series_S2": "ハーバースプリント", "Place_1": "1位", "Place_2": "2位", "Place_3": "3位", "Sample": "Sample"},
 }
+
+# The career carousels' names, descriptions and questions, the same in every
+# language unless CAREER_STRINGS_BY_LANGUAGE gives its own.
+CAREER_STRINGS = {
+    "S1": "Harbour Cup", "S1_Desc": "Race the harbour's regulars and earn your first stars.",
+    "S2": "Harbour Sprint", "S2_Desc": "Short, fast races: each one opens the next.",
+    "S3": "Night Slalom", "S3_Desc": "A bonus series of gates for the harbour's champion.",
+    "Series_S3_Locked": "Beat the Harbour Cup's boss to open this series.",
+    "S1_Race1": "Harbour Opener", "S1_Race1_Desc": "Two laps of the bay against three rivals.",
+    "S1_Race2": "Harbour Return", "S1_Race2_Desc": "The same bay, faster rivals.",
+    "S1_Stunt": "Harbour Tricks", "S1_Stunt_Desc": "Score with stunts off the ramps.",
+    "S1_Boss": "Harbour Boss", "S1_Boss_Desc": "Beat the harbour's champion to win a new boat.",
+    "Champ1": "Harbour Championship", "Champ1_Desc": "Two races, points for every place.",
+    "E1": "Sprint One", "E1_Desc": "One lap, three rivals.", "E2": "Sprint Two", "E2_Desc": "One lap, quicker rivals.",
+    "E3": "Sprint Tricks", "E3_Desc": "Stunts for a score.", "E4": "Sprint Boss", "E4_Desc": "One lap against the best.",
+    "S3_Slalom": "Night Gates", "S3_Slalom_Desc": "Through every gate against the clock.",
+    "GameType_Race": "Race", "GameType_Stunt": "Stunt", "GameType_Slalom": "Slalom",
+    "GameType_Multi": "Championship", "Multi": "Several tracks", "Multi_Desc": "A championship of several races.",
+    "Event_Progress": "Event [[SELECTED_EVENT_MULTI_EVENT_PROGRESS]] of [[SELECTED_EVENT_MULTI_EVENT_COUNT]]",
+    "Event_Multi_Msg_Heading": "Championship under way",
+    "Event_Multi_Msg_Body": "Go on with the championship, or start it again from its first race?",
+    "Event_Multi_Msg_A": "Go on", "Event_Multi_Msg_B": "Start again",
+}
+CAREER_STRINGS_BY_LANGUAGE = {
+    "de": {"GameType_Race": "Rennen", "GameType_Multi": "Meisterschaft", "Event_Multi_Msg_A": "Weiter",
+           "Event_Multi_Msg_B": "Neu beginnen", "Series_S3_Locked": "Besiege den Boss des Hafenpokals."},
+    "fr": {"GameType_Race": "Course", "GameType_Multi": "Championnat", "Event_Multi_Msg_A": "Continuer",
+           "Event_Multi_Msg_B": "Recommencer", "Series_S3_Locked": "Battez le boss de la Coupe du port."},
+    "ja": {"GameType_Race": "レース", "GameType_Multi": "チャンピオンシップ", "Event_Multi_Msg_A": "続ける",
+           "Event_Multi_Msg_B": "最初から"},
+}
+# The game types' badges over an event's picture (ConstantDB
+# "Games"/<type>/"UIOverlay") and the career carousels' other pictures, all
+# from tools/kytexgen/make_career_textures.py.
+GAME_OVERLAYS = {t: "UI/Overlays/" + t for t in ("Race", "Stunt", "Slalom", "Multi")}
+CAREER_TEXTURES = (["UI/SeriesIcons/S1", "UI/SeriesIcons/S2", "UI/SeriesIcons/S3", "UI/SelectionIcons/Track_Multi",
+                    "UI/Lock"] + sorted(GAME_OVERLAYS.values()))
 
 NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB", "PropDB"]
 NEW_SHEET_ASSETS = ["Decals", "Achievements"]
@@ -473,12 +530,16 @@ def main():
         section = constants.setdefault(key, {})
         for member, value in members.items():
             section[member] = value
+    for game_type, overlay in GAME_OVERLAYS.items():
+        constants.setdefault("Games", {}).setdefault(game_type, {})["UIOverlay"] = overlay
     write_json(constants_path, constants)
     lists = DATA / "AssetLists"
     add_asset_entries(lists / "DBs.json", "DBs", NEW_DATABASE_ASSETS, ".json")
     add_asset_entries(lists / "Spreadsheets.json", "Spreadsheets", NEW_SHEET_ASSETS, ".tsv")
     for lang, strings in STRINGS.items():
         add_strings(DATA / "Strings" / (lang + ".json"), strings)
+        add_strings(DATA / "Strings" / (lang + ".json"), {**CAREER_STRINGS, **CAREER_STRINGS_BY_LANGUAGE.get(lang, {})})
+    add_list_entries(lists / "Textures.json", {a: "Data/Textures/%s.tga" % a for a in CAREER_TEXTURES})
     write_toast_content(constants)
 
 

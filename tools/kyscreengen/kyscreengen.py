@@ -9,8 +9,9 @@ Writes, the same on every run:
                                              (Enter, pad A or a click) that
                                              opens the main menu
   data/Projects/Screens/MainMenu.kyprj,      the main menu's carousel and the
-    QuickRace.kyprj, Challenge.kyprj,        track and championship carousels
-    Championship.kyprj                       it opens (kyscreens_carousel.py)
+    QuickRace.kyprj, Challenge.kyprj,        track, championship and career
+    Championship.kyprj,                      carousels it opens
+    SeriesOverview.kyprj, EventOverview.kyprj  (kyscreens_carousel.py)
   data/Projects/Screens/Settings.kyprj,
     Difficulty.kyprj                         the settings screen and the
                                              career difficulty screen
@@ -88,6 +89,8 @@ import kyscreens_pause as pause  # noqa: E402
 SCREEN_STACKS = {
     "Title": ["Screens/Title"],
     "MainMenu": ["Screens/MainMenu"],
+    # After a career event: back on the event list, Back to the series.
+    "Career": ["Screens/MainMenu", "Screens/SeriesOverview", "Screens/EventOverview"],
 }
 
 MENU_STRINGS = {

@@ -12,6 +12,15 @@ championship carousels it opens.
   Screens/Challenge     the tracks of the challenge; picking one starts the
                         challenge on it
   Screens/Championship  the championships, the start of a split-screen game
+  Screens/SeriesOverview  the career's series (from Career), with the tier
+                        strip above the carousel: a pill per tier and, for
+                        the centred series' tier, a box per series with a
+                        marker; its name, description and stars below
+  Screens/EventOverview   the events of the series picked there: name, type,
+                        laps, track, the prize and result needed for each
+                        of the first three places, the best result and the
+                        series' stars; a locked event shows its lock text
+                        and does not start, picking another starts it
 
 Each screen's Back (Escape, pad B) goes back to the screen before it. The
 functions take the generator module `g` for its shared helpers (connect,
@@ -60,6 +69,34 @@ STRINGS = {
 }
 
 
+# The tier strip over the series carousel.
+STRIP_RECT = {"X": 310, "Y": 250, "W": 1000, "H": 56}
+LOCK_PICTURE = "UI/Lock"
+SKY = {"R": 90, "G": 170, "B": 240, "A": 255}
+
+CAREER_STRINGS = {
+    "Career_Heading": "Career",
+    "Career_SelectedSeries": "[[SELECTED_SERIES]]",
+    "Career_SelectedSeriesDesc": "[[SELECTED_SERIES_DESC]]",
+    "Career_SeriesStars": "Stars [[SELECTED_SERIES_STARS_EARNED]] of [[SELECTED_SERIES_STARS_MAX]]",
+    "Career_SelectedEvent": "[[SELECTED_EVENT]]",
+    "Career_EventFacts": "[[SELECTED_EVENT_TYPE]]  -  [[SELECTED_EVENT_LAPS]] laps  -  [[SELECTED_TRACK]]",
+    "Career_EventPrizes": ("[[SELECTED_EVENT_PLACE_1_LABEL]] [[SELECTED_EVENT_PLACE_1_PRIZE]]    "
+                           "[[SELECTED_EVENT_PLACE_2_LABEL]] [[SELECTED_EVENT_PLACE_2_PRIZE]]    "
+                           "[[SELECTED_EVENT_PLACE_3_LABEL]] [[SELECTED_EVENT_PLACE_3_PRIZE]]"),
+    "Career_EventBest": ("Best [[SELECTED_EVENT_BEST_SCORE]]    "
+                         "Stars [[SELECTED_SERIES_STARS_EARNED]] of [[SELECTED_SERIES_STARS_MAX]]"),
+}
+STRINGS.update(CAREER_STRINGS)
+
+
+def locked_text_props(prefix="Locked Text"):
+    """A locked item's text: centred in the lower part of the item."""
+    return {prefix + " Font": "LoadingTip", prefix + " Horizontal Alignment": "center",
+            prefix + " Vertical Alignment": "center", prefix + " Wordbreak": True, prefix + " ShrinkToFit": True,
+            prefix + " Rect": {"X": 30, "Y": 275, "W": 420, "H": 75}}
+
+
 def carousel(name, overview, data_name=None, data_method="Session"):
     """A horizontal list over the overview entity named `overview`, taking
     the focus at start."""
@@ -99,7 +136,7 @@ def captions(g, heading, name_id, desc_id):
 def main_menu_screen(g):
     """Screens/MainMenu."""
     actions = {
-        "Career": None,  # the career's screens come later: the entry is shown disabled
+        "Career": "ToCareer",
         "QuickRace": "ToQuickRace",
         "Challenge": "ToChallenge",
         "SplitScreen": "ToChampionship",
@@ -113,10 +150,11 @@ def main_menu_screen(g):
     menu = {"type": "KyMenuOverviewEntity", "name": "Menu", "data": {
         "Components": {"KyScriptComponent": {"Refs": {"FirstItem": "Root/" + MENU_ENTRIES[0][0]}}}}}
     start = {"type": "KyOnProjectInitializedEntity", "name": "Start", "data": {
-        "Components": g.connect(("Trigger", "List", "SetFocus"), ("Trigger", "Career", "Disable"))}}
+        "Components": g.connect(("Trigger", "List", "SetFocus"))}}
     return g.screen(
         captions(g, "MainMenu_Heading", "Carousel_SelectedItem", "Carousel_SelectedItemDesc")
         + [carousel("List", "Menu", data_name="MainMenu", data_method="Profile"), menu] + items + [
+            g.action("ToCareer", "KyPushScreenUIAction", Screen="Screens/SeriesOverview"),
             g.action("ToQuickRace", "KyPushScreenUIAction", Screen="Screens/QuickRace"),
             g.action("ToChallenge", "KyPushScreenUIAction", Screen="Screens/Challenge"),
             g.action("ToChampionship", "KyPushScreenUIAction", Screen="Screens/Championship"),
@@ -168,6 +206,59 @@ def championship_screen(g):
            g.on_start("Focus", "List", "SetFocus")])
 
 
+def series_screen(g):
+    """Screens/SeriesOverview: the series carousel under its tier strip;
+    picking an open series shows its events."""
+    overview = {"type": "KySeriesOverviewEntity", "name": "Series", "data": {
+        "Properties": {
+            "Overview Display Rect": STRIP_RECT, "Minimum Display Rect Width": 120,
+            "List Corners Inside Texture": BORDER_INSIDE, "List Corners Outside Texture": BORDER_OUTSIDE,
+            "List Corners Color": GOLD, "List Corners Thickness": 6, "List Outline Offset": {"X": 10, "Y": 6},
+            "Selection Size": {"X": 12, "Y": 12}, "Tier Item Width": {"X": 64, "Y": 26},
+            "Tier Sub-Item Width": {"X": 30, "Y": 30}, "Tier Item Spacing": 14,
+            "Max List Item Size Override": {"X": 480, "Y": 360}, "Locked Image": LOCK_PICTURE,
+            **locked_text_props()},
+        "Components": g.connect(("ItemChosen", "ToEvents", "Trigger"))}}
+    return g.screen([
+        g.game_text("Heading", "Career_Heading", "LoadingTitle", 310, 110, 1000, 110),
+        g.game_text("Selected", "Career_SelectedSeries", "LoadingTitle", 310, 730, 1000, 100),
+        g.game_text("SelectedDesc", "Career_SelectedSeriesDesc", "LoadingTip", 210, 835, 1200, 70),
+        g.game_text("Stars", "Career_SeriesStars", "LoadingTip", 210, 915, 1200, 70),
+        carousel("List", "Series", data_name="CareerSeries"), overview,
+        g.action("ToEvents", "KyPushScreenUIAction", Screen="Screens/EventOverview"),
+        g.pad_input("Back", "Back", "GoBack"),
+        g.action("GoBack", "KyPopScreenUIAction"),
+        g.on_start("Focus", "List", "SetFocus"),
+    ])
+
+
+def event_screen(g):
+    """Screens/EventOverview: the events of the series; until the boat
+    choice lands, picking an open event starts it."""
+    overview = {"type": "KyEventOverviewEntity", "name": "Events", "data": {
+        "Properties": {
+            "Max List Item Size Override": {"X": 480, "Y": 360}, "Locked Image": LOCK_PICTURE,
+            **locked_text_props(), **locked_text_props("Per-Item Status")},
+        "Components": g.connect(("ItemChosen", "Start", "Trigger"))}}
+    # The status text's rectangle has its own name.
+    props = overview["data"]["Properties"]
+    props["Per-Item Status Text Rect"] = props.pop("Per-Item Status Rect")
+    props["Per-Item Status Text Rect"] = {"X": 150, "Y": 15, "W": 310, "H": 60}
+    props["Per-Item Status Horizontal Alignment"] = "right"
+    return g.screen([
+        g.game_text("Heading", "Career_SelectedSeries", "LoadingTitle", 310, 110, 1000, 110),
+        g.game_text("Selected", "Career_SelectedEvent", "LoadingTitle", 310, 720, 1000, 90),
+        g.game_text("Facts", "Career_EventFacts", "LoadingTip", 210, 810, 1200, 60),
+        g.game_text("Prizes", "Career_EventPrizes", "LoadingTip", 110, 875, 1400, 60),
+        g.game_text("Best", "Career_EventBest", "LoadingTip", 210, 940, 1200, 60),
+        carousel("List", "Events", data_name="CareerEvents"), overview,
+        g.action("Start", "KyStartActionGameUIAction", Type="CareerEvent"),
+        g.pad_input("Back", "Back", "GoBack"),
+        g.action("GoBack", "KyPopScreenUIAction"),
+        g.on_start("Focus", "List", "SetFocus"),
+    ])
+
+
 def screens(g):
     """Screen name -> project document."""
     return {
@@ -175,4 +266,6 @@ def screens(g):
         "QuickRace": quick_race_screen(g),
         "Challenge": challenge_screen(g),
         "Championship": championship_screen(g),
+        "SeriesOverview": series_screen(g),
+        "EventOverview": event_screen(g),
     }
