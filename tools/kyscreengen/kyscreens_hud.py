@@ -275,7 +275,8 @@ def huds():
 
 # The post-game HUDs: a results table (and, for split screen, the series
 # standings) over the end of the race, with a Continue button that ends the
-# action game and goes back to the main menu. The single-player HUDs keep
+# action game and goes back to the main menu (after a career event, to its
+# event list: the "Career" stack). The single-player HUDs keep
 # the bottom strip (y 780 on) free for a career event's result screen.
 # Table -> the columns shown, each (column, x, width, alignment).
 ROW_X, ROW_Y, ROW_W, ROW_H, ROW_STEP = 360, 130, 900, 60, 68
@@ -334,7 +335,12 @@ def continue_button(y):
             "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
                            "String ID": "Results_Continue", "Selected Texture": "UI/ButtonSelected",
                            "Unselected Texture": "UI/ButtonUnselected"},
-            "Components": _connect(("Pressed", "EndGame", "Trigger"))}},
+            "Components": _connect(("Pressed", "IsCareer", "Trigger"))}},
+        # After a career event back to its event list, else to the main menu.
+        {"type": "KyIsEventTypeEntity", "name": "IsCareer", "data": {
+            "Properties": {"Type": "CareerEvent"},
+            "Components": _connect(("True", "EndToCareer", "Trigger"), ("False", "EndGame", "Trigger"))}},
+        {"type": "KyEndActionGameUIAction", "name": "EndToCareer", "data": {"Properties": {"Screen Stack": "Career"}}},
         {"type": "KyEndActionGameUIAction", "name": "EndGame", "data": {"Properties": {"Screen Stack": "MainMenu"}}},
         {"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
             "Components": _connect(("Trigger", "Continue", "SetFocus"))}},
