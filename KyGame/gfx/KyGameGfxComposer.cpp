@@ -320,15 +320,21 @@ void KyGameGfxComposer::takeScreenShot() {
             KyRenderTarget* source = t.scene;
             KyRenderTarget* spare = t.sceneCopy;
             setSortState(*sort, FsLayer::Effects, 0, 0, VpLayer(0));
-            if (singleTile && antiAlias) {
+            // As in the frame: an anti-alias before a grade runs in its pass.
+            const bool smooth = singleTile && antiAlias;
+            if (smooth && !grade) {
                 KyPostCommands::submitAntiAlias(source->getColorTexture(), spare);
                 std::swap(source, spare);
             }
             if (grade) {
                 sort->setViewportLayer(VpLayer(3));
                 const KyGfxSettings& s = full.getGfxSettings();
-                KyPostCommands::submitGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin,
-                                            s.gammaMax, s.gammaCurve);
+                if (smooth)
+                    KyPostCommands::submitAntiAliasAndGrade(source->getColorTexture(), spare, s.contrast, s.tint,
+                                                            s.gammaMin, s.gammaMax, s.gammaCurve);
+                else
+                    KyPostCommands::submitGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin,
+                                                s.gammaMax, s.gammaCurve);
                 std::swap(source, spare);
             }
             setSortState(*sort, FsLayer::End, 0, 0, VpLayer::Begin);
@@ -515,7 +521,11 @@ bool KyGameGfxComposer::drawPostChain(int i, bool blurred, bool offscreen, bool 
     KyRenderTarget* spare = t.sceneCopy;
     if (!source || !spare) return false;
     enum Step { kAntiAlias, kRadial, kLens, kGrade, kStepCount };
-    const bool runs[kStepCount] = {antiAlias, radial, lens && lensWater != nullptr, grade};
+    bool runs[kStepCount] = {antiAlias, radial, lens && lensWater != nullptr, grade};
+    // The anti-alias straight before the colour grade runs in the grade's
+    // pass: a full-screen pass and a target switch fewer.
+    const bool fused = runs[kAntiAlias] && !runs[kRadial] && !runs[kLens] && runs[kGrade] && !linesEffectOn;
+    if (fused) runs[kAntiAlias] = false;
     for (int step = 0; step < kStepCount; ++step) {
         if (!runs[step]) continue;
         bool later = false;
@@ -532,6 +542,9 @@ bool KyGameGfxComposer::drawPostChain(int i, bool blurred, bool offscreen, bool 
         case kGrade:
             if (linesEffectOn && KyGameGfxUtil::instance())
                 KyGameGfxUtil::instance()->submitLinesEffect(linesEffectParams, texture, destination, 0);
+            else if (fused)
+                KyPostCommands::submitAntiAliasAndGrade(texture, destination, s.contrast, s.tint, s.gammaMin,
+                                                        s.gammaMax, s.gammaCurve);
             else
                 KyPostCommands::submitGrade(texture, destination, s.contrast, s.tint, s.gammaMin, s.gammaMax,
                                             s.gammaCurve);

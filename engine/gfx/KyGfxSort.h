@@ -241,6 +241,15 @@ public:
     // The depth-stencil parameters the walk binds for each translucency type.
     static KyDepthStencilStateParams depthStencilParamsFor(int translucencyType);
 
+    // Drawing side, inside a draw callback: binds `next` over `previous` as
+    // the walk binds a command's material (pipeline, frame and material
+    // constants, textures, the extension's constants). A callback that draws
+    // part of its work with another material binds its command's own
+    // material back before it returns.
+    void bindMaterialInDraw(const KyGfxSortMaterial* previous, const KyGfxSortMaterial* next) {
+        if (next) bindMaterial(previous, next);
+    }
+
 private:
     struct Entry {
         uint64_t key;

@@ -65,7 +65,7 @@ public:
 
     // Loads the post-process pipelines when a device, a queue and the shader
     // assets exist; fails start-up when content lists shaders but one of the
-    // seven post-process shaders is missing. True otherwise.
+    // nine post-process shaders is missing. True otherwise.
     bool init();
     void release() override;
 

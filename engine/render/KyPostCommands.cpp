@@ -141,11 +141,13 @@ struct KyPostGradeData {
     KyColor contrast;
     KyColor tint;
     float gammaMin, gammaMax, gammaCurve;
+    bool antiAliasFirst;
 };
 void postGrade(void* data) {
     auto* d = static_cast<KyPostGradeData*>(data);
     if (KyPostProcess* pp = postTarget(d->destination))
-        pp->tintContrast(d->source, d->contrast, d->tint, d->gammaMin, d->gammaMax, d->gammaCurve);
+        pp->tintContrast(d->source, d->contrast, d->tint, d->gammaMin, d->gammaMax, d->gammaCurve,
+                         d->antiAliasFirst);
 }
 
 struct KyPostCompositeData {
@@ -235,7 +237,16 @@ void KyPostCommands::submitGrade(KyTexture* source, KyRenderTarget* destination,
                                  const KyColor& tint, float gammaMin, float gammaMax, float gammaCurve,
                                  uint32_t sequence) {
     if (KyGfxSort* sort = KyGfxSort::instance())
-        postSubmit(*sort, KyPostGradeData{source, destination, contrast, tint, gammaMin, gammaMax, gammaCurve},
+        postSubmit(*sort,
+                   KyPostGradeData{source, destination, contrast, tint, gammaMin, gammaMax, gammaCurve, false},
+                   Type::Begin, sequence, &postGrade);
+}
+
+void KyPostCommands::submitAntiAliasAndGrade(KyTexture* source, KyRenderTarget* destination, const KyColor& contrast,
+                                             const KyColor& tint, float gammaMin, float gammaMax, float gammaCurve,
+                                             uint32_t sequence) {
+    if (KyGfxSort* sort = KyGfxSort::instance())
+        postSubmit(*sort, KyPostGradeData{source, destination, contrast, tint, gammaMin, gammaMax, gammaCurve, true},
                    Type::Begin, sequence, &postGrade);
 }
 

@@ -51,6 +51,12 @@ public:
     static void submitGrade(KyTexture* source, KyRenderTarget* destination, const KyColor& contrast,
                             const KyColor& tint, float gammaMin, float gammaMax, float gammaCurve,
                             uint32_t sequence = 0);
+    // The anti-alias blend of `source` graded in one pass: what
+    // submitAntiAlias into a spare target and submitGrade of it give, with
+    // neither the spare target nor the pass between.
+    static void submitAntiAliasAndGrade(KyTexture* source, KyRenderTarget* destination, const KyColor& contrast,
+                                        const KyColor& tint, float gammaMin, float gammaMax, float gammaCurve,
+                                        uint32_t sequence = 0);
     static void submitCopy(KyTexture* texture, KyRenderTarget* destination, uint32_t sequence = 0);
     // Binds `destination`, copies each texture into its rectangle in order
     // (at most kMaxCompositePairs are kept) and resets the viewport to the

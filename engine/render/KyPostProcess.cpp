@@ -16,7 +16,12 @@ namespace {
 const char* const kPostProcessAssetNames[KyPostProcess::kCount] = {
     "PostProcess/Copy",         "PostProcess/GaussBlur", "PostProcess/RadialBlur", "PostProcess/TintContrast",
     "PostProcess/TintContrastGamma", "PostProcess/AntiAlias", "PostProcess/Shimmer",
+    "PostProcess/AntiAliasTintContrast", "PostProcess/AntiAliasTintContrastGamma",
 };
+// The grade pipelines by (anti-alias first) * 2 + (gamma).
+const KyPostProcess::Pipeline kGradePipelines[4] = {
+    KyPostProcess::kTintContrast, KyPostProcess::kTintContrastGamma, KyPostProcess::kAntiAliasTintContrast,
+    KyPostProcess::kAntiAliasTintContrastGamma};
 }  // namespace
 
 const float KyPostProcess::kQuadVertices[16] = {
@@ -71,13 +76,16 @@ bool KyPostProcess::init() {
     auto program = [this](Pipeline p) { return m_pipelines[p]->getProgram(); };
     m_handles.texelOffset = program(kGaussBlur)->getConstantByName("gTexelOffset");
     m_handles.radialBlurAmount = program(kRadialBlur)->getConstantByName("gRadialBlurAmount");
-    m_handles.contrast[0] = program(kTintContrast)->getConstantByName("gContrast");
-    m_handles.tint[0] = program(kTintContrast)->getConstantByName("gTint");
-    m_handles.contrast[1] = program(kTintContrastGamma)->getConstantByName("gContrast");
-    m_handles.tint[1] = program(kTintContrastGamma)->getConstantByName("gTint");
-    m_handles.gammaMin = program(kTintContrastGamma)->getConstantByName("gGammaMin");
-    m_handles.gammaInvScale = program(kTintContrastGamma)->getConstantByName("gGammaInvScale");
-    m_handles.gammaCurve = program(kTintContrastGamma)->getConstantByName("gGammaCurve");
+    for (int k = 0; k < 4; ++k) {
+        m_handles.contrast[k] = program(kGradePipelines[k])->getConstantByName("gContrast");
+        m_handles.tint[k] = program(kGradePipelines[k])->getConstantByName("gTint");
+    }
+    for (int k = 0; k < 2; ++k) {
+        KyShaderProgram* gamma = program(kGradePipelines[k * 2 + 1]);
+        m_handles.gammaMin[k] = gamma->getConstantByName("gGammaMin");
+        m_handles.gammaInvScale[k] = gamma->getConstantByName("gGammaInvScale");
+        m_handles.gammaCurve[k] = gamma->getConstantByName("gGammaCurve");
+    }
     m_handles.texelSize = program(kAntiAlias)->getConstantByName("gTexelSize");
     m_handles.time = program(kShimmer)->getConstantByName("gTime");
     m_handles.screenSize = program(kShimmer)->getConstantByName("gScreenSize");
@@ -150,20 +158,21 @@ void KyPostProcess::antiAlias(KyTexture* texture) {
 }
 
 void KyPostProcess::tintContrast(KyTexture* texture, const KyColor& contrast, const KyColor& tint, float gammaMin,
-                                 float gammaMax, float gammaCurve) {
+                                 float gammaMax, float gammaCurve, bool antiAliasFirst) {
     const bool gamma = gammaMin != 0.0f || gammaMax != 1.0f || gammaCurve != 1.0f;
-    KyShaderProgram* program = bind(gamma ? kTintContrastGamma : kTintContrast);
-    if (!program) return;
-    const int k = gamma ? 1 : 0;
+    const int k = (antiAliasFirst ? 2 : 0) + (gamma ? 1 : 0);
+    KyShaderProgram* program = bind(kGradePipelines[k]);
+    if (!program || (antiAliasFirst && !texture)) return;
     program->setConstantColor3(m_handles.contrast[k], contrast);
     program->setConstantColor3(m_handles.tint[k], tint);
     if (gamma) {
         // Equal bounds would divide by zero: the grade then clamps to a step at the bound.
         const float range = gammaMax - gammaMin;
         const float inv = range != 0.0f ? 1.0f / range : 0.0f;
-        program->setConstantFloat3(m_handles.gammaMin, gammaMin, gammaMin, gammaMin);
-        program->setConstantFloat3(m_handles.gammaInvScale, inv, inv, inv);
-        program->setConstantFloat3(m_handles.gammaCurve, gammaCurve, gammaCurve, gammaCurve);
+        const int g = antiAliasFirst ? 1 : 0;
+        program->setConstantFloat3(m_handles.gammaMin[g], gammaMin, gammaMin, gammaMin);
+        program->setConstantFloat3(m_handles.gammaInvScale[g], inv, inv, inv);
+        program->setConstantFloat3(m_handles.gammaCurve[g], gammaCurve, gammaCurve, gammaCurve);
     }
     drawSource(texture);
 }

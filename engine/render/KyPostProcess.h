@@ -17,7 +17,20 @@ struct KyShaderConstant;
 
 class KyPostProcess {
 public:
-    enum Pipeline { kCopy, kGaussBlur, kRadialBlur, kTintContrast, kTintContrastGamma, kAntiAlias, kShimmer, kCount };
+    enum Pipeline {
+        kCopy,
+        kGaussBlur,
+        kRadialBlur,
+        kTintContrast,
+        kTintContrastGamma,
+        kAntiAlias,
+        kShimmer,
+        // The anti-alias blend graded in the same pass (one full-screen pass
+        // and one target fewer than the two in a row).
+        kAntiAliasTintContrast,
+        kAntiAliasTintContrastGamma,
+        kCount
+    };
     // Shader asset names, in creation order ("PostProcess/Copy" …).
     static const char* assetName(Pipeline pipeline);
 
@@ -33,10 +46,10 @@ public:
     // the asset or device is missing.
     static KyPipelineState* createPostProcessPipeline(const char* shaderName, bool blend = false);
 
-    // Creates the seven pipelines and looks up their handles. Without a
+    // Creates the nine pipelines and looks up their handles. Without a
     // device, an asset factory or any listed shader asset nothing loads and
     // init succeeds (tools, device-less tests); content that lists shaders
-    // must hold all seven, else false with nothing kept.
+    // must hold all nine, else false with nothing kept.
     bool init();
     void release();
     bool isLoaded() const { return m_pipelines[kCopy] != nullptr; }
@@ -53,9 +66,12 @@ public:
     void radialBlur(KyTexture* texture, float amount);
     void antiAlias(KyTexture* texture);
     // The plain tint/contrast pipeline for gamma (0, 1, 1), else the gamma
-    // pipeline with gGammaInvScale = 1 / (max − min).
+    // pipeline with gGammaInvScale = 1 / (max − min). With `antiAliasFirst`,
+    // the anti-alias blend of the texture is graded (its fused pipelines):
+    // what antiAlias into a target and then tintContrast of that target give,
+    // without the target between them.
     void tintContrast(KyTexture* texture, const KyColor& contrast, const KyColor& tint, float gammaMin,
-                      float gammaMax, float gammaCurve);
+                      float gammaMax, float gammaCurve, bool antiAliasFirst = false);
     void shimmer(KyTexture* image, KyTexture* amount, KyTexture* noise, float time);
 
     // Vertices of the full-screen strip: (x, y, u, v) × 4.
@@ -65,11 +81,13 @@ private:
     struct Handles {
         const KyShaderConstant* texelOffset = nullptr;
         const KyShaderConstant* radialBlurAmount = nullptr;
-        const KyShaderConstant* contrast[2] = {};
-        const KyShaderConstant* tint[2] = {};
-        const KyShaderConstant* gammaMin = nullptr;
-        const KyShaderConstant* gammaInvScale = nullptr;
-        const KyShaderConstant* gammaCurve = nullptr;
+        // Per grade pipeline: plain, gamma, and both after the anti-alias.
+        const KyShaderConstant* contrast[4] = {};
+        const KyShaderConstant* tint[4] = {};
+        // Per gamma pipeline: alone, after the anti-alias.
+        const KyShaderConstant* gammaMin[2] = {};
+        const KyShaderConstant* gammaInvScale[2] = {};
+        const KyShaderConstant* gammaCurve[2] = {};
         const KyShaderConstant* texelSize = nullptr;
         const KyShaderConstant* time = nullptr;
         const KyShaderConstant* screenSize = nullptr;

@@ -1,7 +1,9 @@
 // Frames of the composer at each graphics level of the game's settings
 // (data/Data/DBs/ConfigDB.json), read back from the OpenGL device: leaving
-// out the passes nothing reads keeps the picture, and the anti-alias pass
-// (texels fetched, not filtered) blends edges as the linear sampler did.
+// out the passes nothing reads keeps the picture, the anti-alias pass
+// (texels fetched, not filtered) blends edges as the linear sampler did, and
+// an anti-alias followed by a colour grade, run as one pass, gives what the
+// two passes in a row give.
 #include "KyComposerTestContent.h"
 
 #include "KyGlTestVideo.h"
@@ -133,6 +135,62 @@ TEST_F(KyComposerLevelsGlTest, AntiAliasBlendsOnlyTheEdgesWithTheirFourNeighbour
     EXPECT_EQ(plain[0], smoothed[0]);
     EXPECT_EQ(plain[1], smoothed[1]);
     EXPECT_EQ(plain[2], smoothed[2]);
+}
+
+// The colour grade as the shader states it, on an RGBA frame (alpha kept).
+struct LevelsGrade {
+    KyColor contrast, tint;
+    float gammaMin, gammaMax, gammaCurve;
+};
+LevelsFrame graded(const LevelsFrame& in, const LevelsGrade& g) {
+    LevelsFrame out(in);
+    const uint8_t contrast[3] = {g.contrast.r, g.contrast.g, g.contrast.b};
+    const uint8_t tint[3] = {g.tint.r, g.tint.g, g.tint.b};
+    const float range = g.gammaMax - g.gammaMin;
+    for (size_t i = 0; i < in.size(); i += 4)
+        for (int c = 0; c < 3; ++c) {
+            const float k = float(contrast[c]) / 255.0f;
+            float v = std::clamp((float(in[i + c]) / 255.0f - 0.5f * k) / std::max(1.0f - k, 0.001f), 0.0f, 1.0f);
+            v = std::pow(std::clamp((v - g.gammaMin) / range, 0.0f, 1.0f), g.gammaCurve);
+            out[i + c] = uint8_t(std::lround(v * float(tint[c])));
+        }
+    return out;
+}
+
+TEST_F(KyComposerLevelsGlTest, AntiAliasAndGradeInOnePassGiveTheTwoPassesPicture) {
+    if (IsSkipped()) return;
+    setLevel("Desktop Low");
+    const struct {
+        const char* name;
+        LevelsGrade grade;
+    } cases[] = {
+        {"tint alone", {KyColor(0, 0, 0, 255), KyColor(255, 160, 90, 255), 0.0f, 1.0f, 1.0f}},
+        {"contrast and gamma", {KyColor(40, 20, 0, 255), KyColor(230, 255, 200, 255), 0.1f, 0.9f, 1.6f}},
+    };
+    const KyCamera neutral = services->viewports->getViewport(0).camera;
+    for (const auto& c : cases) {
+        services->viewports->setCamera(0, neutral);
+        services->config->setBool("Effects/AntiAlias", false);
+        services->config->notifyChanges();
+        const LevelsFrame plain = frame();
+        KyCamera camera = neutral;
+        KyGfxSettings& s = camera.getGfxSettings();
+        s.contrast = c.grade.contrast;
+        s.tint = c.grade.tint;
+        s.gammaMin = c.grade.gammaMin;
+        s.gammaMax = c.grade.gammaMax;
+        s.gammaCurve = c.grade.gammaCurve;
+        services->viewports->setCamera(0, camera);
+        services->config->setBool("Effects/AntiAlias", true);
+        services->config->notifyChanges();
+        const LevelsFrame both = frame();
+        // The two passes kept the blend in an 8-bit target between them;
+        // one pass grades it unrounded: a level apart at most, plus rounding.
+        const LevelsFrame expected = graded(antiAliased(plain), c.grade);
+        EXPECT_LE(largestDifference(expected, both), 2) << c.name;
+        // Both steps ran: the grade alone differs at the square's edges.
+        EXPECT_GT(largestDifference(graded(plain, c.grade), both), 10) << c.name;
+    }
 }
 
 }  // namespace

@@ -206,6 +206,40 @@ TEST_F(KyGameGfxComposerTest, AntiAliasAloneWritesTheBackBufferAndCompositesNoth
     EXPECT_FALSE(requested(t.sceneCopy));
 }
 
+TEST_F(KyGameGfxComposerTest, AntiAliasStraightBeforeTheGradeRunsInTheGradesPass) {
+    composer().antiAlias = true;
+    viewports().setViewportCount(1);
+    const struct {
+        float gammaCurve;
+        KyPostProcess::Pipeline fused;
+    } cases[] = {{1.0f, KyPostProcess::kAntiAliasTintContrast}, {2.0f, KyPostProcess::kAntiAliasTintContrastGamma}};
+    for (const auto& c : cases) {
+        KyCamera camera = viewports().getViewport(0).camera;
+        camera.getGfxSettings().tint = KyColor(255, 128, 0, 255);
+        camera.getGfxSettings().gammaCurve = c.gammaCurve;
+        viewports().setCamera(0, camera);
+        frame();
+        const auto& t = composer().getViewportTargets(0);
+        EXPECT_EQ(drawsWith(c.fused), 1) << c.gammaCurve;
+        EXPECT_EQ(drawsWith(KyPostProcess::kAntiAlias), 0);
+        EXPECT_EQ(drawsWith(KyPostProcess::kTintContrast) + drawsWith(KyPostProcess::kTintContrastGamma), 0);
+        // Straight from the scene into the back buffer: no spare target.
+        EXPECT_FALSE(requested(t.sceneCopy));
+        for (const KyNullGfx::Draw& d : gfx->getDraws())
+            if (d.pipelineState == pipeline(c.fused)) {
+                EXPECT_EQ(d.textures[0], t.scene->getColorTexture());
+                EXPECT_EQ(d.targetWidth, kGameGfxComposerDisplayWidth);
+            }
+    }
+    // A radial blur between them keeps the three passes apart.
+    viewports().setRadialBlurAmount(0, 0.3f);
+    frame();
+    EXPECT_EQ(drawsWith(KyPostProcess::kAntiAlias), 1);
+    EXPECT_EQ(drawsWith(KyPostProcess::kRadialBlur), 1);
+    EXPECT_EQ(drawsWith(KyPostProcess::kTintContrastGamma), 1);
+    EXPECT_EQ(drawsWith(KyPostProcess::kAntiAliasTintContrastGamma), 0);
+}
+
 TEST_F(KyGameGfxComposerTest, LinesEffectGradesEvenWithColourCorrectionOff) {
     services->config->setBool("Effects/ColorCorrection", false);
     services->config->notifyChanges();

@@ -2,7 +2,8 @@
 // device: it compiles and links on Mesa, and it answers exactly the
 // constants and samplers of its family and variants (the rest null and -1).
 // Then the flat course's water drawn with a program of every family gives a
-// frame of water below the horizon.
+// frame of water below the horizon, and its foam-free draws give the same
+// frame through the foam-free twin of the program as through the program.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyFrameManagers.h"
 #include "KyJsonContainer.h"
@@ -54,7 +55,8 @@ TEST_F(WaterProgramsGlTest, EveryProgramLinksAndAnswersOnlyWhatItsFamilyReads) {
     m_water.create();
     ASSERT_TRUE(m_water->init(false));
     const std::vector<std::string> names = waterProgramNames();
-    EXPECT_EQ(names.size(), 24u) << "4 + 4 plain and reflecting, decal or not; 8 + 8 with refraction too";
+    EXPECT_EQ(names.size(), 48u) << "4 + 4 plain and reflecting, decal or not; 8 + 8 with refraction too; "
+                                    "each with its foam-free twin";
     using S = KyWaterShader;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -68,11 +70,12 @@ TEST_F(WaterProgramsGlTest, EveryProgramLinksAndAnswersOnlyWhatItsFamilyReads) {
         ASSERT_TRUE(shader->getMaterial()->getProgram()->isUsable()) << "compiled and linked";
         const bool normalMap = family != "Simple", shadows = has(family, "Shadow");
         const bool reflect = has(variant, "Reflect"), refract = has(variant, "Refract"), decal = has(variant, "Decal");
+        const bool foam = !has(variant, "NoFoam");
         const struct {
             S::Sampler sampler;
             bool read;
         } samplers[] = {
-            {S::kFoamTexture, true},
+            {S::kFoamTexture, foam},
             {S::kFoamRampTexture, true},
             {S::kNormalTexture, normalMap},
             // The mirrored scene, or without it the cube in the normal-mapped families.
@@ -143,6 +146,60 @@ TEST_F(WaterProgramsGlTest, EveryFamilyDrawsWaterBelowTheHorizon) {
         EXPECT_GT(std::abs(int(bottom.b) - int(sky.b)) + std::abs(int(bottom.r) - int(sky.r)), 30)
             << "water below it: " << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b);
         shader->removeRef();
+    }
+    surface->removeRef();
+}
+
+TEST_F(WaterProgramsGlTest, FoamFreeDrawsGiveTheSameFrameThroughTheFoamFreeTwin) {
+    if (IsSkipped()) return;
+    KyCamera camera;
+    camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
+    const float pitch = 20.0f * 0.017453292f;
+    const KyVector3 eye{0, -40, 12};
+    camera.setViewMatrix(eye, eye + KyVector3(0, std::cos(pitch), -std::sin(pitch)), KyVector3(0, 0, 1));
+    m_viewports.create();
+    ASSERT_TRUE(m_viewports->init());
+    m_viewports->setViewportCount(1);
+    m_viewports->setCamera(0, camera);
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    KyWaterSurface* surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+    const KyColor sky{150, 190, 230, 255};
+    // The families chosen by the look (no program named) get their twins.
+    for (const bool normalMap : {false, true}) {
+        SCOPED_TRACE(normalMap ? "normal-mapped" : "simple");
+        KyWaterShaderDesc look;
+        look.normalMapEnabled = normalMap;
+        look.proceduralReflection = false;
+        look.refractionEnabled = false;
+        look.receiveShadows = false;
+        KyWaterShaderDesc named = look;
+        named.shaderName = look.programName();
+        std::vector<Rgb> frames[2];
+        for (int k = 0; k < 2; ++k) {
+            KyWaterShader* shader = m_water->createShader(k == 0 ? named : look);
+            ASSERT_NE(shader->getMaterial(), nullptr);
+            EXPECT_EQ(shader->getFoamFreeShader() != nullptr, k == 1);
+            m_water->getWaterRenderer()->kick();
+            m_water->getWaterRenderer()->flip();
+            m_sort->setViewport(0);
+            m_sort->setReflectionLayer(1);
+            m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+            m_sort->submitCamera(camera, 0);
+            m_sort->submitFogColor(sky);
+            m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
+            drawFrame(sky);
+            for (int y = 0; y < kProgramsFrameHeight; ++y)
+                for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
+            shader->removeRef();
+        }
+        int differing = 0, water = 0;
+        for (size_t i = 0; i < frames[0].size(); ++i) {
+            differing += !(frames[0][i] == frames[1][i]);
+            water += !(frames[0][i] == (Rgb{sky.r, sky.g, sky.b}));
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(water, kProgramsFrameWidth * kProgramsFrameHeight / 3) << "the water fills the lower frame";
     }
     surface->removeRef();
 }

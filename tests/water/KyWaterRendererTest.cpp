@@ -233,7 +233,10 @@ TEST_F(KyWaterRendererTest, DrawCommandDrawsOnlyWhatWasBuiltForItsViewport) {
     const KyNullGfx::Draw& draw = gfx->getDraws().back();
     EXPECT_EQ(draw.primitiveCount, uint32_t(record.indexCount / 3));
     EXPECT_EQ(draw.vertexCount, uint32_t(record.vertexCount));
-    EXPECT_EQ(draw.pipelineState, look->getMaterial()->getPipelineState());
+    // A draw without foam goes through the program's foam-free twin.
+    ASSERT_NE(look->getFoamFreeShader(), nullptr);
+    const KyWaterShader* by = record.foamFree ? look->getFoamFreeShader() : look;
+    EXPECT_EQ(draw.pipelineState, by->getMaterial()->getPipelineState());
 
     drawView(1, camera, [&] { renderer()->drawSurface(s, look, camera); });
     EXPECT_EQ(waterDraws(), 0u) << "nothing was built for viewport 1";

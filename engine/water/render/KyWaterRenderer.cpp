@@ -208,21 +208,33 @@ void KyWaterRenderer::drawCommand(void* data) {
 }
 
 void KyWaterRenderer::drawRecords(const Command& command) const {
-    const KyGfxSort* sort = KyGfxSort::instance();
+    KyGfxSort* sort = KyGfxSort::instance();
     KyGfx* gfx = KyGfx::instance();
     if (!sort || !gfx) return;
     const BufferSet& set = m_sets[m_drawIndex];
+    // Draws without foam go through the shader's foam-free twin where it has
+    // one, in the records' order; the command's material is bound again at
+    // the end.
+    const KyWaterShader* twin = command.shader->getFoamFreeShader();
+    KyGfxSortMaterial* const own = command.shader->getMaterial();
+    KyGfxSortMaterial* bound = own;
     for (const KyWaterSurfaceDraw& r : set.draws[sort->getRenderViewport()]) {
         if (r.surface != command.surface || r.indexCount == 0) continue;
+        const KyWaterShader* by = r.foamFree && twin ? twin : command.shader;
+        if (by->getMaterial() != bound) {
+            sort->bindMaterialInDraw(bound, by->getMaterial());
+            bound = by->getMaterial();
+        }
         KyMatrix world = KyMatrix::rotationZ(r.rotationZ);
         world.setTranslation(r.position);
-        command.shader->setConstants(r.position.z, world, {r.sizeX, r.sizeY}, m_texture.get(), r.foamFree);
+        by->setConstants(r.position.z, world, {r.sizeX, r.sizeY}, m_texture.get(), r.foamFree);
         if (wireframe) gfx->setFillMode(KyGfxFillMode::Wireframe);
         gfx->drawIndexedPrimitiveUP(KyGfxPrimitiveType::TriangleList, uint32_t(r.vertexCount),
                                     uint32_t(r.indexCount / 3), &set.indices[size_t(r.firstIndex)],
                                     &set.vertices[size_t(r.firstVertex)]);
         if (wireframe) gfx->setFillMode(KyGfxFillMode::Solid);
     }
+    if (bound != own) sort->bindMaterialInDraw(bound, own);
 }
 
 // --- worker ----------------------------------------------------------------------------------

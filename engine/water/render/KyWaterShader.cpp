@@ -23,7 +23,10 @@
 #include "KyWaterMapAsset.h"
 #include "KyWaterTexture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 const char* const KyWaterShader::kConstantNames[kConstantCount] = {
     "gTransform",       "gSurfaceSize",      "gMapSize",          "gAmbientColor",
@@ -92,9 +95,25 @@ KyWaterShader::KyWaterShader(const KyWaterShaderDesc& desc) : m_desc(desc) {
         for (int i = 0; i < kConstantCount; ++i) m_constants[i] = p->getConstantByName(kConstantNames[i]);
         for (int i = 0; i < kSamplerCount; ++i) m_samplers[i] = p->getSamplerIndexByName(kSamplerNames[i]);
     }
+    // A family's program may come with a foam-free twin.
+    KyAssetFactory* factory = KyAssetFactory::instance();
+    if (m_material && m_desc.shaderName.empty() && factory) {
+        const std::string foamFree = program + "NoFoam";
+        const std::vector<std::string>& names = factory->getAssetNames<KyShaderAsset>();
+        if (std::find(names.begin(), names.end(), foamFree) != names.end()) {
+            KyWaterShaderDesc desc = m_desc;
+            desc.shaderName = foamFree;
+            m_foamFree = new KyWaterShader(desc);
+            if (!m_foamFree->getMaterial()) {
+                m_foamFree->removeRef();
+                m_foamFree = nullptr;
+            }
+        }
+    }
 }
 
 KyWaterShader::~KyWaterShader() {
+    if (m_foamFree) m_foamFree->removeRef();
     if (KyWater* water = KyWater::instance()) water->removeShader(this);
     if (m_material)
         if (KyGfxSort* sort = KyGfxSort::instance()) sort->releaseMaterial(m_material);

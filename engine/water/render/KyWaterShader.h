@@ -69,6 +69,11 @@ public:
     int getSampler(Sampler s) const { return m_samplers[s]; }
     KyShaderAsset* getShaderAsset() const { return m_shaderAsset; }
     KyWaterMapAsset* getWaterMapAsset() const { return m_waterMapAsset; }
+    // The same look for the draws none of whose vertices carry foam, from
+    // the program without the foam ("<program>NoFoam": where the foam amount
+    // is zero the foam shows nothing, so it gives the same pixels at a lower
+    // cost); null where the content lists no such program.
+    const KyWaterShader* getFoamFreeShader() const { return m_foamFree; }
 
     // "gFoamCenter": the translation in whole foam tiles, floored.
     static void foamCenter(float tx, float ty, float foamTextureSize, float& outX, float& outY);
@@ -88,4 +93,5 @@ private:
     KyGfxSortMaterial* m_material = nullptr;
     const KyShaderConstant* m_constants[kConstantCount] = {};
     int m_samplers[kSamplerCount];
+    KyWaterShader* m_foamFree = nullptr;
 };

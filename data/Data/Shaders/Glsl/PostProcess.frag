@@ -3,8 +3,10 @@
 // COPY, GAUSS_BLUR (7 taps along gTexelOffset), RADIAL_BLUR (towards the
 // centre by gRadialBlurAmount), TINT_CONTRAST (with GAMMA: the gamma ramp
 // between gGammaMin and 1 / gGammaInvScale above it, then the curve),
-// ANTI_ALIAS (edge-weighted neighbour blend over gTexelSize) and SHIMMER
-// (ImageTexture displaced by NoiseTexture scaled by AmountTexture).
+// ANTI_ALIAS (edge-weighted neighbour blend over gTexelSize; with
+// TINT_CONTRAST too, the blend graded in the same pass, with the grade's
+// constants) and SHIMMER (ImageTexture displaced by NoiseTexture scaled by
+// AmountTexture).
 in vec2 vTexCoord0;
 out vec4 outColor;
 
@@ -26,7 +28,7 @@ layout(std140, binding = 14) uniform PostPixelConstants0 { vec2 gTexelOffset; };
 #ifdef RADIAL_BLUR
 layout(std140, binding = 14) uniform PostPixelConstants0 { float gRadialBlurAmount; };
 #endif
-#ifdef ANTI_ALIAS
+#if defined(ANTI_ALIAS) && !defined(TINT_CONTRAST)
 layout(std140, binding = 14) uniform PostPixelConstants0 { vec2 gTexelSize; };
 #endif
 #ifdef TINT_CONTRAST
@@ -42,6 +44,37 @@ layout(std140, binding = 14) uniform PostPixelConstants0 {
 #endif
 
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+
+#ifdef TINT_CONTRAST
+vec4 grade(vec4 c) {
+    vec3 graded = clamp((c.rgb - 0.5 * gContrast) / max(vec3(1.0) - gContrast, vec3(0.001)), 0.0, 1.0);
+#ifdef GAMMA
+    graded = pow(clamp((graded - gGammaMin) * gGammaInvScale, 0.0, 1.0), gGammaCurve);
+#endif
+    return vec4(graded * gTint, c.a);
+}
+#endif
+
+#ifdef ANTI_ALIAS
+vec4 antiAlias() {
+    // Source and destination are the same size, so every sample sits on a
+    // texel centre: fetched texels give what the linear sampler would, at a
+    // fraction of its cost on a software rasteriser. Neighbours clamp to the
+    // edge as the sampler does.
+    ivec2 last = textureSize(SourceTexture, 0) - 1;
+    ivec2 p = clamp(ivec2(vTexCoord0 * vec2(last + 1)), ivec2(0), last);
+    vec4 centre = texelFetch(SourceTexture, p, 0);
+    vec4 n = texelFetch(SourceTexture, ivec2(p.x, max(p.y - 1, 0)), 0);
+    vec4 s = texelFetch(SourceTexture, ivec2(p.x, min(p.y + 1, last.y)), 0);
+    vec4 e = texelFetch(SourceTexture, ivec2(min(p.x + 1, last.x), p.y), 0);
+    vec4 w = texelFetch(SourceTexture, ivec2(max(p.x - 1, 0), p.y), 0);
+    float l = luma(centre.rgb);
+    float edge = max(max(abs(luma(n.rgb) - l), abs(luma(s.rgb) - l)), max(abs(luma(e.rgb) - l), abs(luma(w.rgb) - l)));
+    // Flat areas keep their pixel; only edges blend with the neighbours.
+    float k = smoothstep(0.05, 0.25, edge) * 0.5;
+    return mix(centre, (n + s + e + w) * 0.25, k);
+}
+#endif
 
 void main() {
 #if defined(COPY)
@@ -60,30 +93,12 @@ void main() {
     for (int i = 0; i < 8; ++i)
         sum += texture(SourceTexture, vTexCoord0 + toCentre * gRadialBlurAmount * (float(i) / 7.0));
     outColor = sum / 8.0;
+#elif defined(ANTI_ALIAS) && defined(TINT_CONTRAST)
+    outColor = grade(antiAlias());
 #elif defined(TINT_CONTRAST)
-    vec4 c = texture(SourceTexture, vTexCoord0);
-    vec3 graded = clamp((c.rgb - 0.5 * gContrast) / max(vec3(1.0) - gContrast, vec3(0.001)), 0.0, 1.0);
-#ifdef GAMMA
-    graded = pow(clamp((graded - gGammaMin) * gGammaInvScale, 0.0, 1.0), gGammaCurve);
-#endif
-    outColor = vec4(graded * gTint, c.a);
+    outColor = grade(texture(SourceTexture, vTexCoord0));
 #elif defined(ANTI_ALIAS)
-    // Source and destination are the same size, so every sample sits on a
-    // texel centre: fetched texels give what the linear sampler would, at a
-    // fraction of its cost on a software rasteriser. Neighbours clamp to the
-    // edge as the sampler does.
-    ivec2 last = textureSize(SourceTexture, 0) - 1;
-    ivec2 p = clamp(ivec2(vTexCoord0 * vec2(last + 1)), ivec2(0), last);
-    vec4 centre = texelFetch(SourceTexture, p, 0);
-    vec4 n = texelFetch(SourceTexture, ivec2(p.x, max(p.y - 1, 0)), 0);
-    vec4 s = texelFetch(SourceTexture, ivec2(p.x, min(p.y + 1, last.y)), 0);
-    vec4 e = texelFetch(SourceTexture, ivec2(min(p.x + 1, last.x), p.y), 0);
-    vec4 w = texelFetch(SourceTexture, ivec2(max(p.x - 1, 0), p.y), 0);
-    float l = luma(centre.rgb);
-    float edge = max(max(abs(luma(n.rgb) - l), abs(luma(s.rgb) - l)), max(abs(luma(e.rgb) - l), abs(luma(w.rgb) - l)));
-    // Flat areas keep their pixel; only edges blend with the neighbours.
-    float k = smoothstep(0.05, 0.25, edge) * 0.5;
-    outColor = mix(centre, (n + s + e + w) * 0.25, k);
+    outColor = antiAlias();
 #elif defined(SHIMMER)
     vec2 noise = texture(NoiseTexture, vTexCoord0 * 4.0 + vec2(gTime * 0.05, gTime * 0.03)).rg * 2.0 - 1.0;
     float amount = texture(AmountTexture, vTexCoord0).r;

@@ -36,6 +36,9 @@
 // full foam (1); its blue channel is the cover itself. Foam is opaque.
 // Where the foam amount is zero the cover is zero whatever the pattern holds
 // (the renderer binds a plain texture for draws without foam).
+//   NoFoam       the program for draws none of whose vertices carry foam:
+//                the cover is zero, so the ramp's first texel alone tints
+//                the water, as the full foam computation would give.
 layout(std140, binding = 14) uniform WaterPixelConstants0 {
     vec4 gAmbientColor;
     vec4 gDiffuseColor;
@@ -174,6 +177,9 @@ void main() {
     water += vec3(highlight);
 #endif
     vec3 foam = min(gFoamAmbientColor.rgb + gFoamDiffuseColor.rgb * light, vec3(1.0));
+#ifdef NoFoam
+    vec3 ramp = texelFetch(gFoamRampTexture, ivec2(0, 0), 0).rgb;
+#else
     float pattern = texture(gFoamTexture, vFoamUv).r;
     // Softness of the patches' edges: a fraction of the shift, at least a little.
     float soft = clamp(0.3 * gFoamTextureShift, 0.05, 0.3);
@@ -189,6 +195,7 @@ void main() {
     int i1 = min(i0 + 1, rampLast);
     vec3 ramp = mix(texelFetch(gFoamRampTexture, ivec2(i0, 0), 0).rgb, texelFetch(gFoamRampTexture, ivec2(i1, 0), 0).rgb,
                     x - float(i0));
+#endif
     vec3 color = water * (1.0 - ramp.b) + foam * ramp;
     alpha = mix(alpha, 1.0, ramp.b);
     float fog = clamp((vDistance - gFogStart) * gFogInvRange, 0.0, 1.0);
