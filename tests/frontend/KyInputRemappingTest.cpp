@@ -11,6 +11,7 @@
 #include "KyInputManager.h"
 #include "KyInputRemappingEntity.h"
 #include "KyJsonReader.h"
+#include "KyParams.h"
 #include "KyParseJson.h"
 #include "KyScopedComponent.h"
 #include "KyScriptComponent.h"
@@ -309,4 +310,34 @@ TEST_F(InputRemappingTest, TheCustomMapSwitchesApplyTheStoredMapOverTheDefaults)
     pad.getScript()->fire("Disable");
     config->notifyChanges();
     EXPECT_FALSE(config->getBool("Settings/GamePadCustomMap"));
+}
+
+TEST_F(InputRemappingTest, AKeyBoundWithTheCustomMapOnIsBoundAgainAfterASaveAndARestart) {
+    KyCustomKeyboardMapSettingsEntity keys;
+    keys.getScript()->fire("Enable");
+    config->notifyChanges();
+    row.setInputType(KyInputRemappingEntity::kKeyboard);
+    row.setChannel("Boost");
+    ASSERT_TRUE(row.startCapture());
+    frame();
+    key(kKeyB, true);
+    frame();
+    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    em->broadcast("OnStorageManagerSave", KyParams());
+
+    // A new start: the defaults everywhere, then the saved settings.
+    const KyJsonContainer saved = sm->getSharedData();
+    settings.reset();
+    config->setBool("Settings/KeyboardCustomMap", false);
+    config->notifyChanges();
+    input->applyPadMapping(KyInputManager::kKeyboardSet);
+    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeySpace);
+    sm->getSharedData() = saved;
+    settings.create();
+    ASSERT_TRUE(settings->init(KySteamSettingsManager::kFeatureLevel11_0));
+    settings->postInit();
+    config->notifyChanges();
+    EXPECT_TRUE(config->getBool("Settings/KeyboardCustomMap"));
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    EXPECT_EQ(row.getText(), "(key) B");
 }
