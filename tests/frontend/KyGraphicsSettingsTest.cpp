@@ -86,7 +86,7 @@ protected:
 };
 
 // The applied step, then the queue, as "level/scale" texts.
-std::vector<std::string> stepTexts(int32_t level, float scale, const KyOptimizeSettingsEntity& e) {
+std::vector<std::string> perfTestStepTexts(int32_t level, float scale, const KyOptimizeSettingsEntity& e) {
     auto text = [](int32_t l, float s) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "%d/%.2f", int(l), double(s));
@@ -117,7 +117,7 @@ TEST_F(GraphicsSettingsTest, TheQueueStartsAtTheHigherOfHighAndTheDefaultLevel) 
         SCOPED_TRACE(c.featureLevel);
         makeSettings(c.featureLevel);
         optimize.startPerfTest();
-        const std::vector<std::string> steps = stepTexts(settings->getGraphicsLevel(), scale(), optimize);
+        const std::vector<std::string> steps = perfTestStepTexts(settings->getGraphicsLevel(), scale(), optimize);
         ASSERT_EQ(steps.size(), c.steps);
         EXPECT_EQ(settings->getGraphicsLevel(), c.firstLevel);
         EXPECT_FLOAT_EQ(scale(), 1.0f);
@@ -131,7 +131,7 @@ TEST_F(GraphicsSettingsTest, OneScaleStepUsesTheHighestScaleAndNoneQueuesNothing
     setProperty(optimize, "Num Display Scale Steps", "1");
     setProperty(optimize, "Max Display Scale", "0.9");
     optimize.startPerfTest();
-    EXPECT_EQ(stepTexts(settings->getGraphicsLevel(), scale(), optimize),
+    EXPECT_EQ(perfTestStepTexts(settings->getGraphicsLevel(), scale(), optimize),
               (std::vector<std::string>{"3/0.90", "2/0.90", "1/0.90", "0/0.90"}));
     optimize.stopPerfTest();
 
@@ -201,7 +201,7 @@ TEST_F(GraphicsSettingsTest, ASlowDeviceWalksEveryStepAndEndsAtLowAndTheLowestSc
         const size_t before = probe.calls.size();
         frames(1);
         if (probe.calls.size() != before && probe.calls.back().label == "Applied")
-            applied.push_back(stepTexts(settings->getGraphicsLevel(), scale(), optimize).front());
+            applied.push_back(perfTestStepTexts(settings->getGraphicsLevel(), scale(), optimize).front());
     }
     EXPECT_FALSE(optimize.isRunning());
     EXPECT_EQ(probe.count("NextStep"), 15);

@@ -75,8 +75,9 @@ public:
     }
     Pad pads[kControllerCount];
 };
-constexpr int32_t kStart = 0, kA = 1, kX = 3;
-constexpr int32_t kKeySpace = 39, kKeyEnter = 38, kKeyB = 12, kKeyEscape = KyInputRemappingEntity::kCancelKey;
+constexpr int32_t kRemapStart = 0, kRemapA = 1, kRemapX = 3;
+constexpr int32_t kRemapKeySpace = 39, kRemapKeyEnter = 38, kRemapKeyB = 12;
+constexpr int32_t kRemapKeyEscape = KyInputRemappingEntity::kCancelKey;
 
 class InputRemappingTest : public ::testing::Test {
 protected:
@@ -179,18 +180,18 @@ TEST_F(InputRemappingTest, CaptionsOfStoredBindings) {
 
 TEST_F(InputRemappingTest, ThePadButtonThatStartedTheCaptureIsTakenOnlyAfterItsRelease) {
     row.setChannel("Boost");
-    pads->press(kX, true);  // pad select
+    pads->press(kRemapX, true);  // pad select
     ASSERT_TRUE(row.startCapture());
     EXPECT_FALSE(row.startCapture()) << "a second start while capturing is ignored";
     EXPECT_NE(tm->findPhase(KyTickPhase::Decision)->handlers.size(), 0u);
-    key(kKeySpace, true);  // the keyboard does not count for the pad
+    key(kRemapKeySpace, true);  // the keyboard does not count for the pad
     frame();
     frame();
     EXPECT_TRUE(row.isCapturing());
-    pads->press(kX, false);
+    pads->press(kRemapX, false);
     frame();
     EXPECT_TRUE(row.isCapturing());
-    pads->press(kX, true);
+    pads->press(kRemapX, true);
     frame();
     EXPECT_FALSE(row.isCapturing());
     EXPECT_EQ(settings->getGamePadMapEntry("Boost"), "Button/X");
@@ -202,7 +203,7 @@ TEST_F(InputRemappingTest, AStickHeldAtTheStartLetsAFaceButtonWinUntilItIsReleas
     pads->pads[0].axes[0] = 1.0f;
     ASSERT_TRUE(row.startCapture());
     frame();
-    pads->press(kA, true);
+    pads->press(kRemapA, true);
     frame();
     EXPECT_EQ(settings->getGamePadMapEntry("+Steering"), "Button/A");
 
@@ -227,35 +228,35 @@ TEST_F(InputRemappingTest, AStickHeldAtTheStartLetsAFaceButtonWinUntilItIsReleas
 
 TEST_F(InputRemappingTest, APadBindingIsAppliedAtOnceWithTheCustomMapOff) {
     ASSERT_FALSE(config->getBool("Settings/GamePadCustomMap"));
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kGamePadSet).index, kA);
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kGamePadSet).index, kRemapA);
     row.setChannel("Boost");
     ASSERT_TRUE(row.startCapture());
     frame();
-    pads->press(kStart, true);  // START counts like any button
+    pads->press(kRemapStart, true);  // START counts like any button
     frame();
     EXPECT_EQ(settings->getGamePadMapEntry("Boost"), "Button/START");
     EXPECT_EQ(boundTo("Boost", KyInputManager::kGamePadSet).type, KyInputManager::kPadButton);
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kGamePadSet).index, kStart);
-    EXPECT_EQ(boundTo("Stunt", KyInputManager::kGamePadSet).index, kX) << "the other controls keep theirs";
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kGamePadSet).index, kRemapStart);
+    EXPECT_EQ(boundTo("Stunt", KyInputManager::kGamePadSet).index, kRemapX) << "the other controls keep theirs";
     EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).type, KyInputManager::kKey);
 }
 
 TEST_F(InputRemappingTest, TheKeyboardTakesTheNextFreshKeyAndIgnoresThePads) {
     row.setInputType(KyInputRemappingEntity::kKeyboard);
     row.setChannel("Boost");
-    key(kKeyEnter, true);  // the key that pressed the row
+    key(kRemapKeyEnter, true);  // the key that pressed the row
     ASSERT_TRUE(row.startCapture());
-    pads->press(kA, false);
+    pads->press(kRemapA, false);
     frame();
-    pads->press(kA, true);
+    pads->press(kRemapA, true);
     frame();
     EXPECT_TRUE(row.isCapturing()) << "a keyboard capture ignores the pads";
-    key(kKeyEnter, false);
-    key(kKeyB, true);
+    key(kRemapKeyEnter, false);
+    key(kRemapKeyB, true);
     frame();
     EXPECT_FALSE(row.isCapturing());
     EXPECT_EQ(settings->getKeyboardMapEntry("Boost"), "Key/B");
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeyB);
     EXPECT_EQ(row.getText(), "(key) B");
 }
 
@@ -264,15 +265,15 @@ TEST_F(InputRemappingTest, EscapeCancelsAndAPadCaptureNeedsAConnectedPad) {
         SCOPED_TRACE(type);
         row.setInputType(type);
         row.setChannel("Stunt");
-        key(kKeyEscape, true);  // held from before: not yet a cancel
+        key(kRemapKeyEscape, true);  // held from before: not yet a cancel
         ASSERT_TRUE(row.startCapture());
         frame();
         EXPECT_TRUE(row.isCapturing());
-        key(kKeyEscape, false);
+        key(kRemapKeyEscape, false);
         frame();
-        key(kKeyEscape, true);
+        key(kRemapKeyEscape, true);
         frame();
-        key(kKeyEscape, false);
+        key(kRemapKeyEscape, false);
         EXPECT_FALSE(row.isCapturing());
         EXPECT_EQ(tm->findPhase(KyTickPhase::Decision)->handlers.size(), 0u);
     }
@@ -298,11 +299,11 @@ TEST_F(InputRemappingTest, TheCustomMapSwitchesApplyTheStoredMapOverTheDefaults)
     config->notifyChanges();
     EXPECT_TRUE(keys.getScript()->fire("IsEnabled").boolValue);
     EXPECT_FALSE(pad.getScript()->fire("IsEnabled").boolValue);
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeyB);
     keys.getScript()->fire("Disable");
     config->notifyChanges();
     EXPECT_FALSE(keys.getScript()->fire("IsEnabled").boolValue);
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeySpace) << "off: the default mapping";
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeySpace) << "off: the default mapping";
     EXPECT_EQ(settings->getKeyboardMapEntry("Boost"), "Key/B") << "the stored map stays";
     pad.getScript()->fire("Enable");
     config->notifyChanges();
@@ -320,9 +321,9 @@ TEST_F(InputRemappingTest, AKeyBoundWithTheCustomMapOnIsBoundAgainAfterASaveAndA
     row.setChannel("Boost");
     ASSERT_TRUE(row.startCapture());
     frame();
-    key(kKeyB, true);
+    key(kRemapKeyB, true);
     frame();
-    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeyB);
     em->broadcast("OnStorageManagerSave", KyParams());
 
     // A new start: the defaults everywhere, then the saved settings.
@@ -331,13 +332,13 @@ TEST_F(InputRemappingTest, AKeyBoundWithTheCustomMapOnIsBoundAgainAfterASaveAndA
     config->setBool("Settings/KeyboardCustomMap", false);
     config->notifyChanges();
     input->applyPadMapping(KyInputManager::kKeyboardSet);
-    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeySpace);
+    ASSERT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeySpace);
     sm->getSharedData() = saved;
     settings.create();
     ASSERT_TRUE(settings->init(KySteamSettingsManager::kFeatureLevel11_0));
     settings->postInit();
     config->notifyChanges();
     EXPECT_TRUE(config->getBool("Settings/KeyboardCustomMap"));
-    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kKeyB);
+    EXPECT_EQ(boundTo("Boost", KyInputManager::kKeyboardSet).index, kRemapKeyB);
     EXPECT_EQ(row.getText(), "(key) B");
 }
