@@ -4,8 +4,9 @@
 // binds Key/B), Escape twice (saved, back to the main menu). The settings
 // blob then holds the binding and the switch; the input manager's keyboard
 // set used it at once. A second run on the same folder opens the screen
-// again and quits by Escape on the wait box: the binding is still B, and
-// nothing was rebound.
+// again: Return on a pad row with no pad connected is refused without a
+// wait box, Escape gives up the keyboard capture, the binding is still B
+// and nothing was rebound.
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -79,14 +80,18 @@ TEST(ControlsScreenRun, BoostRebindingByKeysIsSavedAndReadBackAfterARestart) {
     EXPECT_EQ(settings["KeyboardMap_v2"]["Stunt"].asString(), "Key/SHIFT") << "the others keep theirs";
     EXPECT_TRUE(settings["Settings/KeyboardCustomMap"].asBool()) << first.output;
 
-    // The second run opens the wait box on Boost and gives up with Escape.
-    at = 140;
-    inside = ",@140:Up,@142:Right";
+    // The second run first presses Return on the pad's Throttle row, which
+    // has the focus: no pad is connected, so nothing waits. Then it opens
+    // the wait box on the keyboard's Boost and gives up with Escape.
+    inside = ",@140:Return,@144:Up,@146:Right";
     at = 150;
     inside += controlsKeys(at, "Down", 15) + ",@" + std::to_string(at + 4) + ":Return,@" + std::to_string(at + 20) +
               ":Escape";
     const RunResult second = walkControls(home, inside, at + 40);
     EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("controls: no game pad is connected; +Throttle keeps its binding\n"),
+              std::string::npos)
+        << second.output;
     EXPECT_NE(second.output.find("controls: Boost keeps its binding (Escape)\n"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("controls: Boost on the keyboard is now"), std::string::npos) << second.output;
     KyJsonContainer again;
