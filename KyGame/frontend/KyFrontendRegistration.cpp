@@ -54,6 +54,12 @@
 #include "KySetDefaultSettingsEntity.h"
 #include "KySteeringSensitivitySettingsEntity.h"
 #include "KyTouchMethodSettingsEntity.h"
+// The graphics and controls screens.
+#include "KyCustomGamePadMapSettingsEntity.h"
+#include "KyCustomKeyboardMapSettingsEntity.h"
+#include "KyGraphicsLevelSettingsEntity.h"
+#include "KyInputRemappingEntity.h"
+#include "KyOptimizeSettingsEntity.h"
 
 void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyDisableInputUIAction>();
@@ -103,6 +109,12 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySetDefaultSettingsEntity>();
     registry.addEntityType<KySteeringSensitivitySettingsEntity>();
     registry.addEntityType<KyTouchMethodSettingsEntity>();
+    // The graphics and controls screens.
+    registry.addEntityType<KyCustomGamePadMapSettingsEntity>();
+    registry.addEntityType<KyCustomKeyboardMapSettingsEntity>();
+    registry.addEntityType<KyGraphicsLevelSettingsEntity>();
+    registry.addEntityType<KyInputRemappingEntity>();
+    registry.addEntityType<KyOptimizeSettingsEntity>();
     registry.addEntityType<KyChampOverviewEntity>();
     registry.addEntityType<KyChallengeOverviewEntity>();
     registry.addEntityType<KyQuickRaceOverviewEntity>();

@@ -6,7 +6,10 @@ Screens/Settings has three groups: Audio (music and effect volume), Display
 (display scale, safe zone, the 60 Hz box) and Controls (steering
 sensitivity, camera tilt, auto throttle for the pad and the keyboard, the
 touch method), each ending in a Defaults button that restores that group.
-Up and Down walk one focus chain through every row and button; Left and
+Below the Controls group, Graphics and Controls open the graphics and the
+controls screens (kyscreens_controls.py, whose screens, strings and fonts
+are listed here too). Up and Down walk one focus chain through every row
+and button; Left and
 Right step the sliders and Select toggles the boxes. Back (the button,
 Escape or pad B) saves the settings and then pops the screen.
 
@@ -147,7 +150,7 @@ def _panel(x, y, w, h):
 # The focus chain, top to bottom: left column, then right column, then Back.
 CHAIN = ["MusicVolume", "EffectVolume", "AudioDefaults", "DisplayScale", "SafeZone", "Flip60Hz", "DisplayDefaults",
          "SteeringSensitivity", "CameraTilt", "GamePadAutoThrottle", "KeyboardAutoThrottle", "ControlsDefaults",
-         "Back"]
+         "GraphicsScreen", "ControlsScreen", "Back"]
 
 
 def _neighbours(name):
@@ -196,6 +199,12 @@ def settings_screen():
         defaults("ControlsDefaults", RIGHT_X, 630),
         _entity("ControlsDefaultsAction", "KySetDefaultSettingsEntity", GamePadControls=True, KeyboardControls=True,
                 TouchTiltControls=True),
+        button("GraphicsScreen", "Settings_Graphics", RIGHT_X, 720, COLUMN_W, 64, [("OpenGraphics", "Trigger")],
+               *_neighbours("GraphicsScreen")),
+        _entity("OpenGraphics", "KyPushScreenUIAction", Screen="Screens/Graphics"),
+        button("ControlsScreen", "Settings_ControlsScreen", RIGHT_X, 800, COLUMN_W, 64,
+               [("OpenControls", "Trigger")], *_neighbours("ControlsScreen")),
+        _entity("OpenControls", "KyPushScreenUIAction", Screen="Screens/Controls"),
         button("Back", "Settings_Back", (SCREEN_W - 400) // 2, 940, 400, 80, back_targets, up, None),
         _entity("SaveSettings", "KySaveSettingsEntity"),
         _entity("GoBack", "KyPopScreenUIAction"),
@@ -222,4 +231,10 @@ def difficulty_screen():
 
 def screens():
     """Screen name -> project document."""
-    return {"Settings": settings_screen(), "Difficulty": difficulty_screen()}
+    return {"Settings": settings_screen(), "Difficulty": difficulty_screen(), **controls.screens()}
+
+
+import kyscreens_controls as controls  # noqa: E402  (uses this module's helpers)
+
+STRINGS.update(controls.STRINGS)
+FONTS.update(controls.FONTS)
