@@ -1,6 +1,10 @@
 #include "KyFrontendRegistration.h"
 
+#include "KyBoatSelectorThumbListEntity.h"
+#include "KyCareerBoatSelectorEntity.h"
+#include "KyChallengeBoatSelectorEntity.h"
 #include "KyChallengeOverviewEntity.h"
+#include "KyDecalAndNumberBoatSelectorEntity.h"
 #include "KyChampOverviewEntity.h"
 #include "KyDisableInputUIAction.h"
 #include "KyEnableInputUIAction.h"
@@ -12,11 +16,13 @@
 #include "KyNetGameShowStandingsUIAction.h"
 #include "KyNextCinematicUIAction.h"
 #include "KyNextScreenUIAction.h"
+#include "KyPaintBoatSelectorEntity.h"
 #include "KyPaintUIAction.h"
 #include "KyPauseActionGameUIAction.h"
 #include "KyPopScreenUIAction.h"
 #include "KyPushNewsScreenUIAction.h"
 #include "KyPushScreenUIAction.h"
+#include "KyQuickRaceBoatSelectorEntity.h"
 #include "KyQuickRaceOverviewEntity.h"
 #include "KyRateGameUIAction.h"
 #include "KyRestartActionGameUIAction.h"
@@ -36,6 +42,7 @@
 #include "KyStartActionGameUIAction.h"
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
+#include "KyStuntBoatSelectorEntity.h"
 #include "KyTypeRegistry.h"
 // The settings screens.
 #include "Ky60HzSettingsEntity.h"
@@ -105,4 +112,12 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyChallengeOverviewEntity>();
     registry.addEntityType<KyQuickRaceOverviewEntity>();
     registry.addEntityType<KyMenuOverviewEntity>();
+    // The boat and driver choice.
+    registry.addEntityType<KyBoatSelectorThumbListEntity>();
+    registry.addEntityType<KyCareerBoatSelectorEntity>();
+    registry.addEntityType<KyChallengeBoatSelectorEntity>();
+    registry.addEntityType<KyDecalAndNumberBoatSelectorEntity>();
+    registry.addEntityType<KyPaintBoatSelectorEntity>();
+    registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
+    registry.addEntityType<KyStuntBoatSelectorEntity>();
 }

@@ -205,8 +205,14 @@ void KyUiBoat::tickAnimation(float dt) {
 }
 
 void KyUiBoat::draw(const KyGfxDrawParams& params) {
-    if (m_boatModel && m_boatModel->hasModel()) m_boatModel->draw(displayMatrix, params, 0.0f);
-    if (m_driverModel && m_driverModel->hasModel()) m_driverModel->draw(driverOffset * displayMatrix, params, 0.0f);
+    if (m_boatModel && m_boatModel->hasModel()) {
+        m_boatModel->color = boatTint;
+        m_boatModel->draw(displayMatrix, params, 0.0f);
+    }
+    if (m_driverModel && m_driverModel->hasModel()) {
+        m_driverModel->color = driverTint;
+        m_driverModel->draw(driverOffset * displayMatrix, params, 0.0f);
+    }
 }
 
 void KyUiBoat::tickFsm(float dt) {
