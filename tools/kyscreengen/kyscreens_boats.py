@@ -79,7 +79,7 @@ def strip(name, y):
         "Cursor Image": CURSOR, "Cursor Size": {"X": 52, "Y": 52},
         "Unlocked Icon": ICON, "Locked Icon": ICON_LOCKED, "Icon Size": {"X": 36, "Y": 36},
         "Outline Inside Texture": BORDER_INSIDE, "Outline Outside Texture": BORDER_OUTSIDE,
-        "Outline Color": GOLD, "Outline Thickness": 8, "Outline Size": 64}}}
+        "Outline Color": GOLD, "Outline Thickness": 6, "Outline Size": 58}}}
 
 
 def small_button(g, name, string_id, x, y, pressed_targets):
@@ -115,13 +115,13 @@ def quick_race_boat_screen(g):
         g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 680, 1000, 90),
         g.game_text("BoatDesc", "Boat_SelectedDesc", "LoadingTip", 210, 760, 1200, 60),
         g.game_text("DriverName", "Boat_SelectedDriver", "LoadingTip", 210, 820, 1200, 50),
-        strip("BoatStrip", 870),
-        strip("SkinStrip", 920),
-        strip("DriverStrip", 970),
+        strip("BoatStrip", 862),
+        strip("SkinStrip", 928),
+        strip("DriverStrip", 994),
         small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         small_button(g, "Next", "Boat_Next", 1320, 480, [("Selector", "SelectNextBoat")]),
-        small_button(g, "Race", "Boat_Race", 1320, 960, race),
-        small_button(g, "Back", "Boat_Back", 60, 960, back),
+        small_button(g, "Race", "Boat_Race", 1320, 900, race),
+        small_button(g, "Back", "Boat_Back", 60, 900, back),
         key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
         key(g, "KeyRight", "Right", [("Selector", "SelectNextBoat")]),
         key(g, "KeyUp", "Up", [("Selector", "SelectPrevSkin")]),
