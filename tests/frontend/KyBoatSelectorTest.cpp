@@ -25,6 +25,7 @@
 #include "KyGfxSort.h"
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
+#include "KyPaintBoatSelectorEntity.h"
 #include "KyJsonContainer.h"
 #include "KyNullGfx.h"
 #include "KyParams.h"
@@ -468,6 +469,22 @@ TEST_F(SelectorTest, TheDecalAndNumberSelectorStoresWhatTheGridsSet) {
     EXPECT_EQ(game->findBoat("BoatA")->decalName, "Flame");
     managers.em->broadcast("SetDecalNumber", KyParams());
     EXPECT_EQ(s.getDecalNumber(), 0) << "no number reads 0";
+}
+
+TEST_F(SelectorTest, ThePaintPreviewWearsTheColoursBeingPicked) {
+    BroadcastLog log;
+    KyPaintBoatSelectorEntity s;
+    s.postLoad();
+    util->paintColorNames() = {"Yellow", "Orange", "Red"};
+    tick(s);
+    EXPECT_EQ(log.skins.back(), "Star " + std::to_string(game->findBoat("BoatA")->decalNumber) + " Yellow Orange Red");
+    const size_t shown = log.skins.size();
+    tick(s);
+    EXPECT_EQ(log.skins.size(), shown) << "an unchanged skin is not broadcast again";
+    util->paintColorNames()[2] = "White";
+    tick(s);
+    EXPECT_EQ(log.skins.size(), shown + 1);
+    EXPECT_EQ(s.getDisplayConfig().colors[2], "White");
 }
 
 TEST(StuntSelectorMath, RampsReachTheAngleAndTheClipBlendsInAndOut) {
