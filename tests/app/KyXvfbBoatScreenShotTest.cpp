@@ -64,3 +64,41 @@ TEST(XvfbBoatScreenShot, TheBoatScreenShowsItsStripsWithTheirCursors) {
     // The strips lie across x 510..1110 at y 862, 928 and 994, each 56 high.
     for (float y : {862.0f, 928.0f, 994.0f}) EXPECT_GT(boatShotGold(screen, 500, y, 620, 56), 20) << "strip at " << y;
 }
+
+// The paint screen in the sandbox (a screen project shown over the scene):
+// the current career boat turns in the paint the paint action holds, over
+// Randomize, Undo and Accept: the sample boat's own orange fills part of
+// the preview's rectangle.
+// KY_PAINT_SHOT_PNG=<path> also writes the screen (docs/paint-screen.png).
+TEST(XvfbBoatScreenShot, ThePaintScreenShowsTheCareerBoatOverItsButtons) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
+    char pattern[] = "/tmp/ky_xvfb_paint_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    fs::create_directories(dir + "/fb");
+    const std::string log = dir + "/log", copy = dir + "/screen.xwd";
+    const std::string script =
+        "'" + std::string(KY_OSTREL_PATH) + "' --GameMode=Sandbox --SandboxProject=Projects/Screens/Paint.kyprj " +
+        "--GraphicsLevel=Low --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " +
+        log + " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q 'fade: OnFadeInComplete' " + log +
+        " && break; sleep 0.1; done; sleep 4; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";
+    runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
+             "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
+    std::ifstream in(log);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    XvfbScreenFile screen;
+    ASSERT_TRUE(screen.read(copy)) << output;
+    fs::remove_all(dir);
+    if (const char* png = std::getenv("KY_PAINT_SHOT_PNG"))
+        EXPECT_TRUE(kyWriteTestPng(png, screen.rgba().data(), screen.width, screen.height)) << png;
+    EXPECT_NE(output.find("KySandboxGameMode: the project is a screen"), std::string::npos) << output;
+    // The sample boat's own orange ("Flame") inside the preview's rectangle.
+    int orange = 0;
+    for (int py = int(150 * kBoatShotScale); py < int(710 * kBoatShotScale); ++py)
+        for (int px = int(kBoatShotLeft + 360 * kBoatShotScale); px < int(kBoatShotLeft + 1260 * kBoatShotScale); ++px) {
+            int c[3];
+            screen.rgb(px, py, c);
+            orange += c[0] > 180 && c[1] > 70 && c[1] < 170 && c[2] < 80;
+        }
+    EXPECT_GT(orange, 500) << "the boat in its paint";
+}

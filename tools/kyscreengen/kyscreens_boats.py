@@ -83,8 +83,8 @@ def strip(name, y):
 
 
 def small_button(g, name, string_id, x, y, pressed_targets):
-    """A button of 240 x 80 whose "Pressed" fires (entity, plug) pairs in order."""
-    rect = {"X": x, "Y": y, "W": 240, "H": 80}
+    """A button of 300 x 80 whose "Pressed" fires (entity, plug) pairs in order."""
+    rect = {"X": x, "Y": y, "W": 300, "H": 80}
     return {"type": "KyGameButtonEntity", "name": name, "data": {
         "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
                        "String ID": string_id, "Selected Texture": "UI/ButtonSelected",
@@ -119,8 +119,8 @@ def quick_race_boat_screen(g):
         strip("SkinStrip", 928),
         strip("DriverStrip", 994),
         small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
-        small_button(g, "Next", "Boat_Next", 1320, 480, [("Selector", "SelectNextBoat")]),
-        small_button(g, "Race", "Boat_Race", 1320, 900, race),
+        small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
+        small_button(g, "Race", "Boat_Race", 1260, 900, race),
         small_button(g, "Back", "Boat_Back", 60, 900, back),
         key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
         key(g, "KeyRight", "Right", [("Selector", "SelectNextBoat")]),
@@ -144,8 +144,8 @@ def paint_screen(g):
         g.game_text("Heading", "Paint_Heading", "LoadingTitle", 310, 40, 1000, 100),
         selector,
         g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 700, 1000, 90),
-        small_button(g, "Randomize", "Paint_Randomize", 330, 860, [("Paint", "Randomize")]),
-        small_button(g, "Undo", "Paint_Undo", 690, 860, [("Paint", "Undo")]),
+        small_button(g, "Randomize", "Paint_Randomize", 270, 860, [("Paint", "Randomize")]),
+        small_button(g, "Undo", "Paint_Undo", 660, 860, [("Paint", "Undo")]),
         small_button(g, "Accept", "Paint_Accept", 1050, 860, [("Paint", "Accept"), ("GoBack", "Trigger")]),
         key(g, "KeyRandomize", "Select", [("Paint", "Randomize")]),
         key(g, "KeyBack", "Back", [("Paint", "Undo"), ("GoBack", "Trigger")]),
