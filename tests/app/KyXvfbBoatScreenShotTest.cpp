@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,8 @@ TEST(XvfbBoatScreenShot, TheBoatScreenShowsItsStripsWithTheirCursors) {
 
 // The paint screen in the sandbox (a screen project shown over the scene):
 // the current career boat turns in the paint the paint action holds, over
-// Randomize, Undo and Accept: the sample boat's own orange fills part of
-// the preview's rectangle.
+// Randomize, Undo and Accept: the driver stands in the preview's
+// rectangle (the sample boat's own paint is black, as on the podium).
 // KY_PAINT_SHOT_PNG=<path> also writes the screen (docs/paint-screen.png).
 TEST(XvfbBoatScreenShot, ThePaintScreenShowsTheCareerBoatOverItsButtons) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
@@ -92,13 +93,13 @@ TEST(XvfbBoatScreenShot, ThePaintScreenShowsTheCareerBoatOverItsButtons) {
     if (const char* png = std::getenv("KY_PAINT_SHOT_PNG"))
         EXPECT_TRUE(kyWriteTestPng(png, screen.rgba().data(), screen.width, screen.height)) << png;
     EXPECT_NE(output.find("KySandboxGameMode: the project is a screen"), std::string::npos) << output;
-    // The sample boat's own orange ("Flame") inside the preview's rectangle.
-    int orange = 0;
+    // The driver (grey) stands inside the preview's rectangle.
+    int grey = 0;
     for (int py = int(150 * kBoatShotScale); py < int(710 * kBoatShotScale); ++py)
         for (int px = int(kBoatShotLeft + 360 * kBoatShotScale); px < int(kBoatShotLeft + 1260 * kBoatShotScale); ++px) {
             int c[3];
             screen.rgb(px, py, c);
-            orange += c[0] > 180 && c[1] > 70 && c[1] < 170 && c[2] < 80;
+            grey += c[0] > 60 && std::abs(c[0] - c[1]) < 20 && std::abs(c[1] - c[2]) < 20;
         }
-    EXPECT_GT(orange, 500) << "the boat in its paint";
+    EXPECT_GT(grey, 200) << "the driver in the preview";
 }
