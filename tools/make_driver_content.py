@@ -14,6 +14,8 @@ clips:
                                        five-bone skeleton: Pelvis (root),
                                        Chest, Head, ArmL, ArmR; every vertex
                                        follows one bone
+  data/Data/Models/DriverSlim.json     the second driver on the same
+                                       skeleton: slimmer, a larger head
   data/Data/Models/DriverTurn.json     3 frames: upper body rolled left,
                                        upright, right (sampled by steering)
   data/Data/Models/DriverBounce.json   3 frames: the whole body 5 cm down,
@@ -99,14 +101,19 @@ def skinned_document(name, bones, vertices, indices, material, uvs=None):
     }}
 
 
-def driver_model():
+# The second driver: the same bones (so the same clips play), slimmer limbs
+# and body, a larger head.
+SLIM_BOXES = [(0.16, 0.13, 0.15), (0.15, 0.1, 0.24), (0.15, 0.15, 0.15), (0.045, 0.2, 0.045), (0.045, 0.2, 0.045)]
+
+
+def driver_model(name="Driver", boxes=BOXES):
     vertices, indices = [], []
-    for b, ((_, _, centre), half) in enumerate(zip(BONES, BOXES)):
+    for b, ((_, _, centre), half) in enumerate(zip(BONES, boxes)):
         for normal, quad in box_faces(centre, half):
             base = len(vertices)
             vertices += [(p, normal, b) for p in quad]
             indices += [base, base + 1, base + 2, base, base + 2, base + 3]
-    return skinned_document("Driver", BONES, vertices, indices, "Driver")
+    return skinned_document(name, BONES, vertices, indices, "Driver")
 
 
 # The sample boat's bones: the hull's root and a fin hinged on each deck
@@ -216,6 +223,7 @@ def main():
     write(models / "SampleBoatRig.json", boat_rig())
     write(models / "BoatTransform.json", boat_transform())
     write(models / "Driver.json", driver_model())
+    write(models / "DriverSlim.json", driver_model("DriverSlim", SLIM_BOXES))
     write(models / "DriverTurn.json", clip([upper_body_roll(-0.3), upper_body_roll(0.0), upper_body_roll(0.3)]))
     write(models / "DriverBounce.json", clip([frame(offset=(0, 0, -0.05)), frame(), frame(offset=(0, 0, 0.05))]))
     write(models / "DriverStart.json", clip(one_shot([4], (0.0, 1.0, 0.0), -1.2, 4)))

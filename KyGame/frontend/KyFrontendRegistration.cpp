@@ -1,6 +1,10 @@
 #include "KyFrontendRegistration.h"
 
+#include "KyBoatSelectorThumbListEntity.h"
+#include "KyCareerBoatSelectorEntity.h"
+#include "KyChallengeBoatSelectorEntity.h"
 #include "KyChallengeOverviewEntity.h"
+#include "KyDecalAndNumberBoatSelectorEntity.h"
 #include "KyChampOverviewEntity.h"
 #include "KyDisableInputUIAction.h"
 #include "KyEnableInputUIAction.h"
@@ -13,11 +17,13 @@
 #include "KyNetGameShowStandingsUIAction.h"
 #include "KyNextCinematicUIAction.h"
 #include "KyNextScreenUIAction.h"
+#include "KyPaintBoatSelectorEntity.h"
 #include "KyPaintUIAction.h"
 #include "KyPauseActionGameUIAction.h"
 #include "KyPopScreenUIAction.h"
 #include "KyPushNewsScreenUIAction.h"
 #include "KyPushScreenUIAction.h"
+#include "KyQuickRaceBoatSelectorEntity.h"
 #include "KyQuickRaceOverviewEntity.h"
 #include "KyRateGameUIAction.h"
 #include "KyRestartActionGameUIAction.h"
@@ -38,6 +44,7 @@
 #include "KyStartActionGameUIAction.h"
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
+#include "KyStuntBoatSelectorEntity.h"
 #include "KyTypeRegistry.h"
 // The settings screens.
 #include "Ky60HzSettingsEntity.h"
@@ -121,4 +128,12 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyMenuOverviewEntity>();
     registry.addEntityType<KySeriesOverviewEntity>();
     registry.addEntityType<KyEventOverviewEntity>();
+    // The boat and driver choice.
+    registry.addEntityType<KyBoatSelectorThumbListEntity>();
+    registry.addEntityType<KyCareerBoatSelectorEntity>();
+    registry.addEntityType<KyChallengeBoatSelectorEntity>();
+    registry.addEntityType<KyDecalAndNumberBoatSelectorEntity>();
+    registry.addEntityType<KyPaintBoatSelectorEntity>();
+    registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
+    registry.addEntityType<KyStuntBoatSelectorEntity>();
 }

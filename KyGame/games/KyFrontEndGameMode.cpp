@@ -232,14 +232,26 @@ void KyFrontEndGameMode::exit() {
         if (m_eventKind == "ChallengeEvent") current.noCops = chosen.noCops;
     };
     if (m_eventKind == "QuickRaceEvent") {
-        // Until the quick-race screen exists, the constants hold the whole
-        // quick race: its event and its boat.
+        // The constants hold the quick race's event and a boat for runs
+        // that start it without the screens.
         const KyJsonContainer& quick = util->getDatabase("ConstantDB")["GameConfigs"]["QuickRace"];
         if (quick.getType() != KyJsonContainer::kObject) kyLog("FrontEnd: the constants hold no quick race\n");
         current.resetForQuickRace();
         current.loadFromJson(quick["Config"]);
         keepCarouselTrack();
         if (quick["GameData"].getType() == KyJsonContainer::kObject) gameData = quick["GameData"];
+        // The boat screen's choice, once it was accepted, builds the player's boat.
+        if (static_cast<const KyJsonContainer&>(storage->getGameData())["QuickRaceConfig"].getType() ==
+            KyJsonContainer::kObject) {
+            KyJsonContainer& boats = gameData["Boats"];
+            if (boats.getType() != KyJsonContainer::kArray) boats.makeArray();
+            if (boats.size() < 1) boats.append();
+            KyJsonContainer& props = boats[0]["Properties"];
+            std::string shownName;
+            static_cast<const KyJsonContainer&>(props)["DisplayName"].getValue(shownName);
+            KyGameSetup::fillBoatFromQuickRaceConfig(current.difficulty, props);
+            if (!shownName.empty()) props["DisplayName"].putValue(shownName);
+        }
     } else if (m_eventKind == "ChallengeEvent") {
         if (!chooseChallengeTrack(*util, current)) kyLog("FrontEnd: no track offers a challenge\n");
         keepCarouselTrack();

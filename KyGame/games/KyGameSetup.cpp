@@ -8,6 +8,7 @@
 #include "KyGameMode.h"
 #include "KyGameServicesManager.h"
 #include "KyGameUtil.h"
+#include "KyLog.h"
 #include "KyRacer.h"
 #include "KyRand.h"
 #include "KyStorageManager.h"
@@ -279,6 +280,7 @@ void KyGameSetup::fillBoatFromQuickRaceConfig(int32_t difficulty, KyJsonContaine
     for (const char* stat : {"Accel", "Speed", "Handling", "Boost"}) props[stat].putValue(level);
     props["DriverType"].putValue("Human");
     props["DisplayName"].putValue(KyGameMode::localise(driver));
+    kyLog("quick race: the player races %s with %s\n", boat.c_str(), driver.c_str());
 }
 
 void KyGameSetup::selectQuickRaceOpponents(const KyJsonContainer& boats, int32_t difficulty) {

@@ -1,7 +1,7 @@
 // The menus of the real program walked by injected keys, headless: the
 // title, Return to the main menu's carousel, Left on its first entry, Right
-// to Quick Race, Return to the track carousel, Return on "Sample", the
-// race; Escape pauses, Return on Resume goes on, Escape again and Down,
+// to Quick Race, Return to the track carousel, Return on "Sample", Right
+// to the second boat and Return on the boat screen, the race in that boat; Escape pauses, Return on Resume goes on, Escape again and Down,
 // Down, Return on Quit take the race back to the main menu, which opens on
 // Quick Race again, so four Rights reach Quit, and Return ends the program
 // with code 0. A second run in the same save folder opens on Quit, kept
@@ -37,7 +37,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     const std::string saves = pattern;
     const RunResult r = runOstrel(
         "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 960 "
-        "--KeyScript=@12:Return,@50:Return,@70:Left,@75:Right,@85:Return,@105:Return,30:Escape,45:Return,60:Escape,"
+        "--KeyScript=@12:Return,@50:Return,@70:Left,@75:Right,@85:Return,@105:Return,@115:Right,@125:Return,30:Escape,45:Return,60:Escape,"
         "75:Down,77:Down,79:Return,@550:Right,@554:Right,@558:Right,@562:Right,@570:Return --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content", "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(r.exitCode, 0) << r.output;
@@ -45,7 +45,8 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     EXPECT_TRUE(inOrder(r.output, {"game mode: TitleSequence", "title: screen Screens/TitleTallowin",
                                    "title: on to the next screen", "game mode: FrontEnd",
                                    "frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
-                                   "frontend: screen Screens/QuickRace", "game mode: Action", "race: paused",
+                                   "frontend: screen Screens/QuickRace", "frontend: screen Screens/QuickRaceBoat",
+                                   "quick race: the player races Police with Default", "game mode: Action", "race: paused",
                                    "pause: screen Screens/Pause",
                                    "race: resumed", "race: paused", "pause: screen Screens/Pause", "race: resumed",
                                    "game mode: FrontEnd", "frontend: screen Screens/MainMenu",

@@ -7,8 +7,8 @@ championship carousels it opens.
                         a tap) move them, Enter or a tap on the centred one
                         picks it; the centred entry is kept with the
                         settings ("Profile")
-  Screens/QuickRace     the tracks of the quick race; picking one starts the
-                        race on it
+  Screens/QuickRace     the tracks of the quick race; picking one opens the
+                        boat choice
   Screens/Challenge     the tracks of the challenge; picking one starts the
                         challenge on it
   Screens/Championship  the championships, the start of a split-screen game
@@ -181,10 +181,10 @@ def track_screen(g, heading, overview_type, chosen_action, chosen_props):
 
 
 def quick_race_screen(g):
-    """Screens/QuickRace: until the boat choice lands, picking a track starts
-    the quick race on it."""
-    return track_screen(g, "QuickRace_Heading", "KyQuickRaceOverviewEntity", "KyStartActionGameUIAction",
-                        {"Type": "QuickRaceEvent"})
+    """Screens/QuickRace: picking a track opens the boat choice
+    (Screens/QuickRaceBoat, kyscreens_boats.py), which starts the race."""
+    return track_screen(g, "QuickRace_Heading", "KyQuickRaceOverviewEntity", "KyPushScreenUIAction",
+                        {"Screen": "Screens/QuickRaceBoat"})
 
 
 def challenge_screen(g):

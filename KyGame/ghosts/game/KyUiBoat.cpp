@@ -111,10 +111,15 @@ void KyUiBoat::setConfig(const Config& config) {
         ++m_boatLoads;
         KyJsonContainer boatDB;
         if (KyAssetFactory::readDatabase("BoatDB", boatDB)) {
+            // A boat's entry names what differs from the "Default" entry.
             const KyJsonContainer& entry = boatDB[config.boat.c_str()];
+            const KyJsonContainer& fallback = boatDB["Default"];
             std::string model, transform;
+            KyDataUtil::getValue(fallback["Animated Model"], model);
             KyDataUtil::getValue(entry["Animated Model"], model);
+            KyDataUtil::getValue(fallback["Transform Anim"], transform);
             KyDataUtil::getValue(entry["Transform Anim"], transform);
+            KyDataUtil::getValue(fallback["Collision Box"], m_collisionBox);
             KyDataUtil::getValue(entry["Collision Box"], m_collisionBox);
             if (!model.empty()) {
                 if (!m_boatModel) {
@@ -137,8 +142,10 @@ void KyUiBoat::setConfig(const Config& config) {
         ++m_driverLoads;
         KyJsonContainer driverDB;
         std::string model;
-        if (KyAssetFactory::readDatabase("DriverDB", driverDB))
+        if (KyAssetFactory::readDatabase("DriverDB", driverDB)) {
+            KyDataUtil::getValue(driverDB["Default"]["Animated Model"], model);
             KyDataUtil::getValue(driverDB[config.driver.c_str()]["Animated Model"], model);
+        }
         if (!model.empty()) {
             if (!m_driverModel) {
                 m_driverModel = std::make_unique<KyAnimatedModelInstance>();
@@ -205,8 +212,14 @@ void KyUiBoat::tickAnimation(float dt) {
 }
 
 void KyUiBoat::draw(const KyGfxDrawParams& params) {
-    if (m_boatModel && m_boatModel->hasModel()) m_boatModel->draw(displayMatrix, params, 0.0f);
-    if (m_driverModel && m_driverModel->hasModel()) m_driverModel->draw(driverOffset * displayMatrix, params, 0.0f);
+    if (m_boatModel && m_boatModel->hasModel()) {
+        m_boatModel->color = boatTint;
+        m_boatModel->draw(displayMatrix, params, 0.0f);
+    }
+    if (m_driverModel && m_driverModel->hasModel()) {
+        m_driverModel->color = driverTint;
+        m_driverModel->draw(driverOffset * displayMatrix, params, 0.0f);
+    }
 }
 
 void KyUiBoat::tickFsm(float dt) {

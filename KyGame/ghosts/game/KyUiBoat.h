@@ -59,6 +59,9 @@ public:
     KyMatrix displayMatrix;
     KyMatrix driverOffset;
     float transformPosition = 0.0f;
+    // Colours the boat and the driver model are drawn in (white: as they are).
+    KyColor boatTint{255, 255, 255, 255};
+    KyColor driverTint{255, 255, 255, 255};
     KyFSM& getStateMachine() { return m_fsm; }
 
     const Config& getConfig() const { return m_config; }
