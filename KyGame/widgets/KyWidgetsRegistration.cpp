@@ -9,6 +9,8 @@
 #include "KyHUDCountdownTimerEntity.h"
 #include "KyHUDEliminatedNameEntity.h"
 #include "KyHUDEntity.h"
+#include "KyHUDMiniMapEntity.h"
+#include "KyHUDStuntChainEntity.h"
 #include "KyHUDTextElementEntity.h"
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
@@ -28,6 +30,8 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyHUDBoostMeterEntity>();
     registry.addEntityType<KyHUDBoostIndicatorEntity>();
     registry.addEntityType<KyHUDBoostChainEntity>();
+    registry.addEntityType<KyHUDMiniMapEntity>();
+    registry.addEntityType<KyHUDStuntChainEntity>();
     registry.addEntityType<KyHorizontalListEntity>();
     registry.addEntityType<KyHorizontalListItemEntity>();
 }
