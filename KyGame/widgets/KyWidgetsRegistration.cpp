@@ -10,7 +10,11 @@
 #include "KyHUDEliminatedNameEntity.h"
 #include "KyHUDEntity.h"
 #include "KyHUDMiniMapEntity.h"
+#include "KyHUDOnScreenAxisEntity.h"
+#include "KyHUDOnScreenButtonEntity.h"
 #include "KyHUDStuntChainEntity.h"
+#include "KyHUDStuntGestureEntity.h"
+#include "KyHUDStuntScoreFlourishEntity.h"
 #include "KyHUDTextElementEntity.h"
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
@@ -32,6 +36,10 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyHUDBoostChainEntity>();
     registry.addEntityType<KyHUDMiniMapEntity>();
     registry.addEntityType<KyHUDStuntChainEntity>();
+    registry.addEntityType<KyHUDStuntGestureEntity>();
+    registry.addEntityType<KyHUDStuntScoreFlourishEntity>();
+    registry.addEntityType<KyHUDOnScreenAxisEntity>();
+    registry.addEntityType<KyHUDOnScreenButtonEntity>();
     registry.addEntityType<KyHorizontalListEntity>();
     registry.addEntityType<KyHorizontalListItemEntity>();
 }

@@ -5,7 +5,15 @@
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
+#include "KyFakeSys.h"
+#include "KyGameTextEntity.h"
+#include "KyHUDOnScreenAxisEntity.h"
+#include "KyHUDOnScreenButtonEntity.h"
 #include "KyHUDStuntChainEntity.h"
+#include "KyHUDStuntGestureEntity.h"
+#include "KyHUDStuntScoreFlourishEntity.h"
+#include "KyHumanDriver.h"
+#include "KyInputManager.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
 #include "KyScopedComponent.h"
@@ -236,4 +244,170 @@ TEST_F(StuntHudTest, TheWalkUpTheParentsStopsAtAMissingOrRepeatedParentAndAtTheC
     EXPECT_FLOAT_EQ(chain.getTiles()[0].halves[0].dest.x, 0.0f) << "no parent: an empty tile";
     EXPECT_FLOAT_EQ(chain.getTiles()[0].position.x, -10.0f) << "sliding in from 0";
     chain.preRelease();
+}
+
+namespace {
+KyVector2 stuntUnits(float x, float y) { return KyVector2(x / 1620.0f, y / 1080.0f); }
+}  // namespace
+
+TEST_F(StuntHudTest, SwipesGiveLettersByLengthAndAngle) {
+    KyHUDStuntGestureEntity gestures;
+    const struct {
+        float dx, dy;
+        char letter;
+    } swipes[] = {{12.0f, 0.0f, 'R'}, {8.0f, 0.0f, 0},       {-12.0f, 0.0f, 'L'}, {0.0f, -12.0f, 'U'},
+                  {0.0f, 12.0f, 'D'}, {20.0f, 20.0f, 'R'},   {-20.0f, -20.0f, 'L'},
+                  {20.0f * 0.6427876f, 20.0f * 0.7660444f, 'D'}};  // 50 degrees below the horizontal
+    for (const auto& s : swipes) EXPECT_EQ(gestures.classify(stuntUnits(s.dx, s.dy)), s.letter) << s.dx << "," << s.dy;
+}
+
+TEST_F(StuntHudTest, BothSidesTrackTheirFingersAndTheLettersClearAfterOneLifts) {
+    KyBoatEntity boat;
+    boat.setDriver(std::make_unique<KyHumanDriver>(boat));
+    manager->addBoat(&boat);
+    auto& human = static_cast<KyHumanDriver&>(*boat.getDriver());
+    KyHUDStuntGestureEntity gestures;
+    stuntSet(gestures, "Left Rect", R"({"X": 0, "Y": 0, "W": 810, "H": 1080})");
+    stuntSet(gestures, "Right Rect", R"({"X": 810, "Y": 0, "W": 810, "H": 1080})");
+    gestures.touch(3, 0, stuntUnits(200, 500));
+    gestures.touch(5, 0, stuntUnits(1200, 500));
+    gestures.touch(3, 2, stuntUnits(212, 500));
+    gestures.touch(5, 2, stuntUnits(1200, 480));
+    gestures.tick(0.1f);
+    EXPECT_EQ(gestures.getLeft().gesture, 'R');
+    EXPECT_EQ(gestures.getRight().gesture, 'U');
+    EXPECT_EQ(human.onScreenGestures[0], 'R');
+    EXPECT_EQ(human.onScreenGestures[1], 'U');
+    gestures.touch(5, 2, stuntUnits(1200, 496));
+    EXPECT_EQ(gestures.getRight().gesture, 0) << "back within the line length";
+    gestures.touch(5, 2, stuntUnits(1200, 480));
+
+    gestures.touch(3, 1, stuntUnits(212, 500));  // the left finger lifts
+    EXPECT_FALSE(gestures.getLeft().active);
+    EXPECT_TRUE(gestures.getRight().active);
+    gestures.tick(0.3f);
+    EXPECT_EQ(human.onScreenGestures[0], 'R') << "still within the time-out";
+    gestures.tick(0.3f);
+    EXPECT_EQ(gestures.getLeft().gesture, 0);
+    EXPECT_EQ(gestures.getRight().gesture, 0) << "both clear together";
+    EXPECT_EQ(human.onScreenGestures[1], 0);
+
+    // In split screen the touches are tracked but no driver hears of them.
+    KyBoatEntity second;
+    second.setDriver(std::make_unique<KyHumanDriver>(second));
+    manager->addBoat(&second);
+    gestures.touch(7, 0, stuntUnits(300, 300));
+    gestures.touch(8, 0, stuntUnits(1300, 300));
+    gestures.touch(7, 2, stuntUnits(300, 320));
+    gestures.tick(0.1f);
+    EXPECT_EQ(gestures.getLeft().gesture, 'D');
+    EXPECT_EQ(human.onScreenGestures[0], 0);
+    manager->removeBoat(&second);
+    manager->removeBoat(&boat);
+}
+
+TEST_F(StuntHudTest, AScoreGainGrowsRisesAndFadesOverItsDuration) {
+    KyBoatEntity* boat = addBoat();
+    KyHUDStuntScoreFlourishEntity flourish;
+    flourish.postLoad();
+    flourish.tick(0.1f);
+    EXPECT_FALSE(flourish.isActive()) << "no gain yet";
+    boat->stuntScore = 1500;
+    flourish.tick(0.1f);
+    ASSERT_TRUE(flourish.isActive());
+    EXPECT_EQ(flourish.getText(), "+1500");
+    const KyVector2 start = flourish.getStartPosition();
+    const struct {
+        float p, scale, rise, alpha;
+    } looks[] = {{0.0f, 1.0f, 0.0f, 1.0f}, {0.5f, 2.5f, -200.0f, 0.5f}, {1.0f, 4.0f, -400.0f, 0.0f}};
+    for (const auto& l : looks) {
+        const KyHUDStuntScoreFlourishEntity::Look look = flourish.getLook(l.p);
+        EXPECT_FLOAT_EQ(look.scale, l.scale) << l.p;
+        EXPECT_FLOAT_EQ(look.position.y - start.y, l.rise) << l.p;
+        EXPECT_FLOAT_EQ(look.position.x, start.x) << l.p;
+        EXPECT_FLOAT_EQ(look.alpha, l.alpha) << l.p;
+    }
+    for (int i = 0; i < 19; ++i) flourish.tick(0.1f);
+    EXPECT_TRUE(flourish.isActive());
+    boat->stuntScore = 1700;
+    flourish.tick(0.1f);
+    EXPECT_EQ(flourish.getText(), "+200") << "a rise restarts it with the new gain only";
+    EXPECT_FLOAT_EQ(flourish.getTimer(), 0.0f);
+    for (int i = 0; i < 21; ++i) flourish.tick(0.1f);
+    EXPECT_FALSE(flourish.isActive());
+}
+
+// The on-screen controls on a machine that reports a touch screen, with
+// touch method A.
+struct OnScreenTest : StuntHudTest {
+    void SetUp() override {
+        StuntHudTest::SetUp();
+        sys.touchPresent = true;
+        input.create();
+        ASSERT_TRUE(input->initFromData(parse(R"({"Axes": [{"Name": "Steering"}], "Buttons": [{"Name": "Boost"}]})"),
+                                        "Full"));
+        KyGameTextEntity::hooks().controlMethod = [] { return 3; };
+    }
+    void TearDown() override {
+        KyGameTextEntity::hooks().controlMethod = nullptr;
+        input.reset();
+    }
+    float injected() { return input->findAxis(0, "Steering")->injected; }
+    KyFakeSys sys;
+    KyScopedComponent<KyInputManager> input;
+};
+
+TEST_F(OnScreenTest, ATouchedControlInjectsOncePerTickAndOnlyForOneLocalPlayer) {
+    addBoat();
+    KyHUDOnScreenAxisEntity left;
+    stuntSet(left, "Axis Name", "\"Steering\"");
+    stuntSet(left, "Axis Direction", "\"negative\"");
+    stuntSet(left, "Touch Rect", R"({"X": 0, "Y": 540, "W": 400, "H": 540})");
+    left.postLoad();
+    EXPECT_EQ(left.getEffectiveMask(), 28u);
+    ASSERT_TRUE(left.isActive());
+
+    left.onTouch(0, 0, stuntUnits(100, 800));
+    left.onTouch(4, 0, stuntUnits(300, 900));
+    left.tick();
+    EXPECT_FLOAT_EQ(injected(), -1.0f) << "two fingers, one push";
+    input->tick(0.1f);
+    EXPECT_FLOAT_EQ(injected(), 0.0f);
+    EXPECT_TRUE(left.isPressed()) << "the raw steering leans the control's way";
+
+    // A finger sliding out stops the input although it is still down.
+    left.onTouch(0, 2, stuntUnits(600, 800));
+    left.onTouch(4, 1, stuntUnits(300, 900));
+    left.tick();
+    EXPECT_FLOAT_EQ(injected(), -1.0f) << "the released touch counts once more";
+    input->tick(0.1f);
+    left.tick();
+    EXPECT_FLOAT_EQ(injected(), 0.0f);
+    EXPECT_EQ(left.getTouchCount(), 1u) << "the released touch has gone";
+
+    // A tap between two ticks still gives one frame.
+    KyHUDOnScreenButtonEntity boost;
+    stuntSet(boost, "Button Name", "\"Boost\"");
+    stuntSet(boost, "Touch Rect", R"({"X": 1400, "Y": 800, "W": 200, "H": 200})");
+    boost.postLoad();
+    boost.onTouch(2, 0, stuntUnits(1500, 900));
+    boost.onTouch(2, 1, stuntUnits(1500, 900));
+    boost.tick();
+    EXPECT_TRUE(input->findButton(0, "Boost")->injected);
+    EXPECT_EQ(boost.getTouchCount(), 0u);
+
+    // Split screen: touches are recorded and dropped, nothing is injected.
+    input->tick(0.1f);
+    addBoat();
+    left.onTouch(9, 0, stuntUnits(100, 800));
+    left.tick();
+    EXPECT_FALSE(left.isActive());
+    EXPECT_FLOAT_EQ(injected(), 0.0f);
+    EXPECT_EQ(left.getTouchCount(), 2u) << "the finger held since and the new one";
+
+    // Without a touch screen the default mask never shows.
+    sys.touchPresent = false;
+    KyHUDOnScreenAxisEntity bare;
+    bare.postLoad();
+    EXPECT_EQ(bare.getEffectiveMask(), 0u);
 }
