@@ -119,8 +119,10 @@ void KyHUDOnScreenControlEntity::draw(bool layout) {
     if (m_flipY) source = KyRect(source.x, 1.0f, source.width, -1.0f);
     KyUIDrawParams p;
     getUIDrawParams(this, p);
+    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     util->drawTexture2d(p.depth, texture, KyColor(255, 255, 255, 255), dest, source,
                         uint32_t(KyGfxSortTranslucencyType::UiModulate));
+    util->popMatrix();
 }
 
 void KyHUDOnScreenControlEntity::drawLayout(bool selected) {
@@ -128,8 +130,10 @@ void KyHUDOnScreenControlEntity::drawLayout(bool selected) {
     if (selected && util) {
         KyUIDrawParams p;
         getUIDrawParams(this, p);
+        util->pushMatrix(util->getMatrix() * getUIScreenToClip());
         util->drawRectangleOutline2d(p.depth, KyColor(255, 255, 255, 255), getTouchRect());
         util->drawRectangleOutline2d(p.depth, KyColor(255, 255, 255, 255), getImageRect());
+        util->popMatrix();
     }
     draw(true);
 }

@@ -376,11 +376,13 @@ void KyHUDStuntChainEntity::drawBackgrounds(float alpha) const {
     if (!util || !texture || color.a == 0) return;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
+    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     for (const Tile& tile : m_tiles) {
         const KyRect dest = toScreen(chainMoved(chainMoved(m_tileRect, m_position), tile.position));
         util->drawTexture2d(p.depth + kBackDepthOffset, texture, color, dest, KyRect(0.0f, 0.0f, 1.0f, 1.0f),
                             uint32_t(KyGfxSortTranslucencyType::UiModulate));
     }
+    util->popMatrix();
 }
 
 void KyHUDStuntChainEntity::drawArrows(float alpha) const {
@@ -395,7 +397,7 @@ void KyHUDStuntChainEntity::drawArrows(float alpha) const {
             if (!half.texture) continue;
             const KyRect dest =
                 toScreen(chainMoved(chainMoved(chainMoved(half.dest, m_position), tile.position), half.offset));
-            util->pushMatrix(getUIRotationAbout(dest, aspect, half.angle) * util->getMatrix());
+            util->pushMatrix(getUIRotationAbout(dest, aspect, half.angle) * util->getMatrix() * getUIScreenToClip());
             util->drawTexture2d(p.depth, half.texture, color, dest, half.source,
                                 uint32_t(KyGfxSortTranslucencyType::UiModulate));
             util->popMatrix();
@@ -435,6 +437,7 @@ void KyHUDStuntChainEntity::drawLayout(bool selected) {
         KyUIDrawParams p;
         getUIDrawParams(this, p);
         const KyColor white(255, 255, 255, 255);
+        util->pushMatrix(util->getMatrix() * getUIScreenToClip());
         util->drawRectangleOutline2d(p.depth, white, toScreen(chainMoved(m_stuntTextRect, m_position)));
         for (const Tile& tile : m_tiles)
             for (const KyVector2& at : {m_crashedPfxPos, m_successPfxPos}) {
@@ -444,6 +447,7 @@ void KyHUDStuntChainEntity::drawLayout(bool selected) {
                 util->drawLine2d(p.depth, white, KyVector2(h.x, h.y), KyVector2(h.x + h.width, h.y));
                 util->drawLine2d(p.depth, white, KyVector2(v.x, v.y), KyVector2(v.x, v.y + v.height));
             }
+        util->popMatrix();
     }
     m_tiles.swap(kept);
 }

@@ -128,5 +128,7 @@ void KyHUDStuntGestureEntity::drawLayout(bool selected) {
     if (!selected || !util) return;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
+    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     for (int s = 0; s < 2; ++s) util->drawRectangleOutline2d(p.depth, KyColor(255, 255, 255, 255), sideRect(s));
+    util->popMatrix();
 }
