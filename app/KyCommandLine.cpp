@@ -23,6 +23,8 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             KyAppDiagnostics::current().traceComponents = true;
         } else if (arg == "--debug-shapes") {
             KyAppDiagnostics::current().debugShapes = true;
+        } else if (arg == "--touch-screen") {
+            KyAppDiagnostics::current().touchScreen = true;
         } else if (arg == "--timing") {
             cl.timing = true;
         } else if (arg == "--trace-state") {

@@ -172,6 +172,8 @@ constexpr int32_t kFixedStepRandomSeed = 1;
 bool buildEngineList(const KyStartupParams& p) {
     auto& L = g_engineList;
     if (!createAndInit<KySteamSys>(L)) return false;
+    if (KyAppDiagnostics::current().touchScreen)
+        if (KySys* sys = KySys::instance()) sys->touchPresent = true;
     if (p.fixedFrameStep > 0.0f)
         if (KySys* sys = KySys::instance()) sys->setFrameClock(double(p.fixedFrameStep));
     if (!createAndInit<KyTickManager>(L)) return false;

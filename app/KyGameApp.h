@@ -18,6 +18,10 @@ struct KyAppDiagnostics {
     // Development switch: every frame draws a few debug shapes and UI
     // primitives through the immediate drawing (--debug-shapes).
     bool debugShapes = false;
+    // The machine reports a touch screen (--touch-screen): the control
+    // method starts at touch and the HUD's on-screen controls show, driven
+    // by the mouse as touch 0.
+    bool touchScreen = false;
     static KyAppDiagnostics& current();
 };
 

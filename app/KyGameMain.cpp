@@ -75,6 +75,8 @@ void printUsage() {
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
+        "  --touch-screen      report a touch screen: the HUD's on-screen controls show and\n"
+        "                      the mouse drives them\n"
         "  --fail-init=NAME    make that component's init fail (diagnostics)\n"
         "  --timing            log the first frame, the first race frame and race frame times\n"
         "  --trace-state       log every race frame's boat positions, velocities, headings and\n"

@@ -7,6 +7,10 @@ sources (data/Data/Audio/Engine.bank and Engine.strings.bank):
                                           tone higher each, on "bus:/game"
                                           (so a pausing message box holds
                                           them)
+  event:/Gameplay/stunt_crash             the stunt chain's crash: a falling
+                                          buzz
+  event:/Gameplay/stunt_success           the stunt chain's landing: a
+                                          bright rising chime
 
 Samples and events the bank already holds keep their lines; new ones go
 after the last of their kind. Run from anywhere; the output is committed.
@@ -29,12 +33,22 @@ def samples():
         out[f"boost_x{i}"] = (f'    "boost_x{i}": {{"Synth": {{"Wave": "Sine", "Frequency": {f:.1f}, '
                               f'"EndFrequency": {f * 1.5:.1f}, "Duration": 0.18, "Attack": 0.004, '
                               f'"Release": 0.12, "Gain": 0.45, "Harmonics": [0.3, 0.1]}}}}')
+    out["stunt_crash"] = ('    "stunt_crash": {"Synth": {"Wave": "Saw", "Frequency": 220.0, "EndFrequency": 70.0, '
+                          '"Duration": 0.45, "Attack": 0.005, "Release": 0.2, "Gain": 0.35, "Harmonics": [0.4, 0.2]}}')
+    out["stunt_success"] = ('    "stunt_success": {"Synth": {"Wave": "Triangle", "Frequency": 784.0, "EndFrequency": 1568.0, '
+                            '"Duration": 0.35, "Attack": 0.004, "Release": 0.2, "Gain": 0.4, "Harmonics": [0.3, 0.15]}}')
     return out
 
 
+STUNT_SOUNDS = ("stunt_crash", "stunt_success")
+
+
 def events():
-    return {f"event:/Gameplay/boost_x{i}": f'    "event:/Gameplay/boost_x{i}": {{"Sample": "boost_x{i}", "Bus": "bus:/game"}}'
-            for i in range(1, UNITS + 1)}
+    out = {f"event:/Gameplay/boost_x{i}": f'    "event:/Gameplay/boost_x{i}": {{"Sample": "boost_x{i}", "Bus": "bus:/game"}}'
+           for i in range(1, UNITS + 1)}
+    for name in STUNT_SOUNDS:
+        out[f"event:/Gameplay/{name}"] = f'    "event:/Gameplay/{name}": {{"Sample": "{name}", "Bus": "bus:/game"}}'
+    return out
 
 
 def insert_members(lines, section, new_lines):

@@ -9,6 +9,12 @@
 #include "KyHUDCountdownTimerEntity.h"
 #include "KyHUDEliminatedNameEntity.h"
 #include "KyHUDEntity.h"
+#include "KyHUDMiniMapEntity.h"
+#include "KyHUDOnScreenAxisEntity.h"
+#include "KyHUDOnScreenButtonEntity.h"
+#include "KyHUDStuntChainEntity.h"
+#include "KyHUDStuntGestureEntity.h"
+#include "KyHUDStuntScoreFlourishEntity.h"
 #include "KyHUDTextElementEntity.h"
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
@@ -39,6 +45,12 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyHUDBoostMeterEntity>();
     registry.addEntityType<KyHUDBoostIndicatorEntity>();
     registry.addEntityType<KyHUDBoostChainEntity>();
+    registry.addEntityType<KyHUDMiniMapEntity>();
+    registry.addEntityType<KyHUDStuntChainEntity>();
+    registry.addEntityType<KyHUDStuntGestureEntity>();
+    registry.addEntityType<KyHUDStuntScoreFlourishEntity>();
+    registry.addEntityType<KyHUDOnScreenAxisEntity>();
+    registry.addEntityType<KyHUDOnScreenButtonEntity>();
     registry.addEntityType<KyHorizontalListEntity>();
     registry.addEntityType<KyHorizontalListItemEntity>();
     // The result, standings and lobby tables.

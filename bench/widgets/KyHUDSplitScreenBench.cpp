@@ -3,7 +3,8 @@
 // one square a pass), against the same frame with the four-player HUD of
 // data/ ticked and drawn over it (each player's texts in the HUD fonts, its
 // boost meter filling, its chain counting a stunt's boost, each reading its
-// own boat). Only the main thread's part is timed; the queue is drawn and
+// own boat), with a mini map on the sample course over it showing 60
+// icons. Only the main thread's part is timed; the queue is drawn and
 // emptied in each frame. One run times both in turns and reports the ratio
 // of the median frames as the counter "hud_over_bare".
 #include "KyBenchFrameTimes.h"
@@ -20,10 +21,12 @@
 #include "KyGameConfig.h"
 #include "KyGameEntitiesRegistration.h"
 #include "KyHUDEntity.h"
+#include "KyHUDMiniMapEntity.h"
 #include "KyJsonReader.h"
 #include "KyNullGfx.h"
 #include "KyProject.h"
 #include "KyTextureAsset.h"
+#include "KyTrackManager.h"
 #include "KyTypeRegistry.h"
 #include "KyUI.h"
 #include "KyViewportManager.h"
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,15 +85,24 @@ struct HudBenchRoot : KyComposerTestRoot {
         fs::copy(data / "Data/Fonts", path + "Data/Fonts", fs::copy_options::recursive);
         fs::copy_file(data / "Data/AssetLists/Fonts.json", path + "Data/AssetLists/Fonts.json");
         fs::create_directories(path + "Data/Textures/UI");
-        for (const char* t : {"HUDBoostBar", "HUDBoostIndicator"})
-            fs::copy_file(data / "Data/Textures/UI" / (std::string(t) + ".tga"),
-                          path + "Data/Textures/UI/" + t + ".tga");
-        std::ofstream(path + "Data/AssetLists/Textures.json")
-            << R"({"UI/HUDBoostBar": {"File": "Data/Textures/UI/HUDBoostBar.tga"},
-                  "UI/HUDBoostIndicator": {"File": "Data/Textures/UI/HUDBoostIndicator.tga"}})";
+        fs::create_directories(path + "Data/Textures/UI/MiniMaps");
+        fs::create_directories(path + "Data/DBs");
+        std::ofstream list(path + "Data/AssetLists/Textures.json");
+        list << "{";
+        const char* sep = "";
+        for (const char* t : {"HUDBoostBar", "HUDBoostIndicator", "HUDMiniMapMask", "HUDMapOwner", "HUDMapBoat",
+                              "HUDMapGate", "MiniMaps/Sample"}) {
+            const std::string file = std::string("Data/Textures/UI/") + t + ".tga";
+            fs::copy_file(data / file, path + file);
+            list << sep << "\"UI/" << t << "\": {\"File\": \"" << file << "\"}";
+            sep = ", ";
+        }
+        list << "}";
+        fs::copy_file(data / "Data/DBs/MiniMapDB.json", path + "Data/DBs/MiniMapDB.json");
+        std::ofstream(path + "Data/AssetLists/DBs.json") << R"({"MiniMapDB": {"File": "Data/DBs/MiniMapDB.json"}})";
         std::ofstream(path + "Data/AssetLists/Assets.json")
             << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyFontAsset": "Data/AssetLists/Fonts.json",
-                  "KyTextureAsset": "Data/AssetLists/Textures.json"})";
+                  "KyTextureAsset": "Data/AssetLists/Textures.json", "KyDBAsset": "Data/AssetLists/DBs.json"})";
     }
 };
 
@@ -127,6 +140,20 @@ struct HudBenchScene {
             manager->addBoat(b);
         }
         KyGameConfig::current().lapCount = 3;
+        KyGameConfig::current().trackName = "Sample";
+        // 60 icons: the four boats and 56 gates round the loop.
+        tracks.create();
+        KyMiniMapIcon boatType, gateType;
+        tracks->getMiniMapIconType("Boat", boatType);
+        tracks->getMiniMapIconType("LeftGate", gateType);
+        for (auto& b : boats) tracks->setMiniMapIcon(b.get(), boatType);
+        for (int i = 0; i < kGates; ++i) {
+            gates.push_back(std::make_unique<KyEntity>(0));
+            const float a = 6.2831853f * float(i) / float(kGates);
+            gates.back()->getTransform()->setWorldPosition(KyVector3(150.0f * std::cos(a), 150.0f * std::sin(a), 0.0f),
+                                                           false);
+            tracks->setMiniMapIcon(gates.back().get(), gateType);
+        }
         const KyFastContainerData doc(
             hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Projects/HUDs/SplitScreen4GameHUD.kyprj")));
         project = new KyProject();
@@ -134,6 +161,17 @@ struct HudBenchScene {
         project->initialize();
         hud = dynamic_cast<KyHUDEntity*>(project->getRootEntity());
         if (!hud) return why("the HUD root");
+        auto* map = new KyHUDMiniMapEntity();
+        if (!map->getMapTexture() || !map->getMaterial()) {
+            delete map;
+            return why("the mini map");
+        }
+        KyJsonContainer size;
+        KyJsonReader().loadFromString(size, "300");
+        map->findProperty("Width")->setValue(size, false);
+        map->findProperty("Height")->setValue(size, false);
+        hud->addChild(map);
+        map->postLoad();
         return fonts->getFont("HUDValue").getFont() != nullptr || why("the HUD font");
     }
     bool why(const char* what) {
@@ -146,6 +184,8 @@ struct HudBenchScene {
             if (services) services->sort->flush();
             project->removeRef();
         }
+        gates.clear();
+        tracks.reset();
         boats.clear();
         manager.reset();
         entities.reset();
@@ -155,6 +195,7 @@ struct HudBenchScene {
         events.reset();
         gfx.reset();
         KyGameConfig::current().lapCount = 0;
+        KyGameConfig::current().trackName.clear();
     }
     // Seconds of one frame: the composer's passes, then the HUD when asked.
     double frame(bool withHud) {
@@ -178,6 +219,9 @@ struct HudBenchScene {
     KyScopedComponent<KyEntityFactory> entities;
     KyScopedComponent<KyBoatManager> manager;
     std::vector<std::unique_ptr<KyBoatEntity>> boats;
+    static constexpr int kGates = 56;
+    KyScopedComponent<KyTrackManager> tracks;
+    std::vector<std::unique_ptr<KyEntity>> gates;
     KyProject* project = nullptr;
     KyHUDEntity* hud = nullptr;
     const char* failure = "the recording device";

@@ -124,7 +124,7 @@ public:
         factory.create();
         if (!factory->init(&registerUIScreenTestTypes, "Full")) return fail("asset factory");
         sort.create();
-        if (!sort->init(false)) return fail("render-command queue");
+        if (!sort->init(renderThread)) return fail("render-command queue");
         sort->postInit();
         util.create();
         if (!util->init() || !util->getFontDraw().isLoaded()) return fail("drawing utilities and font shaders");
@@ -164,6 +164,8 @@ public:
     std::map<std::string, std::string> extraProjects;
     // Further textures by asset name: the file of data/ to copy.
     std::map<std::string, std::string> extraTextures;
+    // Set before open: the render-command queue draws on its own thread.
+    bool renderThread = false;
 
     std::string root;
     KyScopedComponent<KyPosixFile> file;

@@ -2,8 +2,12 @@
 // race HUD shows its lap, place and race time inside their boxes, the boost
 // meter fills the bars of the stored boost and no further, and the empty
 // prompts draw nothing; the two-player split-screen HUD draws each
-// player's texts in that player's half, each reading its own boat.
-// KY_HUD_RACE_PNG=<path> and KY_HUD_SPLIT_PNG=<path> also write the frames.
+// player's texts in that player's half, each reading its own boat; on the
+// sample course the race HUD's mini map shows the course's picture only
+// inside its round mask, with the rivals' icons and the player's own; the
+// stunt HUD builds its chain's tiles during a combo and raises the score.
+// KY_HUD_RACE_PNG=<path>, KY_HUD_SPLIT_PNG=<path>, KY_HUD_MAP_PNG=<path>
+// and KY_HUD_STUNT_PNG=<path> also write the frames.
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
@@ -13,9 +17,14 @@
 #include "KyGameEntitiesRegistration.h"
 #include "KyGlTestVideo.h"
 #include "KyHUDEntity.h"
+#include "KyHUDMiniMapEntity.h"
+#include "KyHUDStuntChainEntity.h"
 #include "KyHUDTextElementEntity.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyStunt.h"
+#include "KyStuntGroup.h"
+#include "KyTrackManager.h"
 #include "KyTestPng.h"
 #include "KyUIScreenTestContent.h"
 #include "KyWidgetsRegistration.h"
@@ -40,7 +49,16 @@ public:
     void tick(float) override {}
     bool isHuman() const override { return true; }
     bool isLocal() const override { return true; }
+    bool isStuntRunning() const override { return stunt != nullptr; }
+    const KyStunt* getCurrentStunt() const override { return stunt; }
+    const KyStunt* stunt = nullptr;
 };
+
+// A chase camera behind `at` looking along +y.
+void hudGlCamera(KyBoatEntity& boat, const KyVector3& at) {
+    boat.getCamera().setProjection(1.0f, 1.5f, 0.5f, 1000.0f);
+    boat.getCamera().setViewMatrix(at + KyVector3(0.0f, -12.0f, 4.0f), at, KyVector3(0.0f, 0.0f, 1.0f));
+}
 
 KyEntity* findNamed(KyEntity* e, const std::string& name) {
     if (e->getName() == name) return e;
@@ -73,6 +91,11 @@ protected:
         content.extraProjects[std::string("HUDs/") + hudName] = hudFile(hudName);
         content.extraTextures["UI/HUDBoostBar"] = "Data/Textures/UI/HUDBoostBar.tga";
         content.extraTextures["UI/HUDBoostIndicator"] = "Data/Textures/UI/HUDBoostIndicator.tga";
+        for (const char* t : {"UI/HUDMiniMapMask", "UI/HUDMapOwner", "UI/HUDMapBoat", "UI/HUDMapGate", "UI/HUDStuntTile",
+                              "UI/HUDStuntArrowUp", "UI/HUDStuntArrowOut", "UI/MiniMaps/Sample"})
+            content.extraTextures[t] = std::string("Data/Textures/") + t + ".tga";
+        content.extraDBs["MiniMapDB"] = "";
+        tracks.create();
         ASSERT_TRUE(content.open());
         KyTypeRegistry registry;
         registerEntitiesTypes(registry);
@@ -99,10 +122,12 @@ protected:
         }
         content.close();
         boats.clear();
+        tracks.reset();
         manager.reset();
         events.reset();
         closeDevice();
         KyGameConfig::current().lapCount = 0;
+        KyGameConfig::current().trackName.clear();
     }
     void drawFrame() {
         for (int i = 0; i < 3; ++i) hud->tick(0.1f, 255);
@@ -126,6 +151,7 @@ protected:
 
     KyScopedComponent<KyEventManager> events;
     KyScopedComponent<KyBoatManager> manager;
+    KyScopedComponent<KyTrackManager> tracks;
     std::vector<std::unique_ptr<KyBoatEntity>> boats;
     KyUIScreenTestContent content;
     KyProject* project = nullptr;
@@ -176,4 +202,81 @@ TEST_F(HudGlTest, EachSplitScreenPlayerSeesItsOwnBoatInItsOwnHalf) {
     // The meters' bars span 1260..1580 x 480..516 of each half.
     EXPECT_EQ(count(1260, 470, 1620, 530, cyan), 0) << "the top player has no boost";
     EXPECT_GT(count(1260, 1020, 1620, 1056, cyan), 100) << "the bottom player's full meter";
+}
+
+TEST_F(HudGlTest, TheMiniMapShowsTheCourseInsideItsMaskWithTheBoatsIcons) {
+    KyGameConfig::current().trackName = "Sample";
+    open("RaceGameHUD");
+    if (IsSkipped()) return;
+    KyBoatEntity* player = addBoat(1);
+    KyBoatEntity* rival = addBoat(2);
+    rival->getTransform()->setWorldPosition(KyVector3(100.0f, 0.0f, 0.0f), false);
+    hudGlCamera(*player, KyVector3(0.0f, 0.0f, 0.0f));
+    KyMiniMapIcon boatType;
+    ASSERT_TRUE(tracks->getMiniMapIconType("Boat", boatType));
+    tracks->setMiniMapIcon(player, boatType);
+    tracks->setMiniMapIcon(rival, boatType);
+    auto* map = static_cast<KyHUDMiniMapEntity*>(findNamed(hud, "MiniMap"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->getMapTexture(), nullptr) << "the sample course's picture";
+    ASSERT_NE(map->getMaterial(), nullptr) << "the shader UI/MiniMap compiled";
+    drawFrame();
+    if (const char* png = std::getenv("KY_HUD_MAP_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
+    tracks->removeMiniMapIcon(player);
+    tracks->removeMiniMapIcon(rival);
+    // The window spans 60..360 x 250..550 with its centre at (210, 400);
+    // the loop's line (150 m of 200) lies 112 units from the centre.
+    auto background = [](const uint8_t* p) { return p[0] == 20 && p[1] == 30 && p[2] == 60; };
+    auto notBackground = [&](const uint8_t* p) { return !background(p); };
+    auto water = [](const uint8_t* p) { return p[2] > 70 && p[2] > p[0] + 40 && p[1] < 80; };
+    auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 120; };
+    auto light = [](const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; };
+    EXPECT_EQ(count(62, 252, 92, 282, notBackground), 0) << "the window's corner lies outside the mask";
+    EXPECT_EQ(count(328, 518, 358, 548, notBackground), 0);
+    EXPECT_GT(count(140, 330, 180, 370, water), 100) << "the water's tint inside";
+    EXPECT_GT(count(200, 280, 220, 296, light), 3) << "the course line above the boat";
+    EXPECT_GT(count(200, 504, 220, 520, light), 3) << "and below it";
+    EXPECT_GT(count(314, 390, 330, 410, light), 3) << "and to its right";
+    EXPECT_GT(count(200, 390, 220, 410, yellow), 5) << "the player's own icon in the centre";
+    EXPECT_GT(count(272, 388, 298, 412, light), 3) << "the rival's icon 100 m to the right";
+    EXPECT_EQ(count(400, 250, 700, 550, water), 0) << "nothing beside the window";
+}
+
+TEST_F(HudGlTest, TheStuntHudBuildsItsChainDuringACombo) {
+    open("StuntGameHUD");
+    if (IsSkipped()) return;
+    KyStuntGroup group;
+    group.name = "Basic";
+    KyStunt stunts[3];
+    const char gestures[] = "UDLRDU";
+    for (int i = 0; i < 3; ++i) {
+        stunts[i].group = &group;
+        stunts[i].depth = i;
+        stunts[i].parent = i > 0 ? &stunts[i - 1] : nullptr;
+        stunts[i].leftGesture = gestures[2 * i];
+        stunts[i].rightGesture = gestures[2 * i + 1];
+    }
+    KyBoatEntity* player = addBoat(1);
+    hudGlCamera(*player, KyVector3(0.0f, 0.0f, 0.0f));
+    auto* driver = static_cast<HudGlDriver*>(player->getDriver());
+    hud->tick(0.1f, 255);
+    for (const KyStunt& s : stunts) {
+        driver->stunt = &s;
+        for (int i = 0; i < 3; ++i) hud->tick(0.1f, 255);
+    }
+    player->stuntScore = 1500;
+    auto* chain = static_cast<KyHUDStuntChainEntity*>(findNamed(hud, "StuntChain"));
+    ASSERT_NE(chain, nullptr);
+    drawFrame();
+    if (const char* png = std::getenv("KY_HUD_STUNT_PNG")) kyWriteTestPng(png, frame.data(), kWidth, kHeight);
+    ASSERT_EQ(chain->getTiles().size(), 3u);
+    EXPECT_STREQ(chain->getStateName(), "Stunt");
+    // Tiles of 80 units 96 apart round x = 810 at y = 700.
+    auto tile = [](const uint8_t* p) { return p[2] > 150 && p[1] > 120 && p[0] < 160; };
+    auto arrow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 180 && p[2] < 170; };
+    for (float x : {714.0f, 810.0f, 906.0f}) {
+        EXPECT_GT(count(x - 40, 664, x + 40, 736, tile), 10) << x;
+        EXPECT_GT(count(x - 36, 682, x + 36, 718, arrow), 10) << x;
+    }
+    EXPECT_EQ(count(980, 664, 1060, 736, tile), 0) << "no fourth tile";
 }

@@ -9,7 +9,12 @@ the race time and best lap, the wrong-way, out-of-bounds and recover
 prompts, the game timer's countdown (timed games), the stunt score (stunt
 events), the eliminations (elimination events) and gates (slalom), the
 boost meter with its bar picture (tools/kytexgen/make_hud_textures.py), the
-boost indicator and the boost chain's "Nx" count.
+boost indicator and the boost chain's "Nx" count. The race HUDs carry the
+mini map (the track's picture from tools/kytrackgen/make_minimap.py in the
+round mask of tools/kytexgen/make_hud_map_textures.py); the stunt HUD the
+stunt chain, the "+score" flourish and the two swipe areas; the race and
+stunt HUDs the on-screen steering and boost controls, which show only on a
+machine with a touch screen.
 
 Before the race two more HUDs per game type stand in front of it: the
 "Intro" HUD, over the level's intro cinematic, names the track, its
@@ -22,11 +27,11 @@ W, H = 1620, 1080
 
 # HUD project name -> what it shows beyond the common elements.
 SINGLE_HUDS = {
-    "RaceGameHUD": ("lap", "place"),
-    "ChallengeGameHUD": ("lap", "timer"),
-    "SlalomGameHUD": ("gates", "timer"),
-    "StuntGameHUD": ("stunt", "timer"),
-    "EliminationGameHUD": ("place", "eliminations", "timer"),
+    "RaceGameHUD": ("lap", "place", "map", "touch"),
+    "ChallengeGameHUD": ("lap", "timer", "map"),
+    "SlalomGameHUD": ("gates", "timer", "map"),
+    "StuntGameHUD": ("stunt", "timer", "touch"),
+    "EliminationGameHUD": ("place", "eliminations", "timer", "map"),
 }
 # The split-screen layouts (normalised rectangles, y down), as the viewport
 # manager lays the screen out for 2, 3 and 4 players.
@@ -38,7 +43,10 @@ SPLIT_LAYOUTS = {
 
 BAR_TEXTURE = "UI/HUDBoostBar"
 ROW_TEXTURES = ["UI/TableRow", "UI/TableRowHighlight", "UI/TableRowSelection"]
-TEXTURES = [BAR_TEXTURE, "UI/HUDBoostIndicator"] + ROW_TEXTURES
+MAP_TEXTURES = ["UI/MiniMaps/Sample", "UI/HUDMiniMapMask", "UI/HUDMapOwner", "UI/HUDMapBoat", "UI/HUDMapGate"]
+STUNT_TEXTURES = ["UI/HUDStuntTile", "UI/HUDStuntArrowUp", "UI/HUDStuntArrowOut"]
+TOUCH_TEXTURES = ["UI/HUDTouchArrow", "UI/HUDTouchArrowPressed", "UI/HUDTouchBoost", "UI/HUDTouchBoostPressed"]
+TEXTURES = [BAR_TEXTURE, "UI/HUDBoostIndicator"] + ROW_TEXTURES + MAP_TEXTURES + STUNT_TEXTURES + TOUCH_TEXTURES
 
 FONTS = {
     "HUDValue": ('  "HUDValue": {"FontAsset": "DejaVuSans", "Size": 44, "Weight": 130, '
@@ -53,6 +61,12 @@ FONTS = {
     "HUDChain": ('  "HUDChain": {"FontAsset": "DejaVuSans", "Size": 40, "Weight": 140, '
                  '"Color": {"R": 120, "G": 220, "B": 255, "A": 255}, "OutlineWeight": 4, '
                  '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 20, "B": 60, "A": 220}}'),
+    "HUDStuntName": ('  "HUDStuntName": {"FontAsset": "DejaVuSans", "Size": 40, "Weight": 140, '
+                     '"Color": {"R": 255, "G": 230, "B": 120, "A": 255}, "OutlineWeight": 4, '
+                     '"OutlineSoftness": 4, "OutlineColor": {"R": 60, "G": 30, "B": 0, "A": 220}}'),
+    "HUDFlourish": ('  "HUDFlourish": {"FontAsset": "DejaVuSans", "Size": 24, "Weight": 140, '
+                    '"Color": {"R": 255, "G": 255, "B": 160, "A": 255}, "OutlineWeight": 3, '
+                    '"OutlineSoftness": 4, "OutlineColor": {"R": 0, "G": 0, "B": 0, "A": 200}}'),
 }
 
 STRINGS = {
@@ -87,6 +101,8 @@ STRINGS = {
     "Results_Continue": "Continue",
     "Common_DNF": "DNF",
     "Common_MissingTime": "--:--.--",
+    "Stunt_Basic": "Nice Stunt!",
+    "Stunt_Pro": "Pro Stunt!",
 }
 
 # The meter: ten bars of the bar picture's left half (filled) and right half
@@ -135,6 +151,12 @@ def common(elements):
         {"type": "KyHUDBoostChainEntity", "name": "BoostChain", "data": {"Properties": {
             "Font": "HUDChain", "Text Pos": {"X": 1390, "Y": 860}}}},
     ]
+    if "map" in elements:
+        out.append(mini_map())
+    if "touch" in elements:
+        out += touch_controls()
+    if "stunt" in elements:
+        out += stunt_effects()
     if "lap" in elements:
         out += [label("LapLabel", "HUD_Lap", 1360, 40, 200, 36, align="right"),
                 value("Lap", "Lap", 1300, 76, 260, 56, align="right")]
@@ -159,6 +181,60 @@ def common(elements):
                 {"type": "KyHUDEliminatedNameEntity", "name": "Eliminated", "data": {"Properties": {
                     **_props(410, 620, 800, 70, "HUDValue", "center")}}}]
     return out
+
+
+def mini_map(x=60, y=250, size=300):
+    return {"type": "KyHUDMiniMapEntity", "name": "MiniMap", "data": {"Properties": {
+        "X": x, "Y": y, "Width": size, "Height": size, "Mask Image": "UI/HUDMiniMapMask"}}}
+
+
+def touch_controls():
+    """Steering left and right at the bottom left, throttle over the right
+    half and boost at the bottom right, above the meter."""
+    def control(name, kind, image, touch, textures, flip=False, **props):
+        return {"type": kind, "name": name, "data": {"Properties": {
+            "Image Rect": image, "Touch Rect": touch, "Texture Asset": textures[0],
+            "Pressed Texture Asset": textures[1], "FlipX": flip, **props}}}
+    arrows = ("UI/HUDTouchArrow", "UI/HUDTouchArrowPressed")
+    boost = ("UI/HUDTouchBoost", "UI/HUDTouchBoostPressed")
+    return [
+        control("SteerLeft", "KyHUDOnScreenAxisEntity", {"X": 40, "Y": 860, "W": 160, "H": 160},
+                {"X": 0, "Y": 700, "W": 240, "H": 380}, arrows, **{"Axis Name": "Steering",
+                                                                    "Axis Direction": "negative"}),
+        control("SteerRight", "KyHUDOnScreenAxisEntity", {"X": 240, "Y": 860, "W": 160, "H": 160},
+                {"X": 240, "Y": 700, "W": 240, "H": 380}, arrows, flip=True,
+                **{"Axis Name": "Steering", "Axis Direction": "positive"}),
+        control("Throttle", "KyHUDOnScreenAxisEntity", {"X": 0, "Y": 0, "W": 0, "H": 0},
+                {"X": 810, "Y": 300, "W": 810, "H": 480}, ("", ""),
+                **{"Axis Name": "Throttle", "Axis Direction": "positive"}),
+        control("Boost", "KyHUDOnScreenButtonEntity", {"X": 1420, "Y": 760, "W": 140, "H": 140},
+                {"X": 1380, "Y": 720, "W": 240, "H": 220}, boost, **{"Button Name": "Boost"}),
+    ]
+
+
+def stunt_effects():
+    """The chain's row over the middle of the screen's lower half, the
+    flourish rising from the boat and the two swipe halves of the screen."""
+    return [
+        {"type": "KyHUDStuntChainEntity", "name": "StuntChain", "data": {"Properties": {
+            "Position": {"X": 810, "Y": 700}, "Back Image": "UI/HUDStuntTile",
+            "Arrow Up Image": "UI/HUDStuntArrowUp", "Arrow Out Image": "UI/HUDStuntArrowOut",
+            "Arrow Up Src Rect": {"X": 0, "Y": 0, "W": 1, "H": 1},
+            "Arrow Out Src Rect": {"X": 0, "Y": 0, "W": 1, "H": 1},
+            "Tile Rect": {"X": -40, "Y": -40, "W": 80, "H": 80},
+            "Left Arrow Rect": {"X": -34, "Y": -16, "W": 32, "H": 32},
+            "Right Arrow Rect": {"X": 2, "Y": -16, "W": 32, "H": 32},
+            "Spacing": {"X": 96, "Y": 0}, "Tile Offset Rate": 400,
+            "Crashed Pfx Name": "Impact/Rock", "Success Pfx Name": "UI/Sparks",
+            "Crashed Sfx": "Gameplay/stunt_crash", "Success Sfx": "Gameplay/stunt_success",
+            "Stunt Text Rect": {"X": -400, "Y": -130, "W": 800, "H": 60}, "Font": "HUDStuntName",
+            "Stunt Horizontal Alignment": "center", "Stunt Vertical Alignment": "center"}}},
+        {"type": "KyHUDStuntScoreFlourishEntity", "name": "ScoreFlourish", "data": {"Properties": {
+            "Font": "HUDFlourish", "Text Offset": {"X": 0, "Y": -60}}}},
+        {"type": "KyHUDStuntGestureEntity", "name": "StuntGestures", "data": {"Properties": {
+            "Left Rect": {"X": 0, "Y": 0, "W": 810, "H": 1080},
+            "Right Rect": {"X": 810, "Y": 0, "W": 810, "H": 1080}}}},
+    ]
 
 
 def hud(children):
