@@ -33,6 +33,7 @@
 #include "KySys.h"
 #include "KyTipManager.h"
 #include "KyTrackManager.h"
+#include "KyTransitionBaseComponent.h"
 #include "KyUIScreenEntity.h"
 #include "KyUITransitions.h"
 #include "KyViewportManager.h"
@@ -119,6 +120,15 @@ void unloadProject(KyProject*& project) {
     else
         project->removeRef();
     project = nullptr;
+}
+
+// Whether any transition of the tree is coming in or going out.
+bool frontEndTreeMoving(const KyEntity* entity) {
+    if (const KyTransitionBaseComponent* t = KyUITransitions::findTransitionComponent(entity))
+        if (t->isMoving()) return true;
+    for (const KyEntity* child : entity->getChildren())
+        if (frontEndTreeMoving(child)) return true;
+    return false;
 }
 
 bool frontEndPopupOpen() {
@@ -304,7 +314,21 @@ void KyFrontEndGameMode::buildStates() {
     fadeIn->onEnter = [this] {
         if (KyUIScreenEntity* root = screenRoot()) KyUITransitions::transitionIn(root);
     };
-    fadeIn->onTick = [this](float dt) { tickFade(dt, "FadeInComplete"); };
+    // The screen coming in already takes input, as the menus always have:
+    // a key pressed while its transitions settle is not lost.
+    fadeIn->onTick = [this](float dt) {
+        KyUIScreenEntity* root = screenRoot();
+        if (!root) {
+            m_fsm.pulseCondition("FadeInComplete");
+            return;
+        }
+        if (frontEndPopupOpen()) {
+            tickFade(dt, "FadeInComplete");
+            return;
+        }
+        root->tick(dt, 255);
+        if (!frontEndTreeMoving(root)) m_fsm.pulseCondition("FadeInComplete");
+    };
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };
     snap->onExit = [this] { exitSnapView(); };
