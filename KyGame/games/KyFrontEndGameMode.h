@@ -12,7 +12,8 @@
 // FadeIn -> Run, Run -> SnapView -> Run while the window is narrow, and
 // Run -> End (fade out) -> Exit once a next mode is asked for. A screen
 // that could not be built (or none at all) counts as transitions done, so
-// the fades never wait for it.
+// the fades never wait for it. The screen coming in already takes input
+// while its transitions settle; the one going out does not.
 //
 // Events: "OnSetScreen" (name), "OnPushScreen" (name; the current name is
 // pushed first), "OnPopScreen" (nothing on an empty stack),
@@ -25,7 +26,8 @@
 // in a shuffled endless loop ("OnFrontEndCinematicEnded" plays the next,
 // "OnStartPerfTest" and "OnStopPerfTest" break into it) and their camera
 // ("OnCinematicCameraUpdate") drives viewport 0 and the overlay's line fade
-// and glitches. Each shown screen is logged ("frontend: screen NAME").
+// and glitches (a glitch of no length is whole at once; without random
+// glitches the wait between them just starts again). Each shown screen is logged ("frontend: screen NAME").
 // Leaving for "Action" fills the game configuration and "GameData" for the
 // event kind.
 //

@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -295,6 +296,34 @@ TEST_F(FrontEndModeTest, TheOverlayFadesTheLinesAtAShotsEndsAndGlitchesAtItsStar
     }
     EXPECT_EQ(mode.getCinematicCamera().getEye().z, 5.0f);
     mode.exit();
+}
+
+TEST_F(FrontEndModeTest, RandomGlitchesOfNoLengthAreWholeAtOnceAndNoneToChooseFromKeepsWaiting) {
+    for (const bool none : {false, true}) {
+        SCOPED_TRACE(none);
+        KyJsonContainer constants = frontEndDoc(kFrontEndConstants);
+        KyJsonContainer& fx = constants["FrontEnd"]["FrontEndFx"];
+        fx["RandomGlitchWindow"] = frontEndDoc("[0.05, 0.05]");
+        fx["RandomGlitches"] = frontEndDoc(none ? "[]" : R"([["UI/NoGlitch", 0]])");
+        util->setDatabase("ConstantDB", constants);
+        KyFrontEndGameMode mode;
+        ASSERT_TRUE(mode.enter());
+        std::vector<int32_t> states;
+        for (int i = 0; i < 6; ++i) {
+            KyParams p;
+            for (int v = 0; v < 3; ++v) p.addVector3(KyVector3(0, 0, 0));
+            for (float f : {0.5f, 500.0f, 1.0f, 2.0f, 4.0f}) p.addFloat(f);  // the middle of a 4 s shot
+            broadcast("OnCinematicCameraUpdate", p);
+            mode.tick(kFrame);
+            states.push_back(mode.getGlitchState());
+            ASSERT_TRUE(std::isfinite(mode.getGlitchAmount()));
+        }
+        // 1 -> 0 (the wait starts), two frames of 1/30 s pass 0.05 s, then a
+        // glitch of no length is whole at once and the wait starts again.
+        EXPECT_EQ(states, none ? (std::vector<int32_t>{0, 0, 0, 0, 0, 0}) : (std::vector<int32_t>{0, 0, 3, 0, 0, 3}));
+        if (!none) EXPECT_EQ(mode.getGlitchAmount(), 1.0f);
+        mode.exit();
+    }
 }
 
 TEST_F(FrontEndModeTest, AnEndedCinematicMovesTheLoopOnAndTheStopEventComesFirst) {
