@@ -1,6 +1,7 @@
 #include "KyAppGameGfx.h"
 
 #include "KyBoatModelSet.h"
+#include "KyFrontEndGameMode.h"
 #include "KyGameGfxComposer.h"
 #include "KyGameGfxUtil.h"
 #include "KyGhostBoatEntity.h"
@@ -28,6 +29,16 @@ void appGameGfxLinesEffect(bool on, float glitchAmount, KyTexture* glitchTexture
     composer->linesEffectParams.glitchTexture = on ? glitchTexture : nullptr;
 }
 
+// The menus' overlay: the lines fade in and out with the attract shots.
+void appGameGfxFrontEndOverlay(bool on, float lineFade, float glitchAmount, KyTexture* glitchTexture) {
+    KyGameGfxComposer* composer = KyGameGfxComposer::instance();
+    if (!composer) return;
+    composer->linesEffectOn = on;
+    composer->linesEffectParams.linesCoord = on ? lineFade : 1.0f;
+    composer->linesEffectParams.glitchCoord = on ? glitchAmount : 0.0f;
+    composer->linesEffectParams.glitchTexture = on ? glitchTexture : nullptr;
+}
+
 KyPipelineState* appGameGfxWaterSpray() {
     KyGameGfxUtil* util = KyGameGfxUtil::instance();
     return util ? util->getWaterSprayPipeline() : nullptr;
@@ -39,6 +50,7 @@ void KyAppGameGfx::install() {
     KyGhostBoatEntity::hooks().drawDriverName = &appGameGfxDriverName;
     KyRemoteDriver::hooks().drawDriverName = &appGameGfxDriverName;
     KyPauseMenu::hooks().setLinesEffect = &appGameGfxLinesEffect;
+    KyFrontEndGameMode::hooks().setOverlay = &appGameGfxFrontEndOverlay;
     KySpraySheet::hooks().waterSprayPipeline = &appGameGfxWaterSpray;
 }
 
@@ -47,5 +59,6 @@ void KyAppGameGfx::uninstall() {
     KyGhostBoatEntity::hooks().drawDriverName = nullptr;
     KyRemoteDriver::hooks().drawDriverName = nullptr;
     KyPauseMenu::hooks().setLinesEffect = nullptr;
+    KyFrontEndGameMode::hooks().setOverlay = nullptr;
     KySpraySheet::hooks().waterSprayPipeline = nullptr;
 }

@@ -40,16 +40,32 @@ void screenSet(KyEntity& e, const char* name, const char* json) {
     p->setValue(parse(json), false);
 }
 
+// Ticks a front end until it runs its screen with nothing pending.
+void settle(KyFrontEndGameMode& mode) {
+    for (int i = 0; i < 20; ++i) {
+        mode.tick(0.0f);
+        if (mode.getStateMachine().isInState("Run") && mode.getNextScreen().empty()) return;
+    }
+    ADD_FAILURE() << "the front end did not settle";
+}
+
 struct ScreenStackTest : ::testing::Test {
     void SetUp() override {
         util->setDatabase("ConstantDB", parse(R"({"ScreenStacks": {
             "Title": ["Screens/Title"], "MainMenu": ["Screens/MainMenu"],
             "Deep": ["Screens/A", "Screens/B", "Screens/C"], "Empty": []}})"));
+        KyFrontEndGameMode::setQuickRaceOnFirstVisit(false);
+        ASSERT_TRUE(frontEnd.enter());
+        settle(frontEnd);
+    }
+    void TearDown() override {
+        frontEnd.exit();
+        KyFrontEndGameMode::setQuickRaceOnFirstVisit(true);
     }
     // Fires the action and lets the front end swap screens.
     void run(KyEntity& action) {
         trigger(action);
-        frontEnd.tick(0.0f);
+        settle(frontEnd);
     }
     void show(const char* screen) {
         KySetScreenUIAction set;
@@ -127,6 +143,7 @@ TEST_F(ScreenStackTest, TheFrontEndOpensTheStackTheRaceLeftOrTheTitle) {
     {
         KyFrontEndGameMode menus;
         ASSERT_TRUE(menus.enter());
+        settle(menus);
         EXPECT_EQ(menus.getCurrentScreen(), "Screens/MainMenu");
         EXPECT_FALSE(static_cast<const KyJsonContainer&>(storage->getGameData()).hasMember("InitialScreenStack"))
             << "the entry is used once";
@@ -134,6 +151,7 @@ TEST_F(ScreenStackTest, TheFrontEndOpensTheStackTheRaceLeftOrTheTitle) {
     }
     KyFrontEndGameMode plain;
     ASSERT_TRUE(plain.enter());
+    settle(plain);
     EXPECT_EQ(plain.getCurrentScreen(), "Screens/Title");
     plain.exit();
 }
