@@ -16,6 +16,7 @@
 #include "KyJsonReader.h"
 #include "KyProject.h"
 #include "KyProjectAsset.h"
+#include "KyScriptComponent.h"
 #include "KyTestPng.h"
 #include "KyUIScreenEntity.h"
 #include "KyUIScreenTestContent.h"
