@@ -1,24 +1,15 @@
 #pragma once
-// The game pad's custom-map switch over "Settings/GamePadCustomMap":
-// "Enable" and "Disable" set it (the settings manager then applies the
-// default mapping, and the stored map over it when on), "IsEnabled" reads
-// it. Invisible; main thread only.
-#include "KyEntity.h"
+// The game pad's custom-map switch over "Settings/GamePadCustomMap".
+#include "KyCustomMapSettingsEntity.h"
 
-class KyScriptComponent;
-
-class KyCustomGamePadMapSettingsEntity : public KyEntity {
+class KyCustomGamePadMapSettingsEntity : public KyCustomMapSettingsEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static constexpr const char* kKey = "Settings/GamePadCustomMap";
 
-    KyCustomGamePadMapSettingsEntity();
+    KyCustomGamePadMapSettingsEntity() : KyCustomMapSettingsEntity(kKey) {}
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    static void setEnabled(bool on);
-    static bool isEnabled();
-    KyScriptComponent* getScript() const { return m_script; }
-
-private:
-    KyScriptComponent* m_script;
+    static void setEnabled(bool on) { setSwitch(kKey, on); }
+    static bool isEnabled() { return getSwitch(kKey); }
 };

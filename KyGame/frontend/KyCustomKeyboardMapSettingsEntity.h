@@ -1,24 +1,15 @@
 #pragma once
-// The keyboard's custom-map switch over "Settings/KeyboardCustomMap":
-// "Enable" and "Disable" set it (the settings manager then applies the
-// default mapping, and the stored map over it when on), "IsEnabled" reads
-// it. Invisible; main thread only.
-#include "KyEntity.h"
+// The keyboard's custom-map switch over "Settings/KeyboardCustomMap".
+#include "KyCustomMapSettingsEntity.h"
 
-class KyScriptComponent;
-
-class KyCustomKeyboardMapSettingsEntity : public KyEntity {
+class KyCustomKeyboardMapSettingsEntity : public KyCustomMapSettingsEntity {
 public:
     static const KyTypeRecord kTypeRecord;
     static constexpr const char* kKey = "Settings/KeyboardCustomMap";
 
-    KyCustomKeyboardMapSettingsEntity();
+    KyCustomKeyboardMapSettingsEntity() : KyCustomMapSettingsEntity(kKey) {}
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
-    static void setEnabled(bool on);
-    static bool isEnabled();
-    KyScriptComponent* getScript() const { return m_script; }
-
-private:
-    KyScriptComponent* m_script;
+    static void setEnabled(bool on) { setSwitch(kKey, on); }
+    static bool isEnabled() { return getSwitch(kKey); }
 };

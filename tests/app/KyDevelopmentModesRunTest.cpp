@@ -17,7 +17,8 @@ const std::string kDevModesContent = std::string("--RootPath=") + KY_BINARY_DIR 
 }  // namespace
 
 TEST(DevelopmentModesRun, TheUnusedAssetsWalkLogsEachUnusedAssetAndThenTheirNumber) {
-    const RunResult r = runOstrel(kDevModesContent + " --GameMode=UnusedAssets --frames 80 --draw-every=20");
+    // A project a pass: the walk takes longer as the content grows.
+    const RunResult r = runOstrel(kDevModesContent + " --GameMode=UnusedAssets --frames 240 --draw-every=20");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("game mode: UnusedAssets"), std::string::npos) << r.output;
     // Every test boat was made with its AI driver.

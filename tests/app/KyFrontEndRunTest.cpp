@@ -1,5 +1,5 @@
 // The real program's front end around one race, headless: the title, the
-// main menu and the quick race's track carousel walked by keys, a
+// main menu, the quick race's track carousel and its boat screen walked by keys, a
 // one-lap race driven by the AI to its end, and the way back to the front
 // end, which loads again behind the loading screen, plays the attract
 // cinematics of the sample track in their loop behind the title and opens
@@ -26,7 +26,7 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
         const char* script;
     };
     const Walk walks[] = {
-        {"keys", "@12:Return,@50:Return,@75:Right,@85:Return,@105:Return,@1100:Return"},
+        {"keys", "@12:Return,@50:Return,@75:Right,@85:Return,@105:Return,@115:Return,@1100:Return"},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -45,7 +45,8 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
         const size_t attract = frontEndRunAt(o, "frontend: cinematics Cinematics/Attract, 2 in the loop", first);
         const size_t title = frontEndRunAt(o, "frontend: screen Screens/Title", attract);
         const size_t quick = frontEndRunAt(o, "frontend: screen Screens/QuickRace", title);
-        const size_t race = frontEndRunAt(o, "game mode: Action", quick);
+        const size_t boat = frontEndRunAt(o, "frontend: screen Screens/QuickRaceBoat", quick);
+        const size_t race = frontEndRunAt(o, "game mode: Action", boat);
         const size_t over = frontEndRunAt(o, "race run: the race is over, 8 racers", race);
         const size_t back = frontEndRunAt(o, "game mode: FrontEnd", over);
         const size_t loading = back == std::string::npos ? back : o.find("frontend: loading, ", back);

@@ -55,15 +55,16 @@ TEST(XvfbRaceHudShot, TheIntroPreGameAndGameHudsDrawTheirTextsWhereTheyStand) {
     fs::create_directories(dir + "/fb");
     const std::string log = dir + "/log";
     // The script goes inside double quotes: its "$" are escaped for the outer
-    // shell. Each state's screen is copied shortly after the log line that
-    // opens it: the intro's once the start's tip box has gone (the seat's
-    // autopilot answers it) and the fade has come in, the grid's and the
-    // race's a second in (the lights last three seconds of race time).
+    // shell. Each state's screen is copied a second after the log line that
+    // opens it, the intro's after the start's tip box has gone (the seat's
+    // autopilot answers it; the intro goes on for two seconds of race time),
+    // the grid's and the race's after their states begin (the lights last
+    // three seconds of race time).
     const struct {
         const char* name;
         const char* line;
         const char* wait;
-    } states[] = {{"Intro", "MessageBoxes .SimpleAB. gone", "0.3"},
+    } states[] = {{"Intro", "MessageBoxes .SimpleAB. gone", "1"},
                   {"PreGame", "Sample_Race PreGame\\$", "1"},
                   {"Game", "Sample_Race Game\\$", "1"}};
     std::string copies;
