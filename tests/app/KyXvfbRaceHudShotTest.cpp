@@ -55,23 +55,29 @@ TEST(XvfbRaceHudShot, TheIntroPreGameAndGameHudsDrawTheirTextsWhereTheyStand) {
     fs::create_directories(dir + "/fb");
     const std::string log = dir + "/log";
     // The script goes inside double quotes: its "$" are escaped for the outer
-    // shell. Each state's screen is copied a second after the log line that
-    // opens it, the intro's after the start's tip box has gone (the seat's
-    // autopilot answers it; the intro goes on for two seconds of race time),
-    // the grid's and the race's after their states begin (the lights last
-    // three seconds of race time).
+    // shell. Each state's screen is copied a second after the log lines that
+    // show it drawn in full: the intro's once it has faded in and the start's
+    // tip box has gone (the seat's autopilot answers it; the intro goes on for
+    // two seconds of race time), the grid's once the fade after the cinematic
+    // has come in (the lights last three seconds of race time), the race's
+    // after its state begins. Under load a fade takes many seconds.
     const struct {
         const char* name;
-        const char* line;
-        const char* wait;
-    } states[] = {{"Intro", "MessageBoxes .SimpleAB. gone", "1"},
-                  {"PreGame", "Sample_Race PreGame\\$", "1"},
-                  {"Game", "Sample_Race Game\\$", "1"}};
+        const char* line;   // the line opening the state
+        const char* after;  // a line that must follow it, or empty
+        const char* also;   // a line that must be there too, or empty
+    } states[] = {{"Intro", "Sample_Race Intro\\$", "fade: OnFadeInComplete", "MessageBoxes .SimpleAB. gone"},
+                  {"PreGame", "Sample_Race PreGame\\$", "fade: OnFadeInComplete", ""},
+                  {"Game", "Sample_Race Game\\$", "", ""}};
     std::string copies;
-    for (const auto& state : states)
-        copies += std::string("for i in \\$(seq 1500); do grep -q '") + state.line + "' " + log +
-                  " && break; sleep 0.1; done; sleep " + state.wait + "; cp " + dir + "/fb/Xvfb_screen0 " + dir +
-                  "/" + state.name + ".xwd; ";
+    for (const auto& state : states) {
+        std::string seen = *state.after ? std::string("grep -A100000 '") + state.line + "' " + log + " | grep -q '" +
+                                              state.after + "'"
+                                        : std::string("grep -q '") + state.line + "' " + log;
+        if (*state.also) seen += std::string(" && grep -q '") + state.also + "' " + log;
+        copies += "for i in \\$(seq 1500); do " + seen + " && break; sleep 0.1; done; sleep 1; cp " + dir +
+                  "/fb/Xvfb_screen0 " + dir + "/" + state.name + ".xwd; ";
+    }
     const std::string script = "'" + std::string(KY_OSTREL_PATH) +
                                "' --fixed-step=0.0333333 --GraphicsLevel=Low --Autopilot=AI --Laps=1 --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " + copies +
