@@ -261,14 +261,16 @@ def split_screen_elements(w, h):
     ]
 
 
-def split_screen_hud(players):
+def split_screen_hud(players, elements=split_screen_elements):
+    """One viewport container per player over its part of the screen,
+    holding elements(w, h) laid out for that part."""
     containers = []
     for i, (x, y, w, h) in enumerate(SPLIT_LAYOUTS[players]):
         containers.append({"type": "KyViewportContainerEntity", "name": f"Player{i + 1}", "data": {
             "Properties": {"Viewport": i},
             "Components": {"KyTransformComponent": {"Properties": {
                 "Position": {"X": x * W, "Y": y * H, "Z": 0}}}},
-            "ChildEntities": split_screen_elements(w * W, h * H)}})
+            "ChildEntities": elements(w * W, h * H)}})
     return hud(containers)
 
 
@@ -323,17 +325,6 @@ def pre_game_elements(elements, w=W, h=H):
     return out
 
 
-def split_screen_pre_game_hud(players):
-    containers = []
-    for i, (x, y, w, h) in enumerate(SPLIT_LAYOUTS[players]):
-        containers.append({"type": "KyViewportContainerEntity", "name": f"Player{i + 1}", "data": {
-            "Properties": {"Viewport": i},
-            "Components": {"KyTransformComponent": {"Properties": {
-                "Position": {"X": x * W, "Y": y * H, "Z": 0}}}},
-            "ChildEntities": pre_game_elements(("lap", "place"), w * W, h * H)}})
-    return hud(containers)
-
-
 def huds():
     """HUD project name (under HUDs/) -> project document."""
     out = {name: hud(common(elements)) for name, elements in SINGLE_HUDS.items()}
@@ -344,7 +335,8 @@ def huds():
             out[f"{game}IntroHUD"] = intro_hud(event_string)
         out[f"{game}PreGameHUD"] = hud(pre_game_elements(elements))
     for players in SPLIT_LAYOUTS:
-        out[f"SplitScreen{players}PreGameHUD"] = split_screen_pre_game_hud(players)
+        out[f"SplitScreen{players}PreGameHUD"] = split_screen_hud(
+            players, lambda w, h: pre_game_elements(("lap", "place"), w, h))
     out.update(post_game_huds())
     return out
 
