@@ -350,9 +350,11 @@ void KyHumanDriver::tickBoostStart(const Inputs& in) {
     if (!in.boostPressed) return;
     if (m_boostStart == kBoostActive) {
         m_boostStart = kBoostFailed;
+        kyLog("KyHumanDriver: boost start pressed too early\n");
         reportBoostStart("ResultTooEarly");
     } else if (m_boostStart == kBoostAllowed) {
         m_boostStart = kBoostSucceeded;
+        kyLog("KyHumanDriver: boost start\n");
         reportBoostStart("ResultSuccess");
         m_boat.playBoostPadSound();
     }

@@ -6,7 +6,9 @@
 // set used it at once. A second run on the same folder opens the screen
 // again: Return on a pad row with no pad connected is refused without a
 // wait box, Escape gives up the keyboard capture, the binding is still B
-// and nothing was rebound.
+// and nothing was rebound. A third run races on the same folder: B, pressed
+// while the start lights allow it, gives the boat its boost start, and the
+// old boost key, Space, no longer does.
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -98,6 +100,23 @@ TEST(ControlsScreenRun, BoostRebindingByKeysIsSavedAndReadBackAfterARestart) {
     ASSERT_TRUE(readControlsBlob(blob, again));
     EXPECT_EQ(again["Settings"]["KeyboardMap_v2"]["Boost"].asString(), "Key/B");
     EXPECT_TRUE(again["Settings"]["Settings/KeyboardCustomMap"].asBool());
+
+    // Pass 94 of a fixed-step quick race lies inside the start lights' boost
+    // window (about passes 86 to 102): pressing too early or not at all
+    // logs no boost start.
+    const auto race = [&home](const char* key) {
+        return runOstrel("--Races=1 --fixed-step=0.0666667 --draw-every=1000 --frames 130 --WindowSize=320x180 "
+                         "--KeyScript=@94:" + std::string(key) + " --RootPath=" + std::string(KY_BINARY_DIR) +
+                             "/content",
+                         "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'");
+    };
+    const RunResult rebound = race("B");
+    EXPECT_EQ(rebound.exitCode, 0) << rebound.output;
+    EXPECT_NE(rebound.output.find("KyHumanDriver: boost start\n"), std::string::npos) << rebound.output;
+    const RunResult old = race("Space");
+    EXPECT_EQ(old.exitCode, 0) << old.output;
+    EXPECT_NE(old.output.find("action: Sample_Race Game\n"), std::string::npos) << old.output;
+    EXPECT_EQ(old.output.find("KyHumanDriver: boost start"), std::string::npos) << old.output;
     std::error_code ignored;
     fs::remove_all(home, ignored);
 }
