@@ -1,6 +1,7 @@
 #include "KyGridPositionEntity.h"
 
 #include "KyBoatManager.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyStaticStringEnumProperty.h"
@@ -22,7 +23,12 @@ KyGridPositionEntity::KyGridPositionEntity() : KyEntity(0) {
     m_script->addOutputPlug("OnBoostStart", KyParamDecl(1, KyParams::kEntity));
     // A boat's boost start at the race start reaches the slot nearest it.
     getEventMap().registerHandler("OnBoostStart",
-                                  [this](const KyParams& params) { m_script->fire("OnBoostStart", params); });
+                                  [this](const KyParams& params) {
+                                      KyEntity* boat = KyParams::KyAccessor(params).getEntity();
+                                      kyLog("grid slot %s: OnBoostStart (%s)\n", getName().c_str(),
+                                            boat ? boat->getName().c_str() : "?");
+                                      m_script->fire("OnBoostStart", params);
+                                  });
 }
 
 void KyGridPositionEntity::onPostLoad() {

@@ -7,8 +7,9 @@
 // again: Return on a pad row with no pad connected is refused without a
 // wait box, Escape gives up the keyboard capture, the binding is still B
 // and nothing was rebound. A third run races on the same folder: B, pressed
-// while the start lights allow it, gives the boat its boost start, and the
-// old boost key, Space, no longer does.
+// while the start lights allow it, gives the boat its boost start, which
+// reaches the grid slot the boat started from; the old boost key, Space, no
+// longer does either.
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -113,10 +114,12 @@ TEST(ControlsScreenRun, BoostRebindingByKeysIsSavedAndReadBackAfterARestart) {
     const RunResult rebound = race("B");
     EXPECT_EQ(rebound.exitCode, 0) << rebound.output;
     EXPECT_NE(rebound.output.find("KyHumanDriver: boost start\n"), std::string::npos) << rebound.output;
+    EXPECT_NE(rebound.output.find(": OnBoostStart (PlacedBoat01)\n"), std::string::npos) << rebound.output;
     const RunResult old = race("Space");
     EXPECT_EQ(old.exitCode, 0) << old.output;
     EXPECT_NE(old.output.find("action: Sample_Race Game\n"), std::string::npos) << old.output;
     EXPECT_EQ(old.output.find("KyHumanDriver: boost start"), std::string::npos) << old.output;
+    EXPECT_EQ(old.output.find(": OnBoostStart (PlacedBoat01)"), std::string::npos) << old.output;
     std::error_code ignored;
     fs::remove_all(home, ignored);
 }
