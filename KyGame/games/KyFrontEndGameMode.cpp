@@ -281,7 +281,9 @@ void KyFrontEndGameMode::registerEvents() {
     m_events.registerHandler("OnFrontEndCinematicEnded", [this](const KyParams&) { advanceCinematics(); });
     m_events.registerHandler("OnStartPerfTest", [this](const KyParams&) {
         broadcastStopEvent();
-        broadcastGenericEvent(constantString(frontEndConstants()["Cinematics"]["PerfTestEvent"]));
+        const std::string event = constantString(frontEndConstants()["Cinematics"]["PerfTestEvent"]);
+        kyLog("frontend: performance-test cinematic %s\n", event.c_str());
+        broadcastGenericEvent(event);
     });
     m_events.registerHandler("OnStopPerfTest", [this](const KyParams&) {
         broadcastStopEvent();

@@ -153,6 +153,11 @@ TEST(XvfbControlsShot, OptimizeStopsAtALevelAndScaleTheStatusLineShows) {
         << output;
     writeShotPng("KY_GRAPHICS_SHOT_PNG", shot);
     EXPECT_NE(output.find("frontend: screen Screens/Graphics\n"), std::string::npos) << output;
+    // The attract loop gives way to the test's own cinematic while it runs.
+    const size_t test = output.find("frontend: performance-test cinematic PerfTest\n");
+    const size_t ended = output.find("graphics: the performance test ends at");
+    ASSERT_NE(test, std::string::npos) << output;
+    EXPECT_LT(test, ended) << output;
     // The status line: x 420, y 770, 780 x 70.
     EXPECT_GT(shotBright(shotBox(shot, 420, 770, 780, 70)), 200) << output;
 }
