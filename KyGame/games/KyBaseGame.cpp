@@ -25,6 +25,7 @@
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
+#include "KyUITransitions.h"
 #include "KyWater.h"
 #include "KyWaterQuery.h"
 
@@ -574,5 +575,10 @@ KyHUDRootIF* KyBaseGame::getCurrentHudRoot() const {
 void KyBaseGame::setCurrentHud(const std::string& key) {
     if (KyProject* current = getCurrentHud()) current->release();
     m_currentHud = key;
-    if (KyProject* next = getCurrentHud()) next->initialize();
+    KyProject* next = getCurrentHud();
+    if (!next) return;
+    next->initialize();
+    // As a screen does when it is shown: its widgets come in, and only a
+    // widget that has come in takes input (the results' Continue).
+    if (KyEntity* root = next->getRootEntity()) KyUITransitions::transitionIn(root);
 }

@@ -1,8 +1,9 @@
 // The race run around the action mode: the options that shape the quick
 // race, the results lines, and the real program racing one lap of the
 // sample track, its player's boat steered by arrow-key events in the
-// window's queue, past every checkpoint in order to the results and back to
-// the front end, which starts the next race. The whole-program run steps the game by a fixed 1/15 s a
+// window's queue, past every checkpoint in order to the results, whose
+// Continue Return presses, and back to the front end, which starts the
+// next race. The whole-program run steps the game by a fixed 1/15 s a
 // frame and draws one frame in fifteen, so the lap takes seconds.
 #include "KyAppRaceRun.h"
 #include "KyJsonContainer.h"
@@ -134,8 +135,12 @@ TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents
 }
 
 TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRaceStarts) {
+    // Return every fifth pass of the race: nothing in the race takes it, and
+    // on the results it presses Continue, before the run's timed end would.
+    std::string returns;
+    for (int pass = 100; pass < 800; pass += 5) returns += (returns.empty() ? "" : ",") + std::to_string(pass) + ":Return";
     const RunResult r = runOstrel("--frames 800 --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 "
-                                  "--Laps=1 --Autopilot=Keys --RootPath=" +
+                                  "--Laps=1 --Autopilot=Keys --KeyScript=" + returns + " --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
@@ -177,6 +182,8 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     }
     EXPECT_TRUE(playerTimed) << o;
     const size_t front = at(o, "game mode: FrontEnd\n", line);
+    const size_t pressed = at(o, "ui: the game ends, on to the screen stack MainMenu\n", line);
+    EXPECT_LT(pressed, front) << "Continue, pressed by Return, ends the results\n" << o;
     const size_t next = at(o, "race run: the next quick race\n", front);
     EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
 }
