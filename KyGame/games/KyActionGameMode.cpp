@@ -157,7 +157,6 @@ void KyActionGameMode::exit() {
     }
     m_fsm.end();
     m_pauseMenu.reset();
-    m_resultScreen.release();
     KyAssetFactory* factory = KyAssetFactory::instance();
     if (m_restart && factory) {
         // The next action mode finds these loaded and queues none of them.
@@ -345,23 +344,11 @@ void KyActionGameMode::tickGame(float dt) {
     if (state && state->name != m_lastGameState) {
         m_lastGameState = state->name;
         kyLog("action: %s %s\n", m_levelName.c_str(), m_lastGameState.c_str());
-        if (m_lastGameState == "PostGame") showResultScreen();
     }
-    if (m_resultScreen.isLoaded()) m_resultScreen.tick(dt, 0xff);
-}
-
-void KyActionGameMode::showResultScreen() {
-    static const char* const kResultScreen = "Screens/CareerResult";
-    const KyJsonContainer& data = KyBaseGame::gameData();
-    const KyJsonContainer& type = data["EventType"];
-    if (type.getType() != KyJsonContainer::kString || type.asString() != "CareerEvent") return;
-    if (!KyScreenProject::exists(kResultScreen) || !m_resultScreen.load(kResultScreen)) return;
-    kyLog("action: result screen %s\n", kResultScreen);
 }
 
 void KyActionGameMode::drawGame() {
     if (m_game) m_game->draw();
-    m_resultScreen.draw();
     if (m_pauseMenu) m_pauseMenu->draw();
 }
 

@@ -10,18 +10,12 @@
 // with SnapView beside Run while the window is narrower than 0.8 and a
 // snap-view screen exists. A level that cannot be found (no project asset
 // configured, or one found neither as a project asset nor in a workspace)
-// builds nothing and the mode goes back to "FrontEnd".
-//
-// Until the games show result screens of their own, a career event's end
-// (its game in "PostGame") shows the sample result screen
-// "Screens/CareerResult" over the race, when the content has it: it is
-// ticked with every pad's input and drawn after the game, and leaves with
-// the mode. Main thread only.
+// builds nothing and the mode goes back to "FrontEnd". The games' post-game
+// HUDs show the results and a career event's rewards. Main thread only.
 #include "KyEventMap.h"
 #include "KyFSM.h"
 #include "KyGameMode.h"
 #include "KyLevelLoader.h"
-#include "KyScreenProject.h"
 
 #include <memory>
 #include <string>
@@ -75,7 +69,6 @@ private:
     void enterSnapView();
     void exitSnapView();
     bool hasLocalHuman() const;
-    void showResultScreen();
 
     KyEventMap m_events;
     KyFSM m_fsm;
@@ -89,5 +82,4 @@ private:
     bool m_snapViewActive = false;
     std::unique_ptr<KyPauseRequest> m_snapPause;
     std::string m_lastGameState;
-    KyScreenProject m_resultScreen;
 };

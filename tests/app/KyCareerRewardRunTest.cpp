@@ -1,4 +1,4 @@
-// The sample result screen after a career event: the winner of E1 sees its
+// The rewards of a career event on the post-game HUD: the winner of E1 sees its
 // 130 money and 100 experience counted up over two seconds with the tick
 // sound, the experience crossing into level 2, and both saved as soon as
 // the count is done; the next run starts from those balances. On a virtual
@@ -48,7 +48,7 @@ TEST(CareerRewardRun, TheResultScreenCountsTheRewardsInAndTheNextRunStartsWithTh
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     ASSERT_NE(o.find("results: 1. PlacedBoat01"), std::string::npos) << o;
-    const size_t shown = o.find("action: result screen Screens/CareerResult\n");
+    const size_t shown = o.find("action: Sample_Race PostGame\n");
     ASSERT_NE(shown, std::string::npos) << o;
     // Counted in steps (one per frame whose number moved), ending on the
     // amount, with the level crossed on the way and a save at the end.
@@ -101,7 +101,7 @@ TEST(CareerRewardRun, OnAVirtualDisplayTheCountIsPartWayUpUnderTheStars) {
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(seen);
     const std::string o((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_NE(o.find("action: result screen Screens/CareerResult\n"), std::string::npos) << o;
+    ASSERT_NE(o.find("action: Sample_Race PostGame\n"), std::string::npos) << o;
     const int counted = rewardShownBefore(o, o.size());
     EXPECT_GE(counted, 130 / 2) << o;
     EXPECT_LT(counted, 130) << "the count still runs when the screen is copied\n" << o;

@@ -184,6 +184,7 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     const size_t front = at(o, "game mode: FrontEnd\n", line);
     const size_t pressed = at(o, "ui: the game ends, on to the screen stack MainMenu\n", line);
     EXPECT_LT(pressed, front) << "Continue, pressed by Return, ends the results\n" << o;
+    EXPECT_EQ(at(o, "reward: "), std::string::npos) << "a quick race counts no career rewards\n" << o;
     const size_t next = at(o, "race run: the next quick race\n", front);
     EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
 }

@@ -38,9 +38,6 @@ Writes, the same on every run:
   data/Projects/HUDs/<Game>IntroHUD.kyprj,   the HUDs over each game's intro
     <Game>PreGameHUD.kyprj                   and its start lights
                                              (kyscreens_hud.py)
-  data/Projects/Screens/CareerResult.kyprj   the sample result screen over the
-                                             end of a career event
-                                             (kyscreens_rewards.py)
   data/Projects/Screens/DevGrants.kyprj      a test project of the development
                                              grants (kyscreens_rewards.py)
   data/Projects/Screens/PauseSplitScreen.kyprj, TitleTallowin.kyprj,
@@ -348,7 +345,6 @@ def main():
         "PauseNetGame": pause_screen(),
         "Title": title_screen(),
         "Pause": pause_menu_screen(),
-        "CareerResult": rewards.career_result_screen(),
         "DevGrants": rewards.dev_grants_screen(),
     }
     screens.update(settings.screens())

@@ -23,6 +23,8 @@ screen; the "PreGame" HUD, while the start lights run, shows the boat's lap
 and grid place (or the game's own values) and a "Get ready" line under the
 lights. The challenge and split-screen games have no intro."""
 
+import kyscreens_rewards as rewards
+
 W, H = 1620, 1080
 
 # HUD project name -> what it shows beyond the common elements.
@@ -344,8 +346,8 @@ def huds():
 # The post-game HUDs: a results table (and, for split screen, the series
 # standings) over the end of the race, with a Continue button that ends the
 # action game and goes back to the main menu (after a career event, to its
-# event list: the "Career" stack). The single-player HUDs keep
-# the bottom strip (y 780 on) free for a career event's result screen.
+# event list: the "Career" stack). The single-player HUDs hold a career
+# event's rewards in the bottom strip (y 780 on, kyscreens_rewards.py).
 # Table -> the columns shown, each (column, x, width, alignment).
 ROW_X, ROW_Y, ROW_W, ROW_H, ROW_STEP = 360, 130, 900, 60, 68
 POST_GAME_TABLES = {
@@ -396,7 +398,7 @@ def _connect(*plugs):
     return {"KyScriptComponent": {"Plugs": out}}
 
 
-def continue_button(y):
+def continue_button(y, focus=True):
     rect = {"X": 660, "Y": y, "W": 300, "H": 80}
     return [
         {"type": "KyGameButtonEntity", "name": "Continue", "data": {
@@ -410,14 +412,17 @@ def continue_button(y):
             "Components": _connect(("True", "EndToCareer", "Trigger"), ("False", "EndGame", "Trigger"))}},
         {"type": "KyEndActionGameUIAction", "name": "EndToCareer", "data": {"Properties": {"Screen Stack": "Career"}}},
         {"type": "KyEndActionGameUIAction", "name": "EndGame", "data": {"Properties": {"Screen Stack": "MainMenu"}}},
-        {"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
-            "Components": _connect(("Trigger", "Continue", "SetFocus"))}},
-    ]
+    ] + ([{"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
+        "Components": _connect(("Trigger", "Continue", "SetFocus"))}}] if focus else [])
 
 
 def post_game_hud(kind, columns):
+    """A single-player post-game HUD: the results, and under them the
+    rewards strip, shown after a career event, which gives Continue the
+    focus once the money is counted."""
     return hud([label("Title", "Results_Title", 360, 60, 900, 60, align="center"),
-                results_table("Results", kind, columns)] + continue_button(690))
+                results_table("Results", kind, columns)] + continue_button(690, focus=False) +
+               rewards.reward_panel("Continue"))
 
 
 def split_post_game_hud(results_kind, standings_kind, teams):

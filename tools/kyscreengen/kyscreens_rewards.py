@@ -1,12 +1,11 @@
-"""The sample result screen of a career event as kyscreengen.py writes it:
-shown over the end of the race (a strip along the bottom, so the podium
-stays in view), it counts the event's currency and experience into the
-profile with the tick sound, lights the stars of the player's place, shows
-"Level up!" when the experience crosses a level, and the balances the
-profile holds. Any UI button or key skips the count to its end; once the
-money is counted, Continue takes the focus, and Return on it leaves the race:
-after a career event back to the career's event list (the "Career" stack),
-after any other to the main menu."""
+"""The rewards of a career event in the single-player post-game HUDs, as
+kyscreens_hud.py places them: a strip along the bottom, under the results
+table (so the podium stays in view), counts the event's currency and
+experience into the profile with the tick sound, lights the stars of the
+player's place, shows "Level up!" when the experience crosses a level, and
+the balances the profile holds. Any UI button or key skips the count to its
+end; once the money is counted, the HUD's Continue takes the focus. Also
+the development grants' test screen."""
 
 REWARD_COUNT_TIME = 2.0
 REWARD_TICK_SFX = "UI/Navigate"
@@ -20,7 +19,6 @@ STRINGS = {
     "Results_Experience": "Experience +[[REWARD_EXPERIENCE]]",
     "Results_LevelUp": "Level up!",
     "Results_Balance": "Level [[LEVEL]]   Money [[CURRENCY]]",
-    "Results_Continue": "Continue",
     "DevGrants_Heading": "Development grants",
     "DevGrants_Body": "+1,000 experience, +5,000 money, +10 skill points",
 }
@@ -60,55 +58,51 @@ def _text(kind, name, string_id, font, x, y, w, h, visible=True, extra=None, com
     return {"type": kind, "name": name, "data": data}
 
 
-def _continue_button():
-    """Continue, at the panel's bottom right: it takes the focus once the
-    money is counted, so that the keys that skip the count do not leave."""
-    rect = {"X": 1000, "Y": 992, "W": 240, "H": 56}
-    return {"type": "KyGameButtonEntity", "name": "Continue", "data": {
-        "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "LoadingTip",
-                       "String ID": "Results_Continue", "Selected Texture": "UI/ButtonSelected",
-                       "Unselected Texture": "UI/ButtonUnselected"},
-        "Components": _connect(("Pressed", "IsCareer", "Trigger"))}}
-
-
 def _reward(name, kind, string_id, x, *done):
-    return _text("KyRewardTextEntity", name, string_id, "LoadingTip", x, 850, 420, 80,
+    return _text("KyRewardTextEntity", name, string_id, "LoadingTip", x, 850, 420, 80, visible=False,
                  extra={"Type": kind, "Count Time": REWARD_COUNT_TIME, "Tick Sfx": REWARD_TICK_SFX},
                  components=_connect(("LevelUp", "LevelUp", "Show"), *done))
 
 
-def career_result_screen():
-    """Screens/CareerResult."""
+def reward_panel(continue_button):
+    """The reward strip of a single-player post-game HUD, under its results
+    table: hidden, and shown and counted only after a career event. Until
+    the money is counted the Continue button `continue_button` has no focus,
+    so the keys that skip the count do not leave; after any other event it
+    takes the focus at once."""
+    shown = ["Panel", "PanelEdge", "Heading", "Currency", "Experience", "Balance"]
     children = [
-        _box("Panel", 360, 780, 900, 280, PANEL, 10),
-        _box("PanelEdge", 360, 780, 900, 6, GOLD, 9),
-        _text("KyGameTextEntity", "Heading", "Results_Heading", "LoadingTitle", 380, 792, 560, 56,
+        _box("Panel", 360, 780, 900, 280, PANEL, 10, visible=False),
+        _box("PanelEdge", 360, 780, 900, 6, GOLD, 9, visible=False),
+        _text("KyGameTextEntity", "Heading", "Results_Heading", "LoadingTitle", 380, 792, 560, 56, visible=False,
               extra={"ShrinkToFit": True}),
         _text("KyGameTextEntity", "LevelUp", "Results_LevelUp", "LoadingTip", 940, 790, 300, 60, visible=False),
-        _reward("Currency", "Currency", "Results_Currency", 380, ("Done", "Continue", "SetFocus")),
+        _reward("Currency", "Currency", "Results_Currency", 380, ("Done", continue_button, "SetFocus")),
         _reward("Experience", "Experience", "Results_Experience", 820),
         _box("Star1", 720, 945, 50, 40, GOLD, 5, visible=False),
         _box("Star2", 785, 945, 50, 40, GOLD, 5, visible=False),
         _box("Star3", 850, 945, 50, 40, GOLD, 5, visible=False),
-        _text("KyGameTextEntity", "Balance", "Results_Balance", "LoadingTip", 380, 990, 600, 60),
-        _continue_button(),
-        {"type": "KyIsEventTypeEntity", "name": "IsCareer", "data": {
-            "Properties": {"Type": "CareerEvent"},
-            "Components": _connect(("True", "EndToCareer", "Trigger"), ("False", "EndToMenu", "Trigger"))}},
-        {"type": "KyEndActionGameUIAction", "name": "EndToCareer", "data": {"Properties": {"Screen Stack": "Career"}}},
-        {"type": "KyEndActionGameUIAction", "name": "EndToMenu", "data": {"Properties": {"Screen Stack": "MainMenu"}}},
+        _text("KyGameTextEntity", "Balance", "Results_Balance", "LoadingTip", 380, 990, 600, 60, visible=False),
         {"type": "KyStarsEarnedEntity", "name": "Stars", "data": {"Components": _connect(
             ("1", "Star1", "Show"),
             ("2", "Star1", "Show"), ("2", "Star2", "Show"),
             ("3", "Star1", "Show"), ("3", "Star2", "Show"), ("3", "Star3", "Show"))}},
+        {"type": "KyIsEventTypeEntity", "name": "RewardsDue", "data": {
+            "Properties": {"Type": "CareerEvent"},
+            "Components": _connect(*[("True", n, "Show") for n in shown],
+                                   ("True", "Currency", "Start"), ("True", "Experience", "Start"),
+                                   ("True", "Stars", "In"), ("False", continue_button, "SetFocus"))}},
         {"type": "KyOnProjectInitializedEntity", "name": "Begin", "data": {"Components": _connect(
-            ("Trigger", "Currency", "Start"), ("Trigger", "Experience", "Start"), ("Trigger", "Stars", "In"))}},
+            ("Trigger", "RewardsDue", "Trigger"))}},
+        {"type": "KyIsEventTypeEntity", "name": "SkipDue", "data": {
+            "Properties": {"Type": "CareerEvent"},
+            "Components": _connect(("True", "Currency", "Skip"), ("True", "Experience", "Skip"))}},
     ]
     for channel in SKIP_CHANNELS:
         children.append({"type": "KyUIGamePadInputEntity", "name": "Skip" + channel, "data": {
             "Properties": {"Channel": channel, "Down": True},
-            "Components": _connect(("Trigger", "Currency", "Skip"), ("Trigger", "Experience", "Skip"))}})
-    return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": children}}}
+            "Components": _connect(("Trigger", "SkipDue", "Trigger"))}})
+    return children
 
 
 def dev_grants_screen():
