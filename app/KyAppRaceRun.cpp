@@ -94,6 +94,26 @@ void pushKey(int scancode, bool down, uint16_t mod = KMOD_NONE) {
     SDL_PushEvent(&event);
 }
 
+// The left button going down or up, or the mouse moving, at a window pixel.
+void pushMouse(KyAppRaceRun::ScriptedInput::Kind kind, int x, int y) {
+    SDL_Event event{};
+    if (kind == KyAppRaceRun::ScriptedInput::MouseMove) {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.state = SDL_BUTTON_LMASK;
+        event.motion.x = x;
+        event.motion.y = y;
+    } else {
+        const bool down = kind == KyAppRaceRun::ScriptedInput::MousePress;
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.button.clicks = 1;
+        event.button.x = x;
+        event.button.y = y;
+    }
+    SDL_PushEvent(&event);
+}
+
 // A virtual game controller that scripted "Pad:" entries press the buttons
 // of; attached at the first such entry, as a player plugging a pad in would.
 SDL_Joystick* g_scriptPad = nullptr;
@@ -158,6 +178,9 @@ void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down)
     } else if (in.kind == KyAppRaceRun::ScriptedInput::PadButton) {
         setScriptPadButton(in.scancode, true);
         down.push_back(-in.scancode - 1);
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::MousePress || in.kind == KyAppRaceRun::ScriptedInput::MouseMove ||
+               in.kind == KyAppRaceRun::ScriptedInput::MouseRelease) {
+        pushMouse(in.kind, in.x, in.y);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
         g_run->shotRequested = true;
     } else if (in.kind == KyAppRaceRun::ScriptedInput::SignOut) {
@@ -306,7 +329,9 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
         options.races = int(races);
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
-        error = "KeyScript=" + value + " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, FocusLost, FocusGained, Shot or SignOut)";
+        error = "KeyScript=" + value +
+                    " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Press:X/Y, Move:X/Y, "
+                    "Release:X/Y, FocusLost, FocusGained, Shot or SignOut)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -328,6 +353,23 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
     out = options;
     return true;
 }
+
+namespace {
+// "X/Y": two window pixels from 0 to 32767.
+bool parseScriptPixel(const std::string& text, int& x, int& y) {
+    const size_t slash = text.find('/');
+    if (slash == std::string::npos) return false;
+    const std::string xs = text.substr(0, slash), ys = text.substr(slash + 1);
+    char* end = nullptr;
+    const long px = std::strtol(xs.c_str(), &end, 10);
+    if (xs.empty() || !end || *end || px < 0 || px > 32767) return false;
+    const long py = std::strtol(ys.c_str(), &end, 10);
+    if (ys.empty() || !end || *end || py < 0 || py > 32767) return false;
+    x = int(px);
+    y = int(py);
+    return true;
+}
+}  // namespace
 
 bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedInput>& out) {
     std::vector<ScriptedInput> script;
@@ -356,6 +398,12 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
             in.kind = ScriptedInput::Shot;
         } else if (what == "SignOut") {
             in.kind = ScriptedInput::SignOut;
+        } else if (what.rfind("Press:", 0) == 0 || what.rfind("Move:", 0) == 0 || what.rfind("Release:", 0) == 0) {
+            const size_t sep = what.find(':');
+            in.kind = what[0] == 'P' ? ScriptedInput::MousePress
+                    : what[0] == 'M' ? ScriptedInput::MouseMove
+                                     : ScriptedInput::MouseRelease;
+            if (!parseScriptPixel(what.substr(sep + 1), in.x, in.y)) return false;
         } else if (what.rfind("Pad:", 0) == 0) {
             in.kind = ScriptedInput::PadButton;
             in.scancode = SDL_GameControllerGetButtonFromString(what.c_str() + 4);

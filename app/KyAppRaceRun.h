@@ -44,10 +44,11 @@ class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
     struct ScriptedInput {
-        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut, PadButton };
+        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut, PadButton, MousePress, MouseMove, MouseRelease };
         long pass = 0;
         Kind kind = Key;
         int scancode = 0;  // SDL scancode of a key; SDL controller button of a pad button
+        int x = 0, y = 0;  // window pixel of a mouse entry
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
     };

@@ -17,6 +17,14 @@ void KyWindowEvents::start(bool fullScreen) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_WINDOWEVENT, SDL_WINDOWEVENT);
     SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+    // The size events just dropped may be the only ones a window that never
+    // changes size gets: pointer positions are fractions of this size.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w > 0 && h > 0) {
+        m_clientWidth = uint32_t(w);
+        m_clientHeight = uint32_t(h);
+    }
     m_ready = true;
     SDL_ShowWindow(m_window);
     if (!fullScreen) return;

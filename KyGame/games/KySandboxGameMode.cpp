@@ -98,7 +98,8 @@ void KySandboxGameMode::exit() {
 }
 
 std::string KySandboxGameMode::tick(float dt) {
-    if (KyUIScreenEntity* screen = getScreen()) screen->tick(dt, 0);
+    // The screen takes every pad's UI buttons, as a front-end screen does.
+    if (KyUIScreenEntity* screen = getScreen()) screen->tick(dt, 255);
     return m_nextMode;
 }
 

@@ -4,8 +4,8 @@
 // seen through the free-flying debug camera in one viewport. The space bar
 // would reload it, but its keyboard listener is development-only, which
 // this platform's keyboard does not take. A project whose root is a screen
-// is shown as one: transitioned in, ticked and drawn over the scene. Main
-// thread only.
+// is shown as one: transitioned in, ticked (taking the UI buttons of every
+// pad) and drawn over the scene. Main thread only.
 #include "KyGameMode.h"
 #include "KyKeyboard.h"
 

@@ -46,15 +46,14 @@ const KyModelPatch* KyRaceResultsTableEntity::getBoatPatch(KyBoatEntity* boat) {
     return boat ? &boat->getVisual().getModels().getPatch() : nullptr;
 }
 
-bool KyRaceResultsTableEntity::getPlacePoints(int32_t index, int32_t& points) {
+int32_t KyRaceResultsTableEntity::getPlacePoints(int32_t index) {
+    // A place the table does not reach (or no table) earns nothing.
     const KyGameUtil* game = KyGameUtil::instance();
-    if (!game || index < 0) return false;
+    if (!game || index < 0) return 0;
     const KyJsonContainer& table = game->getDatabase("ConstantDB")["PointsTable"];
-    if (table.getType() != KyJsonContainer::kArray || index >= table.size()) return false;
+    if (table.getType() != KyJsonContainer::kArray || index >= table.size()) return 0;
     int value = 0;
-    if (!table[index].getValue(value)) return false;
-    points = value;
-    return true;
+    return table[index].getValue(value) ? int32_t(value) : 0;
 }
 
 int32_t KyRaceResultsTableEntity::getRowCount() {
@@ -77,8 +76,8 @@ const char* KyRaceResultsTableEntity::getCellText(int32_t row, int32_t column) {
     case kPoints:
         if (boat->race.dnf) {
             copyText(m_text, sizeof m_text, m_splitScreen ? std::string("0") : getLocalizedText("Common_DNF"));
-        } else if (int32_t points = 0; boat->race.finished && getPlacePoints(row, points)) {
-            std::snprintf(number, sizeof number, "%d", int(points));
+        } else if (boat->race.finished) {
+            std::snprintf(number, sizeof number, "%d", int(getPlacePoints(row)));
             copyText(m_text, sizeof m_text, number);
         }
         break;

@@ -27,12 +27,13 @@ public:
     // Shared by the boat-based tables: the boat in play with that place or
     // split-screen rank (null when none), whether its driver is a human
     // player on this machine, its paint patch, and ConstantDB
-    // "PointsTable"[index] (false when absent).
+    // "PointsTable"[index] (0 past the table's end, without the table or for
+    // an element that is no integer).
     static KyBoatEntity* findBoatByPlace(int32_t place);
     static KyBoatEntity* findBoatByRank(int32_t rank);
     static bool isPlayedHere(const KyBoatEntity* boat);
     static const KyModelPatch* getBoatPatch(KyBoatEntity* boat);
-    static bool getPlacePoints(int32_t index, int32_t& points);
+    static int32_t getPlacePoints(int32_t index);
 
 protected:
     // Split-screen tables enable "Points" and show "0" for a boat that did

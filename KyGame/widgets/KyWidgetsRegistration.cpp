@@ -25,6 +25,7 @@
 #include "KySlalomResultsTableEntity.h"
 #include "KyStuntResultsTableEntity.h"
 #include "KyChallengeResultsTableEntity.h"
+#include "KyColorWheelEntity.h"
 #include "KyMultiEventStandingsTableEntity.h"
 #include "KySplitScreenStandingsTableEntity.h"
 #include "KySplitScreenTeamStandingsTableEntity.h"
@@ -65,4 +66,6 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySplitScreenTeamStandingsTableEntity>();
     registry.addEntityType<KyNetGameStandingsTableEntity>();
     registry.addEntityType<KyNetGameLobbyTableEntity>();
+    // The paint screen's colour wheels.
+    registry.addEntityType<KyColorWheelEntity>();
 }

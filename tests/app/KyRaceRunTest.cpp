@@ -95,6 +95,26 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_TRUE(options.keyScript.empty());
 }
 
+TEST(RaceRunOptions, MouseEntriesNameAWindowPixel) {
+    using In = KyAppRaceRun::ScriptedInput;
+    std::vector<In> script;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript("@5:Press:130/287,@6:Move:0/32767,@7:Release:130/354", script));
+    ASSERT_EQ(script.size(), 3u);
+    const In::Kind kinds[] = {In::MousePress, In::MouseMove, In::MouseRelease};
+    const int xs[] = {130, 0, 130}, ys[] = {287, 32767, 354};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(script[i].kind, kinds[i]);
+        EXPECT_EQ(script[i].x, xs[i]);
+        EXPECT_EQ(script[i].y, ys[i]);
+        EXPECT_TRUE(script[i].fromStart);
+    }
+    for (const char* bad : {"5:Press:", "5:Press:1", "5:Press:1/", "5:Move:/2", "5:Release:-1/2", "5:Press:1/32768",
+                            "5:Press:1/2/3", "5:Press:a/b", "5:Drag:1/2"}) {
+        EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, script)) << bad;
+        EXPECT_EQ(script.size(), 3u) << bad;
+    }
+}
+
 TEST(RaceRunOptions, OnlyARaceTestsOptionEndsTheResultsWithoutContinue) {
     const struct {
         const char* name;

@@ -103,8 +103,10 @@ TEST_F(WindowEventsTest, InputBeforeStartIsIgnoredAndPointerUsesTheClientSize) {
 
     w.start();
     g_records.clear();
-    // Until the first size event the client size is 1 x 1.
-    w.handle(mouseMove(100, 50), quit);
+    // Until the first size event the client size is the window's, 64 x 64.
+    EXPECT_EQ(w.getClientWidth(), 64u);
+    EXPECT_EQ(w.getClientHeight(), 64u);
+    w.handle(mouseMove(32, 16), quit);
     w.handle(windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100), quit);
     w.handle(mouseMove(100, 50), quit);
     w.handle(button(true, SDL_BUTTON_LEFT, 50, 25), quit);
@@ -116,7 +118,7 @@ TEST_F(WindowEventsTest, InputBeforeStartIsIgnoredAndPointerUsesTheClientSize) {
         int kind;
         float x, y;
     };
-    const Expect expected[] = {{0, 100.0f, 50.0f}, {0, 0.5f, 0.5f},  {1, 0.25f, 0.25f},
+    const Expect expected[] = {{0, 0.5f, 0.25f}, {0, 0.5f, 0.5f},  {1, 0.25f, 0.25f},
                                {2, 0.25f, 0.25f},  {3, 0.0f, 1.0f},  {4, 0.0f, 1.0f}};
     const std::vector<Record> got = inputRecords();
     ASSERT_EQ(got.size(), std::size(expected));

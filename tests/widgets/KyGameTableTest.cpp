@@ -30,6 +30,10 @@
 #include "KyStringDB.h"
 #include "KyStuntResultsTableEntity.h"
 #include "KyMultiEventStandingsTableEntity.h"
+#include "KyGfxSort.h"
+#include "KyGfxUtil.h"
+#include "KyModelPatch.h"
+#include "KyNullGfx.h"
 #include "KyTexture.h"
 #include "KyUI.h"
 
@@ -218,6 +222,16 @@ TEST_F(TableTest, RaceRowsFollowThePlacesWithPointsTimesAndTheDidNotFinishTexts)
     EXPECT_TRUE(race.isRowHighlighted(0));
     EXPECT_FALSE(race.isRowHighlighted(1));
 
+    // Places past the end of "PointsTable" (four long) earn 0; so does a
+    // table without one.
+    KyBoatEntity* fifth = addBoat("Ed", 5);
+    fifth->race.finished = true;
+    EXPECT_STREQ(race.getCellText(4, C::kPoints), "0");
+    EXPECT_STREQ(split.getCellText(4, C::kPoints), "0");
+    util->setDatabase("ConstantDB", parse(R"({"PointsTable": "none"})"));
+    EXPECT_STREQ(race.getCellText(0, C::kPoints), "0");
+    util->setDatabase("ConstantDB", parse(R"({"PointsTable": [10, 8, 6, 5]})"));
+
     out->race.dnf = false;
     EXPECT_STREQ(race.getCellText(2, C::kPoints), "") << "neither finished nor given up";
     EXPECT_STREQ(race.getCellText(2, C::kTotalTime), "@Common_MissingTime");
@@ -264,9 +278,12 @@ TEST_F(TableTest, ASlalomPlayerOutsideItsNeighboursGatesDimsThatColumn) {
     table.getEventMap().dispatch("OnUITick", KyParams());
     EXPECT_TRUE(table.isGatesDimmed());
     EXPECT_FALSE(table.isTimeDimmed());
-    EXPECT_STREQ(table.getCellText(0, C::kGatesMissed), "{[200,10,10,255]}3");
-    EXPECT_STREQ(table.getCellText(1, C::kGatesMissed), "{[200,10,10,255]}1");
-    EXPECT_STREQ(table.getCellText(1, C::kTotalTime), "1:00.00");
+    const char* const gates[] = {"{[200,10,10,255]}3", "{[200,10,10,255]}1", "{[200,10,10,255]}4"};
+    const char* const times[] = {"0:50.00", "1:00.00", "1:10.00"};
+    for (int32_t row = 0; row < 3; ++row) {
+        EXPECT_STREQ(table.getCellText(row, C::kGatesMissed), gates[row]) << row;
+        EXPECT_STREQ(table.getCellText(row, C::kTotalTime), times[row]) << "the time between: plain, row " << row;
+    }
     EXPECT_STREQ(table.getCellText(1, C::kDriver), "Me");
     EXPECT_TRUE(table.isRowHighlighted(1));
 
@@ -472,6 +489,7 @@ TEST_F(TableTest, ATouchDownOfTheFirstFingerOnARowChoosesItAndSelectNeedsACurren
     touch(0, 0, 300, 185);  // row 1's box: 160 .. 210
     touch(1, 0, 300, 125);  // a second finger
     touch(0, 1, 300, 125);  // going up
+    touch(0, 2, 300, 125);  // moving
     touch(0, 0, 300, 155);  // between the rows
     touch(0, 0, 300, 100);  // row 0's top edge counts
     EXPECT_EQ(table.chosen, (std::vector<int32_t>{1, 0}));
@@ -497,4 +515,49 @@ TEST_F(TableTest, InitiallyVisibleFalseHidesTheTableUntilShow) {
     EXPECT_TRUE(table.isShown());
     table.getScript()->fire("Hide");
     EXPECT_FALSE(table.isShown());
+}
+
+TEST_F(TableTest, APatchWithoutADecalTextureDrawsNeitherTheDecalNorTheNumberMask) {
+    KyScopedComponent<KyNullGfx> gfx;
+    gfx.create();
+    ASSERT_TRUE(gfx->init(nullptr));
+    KyScopedComponent<KyGfxSort> sort;
+    sort.create();
+    ASSERT_TRUE(sort->init(false));
+    KyScopedComponent<KyGfxUtil> gfxUtil;
+    gfxUtil.create();
+    ASSERT_TRUE(gfxUtil->init());
+    TableTexture* decal = new TableTexture();
+    KyModelPatch with, without;
+    with.setTexture("DecalTexture", decal);
+    without.setTexture("OtherTexture", decal);
+    struct Case {
+        const char* what;
+        const KyModelPatch* patch;
+        bool number;
+        size_t draws;
+    };
+    // The number cell is the mask (the white texture without its asset),
+    // then the decal's left half.
+    const Case cases[] = {{"decal", &with, false, 1}, {"number", &with, true, 2}, {"decal, no texture", &without, false, 0},
+                          {"number, no texture", &without, true, 0}, {"no patch", nullptr, true, 0}};
+    {
+        KyRaceResultsTableEntity table;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const KyRect rect(0.1f, 0.1f, 0.2f, 0.1f), source(0.0f, 0.0f, 1.0f, 1.0f);
+            if (c.number)
+                table.drawNumberFromPatch(c.patch, KyColor{200, 0, 0, 255}, 0.5f, rect, source);
+            else
+                table.drawDecalFromPatch(c.patch, 0.5f, rect, source);
+            gfx->clearRecording();
+            gfx->beginScene(nullptr);
+            sort->submitFrame();
+            sort->flush();
+            EXPECT_EQ(gfx->getDraws().size(), c.draws);
+        }
+    }
+    with.clear();
+    without.clear();
+    decal->removeRef();
 }

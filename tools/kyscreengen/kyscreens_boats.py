@@ -7,12 +7,15 @@
                          through the drivers; Race (Enter) accepts and
                          starts the race, Back (Escape) reverts and goes back
   Screens/Paint          the paint preview of the current career boat with
-                         Randomize, Undo and Accept over the paint selector
+                         Randomize, Undo and Accept over the paint selector,
+                         and the three colour wheels left of it
 
 Each Race is one output whose connections fire in order: the selector's
 "Accept", then the start action. The functions take the generator module
 `g` for its shared helpers (connect, action, pad_input, game_text,
 menu_button)."""
+
+import kyscreens_paint_wheels as paint_wheels
 
 ICON, ICON_LOCKED, CURSOR = "UI/Selector/Icon", "UI/Selector/IconLocked", "UI/Selector/Cursor"
 TEXTURES = [ICON, ICON_LOCKED, CURSOR]
@@ -151,7 +154,7 @@ def paint_screen(g):
         key(g, "KeyBack", "Back", [("Paint", "Undo"), ("GoBack", "Trigger")]),
         g.action("Paint", "KyPaintUIAction"),
         g.action("GoBack", "KyPopScreenUIAction"),
-    ])
+    ] + paint_wheels.wheels(g))
 
 
 def screens(g):
