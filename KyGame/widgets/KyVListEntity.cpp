@@ -226,37 +226,39 @@ KyTexture* KyVListEntity::getItemTexture(const std::string& name) {
 
 // ---------------------------------------------------------------- drawing
 
-void KyVListEntity::drawTexture(const KyUIAnchor& anchor, KyTexture* texture, const KyRect& rect, float depthOffset,
+bool KyVListEntity::drawTexture(const KyUIAnchor& anchor, KyTexture* texture, const KyRect& rect, float depthOffset,
                                 const KyColor& color) {
     KyGfxUtil* util = KyGfxUtil::instance();
-    if (!util || color.a == 0) return;
+    if (!util || color.a == 0) return false;
     KyRect drawn, source;
-    if (!clipImage(toScreen(anchor, rect), getClipScreenRect(), drawn, source)) return;
+    if (!clipImage(toScreen(anchor, rect), getClipScreenRect(), drawn, source)) return false;
     if (!texture) texture = util->getWhiteTexture();
-    if (!texture) return;
+    if (!texture) return false;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     util->drawTexture2d(p.depth + depthOffset, texture, color, drawn, source,
                         uint32_t(KyGfxSortTranslucencyType::UiModulate));
     util->popMatrix();
+    return true;
 }
 
-void KyVListEntity::drawImage(const KyUIAnchor& anchor, const KyUIImageProperty& image, const KyRect& rect,
+bool KyVListEntity::drawImage(const KyUIAnchor& anchor, const KyUIImageProperty& image, const KyRect& rect,
                               float depthOffset, const KyColor& color) {
-    drawTexture(anchor, image.getTexture(), rect, depthOffset, color);
+    return drawTexture(anchor, image.getTexture(), rect, depthOffset, color);
 }
 
-void KyVListEntity::drawRect(const KyUIAnchor& anchor, const KyRect& rect, float depthOffset, const KyColor& color) {
+bool KyVListEntity::drawRect(const KyUIAnchor& anchor, const KyRect& rect, float depthOffset, const KyColor& color) {
     KyGfxUtil* util = KyGfxUtil::instance();
-    if (!util || color.a == 0) return;
+    if (!util || color.a == 0) return false;
     KyRect drawn, source;
-    if (!clipImage(toScreen(anchor, rect), getClipScreenRect(), drawn, source)) return;
+    if (!clipImage(toScreen(anchor, rect), getClipScreenRect(), drawn, source)) return false;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     util->drawFilledRectangle2d(p.depth + depthOffset, color, drawn);
     util->popMatrix();
+    return true;
 }
 
 void KyVListEntity::drawText(const KyUIAnchor& anchor, const char* text, const KyFont* font,

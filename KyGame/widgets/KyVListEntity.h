@@ -86,13 +86,14 @@ public:
     KyTexture* getItemTexture(const std::string& name);
 
     // Clipped drawing at the list's depth plus `depthOffset`. Nothing when
-    // the colour's alpha is 0 or the rectangle misses the clip rectangle.
-    void drawImage(const KyUIAnchor& anchor, const KyUIImageProperty& image, const KyRect& rect, float depthOffset,
+    // the colour's alpha is 0 or the rectangle misses the clip rectangle;
+    // each answers whether it drew.
+    bool drawImage(const KyUIAnchor& anchor, const KyUIImageProperty& image, const KyRect& rect, float depthOffset,
                    const KyColor& color);
     // A null texture draws the white texture.
-    void drawTexture(const KyUIAnchor& anchor, KyTexture* texture, const KyRect& rect, float depthOffset,
+    bool drawTexture(const KyUIAnchor& anchor, KyTexture* texture, const KyRect& rect, float depthOffset,
                      const KyColor& color);
-    void drawRect(const KyUIAnchor& anchor, const KyRect& rect, float depthOffset, const KyColor& color);
+    bool drawRect(const KyUIAnchor& anchor, const KyRect& rect, float depthOffset, const KyColor& color);
     // `params` are the font's; their size is scaled by `scale` and the text
     // rectangle by `scale` about the centre of the text's bounds.
     void drawText(const KyUIAnchor& anchor, const char* text, const KyFont* font, const KyFontDrawParams& params,

@@ -16,6 +16,7 @@
 #include "KyHUDStuntGestureEntity.h"
 #include "KyHUDStuntScoreFlourishEntity.h"
 #include "KyHUDTextElementEntity.h"
+#include "KyGameStatsEntity.h"
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
@@ -65,4 +66,5 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySplitScreenTeamStandingsTableEntity>();
     registry.addEntityType<KyNetGameStandingsTableEntity>();
     registry.addEntityType<KyNetGameLobbyTableEntity>();
+    registry.addEntityType<KyGameStatsEntity>();
 }
