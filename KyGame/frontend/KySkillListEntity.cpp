@@ -4,9 +4,11 @@
 #include "KyBasicProperty.h"
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
+#include "KyGameManager.h"
 #include "KyGameUtil.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyStorageManager.h"
@@ -140,6 +142,7 @@ const Skill* KySkillListEntity::getItem(int32_t index) const {
 void KySkillListEntity::setLevel(int32_t level) {
     if (level == m_currentLevel) return;
     m_currentLevel = level;
+    kyLog("skills: level page %d\n", int(level));
     const Page* page = currentPage();
     setSelectedIndex(page ? page->rememberedIndex : 0, true);
     hooks().playUISound(0);
@@ -190,6 +193,12 @@ void KySkillListEntity::onSelectionChanged(int32_t index) {
         if (selection.getType() != KyJsonContainer::kObject) selection.makeObject();
         item->writeSelection(selection);
     }
+    std::string lock;
+    item->getLockedText(lock);
+    const KyGameManager* game = KyGameManager::instance();
+    kyLog("skills: %s on level %d: cost %d of %d points, %s, %s\n", item->getTitleId().c_str(), int(m_currentLevel),
+          int(item->getCost()), game ? int(game->getSkillPointBalance()) : 0, item->isOwned() ? "owned" : "not owned",
+          lock.empty() ? "open" : lock.c_str());
     KyScriptComponent* script = getScript();
     script->fire("OnSelectionChanged");
     if (item->isStunt()) {

@@ -9,6 +9,7 @@
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyMathUtil.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
@@ -157,6 +158,7 @@ void KyGameStatsEntity::onPostLoad() {
     const KyJsonContainer& stats =
         storage ? static_cast<const KyJsonContainer&>(storage->getUserData())["Stats"] : KyJsonContainer::null;
     buildRows(stats, gatherSources(), m_rows);
+    kyLog("stats: %d rows\n", int(m_rows.size()));
 }
 
 void KyGameStatsEntity::onPreRelease() { m_rows.clear(); }
@@ -274,9 +276,10 @@ float KyGameStatsEntity::getMaxOffset() const {
 void KyGameStatsEntity::clampTarget() { m_target = std::clamp(m_target, 0.0f, getMaxOffset()); }
 
 void KyGameStatsEntity::onUIGamePad(int32_t button, bool pressed) {
-    if (!pressed) return;
-    if (button == 0) m_target -= m_gamePadScrollAmount;
-    if (button == 1) m_target += m_gamePadScrollAmount;
+    if (!pressed || (button != 0 && button != 1)) return;
+    m_target += button == 0 ? -m_gamePadScrollAmount : m_gamePadScrollAmount;
+    kyLog("stats: scrolled to %.0f of %.0f\n", double(std::clamp(m_target, 0.0f, getMaxOffset())),
+          double(getMaxOffset()));
 }
 
 void KyGameStatsEntity::onUITouch(int32_t touch, int32_t phase, const KyVector2& point) {
