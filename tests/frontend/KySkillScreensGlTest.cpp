@@ -2,8 +2,9 @@
 // shipped abilities, stunt groups and levels with a new career's profile (2
 // skill points at level 1). The first page shows the owned Basic group's
 // chains (two teal tiles with the text between them) and no cost in red;
-// the second page shows Pro's cost of 3 in red and only there; the
-// statistics screen draws its rows over the wave background. KY_SKILLS_PNG,
+// selecting the group plays its stunt on the preview; the second page shows
+// Pro's cost of 3 in red and only there; the statistics screen draws its
+// rows over the wave background. KY_SKILLS_PNG,
 // KY_SKILLS_PAGE2_PNG and KY_STATS_PNG=<path> also write the frames.
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
@@ -20,6 +21,9 @@
 #include "KySkillListEntity.h"
 #include "KyStatsManager.h"
 #include "KyStorageManager.h"
+#include "KyStunt.h"
+#include "KyStuntBoatSelectorEntity.h"
+#include "KyStuntGroup.h"
 #include "KyStuntManager.h"
 #include "KyTestPng.h"
 #include "KyUIScreenEntity.h"
@@ -158,6 +162,16 @@ TEST_F(SkillScreensGlTest, TheOwnedGroupShowsItsChainsAndOnlyTheUnaffordableCost
     // The costs stand right-aligned in 730..970 (the pictures at the rows'
     // left hold red lamps of their own).
     EXPECT_EQ(count(730, 200, 970, 850, red), 0) << "every cost on page 1 is affordable";
+
+    // Selecting the group plays its stunt on the preview beside the list.
+    const auto* preview = static_cast<const KyStuntBoatSelectorEntity*>(screen->findChild("Preview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getShownStunt(), nullptr);
+    list->setSelectedIndex(2, true);
+    screen->tick(0.1f, 0);
+    ASSERT_NE(preview->getShownStunt(), nullptr) << "SelStunt played the Basic group";
+    EXPECT_EQ(preview->getShownStunt()->group->name, "Basic");
+    list->setSelectedIndex(0, true);
 
     list->setLevel(2);
     for (int i = 0; i < 5; ++i) screen->tick(0.1f, 0);
