@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-using Row = KyGameStatsEntity::Row;
+using StatsRow = KyGameStatsEntity::Row;
 
 void statsSet(KyEntity& e, const char* name, const std::string& json) {
     KyProperty* p = e.findProperty(name);
@@ -24,9 +24,9 @@ void statsSet(KyEntity& e, const char* name, const std::string& json) {
 }
 
 // The labels are the string ids themselves (no strings loaded: "@Stat_...").
-std::string statsValueOf(const std::vector<Row>& rows, const char* name) {
+std::string statsValueOf(const std::vector<StatsRow>& rows, const char* name) {
     const std::string label = std::string("@Stat_") + name;
-    for (const Row& r : rows)
+    for (const StatsRow& r : rows)
         if (r.label == label) return r.value;
     return "<missing>";
 }
@@ -57,7 +57,7 @@ TEST_F(StatsTest, ValuesAreFormattedByKind) {
         {R"({"MP_LongestWinStreak": 12})", "MultiPlayerWinStreak", "12"},
     };
     for (const auto& c : cases) {
-        std::vector<Row> rows;
+        std::vector<StatsRow> rows;
         KyGameStatsEntity::buildRows(parse(c.stats), KyGameStatsEntity::Sources(), rows);
         EXPECT_EQ(statsValueOf(rows, c.row), c.value) << c.stats;
     }
@@ -70,10 +70,10 @@ TEST_F(StatsTest, RowsRunInGroupsWithTheOnlineRecordBeforeTheEasterEggs) {
     s.starsPossible = 9;
     s.favouriteBoat = "100% Boat";
     s.tracks = {"Harbour", "Canal", "Delta"};
-    std::vector<Row> rows;
+    std::vector<StatsRow> rows;
     KyGameStatsEntity::buildRows(parse(R"({"EasterEggs": {"Harbour": true}})"), s, rows);
     std::vector<std::string> labels;
-    for (const Row& r : rows) labels.push_back(r.label.empty() ? "-" : r.label.substr(6));
+    for (const StatsRow& r : rows) labels.push_back(r.label.empty() ? "-" : r.label.substr(6));
     EXPECT_EQ(labels, (std::vector<std::string>{
                           "GameProgress", "CareerGamesPlayed", "CareerWins", "CareerPodiums", "CareerStars", "-",
                           "FavoriteBoat", "FavoriteDriver", "-", "BoatsOwned", "DriversOnTeam", "DecalsUnlocked", "-",
@@ -87,7 +87,7 @@ TEST_F(StatsTest, RowsRunInGroupsWithTheOnlineRecordBeforeTheEasterEggs) {
     EXPECT_EQ(rows[rows.size() - 3].value, "1");
     EXPECT_EQ(rows[rows.size() - 2].value, "0");
     EXPECT_EQ(rows[rows.size() - 1].value, "0");
-    for (const Row& r : rows) EXPECT_LE(r.value.size(), KyGameStatsEntity::kMaxText);
+    for (const StatsRow& r : rows) EXPECT_LE(r.value.size(), KyGameStatsEntity::kMaxText);
 
     // Nothing to earn: the progress reads 0%, not a division by zero.
     s = KyGameStatsEntity::Sources();

@@ -39,7 +39,7 @@ void vlistSet(KyEntity& e, const char* name, const std::string& json) {
 }
 
 // Authoring units of 1000 x 1000: a layout unit is a thousandth of the screen.
-constexpr float kUnit = 1.0f / 1000.0f;
+constexpr float kVListUnit = 1.0f / 1000.0f;
 
 struct VListTest : ::testing::Test {
     void SetUp() override {
@@ -60,7 +60,7 @@ struct VListTest : ::testing::Test {
         KyParams p;
         p.addInt(index);
         p.addInt(kind);
-        p.addVector2(KyVector2(x * kUnit, y * kUnit));
+        p.addVector2(KyVector2(x * kVListUnit, y * kVListUnit));
         list.getEventMap().dispatch("OnUITouch", p);
     }
     void tick(float dt = 1.0f / 60.0f) {
