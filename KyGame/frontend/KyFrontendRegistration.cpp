@@ -45,6 +45,8 @@
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
 #include "KyStuntBoatSelectorEntity.h"
+#include "KySkillListEntity.h"
+#include "KyOwnedStuntListEntity.h"
 #include "KyTypeRegistry.h"
 // The settings screens.
 #include "Ky60HzSettingsEntity.h"
@@ -136,4 +138,6 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyPaintBoatSelectorEntity>();
     registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
     registry.addEntityType<KyStuntBoatSelectorEntity>();
+    registry.addEntityType<KySkillListEntity>();
+    registry.addEntityType<KyOwnedStuntListEntity>();
 }

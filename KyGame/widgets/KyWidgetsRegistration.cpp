@@ -16,6 +16,7 @@
 #include "KyHUDStuntGestureEntity.h"
 #include "KyHUDStuntScoreFlourishEntity.h"
 #include "KyHUDTextElementEntity.h"
+#include "KyGameStatsEntity.h"
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
@@ -68,4 +69,5 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyNetGameLobbyTableEntity>();
     // The paint screen's colour wheels.
     registry.addEntityType<KyColorWheelEntity>();
+    registry.addEntityType<KyGameStatsEntity>();
 }

@@ -92,3 +92,34 @@ TEST(XvfbCareerShot, TheSeriesStripAndTheEventScreenComeUpFromTheMainMenu) {
     EXPECT_NE(output.find("events: S1_Race1 (Race, 2 laps, open), best -, stars 0 of 12\n"), std::string::npos)
         << output;
 }
+
+// X on the series screen opens the skills: the first page's three rows with
+// the owned Basic group's teal tiles; Z opens the statistics over their
+// blue wave background. KY_SKILLS_SHOT_PNG=<path> and
+// KY_STATS_SHOT_PNG=<path> also write the screens (docs/skills.png,
+// docs/statistics.png).
+TEST(XvfbCareerShot, TheSkillAndStatisticsScreensComeUpFromTheSeriesScreen) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
+    XvfbScreenFile skills, stats;
+    std::string output;
+    ASSERT_TRUE(shootCareer(std::string(kCareerShotKeys) + ",@100:X", "frontend: screen Screens/Skills", skills,
+                            output))
+        << output;
+    if (const char* png = std::getenv("KY_SKILLS_SHOT_PNG"))
+        EXPECT_TRUE(kyWriteTestPng(png, skills.rgba().data(), skills.width, skills.height)) << png;
+    auto teal = [](const int* c) { return c[1] > 130 && c[2] > 120 && c[0] < 90 && c[1] > c[0] + 60; };
+    // Basic's first tile: (214, 518) to (270, 574) in authoring pixels.
+    EXPECT_GT(careerShotCount(skills, 214, 518, 270, 574, teal), 200) << "the Basic group's tile\n" << output;
+    EXPECT_NE(output.find("skills: Ability_StuntBoost1 on level 1: cost 1 of 2 points, not owned, open\n"),
+              std::string::npos)
+        << output;
+
+    ASSERT_TRUE(shootCareer(std::string(kCareerShotKeys) + ",@100:Z", "frontend: screen Screens/Statistics", stats,
+                            output))
+        << output;
+    if (const char* png = std::getenv("KY_STATS_SHOT_PNG"))
+        EXPECT_TRUE(kyWriteTestPng(png, stats.rgba().data(), stats.width, stats.height)) << png;
+    auto blue = [](const int* c) { return c[2] > 40 && c[2] > c[0] + 20; };
+    EXPECT_GT(careerShotCount(stats, 1100, 300, 1300, 900, blue), 5000) << "the table's background\n" << output;
+    EXPECT_NE(output.find("stats: 27 rows\n"), std::string::npos) << output;
+}

@@ -100,7 +100,7 @@ SHEETS = {
         ["Name", "BlendInTime", "BlendOutTime", "TimeFactor", "PreSafetyWindow", "PostSafetyWindow", "BoostAmount",
          "Score", "Cost", "Level"],
         ["Basic", "0.15", "0.2", "1.0", "0.2", "0.4", "1.0", "100", "0", "1"],
-        ["Pro", "0.1", "0.15", "1.2", "0.15", "0.3", "2.0", "250", "500", "2"],
+        ["Pro", "0.1", "0.15", "1.2", "0.15", "0.3", "2.0", "250", "3", "2"],
     ],
     "Stunts": [
         ["Name", "Group", "Parent", "ComboWindow", "LeftGesture", "RightGesture", "RotX", "RotY", "RotZ", "RotRamp",
@@ -196,10 +196,18 @@ SHEETS["Events"] = [EVENT_COLUMNS] + [
 # --- databases ------------------------------------------------------------------
 
 DATABASES = {
+    # Stage 0 is what every player has; the skill list sells stages 1 and 2.
+    # Each ability's picture is tools/kytexgen/make_skill_textures.py's.
     "AbilityDB": [
-        {"Name": "StuntBoost", "Stages": [{"Cost": 1, "Level": 1, "Bonus": 0.1}, {"Cost": 2, "Level": 2, "Bonus": 0.2}]},
-        {"Name": "BoostStart", "Stages": [{"Cost": 1, "Level": 1, "Bonus": 0.15}, {"Cost": 2, "Level": 3, "Bonus": 0.3}]},
-        {"Name": "Drafting", "Stages": [{"Cost": 1, "Level": 2, "Bonus": 0.1}, {"Cost": 3, "Level": 3, "Bonus": 0.25}]},
+        {"Name": "StuntBoost", "Image": "UI/Skills/StuntBoost",
+         "Stages": [{"Cost": 0, "Level": 1, "Bonus": 0}, {"Cost": 1, "Level": 1, "Bonus": 0.1},
+                    {"Cost": 2, "Level": 2, "Bonus": 0.2}]},
+        {"Name": "BoostStart", "Image": "UI/Skills/BoostStart",
+         "Stages": [{"Cost": 0, "Level": 1, "Bonus": 0}, {"Cost": 1, "Level": 1, "Bonus": 0.15},
+                    {"Cost": 2, "Level": 3, "Bonus": 0.3}]},
+        {"Name": "Drafting", "Image": "UI/Skills/Drafting",
+         "Stages": [{"Cost": 0, "Level": 1, "Bonus": 0}, {"Cost": 1, "Level": 2, "Bonus": 0.1},
+                    {"Cost": 3, "Level": 3, "Bonus": 0.25}]},
     ],
     "MultiEventDB": {"Champ1": {"Events": ["E1", "E2"]}},
     # The physical props' tuning: speeds in miles per hour.
@@ -235,7 +243,8 @@ DATABASES = {
 # Sections of ConstantDB written here (the rest of the file is kept).
 PLACES = [1, 0.6, 0.4, 0.3, 0.2, 0.15, 0.1, 0.05]
 CONSTANT_SECTIONS = {
-    "Leveling": [{"Experience": 0, "Currency": 0, "SkillPoints": 0},
+    # A new career starts with 2 skill points to spend.
+    "Leveling": [{"Experience": 0, "Currency": 0, "SkillPoints": 2},
                  {"Experience": 100, "Currency": 500, "SkillPoints": 1},
                  {"Experience": 250, "Currency": 800, "SkillPoints": 1}],
     # The pause menu darkens the race behind it with this colour and tears

@@ -45,6 +45,10 @@ Writes, the same on every run:
                                              maker's title screen and the
                                              download screen
                                              (kyscreens_pause.py)
+  data/Projects/Screens/Skills.kyprj,        the skill shop and the
+    Statistics.kyprj                         statistics table, reached from
+                                             the career's series screen
+                                             (kyscreens_skills.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -82,6 +86,7 @@ import kyscreens_settings as settings  # noqa: E402
 import kyscreens_carousel as carousel  # noqa: E402
 import kyscreens_pause as pause  # noqa: E402
 import kyscreens_boats as boats  # noqa: E402
+import kyscreens_skills as skills  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -351,6 +356,7 @@ def main():
     screens.update(carousel.screens(sys.modules[__name__]))
     screens.update(pause.screens(sys.modules[__name__]))
     screens.update(boats.screens(sys.modules[__name__]))
+    screens.update(skills.screens(sys.modules[__name__], screens))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -372,6 +378,7 @@ def main():
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
+                                      + skills.TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
@@ -394,7 +401,7 @@ def main():
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
-                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS}.items()
+                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
