@@ -10,6 +10,7 @@
 #include "KyEnableInputUIAction.h"
 #include "KyEventOverviewEntity.h"
 #include "KyEndActionGameUIAction.h"
+#include "KyFrontEndCameraEntity.h"
 #include "KyGameButtonEntity.h"
 #include "KyGameNextEventUIAction.h"
 #include "KyGameRematchUIAction.h"
@@ -136,4 +137,5 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyPaintBoatSelectorEntity>();
     registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
     registry.addEntityType<KyStuntBoatSelectorEntity>();
+    registry.addEntityType<KyFrontEndCameraEntity>();
 }

@@ -30,6 +30,14 @@
 #include "KySplitScreenTeamStandingsTableEntity.h"
 #include "KyNetGameStandingsTableEntity.h"
 #include "KyNetGameLobbyTableEntity.h"
+#include "KyChallengeLeaderboardEntity.h"
+#include "KyChallengeParticipantsEntity.h"
+#include "KyChallengeRankImageEntity.h"
+#include "KyChallengeRankTextEntity.h"
+#include "KyCheatCodeEntity.h"
+#include "KyEventImageEntity.h"
+#include "KyNewsInfoEntity.h"
+#include "KyUINavigationNodeEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerWidgetTypes(KyTypeRegistry& registry) {
@@ -65,4 +73,13 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySplitScreenTeamStandingsTableEntity>();
     registry.addEntityType<KyNetGameStandingsTableEntity>();
     registry.addEntityType<KyNetGameLobbyTableEntity>();
+    // The challenge screens and the front end's small helpers.
+    registry.addEntityType<KyChallengeLeaderboardEntity>();
+    registry.addEntityType<KyChallengeParticipantsEntity>();
+    registry.addEntityType<KyChallengeRankImageEntity>();
+    registry.addEntityType<KyChallengeRankTextEntity>();
+    registry.addEntityType<KyEventImageEntity>();
+    registry.addEntityType<KyNewsInfoEntity>();
+    registry.addEntityType<KyUINavigationNodeEntity>();
+    registry.addEntityType<KyCheatCodeEntity>();
 }
