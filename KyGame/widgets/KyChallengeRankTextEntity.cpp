@@ -1,6 +1,7 @@
 #include "KyChallengeRankTextEntity.h"
 
 #include "KyGameConfig.h"
+#include "KyLog.h"
 #include "KyStringDB.h"
 #include "KyStringProperty.h"
 
@@ -49,6 +50,10 @@ std::string KyChallengeRankTextEntity::getText() {
             m_text = !rows.empty() && place >= 1 ? fillRank(localize(m_rankedId), place, int32_t(rows.size()))
                                                  : localize(m_unrankedId);
         }
+    }
+    if (m_text != m_lastLogged) {
+        m_lastLogged = m_text;
+        kyLog("KyChallengeRankTextEntity: \"%s\"\n", m_text.c_str());
     }
     return m_text;
 }

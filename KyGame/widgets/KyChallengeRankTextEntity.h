@@ -4,7 +4,7 @@
 // place and the board's row count, the unranked text (no track, an empty
 // board or no row of his) or the retrieving text (pending or failed).
 // Without a leaderboard manager the ranked text with its placeholders left
-// in. Main thread only.
+// in. Each new text is logged once. Main thread only.
 #include "KyGameTextBaseEntity.h"
 #include "KyLeaderboardHelper.h"
 
@@ -26,6 +26,7 @@ private:
 
     std::string m_rankedId, m_unrankedId, m_retrievingId;
     std::string m_text;
+    std::string m_lastLogged;
     std::string m_leaderboard;
     KyLeaderboardHelper m_helper;
 };
