@@ -6,6 +6,7 @@
 #include "KyTransitionComponent.h"
 #include "KyUIDrawParams.h"
 
+#include <algorithm>
 #include <utility>
 
 const KyTypeRecord KyChallengeLeaderboardEntity::kTypeRecord{"KyChallengeLeaderboardEntity",
@@ -60,10 +61,17 @@ void KyChallengeLeaderboardEntity::drawResult(int32_t status, const std::vector<
     } else if (status == KyLeaderboardManager::KyQuery::kDone && rows.empty()) {
         drawLocalizedText(params, "Leaderboard_NoScores", m_info, alpha);
     } else if (status == KyLeaderboardManager::KyQuery::kDone) {
+        // The service lists the player and his friends in no particular
+        // order; the table reads best first.
+        std::vector<KyLeaderboardManager::Row> ranked = rows;
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const KyLeaderboardManager::Row& a, const KyLeaderboardManager::Row& b) {
+                             return a.rank < b.rank;
+                         });
         const std::string player = KyLeaderboardHelper::playerId();
-        m_order = buildRowOrder(rows, m_rowCount, player);
+        m_order = buildRowOrder(ranked, m_rowCount, player);
         for (size_t j = 0; j < m_order.size(); ++j) {
-            const KyLeaderboardManager::Row& r = rows[size_t(m_order[j])];
+            const KyLeaderboardManager::Row& r = ranked[size_t(m_order[j])];
             KyDrawnRow line;
             line.row = m_order[j];
             line.own = r.gamerId == player;

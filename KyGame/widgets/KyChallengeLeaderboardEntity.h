@@ -1,7 +1,7 @@
 #pragma once
 // The best challenge times of the player and his friends on the track of
 // the current game configuration (board "VR_" + track): rank, gamer tag and
-// time per line, at most "RowCount" lines (none when it is below 1). When
+// time per line, best rank first, at most "RowCount" lines (none when it is below 1). When
 // the player's row lies past the last line it takes that line. The player's
 // own row is tinted by "HighlightTint". While the board is being fetched,
 // after a failure or for an empty board a status text shows instead. Each
@@ -20,7 +20,9 @@ public:
     // failed boards again.
     void onUITick(const KyParams& params);
     void drawRows(float alpha) override;
-    // Draws a query's state: status 0 pending, 1 done (with `rows`), 2 failed.
+    // Draws a query's state: status 0 pending, 1 done (with `rows`, shown in
+    // rank order, equal ranks as given), 2 failed. The drawn rows index the
+    // rows in that order.
     void drawResult(int32_t status, const std::vector<KyLeaderboardManager::Row>& rows, float alpha);
 
     // The rows shown, as indices into `rows`: the first `rowCount`, with the

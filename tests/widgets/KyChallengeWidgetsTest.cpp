@@ -117,6 +117,15 @@ TEST_F(ChallengeWidgetsTest, TheLeaderboardDrawsRankTagAndTimeAndHighlightsOnlyT
     EXPECT_FLOAT_EQ(drawn[2].background.x, 20.0f);
     EXPECT_TRUE(table.getDrawnInfo().empty());
 
+    // The service's rows come in any order: the table reads best first.
+    std::vector<Row> shuffled{rows[16], rows[3], rows[0]};
+    challengeSet(table, "RowCount", "2");
+    table.drawResult(Query::kDone, shuffled, 1.0f);
+    ASSERT_EQ(table.getDrawnRows().size(), 2u);
+    EXPECT_EQ(table.getDrawnRows()[0].rank, "1");
+    EXPECT_EQ(table.getDrawnRows()[1].rank, "17");
+    EXPECT_TRUE(table.getDrawnRows()[1].own);
+
     challengeSet(table, "RowCount", "0");
     table.drawResult(Query::kDone, rows, 1.0f);
     EXPECT_TRUE(table.getDrawnRows().empty());
