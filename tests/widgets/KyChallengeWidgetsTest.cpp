@@ -2,13 +2,15 @@
 // leaderboard table's row order and lines, its status texts against the
 // loopback web service and offline (a failed board asked again only once
 // it is a minute old), the participants table from the game data, the rank
-// picture and text, the event image without its icon, the news queries,
+// picture and text, the event image with and without its icon, the news
+// queries,
 // the navigation node and the cheat code.
 #include "KyChallengeLeaderboardEntity.h"
 #include "KyChallengeParticipantsEntity.h"
 #include "KyChallengeRankImageEntity.h"
 #include "KyChallengeRankTextEntity.h"
 #include "KyCheatCodeEntity.h"
+#include "KyCloudManager.h"
 #include "KyEventImageEntity.h"
 #include "KyEventManager.h"
 #include "KyFrameManagers.h"
@@ -26,6 +28,8 @@
 #include "KyTestWebService.h"
 #include "KyUI.h"
 #include "KyUINavigationNodeEntity.h"
+#include "KyUIScreenTestContent.h"
+#include "KyNullGfx.h"
 
 #include <gtest/gtest.h>
 
@@ -293,16 +297,40 @@ TEST_F(ChallengeWidgetsTest, TheParticipantsTableDrawsTheTableOrElseTheInfo) {
     }
 }
 
-TEST_F(ChallengeWidgetsTest, AnEventImageWithoutItsIconHoldsNoTextureAndDrawsThePlainBox) {
-    KyEventImageEntity image;
-    image.postLoad();  // no asset factory: nothing to hold
-    EXPECT_EQ(image.getAsset(), nullptr);
-    EXPECT_EQ(image.getTexture(), nullptr);
-    image.drawImage(1.0f);  // the base's filled box, no texture read
-    image.preRelease();
+TEST(ChallengeEventImage, TheTracksIconIsDrawnAndATrackWithoutOneGetsThePlainBox) {
+    KyScopedComponent<KyNullGfx> gfx;
+    gfx.create();
+    ASSERT_TRUE(gfx->init(nullptr));
+    KyUIScreenTestContent content;
+    content.extraTextures["UI/SelectionIcons/Track_Sample"] = "Data/Textures/UI/SelectionIcons/Track_Sample.tga";
+    ASSERT_TRUE(content.open());
+    // The texture of the one draw the image makes.
+    auto drawnTexture = [&](KyEventImageEntity& image) -> const KyBaseTexture* {
+        gfx->clearRecording();
+        image.drawImage(1.0f);
+        gfx->beginScene(nullptr);
+        content.sort->submitFrame();
+        content.sort->flush();
+        EXPECT_EQ(gfx->getDraws().size(), 1u);
+        return gfx->getDraws().empty() ? nullptr : gfx->getDraws()[0].textures[0];
+    };
+    KyGameConfig::current().trackName = "Sample";
+    KyEventImageEntity known;
+    known.postLoad();
+    ASSERT_NE(known.getAsset(), nullptr);
+    KyGameConfig::current().trackName = "Nowhere";
+    KyEventImageEntity plain;
+    plain.postLoad();
+    EXPECT_EQ(plain.getAsset(), nullptr);
+    // The plain box first: the device keeps a texture bound after its draw.
+    EXPECT_NE(drawnTexture(plain), known.getTexture()) << "the plain box";
+    EXPECT_EQ(drawnTexture(known), known.getTexture());
+    known.preRelease();
+    EXPECT_EQ(known.getAsset(), nullptr);
+    KyGameConfig::current().trackName.clear();
 }
 
-TEST(ChallengeNewsInfo, EveryQueryIsFalseWithoutNewsAndReceivedNewsFiresTheOutput) {
+TEST(ChallengeNewsInfo, TheQueriesFollowTheStoredNewsAndReceivedNewsFiresTheOutput) {
     KyFrameManagers frame;
     KyNewsInfoEntity news;
     for (const char* plug : {"IsAvailable", "IsInterstitial", "IsUnread"})
@@ -310,6 +338,22 @@ TEST(ChallengeNewsInfo, EveryQueryIsFalseWithoutNewsAndReceivedNewsFiresTheOutpu
         const KyRetVal r = news.getScript()->fire(plug);
         EXPECT_EQ(r.type, KyRetVal::kBool) << plug;
         EXPECT_FALSE(r.boolValue) << plug;
+    }
+    {
+        KyScopedComponent<KyStorageManager> storage;
+        storage.create();
+        KyScopedComponent<KyCloudManager> cloud;
+        cloud.create();
+        // The flags without the news itself count for nothing.
+        KyJsonContainer& record = storage->getSharedData()["Cloud"]["News"];
+        record["Interstitial"].putValue(true);
+        record["Unread"].putValue(true);
+        for (const char* plug : {"IsAvailable", "IsInterstitial", "IsUnread"})
+            EXPECT_FALSE(news.getScript()->fire(plug).boolValue) << plug;
+        const uint8_t bytes[3] = {1, 2, 3};
+        record["Data"].putValue(bytes, 3);
+        for (const char* plug : {"IsAvailable", "IsInterstitial", "IsUnread"})
+            EXPECT_TRUE(news.getScript()->fire(plug).boolValue) << plug;
     }
     KyPlugProbe probe;
     probe.listen(news.getScript(), "OnReceived", "received");

@@ -141,6 +141,8 @@ def challenge_info_screen(g):
     race = [("StartRace", "Trigger")]
     back = [("GoBack", "Trigger")]
     return g.screen([
+        # The tables and the rank over one panel, readable on any sky.
+        g.game_image("Panel", "UI/Panel", 60, 140, 1500, 780, z=10),
         g.game_text("Heading", "Carousel_SelectedTrack", "LoadingTitle", 310, 30, 1000, 100),
         g.game_text("BoardHeading", "Leaderboard_Heading", "PopupHeading", BOARD_X, 160, BOARD_W, 70),
         table("KyChallengeLeaderboardEntity", "Leaderboard", BOARD_X, BOARD_Y, BOARD_W, 10, True),
