@@ -1,7 +1,7 @@
 // The challenge screen of data/ on the OpenGL device, read back, with the
 // player's time on the loopback web service's board among a friend's: both
 // rows are listed, only the player's second line in the gold highlight;
-// the rank picture is the silver medal. KY_CHALLENGE_PNG=<path> also
+// the rank picture is the silver medal and the track's icon shows. KY_CHALLENGE_PNG=<path> also
 // writes the frame.
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
@@ -83,7 +83,7 @@ TEST_F(ChallengeScreenGlTest, ThePlayersRowIsListedInTheHighlight) {
     KyGameConfig::current().trackName = "Sample";
     content.extraProjects["Screens/ChallengeInfo"] = challengeScreenFile("Projects/Screens/ChallengeInfo.kyprj");
     for (const char* name : {"UI/Rank/First", "UI/Rank/Second", "UI/Rank/Third", "UI/Rank/Low", "UI/Rank/Unranked",
-                             "UI/Rank/Retrieving"})
+                             "UI/Rank/Retrieving", "UI/SelectionIcons/Track_Sample"})
         content.extraTextures[name] = std::string("Data/Textures/") + name + ".tga";
     ASSERT_TRUE(content.open());
     KyTypeRegistry registry;
@@ -123,4 +123,6 @@ TEST_F(ChallengeScreenGlTest, ThePlayersRowIsListedInTheHighlight) {
     EXPECT_GT(count(110, 250, 910, 306, whiteText), 20) << "the friend's row";
     EXPECT_EQ(count(110, 378, 910, 560, goldText) + count(110, 378, 910, 560, whiteText), 0) << "no third row";
     EXPECT_GT(count(1160, 200, 1360, 400, silver), 200) << "the second place's medal";
+    auto lit = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 90; };
+    EXPECT_GT(count(90, 10, 290, 135, lit), 1000) << "the track's icon";
 }

@@ -7,13 +7,12 @@ small helpers added to the other screens:
                          Right step through the boats, Page Down through the
                          drivers); Race (Enter) accepts and shows the
                          challenge, Back (Escape) reverts and goes back
-  Screens/ChallengeInfo  the track's best times of the player and his
-                         friends, the rivals of the race, the player's rank
-                         picture and text; Race (Enter) starts the
+  Screens/ChallengeInfo  the track's icon, its best times of the player and
+                         his friends, the rivals of the race, the player's
+                         rank picture and text; Race (Enter) starts the
                          challenge, Back (Escape) goes back
 
 and, on screens of the other modules:
-  Screens/EventOverview  the selection icon of the centred event's track
   Screens/MainMenu       a News button, shown only while news is held
   Screens/Settings       a navigation node between the settings and Back
   Screens/Title          the hidden code that turns on big heads
@@ -144,6 +143,9 @@ def challenge_info_screen(g):
         # The tables and the rank over one panel, readable on any sky.
         g.game_image("Panel", "UI/Panel", 60, 140, 1500, 780, z=10),
         g.game_text("Heading", "Carousel_SelectedTrack", "LoadingTitle", 310, 30, 1000, 100),
+        # The track's icon (the challenge's track carousel set the track).
+        {"type": "KyEventImageEntity", "name": "TrackIcon", "data": {
+            "Properties": {"Rect": {"X": 90, "Y": 10, "W": 200, "H": 125}}}},
         g.game_text("BoardHeading", "Leaderboard_Heading", "PopupHeading", BOARD_X, 160, BOARD_W, 70),
         table("KyChallengeLeaderboardEntity", "Leaderboard", BOARD_X, BOARD_Y, BOARD_W, 10, True),
         rank_image,
@@ -194,9 +196,6 @@ def news_button(g):
 def decorate(g, docs):
     """Adds the small helpers to the screens of `docs` (name -> document)."""
     children(docs["Title"]).append({"type": "KyCheatCodeEntity", "name": "CheatCode", "data": {}})
-
-    children(docs["EventOverview"]).append({"type": "KyEventImageEntity", "name": "TrackIcon", "data": {
-        "Properties": {"Rect": {"X": 110, "Y": 100, "W": 200, "H": 130}}}})
 
     children(docs["MainMenu"]).extend([
         news_button(g),
