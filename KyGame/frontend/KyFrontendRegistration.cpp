@@ -10,6 +10,7 @@
 #include "KyEnableInputUIAction.h"
 #include "KyEventOverviewEntity.h"
 #include "KyEndActionGameUIAction.h"
+#include "KyFrontEndCameraEntity.h"
 #include "KyGameButtonEntity.h"
 #include "KyGameNextEventUIAction.h"
 #include "KyGameRematchUIAction.h"
@@ -140,4 +141,5 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyStuntBoatSelectorEntity>();
     registry.addEntityType<KySkillListEntity>();
     registry.addEntityType<KyOwnedStuntListEntity>();
+    registry.addEntityType<KyFrontEndCameraEntity>();
 }

@@ -32,6 +32,14 @@
 #include "KySplitScreenTeamStandingsTableEntity.h"
 #include "KyNetGameStandingsTableEntity.h"
 #include "KyNetGameLobbyTableEntity.h"
+#include "KyChallengeLeaderboardEntity.h"
+#include "KyChallengeParticipantsEntity.h"
+#include "KyChallengeRankImageEntity.h"
+#include "KyChallengeRankTextEntity.h"
+#include "KyCheatCodeEntity.h"
+#include "KyEventImageEntity.h"
+#include "KyNewsInfoEntity.h"
+#include "KyUINavigationNodeEntity.h"
 #include "KyTypeRegistry.h"
 
 void registerWidgetTypes(KyTypeRegistry& registry) {
@@ -70,4 +78,13 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     // The paint screen's colour wheels.
     registry.addEntityType<KyColorWheelEntity>();
     registry.addEntityType<KyGameStatsEntity>();
+    // The challenge screens and the front end's small helpers.
+    registry.addEntityType<KyChallengeLeaderboardEntity>();
+    registry.addEntityType<KyChallengeParticipantsEntity>();
+    registry.addEntityType<KyChallengeRankImageEntity>();
+    registry.addEntityType<KyChallengeRankTextEntity>();
+    registry.addEntityType<KyEventImageEntity>();
+    registry.addEntityType<KyNewsInfoEntity>();
+    registry.addEntityType<KyUINavigationNodeEntity>();
+    registry.addEntityType<KyCheatCodeEntity>();
 }

@@ -49,6 +49,12 @@ Writes, the same on every run:
     Statistics.kyprj                         statistics table, reached from
                                              the career's series screen
                                              (kyscreens_skills.py)
+  data/Projects/Screens/ChallengeBoat.kyprj,
+    ChallengeInfo.kyprj                      the challenge's boat choice and
+                                             its leaderboard screen, and the
+                                             front end's small helpers on the
+                                             other screens
+                                             (kyscreens_challenge.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -87,6 +93,7 @@ import kyscreens_carousel as carousel  # noqa: E402
 import kyscreens_pause as pause  # noqa: E402
 import kyscreens_boats as boats  # noqa: E402
 import kyscreens_skills as skills  # noqa: E402
+import kyscreens_challenge as challenge  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -357,6 +364,8 @@ def main():
     screens.update(pause.screens(sys.modules[__name__]))
     screens.update(boats.screens(sys.modules[__name__]))
     screens.update(skills.screens(sys.modules[__name__], screens))
+    screens.update(challenge.screens(sys.modules[__name__]))
+    challenge.decorate(sys.modules[__name__], screens)
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -378,7 +387,7 @@ def main():
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
-                                      + skills.TEXTURES
+                                      + skills.TEXTURES + challenge.TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
@@ -401,7 +410,8 @@ def main():
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
-                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS}.items()
+                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
+                                **challenge.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
