@@ -84,3 +84,34 @@ TEST(CareerScreensRun, ARaceFromTheEventListEndsBackOnItWithItsStarsAndBestTimeA
     std::error_code ignored;
     fs::remove_all(home, ignored);
 }
+
+// Up from the series carousel reaches the Difficulty button; its screen
+// opens on Normal, Down and Return choose Hard and go back to the series.
+// The profile keeps the choice for the next run.
+TEST(CareerScreensRun, TheSeriesScreenLeadsToTheDifficultyWhoseChoiceIsKept) {
+    char pattern[] = "/tmp/ky_career_difficulty_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string home = pattern;
+    const std::string env = "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'";
+    const std::string content = " --RootPath=" + std::string(KY_BINARY_DIR) + "/content";
+    const RunResult first = runOstrel(
+        "--Menus=On --fixed-step=0.0666667 --draw-every=50 --frames 200 --KeyScript="
+        "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@85:Return,"
+        "@110:Up,@114:Return,@140:Down,@144:Return" + content,
+        env);
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    const std::string& o = first.output;
+    const size_t series = after(o, "frontend: screen Screens/SeriesOverview\n", 0);
+    const size_t difficulty = after(o, "frontend: screen Screens/Difficulty\n", series);
+    ASSERT_NE(difficulty, std::string::npos) << o;
+    EXPECT_NE(o.find("frontend: screen Screens/SeriesOverview\n", difficulty), std::string::npos)
+        << "Hard goes back to the series\n" << o;
+
+    const RunResult second = runOstrel("--frames 5 --trace-storage" + content, env);
+    const size_t start = second.output.find("storage: user data ");
+    ASSERT_NE(start, std::string::npos) << second.output;
+    const std::string startup = second.output.substr(start, second.output.find('\n', start) - start);
+    EXPECT_NE(startup.find("\"CareerDifficulty\":2"), std::string::npos) << startup;
+    std::error_code ignored;
+    fs::remove_all(home, ignored);
+}

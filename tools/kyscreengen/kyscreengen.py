@@ -364,6 +364,7 @@ def main():
     screens.update(pause.screens(sys.modules[__name__]))
     screens.update(boats.screens(sys.modules[__name__]))
     screens.update(skills.screens(sys.modules[__name__], screens))
+    settings.add_career_road(screens["SeriesOverview"])
     screens.update(challenge.screens(sys.modules[__name__]))
     challenge.decorate(sys.modules[__name__], screens)
     for name, doc in screens.items():

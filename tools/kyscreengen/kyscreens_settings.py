@@ -13,7 +13,8 @@ and button; Left and
 Right step the sliders and Select toggles the boxes. Back (the button,
 Escape or pad B) saves the settings and then pops the screen.
 
-Screens/Difficulty offers the three career difficulties; each button sets
+Screens/Difficulty (Up from the career's series carousel, then its
+Difficulty button) offers the three career difficulties; each button sets
 its difficulty and goes back."""
 
 SCREEN_W = 1620
@@ -56,6 +57,7 @@ STRINGS = {
     "Settings_TouchMethod_TouchB": "Touch method: touch B",
     "Settings_Defaults": "Defaults",
     "Settings_Back": "Back",
+    "Menu_Difficulty": "Difficulty",
     "Difficulty_Heading": "Career difficulty",
     "Difficulty_Easy": "Easy",
     "Difficulty_Normal": "Normal",
@@ -227,6 +229,18 @@ def difficulty_screen():
         children.append(_entity(level + "Difficulty", "KyCareerDifficultySettingsEntity", Level=level))
     children += [_entity("GoBack", "KyPopScreenUIAction"), _pad_back([("GoBack", "Trigger")]), _on_start("Normal")]
     return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": children}}}
+
+
+def add_career_road(series):
+    """Puts Difficulty at the top of the career's series screen: Up from
+    its carousel focuses the button, Down goes back to the carousel."""
+    children = series["RootEntity"]["data"]["ChildEntities"]
+    carousel = next(c for c in children if c.get("name") == "List")
+    plugs = carousel["data"]["Components"]["KyScriptComponent"].setdefault("Plugs", {})
+    plugs.setdefault("NavUp", {"Connections": []})["Connections"].append(
+        {"EntityName": "Root/Difficulty", "PlugName": "SetFocus"})
+    children += [button("Difficulty", "Menu_Difficulty", 660, 20, 300, 80, [("ToDifficulty", "Trigger")], None, "List"),
+                 _entity("ToDifficulty", "KyPushScreenUIAction", Screen="Screens/Difficulty")]
 
 
 def screens():
