@@ -44,17 +44,16 @@ const KyStaticIntEnumProperty::Entry kKyVoteVerticalChoices[] = {
     {nullptr, 0},
 };
 
-// "<prefix> Horizontal Alignment", "... Vertical Alignment", "... Clip",
-// "... Wordbreak" and "... ShrinkToFit", bound to `layout`.
-void addVoteLayoutProperties(KyProperties& p, const std::string& prefix, KyTextLayoutOptions& layout) {
+// The five layout properties of one text, bound to `layout`; the names
+// are literals, since a property keeps its name's address.
+void addVoteLayoutProperties(KyProperties& p, const char* horizontal, const char* vertical, const char* clip,
+                             const char* wordbreak, const char* shrink, KyTextLayoutOptions& layout) {
     using Bool = KyBasicProperty<bool, KyProperty::kBool>;
-    p.add(new KyStaticIntEnumProperty((prefix + " Horizontal Alignment").c_str(), layout.horizontalAlignment,
-                                      kKyVoteHorizontalChoices));
-    p.add(new KyStaticIntEnumProperty((prefix + " Vertical Alignment").c_str(), layout.verticalAlignment,
-                                      kKyVoteVerticalChoices));
-    p.add(new Bool((prefix + " Clip").c_str(), layout.clip));
-    p.add(new Bool((prefix + " Wordbreak").c_str(), layout.wordBreak));
-    p.add(new Bool((prefix + " ShrinkToFit").c_str(), layout.shrinkToFit));
+    p.add(new KyStaticIntEnumProperty(horizontal, layout.horizontalAlignment, kKyVoteHorizontalChoices));
+    p.add(new KyStaticIntEnumProperty(vertical, layout.verticalAlignment, kKyVoteVerticalChoices));
+    p.add(new Bool(clip, layout.clip));
+    p.add(new Bool(wordbreak, layout.wordBreak));
+    p.add(new Bool(shrink, layout.shrinkToFit));
 }
 
 int32_t voteChoiceLimit() {
@@ -91,10 +90,12 @@ KyNetGameVoteEntity::KyNetGameVoteEntity() : KyEntity(0) {
     p.add(new Rect("Image Rect", m_imageRect));
     p.add(new Rect("Vote Count Rect", m_voteCountRect));
     p.add(new KyFontEnumProperty("Vote Count Font", m_voteCountFont));
-    addVoteLayoutProperties(p, "Vote Count", m_voteCountLayout);
+    addVoteLayoutProperties(p, "Vote Count Horizontal Alignment", "Vote Count Vertical Alignment", "Vote Count Clip",
+                            "Vote Count Wordbreak", "Vote Count ShrinkToFit", m_voteCountLayout);
     p.add(new Rect("Track Name Rect", m_trackNameRect));
     p.add(new KyFontEnumProperty("Track Name Font", m_trackNameFont));
-    addVoteLayoutProperties(p, "Track Name", m_trackNameLayout);
+    addVoteLayoutProperties(p, "Track Name Horizontal Alignment", "Track Name Vertical Alignment", "Track Name Clip",
+                            "Track Name Wordbreak", "Track Name ShrinkToFit", m_trackNameLayout);
     m_anchor.addProperties(p);
 
     m_script = addComponent(new KyScriptComponent(this, 140, true));

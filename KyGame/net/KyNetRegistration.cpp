@@ -3,6 +3,7 @@
 #include "KyNetGameCreateMatchEntity.h"
 #include "KyNetGameInvitationEntity.h"
 #include "KyNetGameLeaveMatchEntity.h"
+#include "KyNetGameMatchListEntity.h"
 #include "KyNetGameVoteEntity.h"
 #include "KyTypeRegistry.h"
 
@@ -11,4 +12,5 @@ void registerNetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyNetGameLeaveMatchEntity>();
     registry.addEntityType<KyNetGameInvitationEntity>();
     registry.addEntityType<KyNetGameVoteEntity>();
+    registry.addEntityType<KyNetGameMatchListEntity>();
 }

@@ -80,6 +80,17 @@ TEST(KyNetGameVoteEntity, ThreeChoicesOverTwoTracksGiveTwoColumnsAndNoTrackListG
     r.util->getTrackVotes() = {2, 0, 1, 0};
     widget.loadChoiceTextures();
     EXPECT_EQ(widget.getChoiceTextures().size(), 3u) << "no more than the constant";
+
+    // Screens set the layout by these names.
+    const std::vector<std::string> names = {"Visible", "Position", "Spacing", "Image Rect", "Vote Count Rect",
+        "Vote Count Font", "Vote Count Horizontal Alignment", "Vote Count Vertical Alignment", "Vote Count Clip",
+        "Vote Count Wordbreak", "Vote Count ShrinkToFit", "Track Name Rect", "Track Name Font",
+        "Track Name Horizontal Alignment", "Track Name Vertical Alignment", "Track Name Clip", "Track Name Wordbreak",
+        "Track Name ShrinkToFit", "Horizontal Anchor", "Horizontal Ratio", "Vertical Anchor", "Vertical Ratio"};
+    const KyProperties& props = widget.getProperties();
+    ASSERT_EQ(size_t(props.size()), names.size());
+    for (size_t i = 0; i < names.size(); ++i) EXPECT_STREQ(props[int(i)]->getName(), names[i].c_str());
+    widget.findProperty("Track Name Horizontal Alignment")->setValue(parse(R"("center")"), false);
 }
 
 TEST(KyNetGameVoteEntity, OnlySynchronisedPeersThatVotedAreCountedBesideTheLocalChoice) {

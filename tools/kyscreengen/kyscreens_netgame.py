@@ -27,7 +27,7 @@ GOLD = {"R": 255, "G": 214, "B": 120, "A": 255}
 ROW_TEXTURES = ["UI/TableRow", "UI/TableRowHighlight", "UI/TableRowSelection"]
 DIFFICULTY_TEXTURES = [f"UI/SelectionIcons/Difficulty_{d}" for d in range(3)]
 VOICE_TEXTURES = ["UI/VoiceChat/Muted", "UI/VoiceChat/Standby", "UI/VoiceChat/Talking"]
-ITEM_TEXTURES = ["UI/MatchListItem", "UI/MatchListItemFriend"]
+ITEM_TEXTURES = ["UI/MatchListItem", "UI/MatchListItemFriend", "UI/MatchListSelected"]
 TEXTURES = DIFFICULTY_TEXTURES + VOICE_TEXTURES + ITEM_TEXTURES + ["UI/Platforms/Steam"]
 # Image macros the online mode sets: name -> the picture it shows first.
 MACRO_TEXTURES = {"UIMacro/NetGameDifficulty": "Data/Textures/UI/SelectionIcons/Difficulty_1.tga"}
@@ -183,10 +183,14 @@ def match_list(g):
     item = {"X": 0, "Y": 0, "W": 760, "H": 96}
     return {"type": "KyNetGameMatchListEntity", "name": "MatchList", "data": {
         "Properties": {
-            "Rect": {"X": 0, "Y": 0, "W": 760, "H": 680}, "Item Height": 110,
+            "Clip Rect": {"X": 0, "Y": 0, "W": 760, "H": 660}, "Touch Rect": {"X": 0, "Y": 0, "W": 760, "H": 660},
+            "Spacing": 110, "Scroll Bar Rect": {"X": 772, "Y": 0, "W": 8, "H": 660},
+            "Scroll Bar Fill Color": GOLD, "Scroll Bar Back Color": {"R": 20, "G": 30, "B": 60, "A": 160},
+            "Frame Selected Image": ITEM_TEXTURES[2], "Frame Pressed Image": ITEM_TEXTURES[2], "Frame Rect": item,
             "Image Rect": {"X": 20, "Y": 16, "W": 64, "H": 64},
-            "Text Rect": {"X": 100, "Y": 10, "W": 440, "H": 76}, "Font": "HUDLabel",
-            "Vertical Alignment": "center", "ShrinkToFit": True,
+            "Name Rect": {"X": 100, "Y": 10, "W": 430, "H": 76}, "Name Font": "HUDLabel",
+            "Name Vertical Alignment": "center", "Name ShrinkToFit": True,
+            "Lock Image": "UI/Lock", "Lock Rect": {"X": 60, "Y": 52, "W": 32, "H": 32},
             "Background Image": ITEM_TEXTURES[0], "Background With Friend Image": ITEM_TEXTURES[1],
             "Background Rect": item,
             "Difficulty0 Image": DIFFICULTY_TEXTURES[0], "Difficulty1 Image": DIFFICULTY_TEXTURES[1],

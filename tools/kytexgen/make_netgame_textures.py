@@ -13,6 +13,8 @@ data/Data/Textures/UI/ (run from anywhere; the output is committed):
   MatchListItem.tga,               a match of the online list, plain and
     MatchListItemFriend.tga        with a friend in it (green rim)
                                    (512 x 96)
+  MatchListSelected.tga            the gold rim over the selected match
+                                   (512 x 96)
 
     tools/kytexgen/make_netgame_textures.py [output folder]
 """
@@ -120,6 +122,8 @@ def main():
     write_tga(os.path.join(out, "MatchListItem.tga"), 512, 96, frame(512, 96, (16, 30, 58, 210), (120, 140, 175, 255)))
     write_tga(os.path.join(out, "MatchListItemFriend.tga"), 512, 96,
               frame(512, 96, (16, 44, 40, 215), (120, 220, 140, 255)))
+    write_tga(os.path.join(out, "MatchListSelected.tga"), 512, 96,
+              frame(512, 96, (255, 214, 120, 0), (255, 214, 120, 255), rim_width=5.0))
 
 
 if __name__ == "__main__":
