@@ -5,6 +5,7 @@
 #include "KyFontEnumProperty.h"
 #include "KyGameServicesManager.h"
 #include "KyGameTextBaseEntity.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptPlug.h"
@@ -144,6 +145,7 @@ void KyNetGameMatchListEntity::onMatchListChanged() {
         m_matches.push_back(std::move(m));
     }
     std::stable_sort(m_matches.begin(), m_matches.end(), &KyNetGameMatchListEntity::comesBefore);
+    kyLog("net game: the match list shows %d matches\n", getItemCount());
     m_script->fire("OnRefreshed");
 }
 

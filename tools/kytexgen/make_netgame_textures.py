@@ -88,16 +88,14 @@ def platform():
 def speaker(waves, muted):
     rows = blank()
     white = (235, 240, 248)
-    body = [(12, 24), (12, 40), (22, 40), (34, 50), (34, 14), (22, 24)]
-
     def inside(x, y):
-        # The speaker's box and cone: a convex outline, filled.
-        inside = True
-        for i in range(len(body)):
-            (ax, ay), (bx, by) = body[i], body[(i + 1) % len(body)]
-            if (bx - ax) * (y - ay) - (by - ay) * (x - ax) > 0:
-                inside = False
-        return 1.0 if inside else 0.0
+        # The speaker: a box at x 12..22 and a cone widening to x 34.
+        if 12 <= x <= 22:
+            return min(x - 12, 22 - x + 1, 8.5 - abs(y - 32)) + 0.5
+        if 22 < x <= 34:
+            half = 8 + (x - 22) * (18 - 8) / 12.0
+            return min(34 - x, half - abs(y - 32)) + 0.5
+        return 0.0
     paint(rows, inside, white)
     for w in range(waves):
         r = 12 + 9 * w
