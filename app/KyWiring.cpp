@@ -384,7 +384,9 @@ void listTableGhosts(std::vector<KyChallengeResultsTableEntity::KyGhost>& out) {
     }
 }
 
-std::string lobbyGameStateText(int32_t state) { return KyNetGameMode::getNetGameStatusText(state); }
+// The status text of a lobby row: the string database's text of the
+// mode's status id.
+std::string lobbyGameStateText(int32_t state) { return localisedString(KyNetGameMode::getNetGameStatusText(state)); }
 
 std::string lobbyLocalNetGameId() {
     const KyNetGameManager* net = KyNetGameManager::instance();

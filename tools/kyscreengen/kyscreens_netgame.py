@@ -47,7 +47,6 @@ STRINGS = {
     "NetGame_Online_CreateHard": "Create: Hard",
     "NetGame_Online_CreatePrivate": "Create Private",
     "NetGame_WaitRoom_Heading": "Waiting Room",
-    "NetGame_WaitRoomFirst_Heading": "Waiting for the race under way",
     "NetGame_WaitRoom_Timer_Voting": "Voting ends in",
     "NetGame_WaitRoom_Timer_Racing": "Racing for",
     "NetGame_WaitRoom_TimerText": "[[NETGAME_TIMER_LABEL]] [[NETGAME_TIMER]]",
@@ -126,7 +125,7 @@ def lobby_table():
         "VoiceChat Talking": VOICE_TEXTURES[2]})
 
 
-VOTE_X, VOTE_Y, VOTE_STEP = 360, 650, 330
+VOTE_X, VOTE_Y, VOTE_STEP = 360, 690, 330
 
 
 def vote_widget():
@@ -153,30 +152,35 @@ def vote_buttons(g):
             nav.append(("NavLeft", f"VoteButton{slot - 1}"))
         if slot < 2:
             nav.append(("NavRight", f"VoteButton{slot + 1}"))
-        out.append(_button(g, f"VoteButton{slot}", "NetGame_WaitRoom_Vote", VOTE_X + VOTE_STEP * slot, 890, 240, 70,
+        out.append(_button(g, f"VoteButton{slot}", "NetGame_WaitRoom_Vote", VOTE_X + VOTE_STEP * slot, 920, 240, 64,
                            [(f"Choose{slot}", "Trigger")], nav))
         out.append({"type": "KySetIntegerEntity", "name": f"Choose{slot}", "data": {
             "Properties": {"Value": slot}, "Components": g.connect(("Set", "Vote", "SetChoice"))}})
     return out
 
 
-def waiting_room(g, heading):
+def waiting_room(g, first):
+    """The first waiting room takes no votes yet (the match's tracks are
+    shuffled once its players have agreed), so it has no Vote buttons."""
     children = [
         g.game_image("Panel", "UI/Panel", 110, 40, 1400, 1000, z=10),
-        _text("Heading", heading, "LoadingTitle", 160, 60, 1000, 100, align="left"),
+        _text("Heading", "NetGame_WaitRoom_Heading", "LoadingTitle", 160, 60, 1000, 100, align="left"),
         g.game_image("Difficulty", "UIMacro/NetGameDifficulty", 1190, 76, 64, 64),
         _text("DifficultyText", "NetGame_WaitRoom_DifficultyText", "HUDLabel", 1264, 76, 200, 64, align="left"),
-        _with(lobby_table(), g.connect(("NavDown", "VoteButton1", "SetFocus"))),
+        lobby_table() if first else _with(lobby_table(), g.connect(("NavDown", "VoteButton1", "SetFocus"))),
         g.game_image("SelectedTrack", "UIMacro/SelectedTrack", 1290, 590, 160, 120),
         _text("Timer", "NetGame_WaitRoom_TimerText", "HUDValue", 160, 590, 1100, 56),
         vote_widget(),
-        _text("Leave", "NetGame_WaitRoom_Leave", "HUDLabel", 160, 980, 1300, 40, align="left"),
+        _text("Leave", "NetGame_WaitRoom_Leave", "HUDLabel", 160, 992, 1300, 40, align="left"),
         g.pad_input("Back", "Back", "LeaveMatch"),
         {"type": "KyNetGameLeaveMatchEntity", "name": "LeaveMatch", "data": {
             "Properties": {"Screen Stack": "MainMenu"}}},
         g.on_start("Focus", "Lobby", "SetFocus"),
     ]
-    return g.screen(children + vote_buttons(g))
+    if first:
+        return g.screen(children)
+    return g.screen(children + [_text("VoteHeading", "NetGame_WaitRoom_VoteHeading", "HUDLabel", 360, 645, 900, 40)]
+                    + vote_buttons(g))
 
 
 def match_list(g):
@@ -246,8 +250,8 @@ def online_screen(g):
 def screens(g):
     return {
         "NetGame_Online": online_screen(g),
-        "NetGame_WaitingRoomFirst": waiting_room(g, "NetGame_WaitRoomFirst_Heading"),
-        "NetGame_WaitingRoom": waiting_room(g, "NetGame_WaitRoom_Heading"),
+        "NetGame_WaitingRoomFirst": waiting_room(g, True),
+        "NetGame_WaitingRoom": waiting_room(g, False),
     }
 
 
