@@ -179,7 +179,7 @@ def waiting_room(g, first):
     ]
     if first:
         return g.screen(children)
-    return g.screen(children + [_text("VoteHeading", "NetGame_WaitRoom_VoteHeading", "HUDLabel", 360, 645, 900, 40)]
+    return g.screen(children + [_text("VoteHeading", "NetGame_WaitRoom_VoteHeading", "HUDLabel", 360, 650, 900, 36)]
                     + vote_buttons(g))
 
 
@@ -192,16 +192,16 @@ def match_list(g):
             "Scroll Bar Fill Color": GOLD, "Scroll Bar Back Color": {"R": 20, "G": 30, "B": 60, "A": 160},
             "Frame Selected Image": ITEM_TEXTURES[2], "Frame Pressed Image": ITEM_TEXTURES[2], "Frame Rect": item,
             "Image Rect": {"X": 20, "Y": 16, "W": 64, "H": 64},
-            "Name Rect": {"X": 100, "Y": 10, "W": 430, "H": 76}, "Name Font": "HUDLabel",
+            "Name Rect": {"X": 100, "Y": 50, "W": 440, "H": 38}, "Name Font": "HUDLabel",
             "Name Vertical Alignment": "center", "Name ShrinkToFit": True,
             "Lock Image": "UI/Lock", "Lock Rect": {"X": 60, "Y": 52, "W": 32, "H": 32},
             "Background Image": ITEM_TEXTURES[0], "Background With Friend Image": ITEM_TEXTURES[1],
             "Background Rect": item,
             "Difficulty0 Image": DIFFICULTY_TEXTURES[0], "Difficulty1 Image": DIFFICULTY_TEXTURES[1],
             "Difficulty2 Image": DIFFICULTY_TEXTURES[2],
-            "Difficulty Text Rect": {"X": 540, "Y": 10, "W": 200, "H": 38}, "Difficulty Font": "HUDLabel",
-            "Difficulty Horizontal Alignment": "right", "Difficulty Vertical Alignment": "center",
-            "Num Players Text Rect": {"X": 540, "Y": 48, "W": 200, "H": 40}, "Num Players Font": "HUDValue",
+            "Difficulty Text Rect": {"X": 100, "Y": 10, "W": 300, "H": 38}, "Difficulty Font": "HUDLabel",
+            "Difficulty Horizontal Alignment": "left", "Difficulty Vertical Alignment": "center",
+            "Num Players Text Rect": {"X": 560, "Y": 20, "W": 180, "H": 56}, "Num Players Font": "HUDValue",
             "Num Players Horizontal Alignment": "right", "Num Players Vertical Alignment": "center",
             "Num Players ShrinkToFit": True,
             "Empty String ID": "MatchList_Empty", "Empty Rect": {"X": 40, "Y": 200, "W": 680, "H": 200},
