@@ -129,6 +129,8 @@ bool KyNetGameMatchListEntity::comesBefore(const Match& a, const Match& b) {
 void KyNetGameMatchListEntity::onMatchListChanged() {
     KyNetGameManager* net = KyNetGameManager::instance();
     if (!net) return;
+    // Every search hands over the whole list: build it anew.
+    m_matches.clear();
     const KyGameServicesManager* services = KyGameServicesManager::instance();
     for (const auto& [id, record] : net->getMatchList()) {
         if (record.friends.empty() && record.isPrivate) continue;

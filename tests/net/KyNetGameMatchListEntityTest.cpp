@@ -147,6 +147,10 @@ TEST(KyNetGameMatchList, FriendsComeFirstThenMatchesWithRoom) {
     r.list.onMatchListChanged();
     EXPECT_EQ(r.ids(), (std::vector<std::string>{"d-two", "c-one", "b-room", "a-full"}));
     EXPECT_EQ(r.list.getMatches()[0].friendsText, "Ann and Cy");
+
+    // A second search's word rebuilds the list rather than adding to it.
+    r.list.onMatchListChanged();
+    EXPECT_EQ(r.ids(), (std::vector<std::string>{"d-two", "c-one", "b-room", "a-full"}));
 }
 
 TEST(KyNetGameMatchList, APressJoinsTheSelectedMatchAndWithoutOneFiresOnNoMatches) {
