@@ -1,6 +1,7 @@
 // The online screens of data/ on the OpenGL device, read back: the online
 // menu lists a found match with its difficulty badge and its "1/8", and the
-// waiting room shows both players and counts both votes on the voted
+// waiting room shows both players (a speaker only for the one the voice
+// chat knows) and counts both votes on the voted
 // track, whose icon turns grey once voting has closed.
 // KY_NETGAME_ONLINE_PNG=<path> and KY_NETGAME_VOTE_PNG=<path> also write
 // the frames (docs/netgame-online.png, docs/netgame-vote.png).
@@ -25,6 +26,7 @@
 #include "KyStorageManager.h"
 #include "KyTestPng.h"
 #include "KyUIScreenEntity.h"
+#include "KyVoiceChatManager.h"
 #include "KyUIScreenTestContent.h"
 #include "KyUITransitions.h"
 #include "KyWidgetsRegistration.h"
@@ -110,7 +112,8 @@ protected:
                               "UI/MatchListSelected", "UI/Lock", "UI/SelectionIcons/Difficulty_0",
                               "UI/SelectionIcons/Difficulty_1", "UI/SelectionIcons/Difficulty_2",
                               "UI/SelectionIcons/Track_Sample", "UI/SelectionIcons/Track_Cove",
-                              "UI/SelectionIcons/Track_Channel", "UI/Platforms/Steam"})
+                              "UI/SelectionIcons/Track_Channel", "UI/Platforms/Steam", "UI/VoiceChat/Muted",
+                              "UI/VoiceChat/Standby", "UI/VoiceChat/Talking"})
             content.extraTextures[t] = std::string("Data/Textures/") + t + ".tga";
         content.extraTextures["UIMacro/NetGameDifficulty"] = "Data/Textures/UI/SelectionIcons/Difficulty_1.tga";
         content.extraTextures["UIMacro/SelectedTrack"] = "Data/Textures/UI/SelectionIcons/Track_Sample.tga";
@@ -185,6 +188,15 @@ protected:
         return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) > 24;
     }
 
+    // Voice chat that knows only the peer, talking.
+    struct Voice final : KyVoiceChatManager {
+        ~Voice() override { clearInstance(); }
+        const char* getComponentName() const override { return "NetScreensVoice"; }
+        bool isPlayerTalking(const std::string& id, bool& talking) override {
+            talking = true;
+            return id == "2";
+        }
+    } voice;
     KyScopedComponent<KyEventManager> events;
     KyScopedComponent<KyStorageManager> storage;
     KyScopedComponent<KyGameUtil> util;
@@ -253,4 +265,8 @@ TEST_F(NetScreensGlTest, TheWaitingRoomCountsBothVotesAndGreysTheIconsOnceClosed
     EXPECT_GT(count(935, 273, 955, 303, cyan), 20) << "the local row, selected";
     EXPECT_EQ(count(935, 273, 955, 303, navy), 0) << "the local row, selected";
     EXPECT_GT(count(935, 205, 955, 235, navy), 20) << "the peer's row";
+    // The voice column (1356..1400 on the table): the speaker for the peer
+    // the voice chat knows, nothing for the local player it does not.
+    EXPECT_GT(count(1360, 202, 1396, 238, white), 10) << "the peer talking";
+    EXPECT_EQ(count(1360, 270, 1396, 306, white), 0) << "no voice state, no icon";
 }
