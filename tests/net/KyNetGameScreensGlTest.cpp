@@ -270,3 +270,20 @@ TEST_F(NetScreensGlTest, TheWaitingRoomCountsBothVotesAndGreysTheIconsOnceClosed
     EXPECT_GT(count(1360, 202, 1396, 238, white), 10) << "the peer talking";
     EXPECT_EQ(count(1360, 270, 1396, 306, white), 0) << "no voice state, no icon";
 }
+
+// The stacks an online match hands back to the front end: the mode's own
+// "Main Menu" after a match and the leave button's "MainMenu" must both
+// name screens of data/, or the front end comes back without a screen.
+TEST(NetScreensData, TheStacksAMatchHandsBackToNameScreensOfTheData) {
+    std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/ConstantDB.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const KyJsonContainer constants = parse(text.c_str());
+    for (const char* stack : {"Main Menu", "MainMenu"}) {
+        const KyJsonContainer& names = constants["ScreenStacks"][stack];
+        ASSERT_EQ(names.getType(), KyJsonContainer::kArray) << stack;
+        ASSERT_GT(names.size(), 0) << stack;
+        for (int i = 0; i < names.size(); ++i)
+            EXPECT_TRUE(std::ifstream(std::string(KY_SOURCE_DIR) + "/data/Projects/" + names[i].asString() + ".kyprj"))
+                << stack << ": " << names[i].asString();
+    }
+}

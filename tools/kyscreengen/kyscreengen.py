@@ -97,6 +97,8 @@ import kyscreens_netgame as netgame  # noqa: E402
 SCREEN_STACKS = {
     "Title": ["Screens/Title"],
     "MainMenu": ["Screens/MainMenu"],
+    # Where an online match and a challenge hand back to the front end.
+    "Main Menu": ["Screens/MainMenu"],
     # After a career event: back on the event list, Back to the series.
     "Career": ["Screens/MainMenu", "Screens/SeriesOverview", "Screens/EventOverview"],
 }
