@@ -14,6 +14,7 @@
 #include "KyCinematicsRegistration.h"
 #include "KyGfxRegistration.h"
 #include "KyModelsRegistration.h"
+#include "KyNetRegistration.h"
 #include "KyPfx.h"
 #include "KyPfxRegistration.h"
 #include "KyPlatformRegistration.h"
@@ -48,6 +49,7 @@ constexpr KyRegistrationEntry kEntries[] = {
     &registerFrontendTypes,
     &registerAiTypes,
     &registerCinematicsTypes,
+    &registerNetTypes,
 };
 }  // namespace
 

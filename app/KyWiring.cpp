@@ -28,6 +28,8 @@
 #include "KyGameGfxComposer.h"
 #include "KyDecalToast.h"
 #include "KyFontMacros.h"
+#include "KyStringDB.h"
+#include "KySetFontMacroEntity.h"
 #include "KyGameGfxUtil.h"
 #include "KyGameFontMacros.h"
 #include "KyGameManager.h"
@@ -142,6 +144,12 @@ void recordSignedIn() { KyAnalyticsManager::recordSignedIn(); }
 
 void setTextMacro(const char* name, const char* text) {
     if (KyFontMacros* macros = KyFontMacros::instance()) macros->setMacro(name, text);
+}
+
+// The string database's text (the id itself without a database).
+std::string localisedString(const char* id) {
+    KyStringDB* strings = KyStringDB::instance();
+    return strings ? strings->getString(id) : std::string(id);
 }
 
 KyTexture* createDecalTexture(const std::string& decal) {
@@ -376,7 +384,9 @@ void listTableGhosts(std::vector<KyChallengeResultsTableEntity::KyGhost>& out) {
     }
 }
 
-std::string lobbyGameStateText(int32_t state) { return KyNetGameMode::getNetGameStatusText(state); }
+// The status text of a lobby row: the string database's text of the
+// mode's status id.
+std::string lobbyGameStateText(int32_t state) { return localisedString(KyNetGameMode::getNetGameStatusText(state)); }
 
 std::string lobbyLocalNetGameId() {
     const KyNetGameManager* net = KyNetGameManager::instance();
@@ -445,6 +455,9 @@ void wireSubsystems(KyStartupParams& params) {
     services.grantDecal = &grantDecal;
     services.setTextMacro = &setTextMacro;
     services.recordSignedIn = &recordSignedIn;
+    // The font-macro entities and the game modes' macros and texts.
+    KySetFontMacroEntity::services().setMacro = &setTextMacro;
+    KySetFontMacroEntity::services().getString = &localisedString;
     KyDecalToast::createDecalTexture = &createDecalTexture;
     KyGameFontMacros::s_netGameStatusText = &KyNetGameMode::getNetGameStatusText;
     KyChallengeResultsTableEntity::hooks().listGhosts = &listTableGhosts;
@@ -506,6 +519,7 @@ void unwireSubsystems() {
     services.grantDecal = nullptr;
     services.setTextMacro = nullptr;
     services.recordSignedIn = nullptr;
+    KySetFontMacroEntity::services() = {};
     KyDecalToast::createDecalTexture = nullptr;
     KyChallengeResultsTableEntity::hooks().listGhosts = nullptr;
     KyNetGameLobbyTableEntity::Hooks& lobby = KyNetGameLobbyTableEntity::hooks();

@@ -4,9 +4,11 @@
 // read by every message class (a read that succeeds must have had the bytes
 // its layout needs); then the record goes to the replication manager as a
 // message from a peer with a synchronised clock, its first four bytes
-// optionally replaced by the id of a recording listener or of a remote
-// boat's driver. The recorder must hear only codes 16 to 23 whose body
-// holds the code's size, and the remote boat is ticked between records.
+// optionally replaced by the id of a recording listener, of a remote
+// boat's driver or of a track-vote widget. The recorder must hear only
+// codes 16 to 23 whose body holds the code's size, the remote boat is
+// ticked between records, and the widget keeps exactly the last vote it
+// was sent and counts it in no more than one slot.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "KyDriverRecoverReplicationMsg.h"
 #include "KyDriverStuntReplicationMsg.h"
 #include "KyDynamics.h"
+#include "KyNetGameVoteEntity.h"
 #include "KyHumanDriverReplicator.h"
 #include "KyRemoteDriver.h"
 #include "KyReplicationManager.h"
@@ -96,6 +99,7 @@ struct FuzzWorld {
     KyReplicationManager* manager = nullptr;
     std::unique_ptr<KyBoatEntity> boat;
     FuzzRecorder recorder;
+    std::unique_ptr<KyNetGameVoteEntity> vote;
     FuzzWorld() {
         if (!KyDynamics::instance()) {
             KyDynamics::create();
@@ -110,6 +114,8 @@ struct FuzzWorld {
         boat->netGameId = "F";
         boat->setDriver(std::make_unique<KyRemoteDriver>(*boat));
         boat->enterPlay();
+        vote = std::make_unique<KyNetGameVoteEntity>();
+        vote->onPostLoad();
     }
 };
 
@@ -147,6 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         if (n >= 4 && (target & 3) == 1) KyNetGameMsg::putU32(bytes.data(), kRecorderId);
         if (n >= 4 && (target & 3) == 2) KyNetGameMsg::putU32(bytes.data(), remoteId);
+        if (n >= 4 && (target & 3) == 3) KyNetGameMsg::putU32(bytes.data(), world->vote->getReplicationId());
         world->net.peer.clockOffset = int32_t(int8_t(target)) * 97;
         world->recorder.expectedBody = n - 4;
         const int before = world->recorder.heard;
@@ -154,6 +161,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool routable = code >= 16 && code <= 23 && n - 4 >= KyNetGameMsg::replicationBodySize(code);
         if (world->recorder.heard != before && !routable) std::abort();
         if ((target & 3) == 1 && routable && world->recorder.heard == before) std::abort();
+        if ((target & 3) == 3 && code == KyNetGameMsg::kTrackVote && routable) {
+            const auto it = world->vote->getVotes().find("F");
+            if (it == world->vote->getVotes().end() || it->second != int16_t(KyNetGameMsg::getU16(p + 4))) std::abort();
+            int counted = 0;
+            for (int32_t slot = -2; slot < 4; ++slot) counted += world->vote->countVotes(slot) - (slot == -1 ? 1 : 0);
+            if (counted > 1) std::abort();
+        }
         if (target & 4) {
             world->net.tick(0.05f);
             world->boat->tickDecision(1.0f / 30.0f);

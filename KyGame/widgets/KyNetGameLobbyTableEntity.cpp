@@ -2,6 +2,7 @@
 
 #include "KyGameServicesManager.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyStorageManager.h"
 #include "KyTexture.h"
 #include "KyTextureAsset.h"
@@ -42,6 +43,7 @@ void KyNetGameLobbyTableEntity::onUITick(const KyParams&) {
 
 void KyNetGameLobbyTableEntity::rebuildRows(const KyJsonContainer& table) {
     const int count = table.getType() == KyJsonContainer::kArray ? table.size() : 0;
+    if (size_t(count) != m_rows.size()) kyLog("lobby: %d players\n", count);
     m_rows.assign(size_t(count), KyRow());
     for (int i = 0; i < count; ++i) {
         const KyJsonContainer& e = table[i];

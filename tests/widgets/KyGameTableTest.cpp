@@ -10,6 +10,7 @@
 #include "KyFontMacros.h"
 #include "KyFrameManagers.h"
 #include "KyGameConfig.h"
+#include "KyGameServicesManager.h"
 #include "KyGameTableTextureHelper.h"
 #include "KyGameTextEntity.h"
 #include "KyGameUtil.h"
@@ -341,6 +342,43 @@ TEST_F(TableTest, TheLobbyPutsTheHighlightedPlayerFirstOnATieAndSelectsItOnce) {
     // The selection is kept across rebuilds, even when the rows move.
     lobby.rebuildRows(parse(R"([{"Name": "Me", "Highlight": true}, {"Name": "Other", "Points": 50}])"));
     EXPECT_EQ(lobby.getSelectedRow(), 1);
+}
+
+namespace {
+class LobbyServices final : public KyGameServicesManager {
+public:
+    LobbyServices() { setSignedIn("own-gamer", "Me"); }
+    ~LobbyServices() override { clearInstance(); }
+    void resetInstance() override { clearInstance(); }
+    const char* getComponentName() const override { return "LobbyServices"; }
+    void startPlatformSignIn() override {}
+    void startPlatformSignOut() override {}
+    void unlockPlatformAchievement(const std::string&) override {}
+    void showPlatformGamerCard(const std::string& userId) override { shown.push_back(userId); }
+    std::vector<std::string> shown;
+};
+std::string lobbyLocalId() { return "me-peer"; }
+bool lobbyPeerGamer(const std::string& id, std::string& gamer) {
+    if (id != "peer-2") return false;
+    gamer = "gamer-2";
+    return true;
+}
+}  // namespace
+
+TEST_F(TableTest, ALobbyPressHandsOnTheOwnThePeersOrTheEmptyGamerId) {
+    KyNetGameLobbyTableEntity::Hooks& hooks = KyNetGameLobbyTableEntity::hooks();
+    hooks.localNetGameId = &lobbyLocalId;
+    hooks.peerGamerId = &lobbyPeerGamer;
+    LobbyServices services;
+    KyNetGameLobbyTableEntity lobby;
+    lobby.rebuildRows(parse(R"([{"Name": "Me", "Highlight": true, "NetGameId": "me-peer", "Points": 3},
+                                {"Name": "Two", "NetGameId": "peer-2", "Points": 2},
+                                {"Name": "Gone", "NetGameId": "peer-9", "Points": 1}])"));
+    for (int32_t r = 0; r < 3; ++r) lobby.onRowChosen(r);
+    EXPECT_EQ(services.shown, (std::vector<std::string>{"own-gamer", "gamer-2", ""}));
+    EXPECT_EQ(lobby.getRowGamerId(7), "") << "no such row";
+    hooks.localNetGameId = nullptr;
+    hooks.peerGamerId = nullptr;
 }
 
 TEST_F(TableTest, TeamTotalsAreSetOnlyForATeamRaceAndCountTeamsZeroAndOne) {

@@ -55,6 +55,12 @@ Writes, the same on every run:
                                              front end's small helpers on the
                                              other screens
                                              (kyscreens_challenge.py)
+  data/Projects/Screens/NetGame_Online.kyprj,
+    NetGame_WaitingRoomFirst.kyprj,
+    NetGame_WaitingRoom.kyprj, and
+  data/Projects/HUDs/NetRace<State>HUD.kyprj the online menu, the waiting
+                                             rooms and the online race's
+                                             HUDs (kyscreens_netgame.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -94,11 +100,14 @@ import kyscreens_pause as pause  # noqa: E402
 import kyscreens_boats as boats  # noqa: E402
 import kyscreens_skills as skills  # noqa: E402
 import kyscreens_challenge as challenge  # noqa: E402
+import kyscreens_netgame as netgame  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
     "Title": ["Screens/Title"],
     "MainMenu": ["Screens/MainMenu"],
+    # Where an online match and a challenge hand back to the front end.
+    "Main Menu": ["Screens/MainMenu"],
     # After a career event: back on the event list, Back to the series.
     "Career": ["Screens/MainMenu", "Screens/SeriesOverview", "Screens/EventOverview"],
 }
@@ -367,6 +376,7 @@ def main():
     settings.add_career_road(screens["SeriesOverview"])
     screens.update(challenge.screens(sys.modules[__name__]))
     challenge.decorate(sys.modules[__name__], screens)
+    screens.update(netgame.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -374,6 +384,7 @@ def main():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), format_json(toast_screen(string_id)) + "\n")
 
     hud_docs = huds.huds()
+    hud_docs.update(netgame.huds(huds))
     (DATA / "Projects" / "HUDs").mkdir(exist_ok=True)
     for name, doc in hud_docs.items():
         write_if_changed(DATA / "Projects" / "HUDs" / (name + ".kyprj"), format_json(doc) + "\n")
@@ -388,8 +399,9 @@ def main():
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
-                                      + skills.TEXTURES + challenge.TEXTURES
-                                      if t not in held])
+                                      + skills.TEXTURES + challenge.TEXTURES + netgame.TEXTURES
+                                      if t not in held] +
+                           [f'  "{t}": {{"File": "{f}"}}' for t, f in netgame.MACRO_TEXTURES.items() if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
@@ -412,7 +424,7 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
-                                **challenge.STRINGS}.items()
+                                **challenge.STRINGS, **netgame.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

@@ -1,0 +1,16 @@
+#include "KyNetRegistration.h"
+
+#include "KyNetGameCreateMatchEntity.h"
+#include "KyNetGameInvitationEntity.h"
+#include "KyNetGameLeaveMatchEntity.h"
+#include "KyNetGameMatchListEntity.h"
+#include "KyNetGameVoteEntity.h"
+#include "KyTypeRegistry.h"
+
+void registerNetTypes(KyTypeRegistry& registry) {
+    registry.addEntityType<KyNetGameCreateMatchEntity>();
+    registry.addEntityType<KyNetGameLeaveMatchEntity>();
+    registry.addEntityType<KyNetGameInvitationEntity>();
+    registry.addEntityType<KyNetGameVoteEntity>();
+    registry.addEntityType<KyNetGameMatchListEntity>();
+}

@@ -1,0 +1,5 @@
+#pragma once
+// The online races' widget types in the program's type table.
+class KyTypeRegistry;
+
+void registerNetTypes(KyTypeRegistry& registry);
