@@ -1,5 +1,6 @@
 // The real program's front end around one race, headless: the title, the
-// main menu, the quick race's track carousel and its boat screen walked by keys, a
+// main menu, the quick race's track carousel and its boat screen walked by
+// keys, and again by a virtual pad's buttons, a
 // one-lap race driven by the AI to its end, and the way back to the front
 // end, which loads again behind the loading screen, plays the attract
 // cinematics of the sample track in their loop behind the title and opens
@@ -25,8 +26,14 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
         const char* name;
         const char* script;
     };
+    // The pad walk plugs its pad in first (the game finds a new pad within a
+    // second) and presses the left stick once it is found: a player's first
+    // press on a pad only switches the game to the pad's controls. Then A
+    // and the D-pad walk as Return and Right do.
     const Walk walks[] = {
         {"keys", "@12:Return,@50:Return,@75:Right,@85:Return,@105:Return,@115:Return,@1100:Return"},
+        {"pad", "@3:Pad:leftstick,@20:Pad:leftstick,@30:Pad:a,@68:Pad:a,@93:Pad:dpright,@103:Pad:a,@123:Pad:a,"
+                "@133:Pad:a,@1118:Pad:a"},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
