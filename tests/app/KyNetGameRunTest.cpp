@@ -61,9 +61,11 @@ bool netRunFollows(const std::vector<std::string>& states, const std::vector<std
 }
 
 // The machine clock (ms) of every start and lights out, with the longest
-// frame of the wait for each start (ms).
+// frame of the wait for each start (ms), the agreed start on the network
+// clock and the network time the lights went out at.
 struct NetRunClocks {
     std::vector<double> starts, frames, lights;
+    std::vector<int> startNet, lightsNet;
 };
 
 NetRunClocks netRunClocks(const std::string& output) {
@@ -71,12 +73,19 @@ NetRunClocks netRunClocks(const std::string& output) {
     for (const std::string& line : netRunLines(output, "net game: the race runs at machine clock ")) {
         unsigned long long clock = 0;
         double frame = 0.0;
-        if (std::sscanf(line.c_str(), "net game: the race runs at machine clock %llu ms, frame %lf ms", &clock,
-                        &frame) == 2)
-            c.starts.push_back(double(clock)), c.frames.push_back(frame);
+        int now = 0, start = 0;
+        if (std::sscanf(line.c_str(),
+                        "net game: the race runs at machine clock %llu ms, frame %lf ms (network time %d, start %d)",
+                        &clock, &frame, &now, &start) == 4)
+            c.starts.push_back(double(clock)), c.frames.push_back(frame), c.startNet.push_back(start);
     }
-    for (const std::string& line : netRunLines(output, "net game: lights out at machine clock "))
-        c.lights.push_back(std::atof(line.c_str() + std::strlen("net game: lights out at machine clock ")));
+    for (const std::string& line : netRunLines(output, "net game: lights out at machine clock ")) {
+        unsigned long long clock = 0;
+        int now = 0;
+        if (std::sscanf(line.c_str(), "net game: lights out at machine clock %llu ms (network time %d)", &clock,
+                        &now) == 2)
+            c.lights.push_back(double(clock)), c.lightsNet.push_back(now);
+    }
     return c;
 }
 
@@ -124,9 +133,10 @@ NetRace runNetRace(const std::string& options) {
 
 // Both programs raced the same two races: the same track, the same grid
 // (moved by one place in the second), the same places and times to the
-// millisecond, each started and its lights out at the same moment; and each
-// went the whole road from the waiting room to the front end.
-void expectTwoRacesAgree(const NetRace& race) {
+// millisecond, each started and its lights out at the same moment (within a
+// frame, and `clockSlackMs` more for the error of the measured clocks); and
+// each went the whole road from the waiting room to the front end.
+void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
     EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
     for (const std::string* log : {&race.alice, &race.bob}) {
         EXPECT_TRUE(netRunFollows(netRunStates(*log),
@@ -162,22 +172,30 @@ void expectTwoRacesAgree(const NetRace& race) {
     ASSERT_EQ(b.starts.size(), 2u) << race.bob;
     ASSERT_EQ(a.lights.size(), 2u) << race.alice;
     ASSERT_EQ(b.lights.size(), 2u) << race.bob;
+    ASSERT_EQ(a.startNet.size(), 2u) << race.alice;
+    ASSERT_EQ(b.startNet.size(), 2u) << race.bob;
     for (size_t i = 0; i < 2; ++i) {
         // Within a frame of either program: each sees the agreed moment up
         // to a frame late.
-        const double frame = std::max(a.frames[i], b.frames[i]) + 1.0;
+        const double frame = std::max(a.frames[i], b.frames[i]) + 1.0 + clockSlackMs;
         EXPECT_LE(std::fabs(a.starts[i] - b.starts[i]), frame) << "race " << i;
-        EXPECT_GE(a.lights[i] - a.starts[i], 3000.0 - a.frames[i] - 1.0) << "race " << i;
         EXPECT_LE(std::fabs(a.lights[i] - b.lights[i]), frame) << "race " << i;
+        // The lights go out three seconds after the agreed start, on each
+        // program's network clock.
+        for (const NetRunClocks* c : {&a, &b})
+            EXPECT_GE(c->lightsNet[i] - c->startNet[i], 3000) << "race " << i;
     }
 }
 
 }  // namespace
 
-TEST(NetGameRun, TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime) { expectTwoRacesAgree(runNetRace("--laps 1 --races 2")); }
+TEST(NetGameRun, TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime) {
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2"), 0.0);
+}
 
 TEST(NetGameRun, TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay) {
-    expectTwoRacesAgree(runNetRace("--laps 1 --races 2 --lossy"));
+    // Samples of a clock 50 ms away each way, some lost and sent again.
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2 --lossy"), 100.0);
 }
 
 // The server gone mid-race: both programs lose the match, say so once and
@@ -189,7 +207,7 @@ TEST(NetGameRun, TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd) {
         EXPECT_TRUE(netRunHas(*log, "net game: lights out")) << *log;
         EXPECT_EQ(netRunLines(*log, "net game: error box ").size(), 1u) << *log;
         EXPECT_TRUE(netRunFollows(netRunStates(*log), {"Run", "End", "Exit"})) << *log;
-        EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << *log;
+        EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << race.output << "\n" << *log;
         EXPECT_TRUE(netRunLines(*log, "net game: race 0 results: ").empty()) << *log;
     }
 }
