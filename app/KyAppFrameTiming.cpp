@@ -3,8 +3,29 @@
 #include "KyBaseGame.h"
 #include "KyGameModeManager.h"
 #include "KyLog.h"
+#include "KyNetGameMode.h"
+#include "KyRacer.h"
 
 namespace {
+// The race being run: the quick race's (mode "Action") or the online
+// race's (mode "Network"); null in any other mode.
+KyBaseGame* currentRace() {
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    const KyGameMode* mode = modes ? modes->getCurrentMode() : nullptr;
+    if (!mode) return nullptr;
+    if (modes->getCurrentModeName() == "Action") return static_cast<const KyActionGameMode*>(mode)->getGame();
+    if (mode->isA(&KyNetGameMode::kTypeRecord)) return static_cast<const KyNetGameMode*>(mode)->getRaceGame();
+    return nullptr;
+}
+
+// Between the lights and the first finish: every boat still on the course.
+bool racing(KyBaseGame* game) {
+    if (!game || !game->getStateMachine().isInState("Game")) return false;
+    for (int32_t i = 0; i < game->getRacerCount(); ++i)
+        if (game->getRacer(i).race.finished) return false;
+    return true;
+}
+
 bool raceOnScreen() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
     if (!modes || modes->getCurrentModeName() != "Action") return false;
@@ -21,6 +42,12 @@ double KyAppFrameTiming::sinceStart() const {
 }
 
 void KyAppFrameTiming::note(long pass, bool drawn) {
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (racing(currentRace()) && m_lastNote != std::chrono::steady_clock::time_point{}) {
+        ++m_racingPasses;
+        m_racingMs += std::chrono::duration<double, std::milli>(now - m_lastNote).count();
+    }
+    m_lastNote = now;
     if (drawn && !m_sawFrame) {
         m_sawFrame = true;
         kyLog("timing: first frame drawn at %.1f ms\n", sinceStart());
@@ -42,6 +69,10 @@ void KyAppFrameTiming::note(long pass, bool drawn) {
 }
 
 void KyAppFrameTiming::finish() {
+    if (m_racingPasses > 0)
+        kyLog("timing: %ld racing passes in %.1f ms, %.3f ms a pass\n", m_racingPasses, m_racingMs,
+              m_racingMs / double(m_racingPasses));
+    m_racingPasses = 0;
     if (m_racePasses <= 0) return;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_firstRace).count();

@@ -6,6 +6,10 @@
 //   "timing: first frame drawn at 123.4 ms"
 //   "timing: first race frame drawn at 2345.6 ms (pass 12)"
 //   "timing: 300 race passes (30 drawn) in 4567.8 ms"
+// and, for the passes whose race (the quick race's or the online race's)
+// was under way between the lights and its first finish, their count and
+// time, the same measure online and off:
+//   "timing: 250 racing passes in 3456.7 ms, 13.827 ms a pass"
 // Milliseconds count from start(). Main thread only.
 #include <chrono>
 
@@ -22,9 +26,12 @@ private:
 
     std::chrono::steady_clock::time_point m_start{};
     std::chrono::steady_clock::time_point m_firstRace{};
+    std::chrono::steady_clock::time_point m_lastNote{};
     bool m_sawFrame = false;
     bool m_inRace = false;
     bool m_sawRaceFrame = false;
     long m_racePasses = 0;
     long m_raceFrames = 0;
+    long m_racingPasses = 0;
+    double m_racingMs = 0.0;
 };

@@ -1,5 +1,7 @@
 #include "KyAppNetGame.h"
 
+#include "KyAppRaceRun.h"
+#include "KyEventManager.h"
 #include "KyFrontEndGameMode.h"
 #include "KyGameModeManager.h"
 #include "KyJsonContainer.h"
@@ -7,10 +9,12 @@
 #include "KyLog.h"
 #include "KyNetGameMode.h"
 #include "KyOnlineMatchChoice.h"
+#include "KyParams.h"
 #include "KyPhotonNetGameManager.h"
 #include "KyStartupParams.h"
 #include "KyTickManager.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -21,10 +25,15 @@ struct NetGameRun {
     bool started = false;
     bool matched = false;
     bool searching = false;
+    bool joining = false;  // a join was asked for and has not connected
     int searches = 0;
     float pause = 0.0f;
     bool done = false;
     bool leftRace = false;
+    int races = 1;           // races to run before leaving the match
+    int racesSeen = 0;       // races of the match whose results are in
+    float resultsWait = -1.0f;  // s since the last race's results; -1 none pending
+    float alone = 0.0f;         // s in a waiting room nobody else is in
 };
 
 NetGameRun g_netGame;
@@ -50,6 +59,7 @@ void netGameSearchOrJoin(KyNetGameManager& net) {
         const KyNetGameManager::Match& m = net.getMatchList().begin()->second;
         kyLog("net game: listed match \"%s\" %d/%d difficulty %d %s\n", id.c_str(), int(m.playerCount),
               int(m.maxPlayers), int(m.difficulty), m.isPrivate ? "private" : "public");
+        g_netGame.joining = true;
         net.joinMatch(id);
         return;
     }
@@ -79,6 +89,17 @@ void KyAppNetGame::install(const KyLaunchOptions& options, const std::string& ro
                                              : NetGameScript::kNone;
     if (options.lookup("NetDifficulty", value) && value.size() == 1 && value[0] >= '0' && value[0] <= '2')
         KyOnlineMatchChoice::setSelectedDifficulty(value[0] - '0');
+    // Laps, races and the autopilot as for the quick race (checked at start-up).
+    KyAppRaceRun::Options race;
+    std::string ignored;
+    if (KyAppRaceRun::parseOptions(options, race, ignored)) {
+        g_netGame.races = std::max(1, race.races);
+        KyNetGameMode::setRacePreparation([race](int32_t& laps, KyJsonContainer& gameData) {
+            int lapCount = laps;
+            KyAppRaceRun::applyToRace(race, lapCount, gameData);
+            laps = lapCount;
+        });
+    }
     KyJsonContainer defaults;
     KyJsonReader reader;
     if (!rootPath.empty() && !reader.loadFromFile(defaults, rootPath + "/Data/NetGame.json")) defaults.clear();
@@ -102,6 +123,7 @@ void KyAppNetGame::install(const KyLaunchOptions& options, const std::string& ro
 void KyAppNetGame::uninstall() {
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(&g_netGameOwner);
     if (KyGameModeManager* modes = KyGameModeManager::instance()) modes->setCreator(nullptr);
+    KyNetGameMode::setRacePreparation(nullptr);
     KyFrontEndGameMode::setQuickRaceOnFirstVisit(true);
     g_netGame = NetGameRun();
 }
@@ -114,20 +136,46 @@ void KyAppNetGame::tick(float dt) {
     // A connected match takes the front end to the online mode.
     if (inFrontEnd && net->isPlaying()) {
         g_netGame.matched = true;
+        g_netGame.joining = false;
         modes->requestMode("Network");
         return;
     }
-    // A scripted run leaves the match once the race has run a while.
+    // A scripted run asks for a rematch once a race's results are in, as
+    // a player would from the results, and leaves after its last race.
     if (g_netGame.script != NetGameScript::kNone && !g_netGame.leftRace &&
         modes->getCurrentModeName() == "Network") {
         const KyGameMode* mode = modes->getCurrentMode();
         if (mode && mode->isA(&KyNetGameMode::kTypeRecord)) {
             const auto* game = static_cast<const KyNetGameMode*>(mode);
-            if (game->getStateMachine().isInState("Run") &&
-                game->getStateMachine().getTimeInState() > kScriptRaceSeconds) {
-                kyLog("net game: leaving the match\n");
+            if (game->getRacesFinished() > g_netGame.racesSeen) {
+                g_netGame.racesSeen = game->getRacesFinished();
+                g_netGame.resultsWait = 0.0f;
+            }
+            // On the real clock: game time may be held.
+            const KyTickManager* ticks = KyTickManager::instance();
+            const float step = ticks ? ticks->getRealStep() : dt;
+            if (g_netGame.resultsWait >= 0.0f) g_netGame.resultsWait += step;
+            // Everyone else has gone: a newcomer could still join, but the
+            // scripted player leaves, as a player would.
+            g_netGame.alone = game->getStateMachine().isInState("WaitingRoom") && net->getPeerCount() == 0
+                                  ? g_netGame.alone + step
+                                  : 0.0f;
+            if (g_netGame.alone > kScriptAloneSeconds) {
+                kyLog("net game: alone in the waiting room, leaving the match\n");
                 g_netGame.leftRace = true;
                 net->leaveMatch();
+                return;
+            }
+            if (g_netGame.resultsWait >= kScriptResultsSeconds) {
+                g_netGame.resultsWait = -1.0f;
+                if (g_netGame.racesSeen >= g_netGame.races) {
+                    kyLog("net game: leaving the match after %d races\n", g_netGame.racesSeen);
+                    g_netGame.leftRace = true;
+                    net->leaveMatch();
+                } else if (KyEventManager* events = KyEventManager::instance()) {
+                    kyLog("net game: asking for a rematch\n");
+                    events->broadcast("OnNetGameRematch", KyParams());
+                }
             }
         }
     }
@@ -153,6 +201,12 @@ void KyAppNetGame::tick(float dt) {
     }
     if (g_netGame.script == NetGameScript::kCreate) {
         kyLog("net game: the match could not be created\n");
+        g_netGame.done = true;
+        return;
+    }
+    // Refused (full, closed, gone): the player has seen why in the box.
+    if (g_netGame.joining) {
+        kyLog("net game: the match could not be joined\n");
         g_netGame.done = true;
         return;
     }

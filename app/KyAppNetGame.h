@@ -6,10 +6,13 @@
 // --NetGame=Create or --NetGame=Join, which make the program do once the
 // front end is up what the online screens do (create a match, or search and
 // join the first one listed; a search that lists nothing is repeated up to
-// kSearchAttempts times) and shut down once back in the front end after the
-// match; such a run leaves the match kScriptRaceSeconds after its race
-// began. --NetDifficulty=0|1|2 is the difficulty such a created match
-// lists. Main thread only.
+// kSearchAttempts times; a refused join ends the run) and shut down once
+// back in the front end after the match. Such a run races as the quick
+// race's options say (--Laps, --Races, --Autopilot in the player's boat):
+// kScriptResultsSeconds after each race's results it asks for a rematch,
+// after the last race it leaves the match, and it leaves a waiting room
+// everybody else has left after kScriptAloneSeconds. --NetDifficulty=0|1|2
+// is the difficulty such a created match lists. Main thread only.
 #include <string>
 
 class KyLaunchOptions;
@@ -18,7 +21,8 @@ class KyAppNetGame {
 public:
     static constexpr int kSearchAttempts = 20;
     static constexpr float kSearchPauseSeconds = 1.0f;
-    static constexpr float kScriptRaceSeconds = 3.5f;
+    static constexpr float kScriptResultsSeconds = 1.0f;
+    static constexpr float kScriptAloneSeconds = 2.0f;
 
     // False with `error` set for a --NetGame value other than Create or Join
     // or a bad --NetDifficulty.

@@ -3,6 +3,7 @@
 #include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyBaseGame.h"
+#include "KyBoatEntity.h"
 #include "KyConfigurationResponseMsg.h"
 #include "KyDataUtil.h"
 #include "KyGameConfig.h"
@@ -16,6 +17,7 @@
 #include "KyNetRaceGame.h"
 #include "KyProject.h"
 #include "KyProjectManager.h"
+#include "KyReplicationManager.h"
 #include "KySpreadsheetAsset.h"
 #include "KyUIScreenEntity.h"
 #include "KyUITransitions.h"
@@ -24,6 +26,7 @@
 #include "KyFadeManager.h"
 #include "KyGameServicesManager.h"
 #include "KyHash.h"
+#include "KyHumanDriverReplicator.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyNetGameMsg.h"
@@ -49,6 +52,11 @@
 const KyTypeRecord KyNetGameMode::kTypeRecord = {"KyNetGameMode", &KyGameMode::kTypeRecord};
 
 namespace {
+KyNetGameMode::RacePreparation& racePreparation() {
+    static KyNetGameMode::RacePreparation prepare;
+    return prepare;
+}
+
 double systemNow() {
     const KySys* sys = KySys::instance();
     return sys ? sys->getTime() : 0.0;
@@ -57,6 +65,21 @@ double systemNow() {
 int32_t networkNow() {
     const KyNetGameManager* net = KyNetGameManager::instance();
     return net ? net->getNetworkTime() : 0;
+}
+
+// The machine's clock in ms, as the start and the lights are logged.
+unsigned long long machineClockMs() {
+    const KySys* sys = KySys::instance();
+    return sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull;
+}
+
+// The player's own boat, driven by the player or by an autopilot in the
+// player's seat.
+bool isLocalPlayer(const KyRacer& racer) {
+    const KyNetGameManager* net = KyNetGameManager::instance();
+    if (!racer.isLocal()) return false;
+    if (racer.isHuman()) return true;
+    return net && !racer.getNetGameId().empty() && racer.getNetGameId() == net->getLocalPeerId();
 }
 
 uint32_t performanceSeed() {
@@ -157,6 +180,8 @@ void KyNetGameMode::PeerInfo::resetForRace() {
     startTime = 0;
 }
 
+void KyNetGameMode::setRacePreparation(RacePreparation prepare) { racePreparation() = std::move(prepare); }
+
 KyNetGameMode::KyNetGameMode() {
     m_events.registerHandler("OnPauseActionGame", [this](const KyParams&) {
         if (m_pauseMenu) m_pauseMenu->pause(kPauseScreen, false, true, 255);
@@ -190,6 +215,7 @@ KyNetGameMode::~KyNetGameMode() {
     if (m_net) m_net->removeListener(this);
     while (m_holds > 0) lowerHold();
     m_loader.reset();
+    m_autopilotLink.reset();
     if (m_raceGame) {
         m_raceGame->end();
         m_raceGame.reset();
@@ -484,6 +510,7 @@ void KyNetGameMode::showMessageBox(const char* heading, const char* body) {
     params.macros["MB_HEADING"] = heading;
     params.macros["MB_BODY"] = body;
     params.macros["MB_BUTTON_A"] = "Common_OK";
+    kyLog("net game: message box %s\n", body);
     popups->showMessageBox(params, nullptr);
 }
 
@@ -522,6 +549,7 @@ void KyNetGameMode::endMatch() {
 }
 
 void KyNetGameMode::releaseLevel() {
+    m_autopilotLink.reset();
     if (m_raceGame) {
         if (KyStorageManager* storage = KyStorageManager::instance())
             storage->getGameData().removeMember("ResultData");
@@ -654,6 +682,8 @@ void KyNetGameMode::releaseLobbyScreen() { unloadProject(m_lobbyScreen); }
 // --- Waiting room
 
 void KyNetGameMode::waitingRoomEnter() {
+    kyLog("net game: %s opens at machine clock %llu ms\n", m_firstWaitingRoom ? "FirstWaitingRoom" : "WaitingRoom",
+          machineClockMs());
     loadScreen(m_firstWaitingRoom ? kFirstLobbyScreen : kLobbyScreen);
     fadeInAt(0.0f);
     m_voteTimer = kVoteSeconds;
@@ -942,7 +972,8 @@ void KyNetGameMode::buildGameData() {
     std::string track;
     const KyJsonContainer& trackCell = KyGameUtil::sheetCell(tracks, row, "Track");
     if (trackCell.getType() == KyJsonContainer::kString) track = trackCell.asString();
-    const int32_t laps = intCell(KyGameUtil::sheetCell(tracks, row, "Laps"));
+    int32_t laps = intCell(KyGameUtil::sheetCell(tracks, row, "Laps"));
+    if (racePreparation() && storage) racePreparation()(laps, storage->getGameData()["GameData"]);
     KyGameConfig& config = KyGameConfig::current();
     config.resetForOnlineRace();
     config.projectAsset = "Games/" + track + "_Race";
@@ -954,6 +985,15 @@ void KyNetGameMode::buildGameData() {
     // What every player of the race must have agreed on, in one line.
     kyLog("net game: agreed race %d: track %s, %d laps, difficulty %d, match seed %08x, race seed %08x, grid %s\n",
           m_raceCounter, track.c_str(), laps, m_difficulty, m_matchSeed, m_raceSeed, grid.c_str());
+    // The players by grid place, with the names they race under.
+    std::string players;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const KyNetGameManager::Peer* peer = net && order[i] != localId ? net->findPeer(order[i]) : nullptr;
+        const std::string name = order[i] == localId ? userName() : peer ? peer->name : std::string();
+        players += (i ? ", " : "") + std::to_string(i + 1) + ". " + name + " (peer " + order[i] + ")";
+    }
+    kyLog("net game: race %d grid: %s\n", m_raceCounter, players.c_str());
+    m_loadedRace = m_raceCounter;
     setRaceCounter(m_raceCounter + 1);
     if (storage) {
         KyJsonWriter writer;
@@ -998,11 +1038,21 @@ void KyNetGameMode::loadLevelExit() {
     }
     if (KyAssetFactory* factory = KyAssetFactory::instance()) factory->releasePreloadedAssets();
     KyNetGameManager* net = KyNetGameManager::instance();
+    m_resultsLogged = false;
     for (int32_t i = 0; m_raceGame && i < m_raceGame->getRacerCount(); ++i) {
         KyRacer& racer = m_raceGame->getRacer(i);
         const std::string id = racer.getNetGameId();
-        if (net && id == net->getLocalPeerId()) racer.race.basePoints = m_points;
-        else if (const PeerInfo* info = findPeerInfo(id)) racer.race.basePoints = info->points;
+        if (net && id == net->getLocalPeerId()) {
+            racer.race.basePoints = m_points;
+            // A human driver keeps its own link to the other machines.
+            KyBoatEntity* boat = racer.getBoatEntity();
+            KyReplicationManager* replication = KyReplicationManager::instance();
+            if (boat && replication && !racer.isHuman() && racer.isLocal())
+                m_autopilotLink = std::make_unique<KyHumanDriverReplicator>(
+                    *boat, *replication, KyHumanDriverReplicator::driverReplicationId(id));
+        } else if (const PeerInfo* info = findPeerInfo(id)) {
+            racer.race.basePoints = info->points;
+        }
     }
     if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
     if (KyGameUtil* util = KyGameUtil::instance()) util->playMusic(1);
@@ -1150,10 +1200,9 @@ void KyNetGameMode::runEnter() {
     m_fsm.setCondition("RematchRequested", false);
     m_gameState = 3;
     m_timeBase = systemNow();
-    const KySys* sys = KySys::instance();
-    const unsigned long long machineMs = sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull;
     const KyTickManager* ticks = KyTickManager::instance();
-    kyLog("net game: the race runs at machine clock %llu ms, frame %.1f ms (network time %d, start %d)\n", machineMs,
+    kyLog("net game: the race runs at machine clock %llu ms, frame %.1f ms (network time %d, start %d)\n",
+          machineClockMs(),
           double(std::max(m_longestStartFrame, ticks ? ticks->getRealStep() : 0.0f)) * 1000.0, networkNow(),
           KyNetGameManager::instance() ? KyNetGameManager::instance()->getMatchStartTime() : 0);
 }
@@ -1162,13 +1211,45 @@ void KyNetGameMode::raceTick(float dt) {
     if (m_raceGame && !m_raceGame->tick(dt)) leave();
     if (m_pauseMenu) m_pauseMenu->tick(dt);
     if (!m_raceGame) return;
+    logResultsOnce();
     for (int32_t i = 0; i < m_raceGame->getRacerCount(); ++i) {
         const KyRacer& racer = m_raceGame->getRacer(i);
-        if (racer.isHuman() && racer.isLocal()) {
+        if (isLocalPlayer(racer)) {
             if (racer.race.finished) m_gameState = 4;
             break;
         }
     }
+}
+
+std::string KyNetGameMode::formatResults(const KyBaseGame& game) {
+    std::string text;
+    for (int32_t index : game.getPlaceOrder()) {
+        if (index < 0 || index >= game.getRacerCount()) continue;
+        const KyRacer& racer = game.getRacer(index);
+        const KyRaceRecord& r = racer.race;
+        const KyBoatEntity* boat = racer.getBoatEntity();
+        const std::string& name = boat && !boat->displayName.empty() ? boat->displayName : racer.getName();
+        char time[32] = "DNF";
+        if (!r.dnf) {
+            // The seconds as they travel between machines: the same figure
+            // on the finisher's machine and on every other.
+            const long long ms = std::llround(double(float(r.raceTime)) * 1000.0);
+            std::snprintf(time, sizeof time, "%lld:%02lld.%03lld", ms / 60000, ms / 1000 % 60, ms % 1000);
+        }
+        char line[192];
+        std::snprintf(line, sizeof line, "%s%d. %s %s", text.empty() ? "" : ", ", int(r.place), name.c_str(), time);
+        text += line;
+    }
+    return text;
+}
+
+void KyNetGameMode::logResultsOnce() {
+    if (m_resultsLogged || !m_raceGame || m_raceGame->getRacerCount() == 0) return;
+    for (int32_t i = 0; i < m_raceGame->getRacerCount(); ++i)
+        if (!m_raceGame->getRacer(i).race.finished) return;
+    m_resultsLogged = true;
+    ++m_racesFinished;
+    kyLog("net game: race %d results: %s\n", m_loadedRace, formatResults(*m_raceGame).c_str());
 }
 
 void KyNetGameMode::rematchEnter() {
@@ -1196,7 +1277,7 @@ void KyNetGameMode::rematchTick(float dt) {
     std::snprintf(text, sizeof text, "%d:%02d", remaining / 60, remaining % 60);
     for (int32_t i = 0; m_raceGame && i < m_raceGame->getRacerCount(); ++i) {
         KyRacer& racer = m_raceGame->getRacer(i);
-        if (racer.isHuman() && racer.isLocal()) racer.race.rematchCountdown = remaining;
+        if (isLocalPlayer(racer)) racer.race.rematchCountdown = remaining;
     }
     if (m_timerText != text) {
         m_timerText = text;

@@ -35,6 +35,7 @@
 #include "KyRand.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -42,6 +43,7 @@
 #include <vector>
 
 class KyBaseGame;
+class KyHumanDriverReplicator;
 class KyJsonContainer;
 class KyLevelLoader;
 class KyPauseMenu;
@@ -104,6 +106,13 @@ public:
         void resetForRace();
     };
 
+    // Called once a race's "GameData" and lap count are written and before
+    // they are logged and loaded: the program's launch options (laps, an
+    // autopilot in the player's boat) apply here. Every player must prepare
+    // alike, or they race different races.
+    using RacePreparation = std::function<void(int32_t& lapCount, KyJsonContainer& gameData)>;
+    static void setRacePreparation(RacePreparation prepare);
+
     KyNetGameMode();
     ~KyNetGameMode() override;
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
@@ -165,6 +174,12 @@ public:
     int32_t getTrackVoteChoice(int32_t slot) const;
     int32_t getPoints() const { return m_points; }
     KyBaseGame* getRaceGame() const { return m_raceGame.get(); }
+    // Races of this match whose every racer has finished (or is out); each
+    // logs its places and times once as "net game: race N results: ...".
+    int32_t getRacesFinished() const { return m_racesFinished; }
+    // "1. Name 0:41.234, 2. Name DNF": every racer by place, each time in
+    // ms as the finished player's machine sent it (a float of seconds).
+    static std::string formatResults(const KyBaseGame& game);
     KyProject* getLevel() const { return m_level; }
     KyProject* getLobbyScreen() const { return m_lobbyScreen; }
     // The last text shown by a font macro of this mode (empty before any).
@@ -233,6 +248,7 @@ private:
     void raceTick(float dt);
     void rematchEnter();
     void rematchTick(float dt);
+    void logResultsOnce();
     void onTimeSyncResponse(KyNetGameManager::Peer* peer, const void* data, int32_t size);
     void onStartMatch(KyNetGameManager::Peer* peer, const void* data, int32_t size);
 
@@ -244,6 +260,12 @@ private:
     std::unique_ptr<KyLevelLoader> m_loader;
     KyProject* m_level = nullptr;
     std::unique_ptr<KyBaseGame> m_raceGame;
+    // The other machines hear of the player's boat through its driver; one
+    // an autopilot drives is heard of through this link instead.
+    std::unique_ptr<KyHumanDriverReplicator> m_autopilotLink;
+    int32_t m_racesFinished = 0;
+    bool m_resultsLogged = false;
+    int32_t m_loadedRace = 0;  // the race counter of the race loaded
     float m_voteTimer = kVoteSeconds;
     float m_pickNumber = 0.0f;
     int32_t m_shownTrack = -1;

@@ -1,9 +1,13 @@
-// Two headless runs of the program against the loopback match servers and
-// web service: one creates a match, the other searches, finds it and joins;
-// both meet in the waiting room, agree on the players, the race number, the
-// seeds, the difficulty and the track, write the same grid, load the chosen
-// course behind the loading screen, start its race at the same moment of
-// the machine's clock, leave, and end in the front end.
+// Two headless runs of the program race each other online through
+// scripts/netrace (the loopback match servers, the web service and, for the
+// lossy runs, a proxy in front of each server role): Alice creates a match,
+// Bob searches, finds it and joins; both meet in the waiting room, agree on
+// the race, load it, start it at the same moment, race a lap with an AI
+// driver in each player's boat, ask for a rematch, race again from the next
+// waiting room and leave back to the front end. Then the ways a match
+// fails: no server, a refused sign-in, the server or the other player gone
+// in the middle of a race; each must be one clear line and a box, and the
+// program must come back to the front end and end.
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
 
@@ -11,112 +15,280 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// A loopback address of this process's own, so the fixed ports of the
-// server's roles do not meet another run's.
-std::string netRunHost() {
-    const int pid = int(getpid());
-    return "127." + std::to_string(pid % 250 + 1) + "." + std::to_string(pid / 250 % 250 + 1) + ".7";
-}
-
 bool netRunHas(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
 
-// The first line that starts with `key`, without its end; empty when none.
-std::string netRunLine(const std::string& output, const std::string& key) {
-    const size_t at = output.find(key);
-    if (at == std::string::npos) return std::string();
-    return output.substr(at, output.find('\n', at) - at);
+// Every line that starts with `key`, without its end.
+std::vector<std::string> netRunLines(const std::string& output, const std::string& key) {
+    std::vector<std::string> lines;
+    for (size_t at = output.find(key); at != std::string::npos; at = output.find(key, at + 1))
+        if (at == 0 || output[at - 1] == '\n') lines.push_back(output.substr(at, output.find('\n', at) - at));
+    return lines;
 }
 
-// The machine clock (ms) and the longest frame (ms) of the wait for the
-// start, logged as the race began; false
-// when the line is missing.
-bool netRunStart(const std::string& output, double& clockMs, double& frameMs) {
-    const char* key = "net game: the race runs at machine clock ";
-    const size_t at = output.find(key);
-    if (at == std::string::npos) return false;
-    unsigned long long clock = 0;
-    if (std::sscanf(output.c_str() + at + std::strlen(key), "%llu ms, frame %lf ms", &clock, &frameMs) != 2)
-        return false;
-    clockMs = double(clock);
-    return true;
+std::string netRunLine(const std::string& output, const std::string& key) {
+    const std::vector<std::string> lines = netRunLines(output, key);
+    return lines.empty() ? std::string() : lines.front();
+}
+
+// The game mode's states in the order the log names them.
+std::vector<std::string> netRunStates(const std::string& output) {
+    std::vector<std::string> states;
+    for (const std::string& line : netRunLines(output, "net game: mode state "))
+        states.push_back(line.substr(std::strlen("net game: mode state ")));
+    return states;
+}
+
+// Whether `road` appears in `states` in its order (others may come between).
+bool netRunFollows(const std::vector<std::string>& states, const std::vector<std::string>& road) {
+    size_t next = 0;
+    for (const std::string& s : states)
+        if (next < road.size() && s == road[next]) ++next;
+    return next == road.size();
+}
+
+// The machine clock (ms) of every start and lights out, with the longest
+// frame of the wait for each start (ms), the agreed start on the network
+// clock and the network time the lights went out at.
+struct NetRunClocks {
+    std::vector<double> starts, frames, lights;
+    std::vector<int> startNet, lightsNet;
+};
+
+NetRunClocks netRunClocks(const std::string& output) {
+    NetRunClocks c;
+    for (const std::string& line : netRunLines(output, "net game: the race runs at machine clock ")) {
+        unsigned long long clock = 0;
+        double frame = 0.0;
+        int now = 0, start = 0;
+        if (std::sscanf(line.c_str(),
+                        "net game: the race runs at machine clock %llu ms, frame %lf ms (network time %d, start %d)",
+                        &clock, &frame, &now, &start) == 4)
+            c.starts.push_back(double(clock)), c.frames.push_back(frame), c.startNet.push_back(start);
+    }
+    for (const std::string& line : netRunLines(output, "net game: lights out at machine clock ")) {
+        unsigned long long clock = 0;
+        int now = 0;
+        if (std::sscanf(line.c_str(), "net game: lights out at machine clock %llu ms (network time %d)", &clock,
+                        &now) == 2)
+            c.lights.push_back(double(clock)), c.lightsNet.push_back(now);
+    }
+    return c;
+}
+
+// The grid of an "agreed race" line: its peer ids in starting order.
+std::vector<std::string> netRunGrid(const std::string& agreed) {
+    std::vector<std::string> ids;
+    const size_t at = agreed.find(", grid ");
+    if (at == std::string::npos) return ids;
+    std::string rest = agreed.substr(at + std::strlen(", grid "));
+    for (size_t comma; (comma = rest.find(',')) != std::string::npos; rest = rest.substr(comma + 1))
+        ids.push_back(rest.substr(0, comma));
+    ids.push_back(rest);
+    return ids;
+}
+
+std::string netRunRead(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct NetRace {
+    int exitCode = -1000;
+    std::string output, alice, bob;
+};
+
+// scripts/netrace over this tree's program and tools, at the lowest
+// graphics level, drawing one frame in a hundred.
+NetRace runNetRace(const std::string& options) {
+    NetRace race;
+    char pattern[] = "/tmp/ky_netrace_XXXXXX";
+    if (!mkdtemp(pattern)) return race;
+    const std::string logs = pattern;
+    const RunResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KY_SOURCE_DIR) +
+                                 "/scripts/netrace' --build '" + std::string(KY_BINARY_DIR) + "' --root '" +
+                                 std::string(KY_SOURCE_DIR) + "/data' --logs '" + logs + "' --timeout 540 " + options +
+                                 " -- --draw-every=100 --GraphicsLevel=Low");
+    race.exitCode = r.exitCode;
+    race.output = r.output;
+    race.alice = netRunRead(logs + "/alice.log");
+    race.bob = netRunRead(logs + "/bob.log");
+    std::error_code ignored;
+    std::filesystem::remove_all(logs, ignored);
+    return race;
+}
+
+// Both programs raced the same two races: the same track, the same grid
+// (moved by one place in the second), the same places and times to the
+// millisecond, each started and its lights out at the same moment (within a
+// frame, and `clockSlackMs` more for the error of the measured clocks); and
+// each went the whole road from the waiting room to the front end.
+void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
+    EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
+    for (const std::string* log : {&race.alice, &race.bob}) {
+        EXPECT_TRUE(netRunFollows(netRunStates(*log),
+                                  {"Synchronize", "Configure", "LoadLevel", "WaitForOthers", "TimeSync", "StartMatch",
+                                   "Run", "Rematch", "Reset", "WaitingRoom", "Synchronize", "Configure", "LoadLevel",
+                                   "TimeSync", "StartMatch", "Run", "End", "Exit"}))
+            << *log;
+        EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << *log;
+        EXPECT_FALSE(netRunHas(*log, "net game: error box")) << *log;
+    }
+    EXPECT_TRUE(netRunHas(race.alice, "net game: creating a match\n")) << race.alice;
+    EXPECT_TRUE(netRunHas(race.bob, "net game: listed match \"room-1\" 1/8")) << race.bob;
+    std::vector<std::string> grids;
+    for (const std::string n : {"0", "1"}) {
+        const std::string agreedA = netRunLine(race.alice, "net game: agreed race " + n + ": ");
+        EXPECT_FALSE(agreedA.empty()) << race.alice;
+        EXPECT_EQ(agreedA, netRunLine(race.bob, "net game: agreed race " + n + ": "));
+        EXPECT_TRUE(netRunHas(agreedA, ", 1 laps,")) << agreedA;
+        const std::string gridA = netRunLine(race.alice, "net game: race " + n + " grid: ");
+        EXPECT_TRUE(netRunHas(gridA, "Alice") && netRunHas(gridA, "Bob")) << gridA;
+        EXPECT_EQ(gridA, netRunLine(race.bob, "net game: race " + n + " grid: "));
+        const std::string resultsA = netRunLine(race.alice, "net game: race " + n + " results: ");
+        EXPECT_TRUE(netRunHas(resultsA, "1. ") && netRunHas(resultsA, ", 2. ")) << race.alice;
+        EXPECT_FALSE(netRunHas(resultsA, "DNF")) << resultsA;
+        EXPECT_EQ(resultsA, netRunLine(race.bob, "net game: race " + n + " results: "));
+        grids.push_back(agreedA);
+    }
+    const std::vector<std::string> first = netRunGrid(grids[0]), second = netRunGrid(grids[1]);
+    ASSERT_EQ(first.size(), 2u) << grids[0];
+    EXPECT_EQ(second, (std::vector<std::string>{first[1], first[0]})) << grids[0] << "\n" << grids[1];
+    const NetRunClocks a = netRunClocks(race.alice), b = netRunClocks(race.bob);
+    ASSERT_EQ(a.starts.size(), 2u) << race.alice;
+    ASSERT_EQ(b.starts.size(), 2u) << race.bob;
+    ASSERT_EQ(a.lights.size(), 2u) << race.alice;
+    ASSERT_EQ(b.lights.size(), 2u) << race.bob;
+    ASSERT_EQ(a.startNet.size(), 2u) << race.alice;
+    ASSERT_EQ(b.startNet.size(), 2u) << race.bob;
+    for (size_t i = 0; i < 2; ++i) {
+        // Within a frame of either program: each sees the agreed moment up
+        // to a frame late.
+        const double frame = std::max(a.frames[i], b.frames[i]) + 1.0 + clockSlackMs;
+        EXPECT_LE(std::fabs(a.starts[i] - b.starts[i]), frame) << "race " << i;
+        EXPECT_LE(std::fabs(a.lights[i] - b.lights[i]), frame) << "race " << i;
+        // The lights go out three seconds after the agreed start, on each
+        // program's network clock.
+        for (const NetRunClocks* c : {&a, &b})
+            EXPECT_GE(c->lightsNet[i] - c->startNet[i], 3000) << "race " << i;
+    }
 }
 
 }  // namespace
 
-TEST(NetGameRun, TwoProgramsMeetInAMatchAndEndInTheFrontEnd) {
-    const std::string host = netRunHost();
-    PhotonLoopbackProcess server, web;
-    ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen", host + ":5055",
-                                                 "--game-listen", host + ":5056"}));
-    ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu"}));
-    char pattern[] = "/tmp/ky_netrun_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string home = pattern;
+TEST(NetGameRun, TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime) {
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2"), 0.0);
+}
 
-    const auto run = [&](const std::string& id, const std::string& name, const std::string& script) {
-        // Bounded twice: in frame passes and, should the program hang, in time.
-        return runShell("timeout 150 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=" + id +
-                        " KY_STEAM_USER_NAME=" + name + " XDG_DATA_HOME='" + home + "/" + id + "' '" +
-                        std::string(KY_OSTREL_PATH) + "' --frames 200000 --draw-every=100 --RootPath='" +
-                        std::string(KY_SOURCE_DIR) + "/data' --NetGame=" + script +
-                        " --NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address);
-    };
-    RunResult a, b;
-    std::thread creator([&] { a = run("1001", "Alice", "Create"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::thread joiner([&] { b = run("1002", "Bob", "Join"); });
-    creator.join();
-    joiner.join();
-    std::system(("rm -rf '" + home + "'").c_str());
+TEST(NetGameRun, TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay) {
+    // Samples of a clock 50 ms away each way, some lost and sent again.
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2 --lossy"), 100.0);
+}
 
-    EXPECT_EQ(a.exitCode, 0) << a.output;
-    EXPECT_EQ(b.exitCode, 0) << b.output;
-    for (const char* line : {"net game: creating a match\n", "net game: in the online match as peer 1\n",
-                             "net game: leaving the match\n", "net game: in the front end after the match"})
-        EXPECT_TRUE(netRunHas(a.output, line)) << line << "\n" << a.output;
-    for (const char* line : {"net game: listed match \"room-1\" 1/8 difficulty 1 public\n",
-                             "net game: in the online match as peer 2\n", "net game: in the front end after the match"})
-        EXPECT_TRUE(netRunHas(b.output, line)) << line << "\n" << b.output;
-    // The same race on both: players, seeds, difficulty, track and grid.
-    const std::string agreedA = netRunLine(a.output, "net game: agreed race 0: ");
-    const std::string agreedB = netRunLine(b.output, "net game: agreed race 0: ");
-    EXPECT_FALSE(agreedA.empty()) << a.output;
-    EXPECT_EQ(agreedA, agreedB);
-    EXPECT_TRUE(netRunHas(agreedA, ", grid 1,2") || netRunHas(agreedA, ", grid 2,1")) << agreedA;
-    for (const RunResult* r : {&a, &b}) {
-        EXPECT_TRUE(netRunHas(r->output, "net game: GameData {")) << r->output;
-        EXPECT_TRUE(netRunHas(r->output, "_Race loaded, 2 racers\n")) << r->output;
-        EXPECT_TRUE(netRunHas(r->output, "net game: loading Games/")) << r->output;
+// The server gone mid-race: both programs lose the match, say so once and
+// come back to the front end.
+TEST(NetGameRun, TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd) {
+    const NetRace race = runNetRace("--laps 1 --races 1 --kill server");
+    EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
+    for (const std::string* log : {&race.alice, &race.bob}) {
+        EXPECT_TRUE(netRunHas(*log, "net game: lights out")) << *log;
+        EXPECT_EQ(netRunLines(*log, "net game: error box ").size(), 1u) << *log;
+        EXPECT_TRUE(netRunFollows(netRunStates(*log), {"Run", "End", "Exit"})) << *log;
+        EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << race.output << "\n" << *log;
+        EXPECT_TRUE(netRunLines(*log, "net game: race 0 results: ").empty()) << *log;
     }
-    // Both races begin at the same moment: within a frame of either program,
-    // and the millisecond the network clocks count in.
-    double clockA = 0.0, clockB = 0.0, frameA = 0.0, frameB = 0.0;
-    ASSERT_TRUE(netRunStart(a.output, clockA, frameA)) << a.output;
-    ASSERT_TRUE(netRunStart(b.output, clockB, frameB)) << b.output;
-    EXPECT_LE(std::fabs(clockA - clockB), std::max(frameA, frameB) + 1.0)
-        << "races began at " << clockA << " and " << clockB << " ms, frames " << frameA << " and " << frameB;
-    // And the lights go out together, on the shared network clock.
-    const char* lightsKey = "net game: lights out at machine clock ";
-    const std::string lightsA = netRunLine(a.output, lightsKey), lightsB = netRunLine(b.output, lightsKey);
-    ASSERT_FALSE(lightsA.empty()) << a.output;
-    ASSERT_FALSE(lightsB.empty()) << b.output;
-    const double outA = std::atof(lightsA.c_str() + std::strlen(lightsKey));
-    const double outB = std::atof(lightsB.c_str() + std::strlen(lightsKey));
-    // Three seconds of lights after the start; the race's own start is seen up
-    // to a frame after the agreed moment, the lights' end up to a frame after
-    // theirs.
-    EXPECT_GE(outA - clockA, 3000.0 - frameA - 1.0) << lightsA << "\nframe " << frameA << " ms";
-    EXPECT_LE(std::fabs(outA - outB), std::max(frameA, frameB) + 1.0) << lightsA << "\n" << lightsB;
-    EXPECT_FALSE(netRunHas(a.output, "net game: error box")) << a.output;
-    EXPECT_FALSE(netRunHas(b.output, "net game: error box")) << b.output;
+}
+
+// The other player gone mid-race: the server times his silent program out,
+// the notice of his leaving is shown once, his boat is out, the race ends
+// without him, and the next waiting room (which a newcomer could still
+// join) finds nobody, so the scripted player leaves.
+TEST(NetGameRun, APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd) {
+    const NetRace race = runNetRace("--laps 1 --races 2 --kill join");
+    EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice;
+    const std::string& a = race.alice;
+    EXPECT_EQ(netRunLines(a, "net game: toast ").size(), 1u) << a;
+    EXPECT_TRUE(netRunHas(a, "net game: toast \"Bob has left the match.\" shown\n")) << a;
+    const std::string results = netRunLine(a, "net game: race 0 results: ");
+    EXPECT_TRUE(netRunHas(results, "1. Alice ") && netRunHas(results, "2. Bob DNF")) << a;
+    EXPECT_FALSE(netRunHas(a, "net game: error box")) << a;
+    EXPECT_TRUE(netRunFollows(netRunStates(a), {"Run", "Rematch", "Reset", "WaitingRoom", "End", "Exit"})) << a;
+    EXPECT_TRUE(netRunHas(a, "net game: alone in the waiting room, leaving the match\n")) << a;
+    EXPECT_TRUE(netRunHas(a, "net game: in the front end after the match")) << a;
+}
+
+// Failures before any race: each run logs one error box and ends from the
+// front end with exit code 0.
+TEST(NetGameRun, NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd) {
+    const int pid = int(getpid());
+    const std::string host = "127." + std::to_string(pid % 250 + 1) + "." + std::to_string(pid / 250 % 250 + 1) + ".9";
+    PhotonLoopbackProcess web;
+    ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu", "--memory"}));
+    const auto run = [&](const std::string& script, const std::string& user = "1001 KY_STEAM_USER_NAME=Alice",
+                         int seconds = 300) {
+        char pattern[] = "/tmp/ky_netfail_XXXXXX";
+        if (!mkdtemp(pattern)) return RunResult();
+        const std::string home = pattern;
+        RunResult r = runShell("timeout " + std::to_string(seconds) +
+                               " env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=" + user +
+                               " XDG_DATA_HOME='" + home + "' '" + std::string(KY_OSTREL_PATH) +
+                               "' --frames 100000 --draw-every=100 --RootPath='" + std::string(KY_SOURCE_DIR) +
+                               "/data' --NetGame=" + script + " --NetNameServer=" + host +
+                               " --NetWebService=http://" + web.address);
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+        return r;
+    };
+    {
+        SCOPED_TRACE("no server");
+        const RunResult r = run("Create");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(netRunLines(r.output, "net game: error box ").size(), 1u) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: the match could not be created\n")) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: in the front end after the match")) << r.output;
+    }
+    {
+        SCOPED_TRACE("a refused sign-in");
+        PhotonLoopbackProcess server;
+        ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen",
+                                                     host + ":5055", "--game-listen", host + ":5056", "--auth-error",
+                                                     "32755"}));
+        const RunResult r = run("Create");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(netRunLines(r.output, "net game: error box ").size(), 1u) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: in the front end after the match")) << r.output;
+    }
+    {
+        SCOPED_TRACE("a full match");
+        PhotonLoopbackProcess server;
+        ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen",
+                                                     host + ":5055", "--game-listen", host + ":5056", "--max-players",
+                                                     "1"}));
+        // Alice waits alone in her match, which is full with her, until
+        // her time is up; Bob finds it listed and is refused.
+        RunResult alice;
+        std::thread creator([&] { alice = run("Create", "1001 KY_STEAM_USER_NAME=Alice", 60); });
+        const RunResult r = run("Join", "1002 KY_STEAM_USER_NAME=Bob");
+        creator.join();
+        EXPECT_TRUE(netRunHas(alice.output, "net game: in the online match as peer 1")) << alice.output;
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: listed match \"room-1\" 1/8")) << r.output;
+        EXPECT_EQ(netRunLines(r.output, "net game: error box ").size(), 1u) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: error box Photon_Error_GAME_FULL\n")) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: the match could not be joined\n")) << r.output;
+        EXPECT_TRUE(netRunHas(r.output, "net game: in the front end after the match")) << r.output;
+    }
 }

@@ -176,11 +176,12 @@ int KyNetLbRooms::activePlayers(const Room& room) {
     return int(std::count_if(room.players.begin(), room.players.end(), [](const Player& p) { return p.member != 0; }));
 }
 
-int16_t KyNetLbRooms::refusal(const Room* room) {
+int16_t KyNetLbRooms::refusal(const Room* room) const {
     if (!room) return kLbRoomsMissing;
     if (!kyLbRoomsFlag(room->properties, kLbRoomsOpen, true)) return kLbRoomsClosed;
     const uint8_t limit = kyLbRoomsLimit(room->properties);
-    if (room->players.size() >= kLbRoomsMaxPlayersPerRoom || (limit && room->players.size() >= limit))
+    if (room->players.size() >= kLbRoomsMaxPlayersPerRoom || (limit && room->players.size() >= limit) ||
+        (mPlayerCap && room->players.size() >= mPlayerCap))
         return kLbRoomsFull;
     return 0;
 }

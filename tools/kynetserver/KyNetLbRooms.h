@@ -61,6 +61,10 @@ public:
     // Hands the waiting messages to their members' mailboxes.
     void deliver();
 
+    // At most `cap` players a room, whatever limit it was made with; 0: the
+    // room's own limit only.
+    void setPlayerCap(size_t cap) { mPlayerCap = cap; }
+
     size_t roomCount() const { return mRooms.size(); }
     size_t memberCount() const { return mMembers.size(); }
 
@@ -103,7 +107,7 @@ private:
 
     Room* findRoom(const std::string& name);
     // Why the room cannot be joined: 0 when it can.
-    static int16_t refusal(const Room* room);
+    int16_t refusal(const Room* room) const;
     static int activePlayers(const Room& room);
     // The room's entry in the lobby's list, or null when it is not listed.
     ExitGames::Common::Object listing(const Room& room) const;
@@ -117,4 +121,5 @@ private:
     std::vector<Post> mOutbox;
     uint64_t mNextMember = 1;
     uint64_t mNextRoom = 1;
+    size_t mPlayerCap = 0;
 };

@@ -2,13 +2,14 @@
 // optionally TCP.
 //   kynetserver [--listen 127.0.0.1:5055] [--tcp-listen 127.0.0.1:4530]
 //               [--datagram-keys FILE] [--min-wait MS] [--max-wait MS]
-//               [--give-up MS] [--steady-resends N] [--window N] [--verbose]
+//               [--give-up MS] [--idle-timeout MS] [--steady-resends N] [--window N] [--verbose]
 //               [--name-listen ADDR] [--master-listen ADDR]... [--game-listen ADDR]...
-//               [--region CODE=ADDR]...
+//               [--region CODE=ADDR]... [--game-address ADDR] [--max-players N]
 //               [--empty-regions] [--regions-error N] [--auth-error N]
 // The name, master and game roles listen on addresses of their own (UDP); the
 // regions the name role lists default to "eu" at the first master's address,
-// and the masters send clients to the first game server.
+// and the masters send clients to the first game server (or to
+// --game-address, a proxy in front of it).
 // Without --listen but with --tcp-listen it serves TCP only. Prints
 // "kynetserver listening on <address>" for UDP, then
 // "kynetserver listening on <address> for TCP", once bound (port 0 takes a
@@ -91,10 +92,10 @@ struct KyNetServerEndpoint {
 
 int kyNetServerUsage() {
     std::fprintf(stderr,
-                 "usage: kynetserver [--listen HOST:PORT] [--tcp-listen HOST:PORT] [--datagram-keys FILE] [--min-wait MS] [--max-wait MS] [--give-up MS] "
+                 "usage: kynetserver [--listen HOST:PORT] [--tcp-listen HOST:PORT] [--datagram-keys FILE] [--min-wait MS] [--max-wait MS] [--give-up MS] [--idle-timeout MS] "
                  "[--steady-resends N] [--window N] [--verbose] [--name-listen HOST:PORT] [--master-listen HOST:PORT]... "
                  "[--game-listen HOST:PORT]... "
-                 "[--region CODE=HOST:PORT]... [--empty-regions] [--regions-error N] [--auth-error N]\n");
+                 "[--region CODE=HOST:PORT]... [--game-address HOST:PORT] [--max-players N] [--empty-regions] [--regions-error N] [--auth-error N]\n");
     return 2;
 }
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     bool verbose = false;
     auto shared = std::make_shared<KyNetLbRoles::Shared>();
     bool emptyRegions = false;
+    std::string gameAddress;
     std::vector<std::unique_ptr<KyNetServerEndpoint>> endpoints;
     auto addEndpoint = [&endpoints, &shared](const std::string& text, const char* role, KyNetLbRoles::Role r) {
         auto e = std::make_unique<KyNetServerEndpoint>();
@@ -131,6 +133,8 @@ int main(int argc, char** argv) {
             if (at == std::string::npos || at == 0) return kyNetServerUsage();
             shared->options.regions.push_back({r.substr(0, at), r.substr(at + 1)});
         }
+        else if (a == "--game-address" && hasValue) gameAddress = argv[++i];
+        else if (a == "--max-players" && hasValue && kyNetServerNumber(argv[++i], v)) shared->rooms.setPlayerCap(v);
         else if (a == "--empty-regions") emptyRegions = true;
         else if (a == "--regions-error" && hasValue && kyNetServerSigned16(argv[++i], shared->options.regionsError)) {}
         else if (a == "--auth-error" && hasValue && kyNetServerSigned16(argv[++i], shared->options.authenticationError)) {}
@@ -143,6 +147,7 @@ int main(int argc, char** argv) {
         else if (a == "--min-wait" && hasValue && kyNetServerNumber(argv[++i], v)) options.session.minWaitMs = v;
         else if (a == "--max-wait" && hasValue && kyNetServerNumber(argv[++i], v)) options.session.maxWaitMs = v;
         else if (a == "--give-up" && hasValue && kyNetServerNumber(argv[++i], v)) options.session.giveUpMs = v;
+        else if (a == "--idle-timeout" && hasValue && kyNetServerNumber(argv[++i], v)) options.session.idleMs = v;
         else if (a == "--steady-resends" && hasValue && kyNetServerNumber(argv[++i], v)) options.session.steadyResends = v;
         else if (a == "--window" && hasValue && kyNetServerNumber(argv[++i], v) && v > 0) options.session.window = v;
         else return kyNetServerUsage();
@@ -185,6 +190,14 @@ int main(int argc, char** argv) {
             shared->options.gameAddress = e->socket.local().text();
             break;
         }
+    if (!gameAddress.empty()) {
+        KyNetAddress given;
+        if (!KyNetAddress::parse(gameAddress, given)) {
+            std::fprintf(stderr, "kynetserver: not a numeric address: %s\n", gameAddress.c_str());
+            return 2;
+        }
+        shared->options.gameAddress = given.text();
+    }
     std::signal(SIGINT, kyNetServerOnSignal);
     std::signal(SIGTERM, kyNetServerOnSignal);
     std::signal(SIGPIPE, SIG_IGN);

@@ -36,8 +36,8 @@ KyNetServerSession::KyNetServerSession(uint16_t peerId, const KyNetServerDatagra
       mCrc(crc && !settings.sealed),
       mPiece(settings.sealed ? kMaxSealedPiece : kMaxPiece),
       mChannelCount(std::min<uint32_t>(connect.connectChannelCount, 254)),
-      mSettings(settings) {
-    (void)now;
+      mSettings(settings),
+      mLastHeard(now) {
     mIncoming.resize(mChannelCount);
     mOutgoing.resize(size_t(mChannelCount) + 1);
     acknowledge(connect, header.sentTime);
@@ -60,6 +60,7 @@ void KyNetServerSession::acknowledge(const KyNetServerCommand& command, uint32_t
 
 void KyNetServerSession::receive(const KyNetServerDatagram::Header& header, const std::vector<KyNetServerCommand>& commands,
                                  uint32_t now, std::vector<Message>& delivered) {
+    mLastHeard = now;
     for (const KyNetServerCommand& c : commands) {
         if (mState == STATE_SILENT) return;
         if (mState == STATE_ENDED) {
@@ -300,6 +301,10 @@ void KyNetServerSession::flush(uint32_t now, std::vector<std::vector<uint8_t>>& 
     for (const KyNetServerCommand& a : mAcks) out.push_back(&a);
     KyNetServerCommand goodbye;
     if (mState == STATE_CLOSING && kyNetSessionElapsed(now, mClosingSince) > int32_t(mSettings.closingMs)) end(now);
+    // A client gone quiet (its pings stopped) is gone, as one that stopped
+    // acknowledging is.
+    const bool idle = mSettings.idleMs && mState == STATE_CONNECTED &&
+                      kyNetSessionElapsed(now, mLastHeard) > int32_t(mSettings.idleMs);
     for (const InFlight& f : mInFlight)
         if (kyNetSessionElapsed(now, f.firstSent) > int32_t(mSettings.giveUpMs)) {
             // The client stopped answering: it is told so, once, in case it
@@ -312,6 +317,14 @@ void KyNetServerSession::flush(uint32_t now, std::vector<std::vector<uint8_t>>& 
             end(now);
             break;
         }
+    if (idle && mState != STATE_ENDED) {
+        goodbye.type = KyNetServerCommand::TYPE_DISCONNECT;
+        goodbye.channel = KyNetServerCommand::kControlChannel;
+        goodbye.flags = 0;
+        goodbye.reserved = kReasonTimeout;
+        out.push_back(&goodbye);
+        end(now);
+    }
     // New commands, reliable ones while the window has room. The pointers
     // into mInFlight stay valid: it is reserved before any is taken.
     size_t room = mInFlight.size() < mSettings.window ? mSettings.window - mInFlight.size() : 0;
@@ -388,5 +401,7 @@ int KyNetServerSession::nextWaitMs(uint32_t now) const {
         consider(int64_t(mSettings.giveUpMs) + 1 - kyNetSessionElapsed(now, f.firstSent));
     }
     if (mState == STATE_CLOSING) consider(int64_t(mSettings.closingMs) + 1 - kyNetSessionElapsed(now, mClosingSince));
+    if (mSettings.idleMs && mState == STATE_CONNECTED)
+        consider(int64_t(mSettings.idleMs) + 1 - kyNetSessionElapsed(now, mLastHeard));
     return int(std::min<int64_t>(wait, 1 << 30));
 }

@@ -29,6 +29,7 @@ public:
         uint32_t steadyResends = 3;    // resends at the first wait before the waits double
         uint32_t giveUpMs = 15000;     // a command unacknowledged this long ends the session
         uint32_t closingMs = 2000;     // how long a disconnect waits for its acknowledgement
+        uint32_t idleMs = 0;           // a client heard nothing from this long is timed out; 0 never
         size_t window = 128;           // reliable commands unacknowledged at most
         bool sealed = false;           // datagrams leave encrypted: smaller pieces, no CRC form
     };
@@ -135,6 +136,7 @@ private:
     State mState = STATE_CONNECTED;
     uint32_t mEndedAt = 0;
     uint32_t mClosingSince = 0;
+    uint32_t mLastHeard = 0;  // when the client's last datagram came
     std::vector<Incoming> mIncoming;  // data channels
     std::vector<Outgoing> mOutgoing;  // data channels, then the control channel 255
     std::vector<KyNetServerCommand> mAcks;
