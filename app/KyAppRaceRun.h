@@ -50,6 +50,7 @@ public:
         int scancode = 0;  // SDL scancode of a key; SDL controller button of a pad button
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
+        int pad = 0;  // which virtual pad a pad button presses: "Pad:" 0, "Pad2:" 1
     };
     struct Options {
         int laps = 0;  // 0: the event's own

@@ -44,6 +44,8 @@
 #include "KyStartActionGameUIAction.h"
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
+#include "KySplitScreenConfigEntity.h"
+#include "KySplitScreenSelectEntity.h"
 #include "KyStuntBoatSelectorEntity.h"
 #include "KyTypeRegistry.h"
 // The settings screens.
@@ -136,4 +138,6 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyPaintBoatSelectorEntity>();
     registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
     registry.addEntityType<KyStuntBoatSelectorEntity>();
+    registry.addEntityType<KySplitScreenSelectEntity>();
+    registry.addEntityType<KySplitScreenConfigEntity>();
 }
