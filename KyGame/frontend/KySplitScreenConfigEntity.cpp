@@ -13,6 +13,7 @@
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyDataUtil.h"
 #include "KyMatrix.h"
 #include "KyParams.h"
@@ -145,6 +146,8 @@ void KySplitScreenConfigEntity::buildStates() {
     KyFSM::KyState* ready = m_fsm.addState("Ready");
     ready->onEnter = [this] {
         m_stateText = splitConfigLocalise(m_readyStringId);
+        kyLog("split screen: player %d is ready: %s, %s, %s\n", int(m_player + 1), m_boat.c_str(), m_driver.c_str(),
+              m_skin.c_str());
         m_script->fire("OnReadyBegin");
     };
     ready->onExit = [this] { m_script->fire("OnReadyEnd"); };

@@ -10,6 +10,7 @@
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyScriptPlug.h"
@@ -178,6 +179,7 @@ void KySplitScreenSelectEntity::onUIGamePad(int32_t button, bool pressed, int32_
         const uint32_t bit = 1u << pad;
         for (int32_t slot = 0; slot <= m_playerCount && slot < kSlotCount; ++slot) m_slots[size_t(slot)] &= ~bit;
         m_slots[size_t(to)] |= bit;
+        kyLog("split screen: pad %d to box %d\n", int(pad + 1), int(to));
     } else if (button == kSplitSelectUIAction1 && KyGameConfig::current().teamRace) {
         m_teams[size_t(pad)] ^= 1;
     }

@@ -340,6 +340,8 @@ void KyGameSetup::setUpSplitScreenGame(KyJsonContainer& gameData) {
         char name[128];
         std::snprintf(name, sizeof name, "%s %d", KyGameMode::localise("Common_Player").c_str(), int(i + 1));
         props["DisplayName"].putValue(name);
+        kyLog("split screen: player %d races %s with %s in %s on pad %d\n", int(i + 1), text(player["Boat"]).c_str(),
+              text(player["Driver"]).c_str(), text(player["Skin"]).c_str(), int(config.splitScreenPads[size_t(i)]));
     }
     selectQuickRaceOpponents(boats, config.difficulty);
 }

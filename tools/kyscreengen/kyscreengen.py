@@ -48,6 +48,11 @@ Writes, the same on every run:
                                              maker's title screen and the
                                              download screen
                                              (kyscreens_pause.py)
+  data/Projects/Screens/SplitScreenSelect.kyprj,
+    SplitScreenSetup.kyprj (and the 3 and 4
+    player ones)                             the split-screen controller
+                                             assignment and the players' boat
+                                             set-up (kyscreens_splitscreen.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -85,6 +90,7 @@ import kyscreens_settings as settings  # noqa: E402
 import kyscreens_carousel as carousel  # noqa: E402
 import kyscreens_pause as pause  # noqa: E402
 import kyscreens_boats as boats  # noqa: E402
+import kyscreens_splitscreen as splitscreen  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -355,6 +361,7 @@ def main():
     screens.update(carousel.screens(sys.modules[__name__]))
     screens.update(pause.screens(sys.modules[__name__]))
     screens.update(boats.screens(sys.modules[__name__]))
+    screens.update(splitscreen.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -375,7 +382,8 @@ def main():
     textures = DATA / "Data" / "AssetLists" / "Textures.json"
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
-                                      for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
+                                      for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES +
+                                      splitscreen.TEXTURES
                                       if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
@@ -388,6 +396,7 @@ def main():
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
     changed = pause.write_constants(constants)
     changed = boats.write_constants(constants) or changed
+    changed = splitscreen.write_constants(constants) or changed
     if constants.get("ScreenStacks") != SCREEN_STACKS:
         constants["ScreenStacks"] = SCREEN_STACKS
         changed = True
@@ -398,7 +407,8 @@ def main():
         held = json.loads(table.read_text(encoding="utf-8"))["Strings"]
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
-                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS}.items()
+                                **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS,
+                                **splitscreen.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

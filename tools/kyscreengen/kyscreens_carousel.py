@@ -11,7 +11,9 @@ championship carousels it opens.
                         boat choice
   Screens/Challenge     the tracks of the challenge; picking one starts the
                         challenge on it
-  Screens/Championship  the championships, the start of a split-screen game
+  Screens/Championship  the championships of a split-screen game; picking
+                        one opens the players' controller assignment
+                        (Screens/SplitScreenSelect, kyscreens_splitscreen.py)
   Screens/SeriesOverview  the career's series (from Career), with the tier
                         strip above the carousel: a pill per tier and, for
                         the centred series' tier, a box per series with a
@@ -194,13 +196,14 @@ def challenge_screen(g):
 
 
 def championship_screen(g):
-    """Screens/Championship: the split-screen road's championships."""
+    """Screens/Championship: the split-screen road's championships; the
+    pick leads to the controller assignment."""
     overview = {"type": "KyChampOverviewEntity", "name": "Champs", "data": {
         "Components": g.connect(("ItemChosen", "Choose", "Trigger"))}}
     return g.screen(
         captions(g, "Championship_Heading", "Carousel_ChampName", "Carousel_ChampEvents")
         + [carousel("List", "Champs", data_name="Championship"), overview,
-           g.action("Choose", "KyStartSplitScreenGameUIAction"),
+           g.action("Choose", "KyPushScreenUIAction", Screen="Screens/SplitScreenSelect"),
            g.pad_input("Back", "Back", "GoBack"),
            g.action("GoBack", "KyPopScreenUIAction"),
            g.on_start("Focus", "List", "SetFocus")])
