@@ -19,6 +19,8 @@
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
+#include "KyExpStatEntity.h"
+#include "KyStatBarEntity.h"
 #include "KyRaceResultsTableEntity.h"
 #include "KySplitScreenResultsTableEntity.h"
 #include "KySplitScreenTeamResultsTableEntity.h"
@@ -37,6 +39,8 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyRewardTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
+    registry.addEntityType<KyStatBarEntity>();
+    registry.addEntityType<KyExpStatEntity>();
     // The race HUD.
     registry.addEntityType<KyHUDEntity>();
     registry.addEntityType<KyHUDTextElementEntity>();
