@@ -20,6 +20,8 @@
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
 #include "KyExpStatEntity.h"
+#include "KyDecalGridListEntity.h"
+#include "KyNumberGridListEntity.h"
 #include "KyStatBarEntity.h"
 #include "KyRaceResultsTableEntity.h"
 #include "KySplitScreenResultsTableEntity.h"
@@ -41,6 +43,8 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyProgressBarEntity>();
     registry.addEntityType<KyStatBarEntity>();
     registry.addEntityType<KyExpStatEntity>();
+    registry.addEntityType<KyDecalGridListEntity>();
+    registry.addEntityType<KyNumberGridListEntity>();
     // The race HUD.
     registry.addEntityType<KyHUDEntity>();
     registry.addEntityType<KyHUDTextElementEntity>();
