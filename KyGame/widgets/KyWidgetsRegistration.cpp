@@ -19,6 +19,10 @@
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
+#include "KyExpStatEntity.h"
+#include "KyDecalGridListEntity.h"
+#include "KyNumberGridListEntity.h"
+#include "KyStatBarEntity.h"
 #include "KyRaceResultsTableEntity.h"
 #include "KySplitScreenResultsTableEntity.h"
 #include "KySplitScreenTeamResultsTableEntity.h"
@@ -37,6 +41,10 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyRewardTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
+    registry.addEntityType<KyStatBarEntity>();
+    registry.addEntityType<KyExpStatEntity>();
+    registry.addEntityType<KyDecalGridListEntity>();
+    registry.addEntityType<KyNumberGridListEntity>();
     // The race HUD.
     registry.addEntityType<KyHUDEntity>();
     registry.addEntityType<KyHUDTextElementEntity>();

@@ -53,6 +53,9 @@ Writes, the same on every run:
     player ones)                             the split-screen controller
                                              assignment and the players' boat
                                              set-up (kyscreens_splitscreen.py)
+  data/Projects/Screens/CareerBoat.kyprj     the career's boat screen between the
+                                             event list and the race
+                                             (kyscreens_garage.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -91,6 +94,7 @@ import kyscreens_carousel as carousel  # noqa: E402
 import kyscreens_pause as pause  # noqa: E402
 import kyscreens_boats as boats  # noqa: E402
 import kyscreens_splitscreen as splitscreen  # noqa: E402
+import kyscreens_garage as garage  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -362,6 +366,7 @@ def main():
     screens.update(pause.screens(sys.modules[__name__]))
     screens.update(boats.screens(sys.modules[__name__]))
     screens.update(splitscreen.screens(sys.modules[__name__]))
+    screens.update(garage.screens(sys.modules[__name__]))
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -397,6 +402,7 @@ def main():
     changed = pause.write_constants(constants)
     changed = boats.write_constants(constants) or changed
     changed = splitscreen.write_constants(constants) or changed
+    changed = garage.write_constants(constants) or changed
     if constants.get("ScreenStacks") != SCREEN_STACKS:
         constants["ScreenStacks"] = SCREEN_STACKS
         changed = True
@@ -408,7 +414,7 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS,
-                                **splitscreen.STRINGS}.items()
+                                **splitscreen.STRINGS, **garage.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

@@ -14,6 +14,8 @@ Each Race is one output whose connections fire in order: the selector's
 `g` for its shared helpers (connect, action, pad_input, game_text,
 menu_button)."""
 
+import kyscreens_garage as garage
+
 ICON, ICON_LOCKED, CURSOR = "UI/Selector/Icon", "UI/Selector/IconLocked", "UI/Selector/Cursor"
 TEXTURES = [ICON, ICON_LOCKED, CURSOR]
 BORDER_INSIDE, BORDER_OUTSIDE = "UI/BorderInside", "UI/BorderOutside"
@@ -118,6 +120,7 @@ def quick_race_boat_screen(g):
         strip("BoatStrip", 862),
         strip("SkinStrip", 928),
         strip("DriverStrip", 994),
+        *garage.stat_bars(g),
         small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
         small_button(g, "Race", "Boat_Race", 1260, 900, race),
