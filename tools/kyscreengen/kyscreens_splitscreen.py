@@ -21,12 +21,14 @@ main menu's Split Screen through the championship carousel:
                                 Select moves on, Back goes one step back.
                                 Once every player is ready the split-screen
                                 race starts; Back from a player's boat goes
-                                back to the assignment.
+                                back to the assignment. Each panel shows
+                                the four stat bars of its player's boat.
 
 Back (Escape, pad B) on the assignment goes back to the championships. The
 functions take the generator module `g` for its shared helpers (connect,
 action, pad_input, on_start, game_text, game_image, screen)."""
 
+import kyscreens_garage as garage
 import kyscreens_settings as settings
 
 PLAYER_COUNTS = (2, 3, 4)
@@ -184,12 +186,28 @@ def panel_areas(players):
     return [(0, 120, 810, 460), (810, 120, 810, 460), (0, 590, 810, 460), (810, 590, 810, 460)][:players]
 
 
+def panel_stat_bars(g, x, y, tall):
+    """The four stat bars of the player's boat: two by two under the help
+    line of a tall panel, one under another beside the preview of a short
+    one."""
+    out = []
+    for i, stat in enumerate(garage.STATS):
+        if tall:
+            bx, by, bw = x + 60 + (i % 2) * 370, y + 650 + (i // 2) * 90, 320
+        else:
+            bx, by, bw = x + 450, y + 70 + i * 64, 300
+        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "SettingsLabel", bx, by, bw, 32))
+        out.append(garage.stat_bar(stat + "Bar", stat, bx, by + 36, bw, source="SplitScreen"))
+    return out
+
+
 def panel(g, player, area):
     x, y, w, h = area
     tall = h > 600
-    preview = _rect(x + 105, y + 80, 600, 480) if tall else _rect(x + 225, y + 60, 360, 260)
-    text = _rect(x + 55, y + (590 if tall else 330), 700, 80 if tall else 60)
-    help_y = y + (690 if tall else 395)
+    if tall:
+        preview, text, help_y = _rect(x + 105, y + 70, 600, 420), _rect(x + 55, y + 500, 700, 70), y + 575
+    else:
+        preview, text, help_y = _rect(x + 40, y + 60, 380, 260), _rect(x + 40, y + 330, 380, 60), y + 395
     panel_entity = {"type": "KySplitScreenConfigEntity", "name": "Panel", "data": {
         "Properties": {"Rect": preview, "Camera Offset": {"X": 0, "Y": -9, "Z": 3.2},
                        "Camera Target Offset": {"X": 0, "Y": 0, "Z": 0.4}, "Text Rect": text,
@@ -205,7 +223,7 @@ def panel(g, player, area):
             g.game_text("Label", "SplitSelect_Player%d" % (player + 1), "SettingsButton", x + 20, y + 10, w - 40, 50),
             panel_entity,
             g.game_text("Help", "SplitSetup_Help", "LoadingTip", x + 20, help_y, w - 40, 50),
-        ]}}
+        ] + panel_stat_bars(g, x, y, tall)}}
 
 
 def setup_screen(g, players):
