@@ -340,8 +340,11 @@ void KyGameSetup::setUpSplitScreenGame(KyJsonContainer& gameData) {
         char name[128];
         std::snprintf(name, sizeof name, "%s %d", KyGameMode::localise("Common_Player").c_str(), int(i + 1));
         props["DisplayName"].putValue(name);
-        kyLog("split screen: player %d races %s with %s in %s on pad %d\n", int(i + 1), text(player["Boat"]).c_str(),
-              text(player["Driver"]).c_str(), text(player["Skin"]).c_str(), int(config.splitScreenPads[size_t(i)]));
+        char team[32] = "";
+        if (config.teamRace) std::snprintf(team, sizeof team, ", team %d", int(intCell(teams[i])));
+        kyLog("split screen: player %d races %s with %s in %s on pad %d%s\n", int(i + 1),
+              text(player["Boat"]).c_str(), text(player["Driver"]).c_str(), text(player["Skin"]).c_str(),
+              int(config.splitScreenPads[size_t(i)]), team);
     }
     selectQuickRaceOpponents(boats, config.difficulty);
 }

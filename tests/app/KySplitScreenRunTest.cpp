@@ -7,7 +7,8 @@
 // each pad chooses for its own panel: the first takes the next boat and the
 // next paint, the second keeps the first boat and steps its paint back, and
 // both are ready; the split-screen race then starts with those boats and
-// paints, each player on their own pad.
+// paints, each player on their own pad. A second run makes it a team race
+// and moves the second pad to the first pad's team.
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -80,4 +81,35 @@ TEST(SplitScreenRun, TwoPadsAssignThemselvesChooseTheirBoatsAndRace) {
     EXPECT_EQ(splitRunLine(r.output, "split screen: player 2 races "),
               std::string(boat2) + " with " + driver2 + " in " + skin2 + " on pad 1");
     EXPECT_NE(r.output.find("split screen: event 0, Games/"), std::string::npos) << "the race loaded\n" << r.output;
+}
+
+// The same road as a team race: Z (UIAction2) on the assignment makes it
+// one, the pads start on teams 0 and 1 and the second pad's X (UIAction1)
+// moves it to team 0, so both players paint their boats from "Team1Skins",
+// each a different skin, and race for team 0.
+TEST(SplitScreenRun, ATeamRaceHandsEachPlayersTeamToTheRace) {
+    const std::string keys =
+        "@12:Return,@50:Return,@70:Right,@72:Right,@74:Right,@85:Return,@105:Return,@130:Z,"
+        "@140:Pad:leftshoulder,@150:Pad:dpup,@156:Pad2:dpdown,@158:Pad2:x,@165:Pad:a,"
+        "@195:Pad:a,@195:Pad2:a,@198:Pad:a,@198:Pad2:a,@201:Pad:a,@201:Pad2:a";
+    const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low --frames 400 "
+                                  "--KeyScript=" + keys + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const std::string first = splitRunLine(r.output, "split screen: player 1 races ");
+    const std::string second = splitRunLine(r.output, "split screen: player 2 races ");
+    ASSERT_FALSE(first.empty()) << r.output;
+    ASSERT_FALSE(second.empty()) << r.output;
+    char skin1[64] = "", skin2[64] = "";
+    int pad1 = -1, pad2 = -1, team1 = -1, team2 = -1;
+    ASSERT_EQ(std::sscanf(first.c_str(), "%*s with %*s in %63s on pad %d, team %d", skin1, &pad1, &team1), 3) << first;
+    ASSERT_EQ(std::sscanf(second.c_str(), "%*s with %*s in %63s on pad %d, team %d", skin2, &pad2, &team2), 3)
+        << second;
+    EXPECT_EQ(pad1, 0);
+    EXPECT_EQ(pad2, 1);
+    EXPECT_EQ(team1, 0);
+    EXPECT_EQ(team2, 0) << "the second pad changed its team";
+    for (const char* skin : {skin1, skin2})
+        EXPECT_TRUE(std::string(skin) == "Flame" || std::string(skin) == "Sun" || std::string(skin) == "Forest") << skin;
+    EXPECT_STRNE(skin1, skin2);
+    EXPECT_NE(r.output.find("game mode: SplitScreen"), std::string::npos) << r.output;
 }
