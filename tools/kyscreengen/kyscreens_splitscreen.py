@@ -206,10 +206,13 @@ def panel(g, player, area):
     tall = h > 600
     if tall:
         preview, text, help_y = _rect(x + 105, y + 70, 600, 420), _rect(x + 55, y + 500, 700, 70), y + 575
+        eye = {"X": 0, "Y": -9, "Z": 3.2}
     else:
+        # The small preview looks from closer and lower.
         preview, text, help_y = _rect(x + 40, y + 60, 380, 260), _rect(x + 40, y + 330, 380, 60), y + 395
+        eye = {"X": 0, "Y": -6.5, "Z": 2.0}
     panel_entity = {"type": "KySplitScreenConfigEntity", "name": "Panel", "data": {
-        "Properties": {"Rect": preview, "Camera Offset": {"X": 0, "Y": -9, "Z": 3.2},
+        "Properties": {"Rect": preview, "Camera Offset": eye,
                        "Camera Target Offset": {"X": 0, "Y": 0, "Z": 0.4}, "Text Rect": text,
                        "Font": "LoadingTitle", "Horizontal Alignment": "center", "Vertical Alignment": "center",
                        "ShrinkToFit": True, "Ready String ID": "SplitSetup_Ready",
