@@ -114,50 +114,68 @@ void pushMouse(KyAppRaceRun::ScriptedInput::Kind kind, int x, int y) {
     SDL_PushEvent(&event);
 }
 
-// A virtual game controller that scripted "Pad:" entries press the buttons
-// of; attached at the first such entry, as a player plugging a pad in would.
-SDL_Joystick* g_scriptPad = nullptr;
+// The virtual game controllers that scripted "Pad:" and "Pad2:" entries
+// press the buttons of. Every pad the script names is attached at the start
+// of the run, in order, as players who plugged their pads in before the game
+// started; the first takes the first free pad slot, the second the next.
+constexpr int kScriptPadCount = 2;
+SDL_Joystick* g_scriptPads[kScriptPadCount] = {nullptr, nullptr};
+bool g_scriptPadSystem = false;
 
-void setScriptPadButton(int button, bool down) {
-    if (!g_scriptPad) {
+bool attachScriptPad(int pad) {
+    if (pad < 0 || pad >= kScriptPadCount) return false;
+    if (g_scriptPads[pad]) return true;
+    if (!g_scriptPadSystem) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
             kyLog("race run: no virtual pad: %s\n", SDL_GetError());
-            return;
+            return false;
         }
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Scripted pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        g_scriptPad = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
-        if (!g_scriptPad) {
-            kyLog("race run: no virtual pad: %s\n", SDL_GetError());
-            if (index >= 0) SDL_JoystickDetachVirtual(index);
-            SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-            return;
-        }
-        kyLog("race run: virtual pad attached\n");
+        g_scriptPadSystem = true;
     }
-    SDL_JoystickSetVirtualButton(g_scriptPad, button, down ? SDL_PRESSED : SDL_RELEASED);
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = pad == 0 ? "Scripted pad" : "Scripted pad 2";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    g_scriptPads[pad] = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (!g_scriptPads[pad]) {
+        kyLog("race run: no virtual pad: %s\n", SDL_GetError());
+        if (index >= 0) SDL_JoystickDetachVirtual(index);
+        return false;
+    }
+    if (pad == 0)
+        kyLog("race run: virtual pad attached\n");
+    else
+        kyLog("race run: virtual pad %d attached\n", pad + 1);
+    return true;
+}
+
+void setScriptPadButton(int pad, int button, bool down) {
+    if (!attachScriptPad(pad)) return;
+    SDL_JoystickSetVirtualButton(g_scriptPads[pad], button, down ? SDL_PRESSED : SDL_RELEASED);
 }
 
 void closeScriptPad() {
-    if (!g_scriptPad) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(g_scriptPad);
-    SDL_JoystickClose(g_scriptPad);
-    g_scriptPad = nullptr;
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    for (SDL_Joystick*& joystick : g_scriptPads) {
+        if (!joystick) continue;
+        const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i)
+            if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
+    }
+    if (g_scriptPadSystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_scriptPadSystem = false;
 }
 
-// Held scripted inputs: SDL scancodes, and pad buttons b as -(b + 1).
+// Held scripted inputs: SDL scancodes, and button b of pad p as
+// -(p * 256 + b + 1).
 void releaseScripted(std::vector<int>& down) {
     for (int code : down) {
         if (code < 0)
-            setScriptPadButton(-code - 1, false);
+            setScriptPadButton((-code - 1) / 256, (-code - 1) % 256, false);
         else
             pushKey(code, false);
     }
@@ -176,8 +194,8 @@ void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down)
         pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
         down.push_back(in.scancode);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::PadButton) {
-        setScriptPadButton(in.scancode, true);
-        down.push_back(-in.scancode - 1);
+        setScriptPadButton(in.pad, in.scancode, true);
+        down.push_back(-(in.pad * 256 + in.scancode) - 1);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::MousePress || in.kind == KyAppRaceRun::ScriptedInput::MouseMove ||
                in.kind == KyAppRaceRun::ScriptedInput::MouseRelease) {
         pushMouse(in.kind, in.x, in.y);
@@ -330,8 +348,8 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
         error = "KeyScript=" + value +
-                    " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Press:X/Y, Move:X/Y, "
-                    "Release:X/Y, FocusLost, FocusGained, Shot or SignOut)";
+                    " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Pad2:BUTTON, Press:X/Y, "
+                    "Move:X/Y, Release:X/Y, FocusLost, FocusGained, Shot or SignOut)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -404,9 +422,10 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
                     : what[0] == 'M' ? ScriptedInput::MouseMove
                                      : ScriptedInput::MouseRelease;
             if (!parseScriptPixel(what.substr(sep + 1), in.x, in.y)) return false;
-        } else if (what.rfind("Pad:", 0) == 0) {
+        } else if (what.rfind("Pad:", 0) == 0 || what.rfind("Pad2:", 0) == 0) {
             in.kind = ScriptedInput::PadButton;
-            in.scancode = SDL_GameControllerGetButtonFromString(what.c_str() + 4);
+            in.pad = what[3] == '2' ? 1 : 0;
+            in.scancode = SDL_GameControllerGetButtonFromString(what.c_str() + (in.pad ? 5 : 4));
             if (in.scancode == SDL_CONTROLLER_BUTTON_INVALID) return false;
         } else {
             if (what.rfind("Alt+", 0) == 0) {
@@ -435,6 +454,14 @@ bool KyAppRaceRun::takeScreenShotRequest() {
 void KyAppRaceRun::install(const Options& options) {
     g_run = std::make_unique<KyRaceRunState>();
     g_run->options = options;
+    // The second pad is there from the start, so both players' pads are
+    // known before the first press.
+    bool second = false;
+    for (const ScriptedInput& in : options.keyScript) second = second || (in.kind == ScriptedInput::PadButton && in.pad == 1);
+    if (second) {
+        attachScriptPad(0);
+        attachScriptPad(1);
+    }
     g_run->events.registerHandler("OnGameModeEnter", onModeEnter);
     if (options.traceState)
         if (KyTickManager* ticks = KyTickManager::instance())

@@ -51,6 +51,7 @@ public:
         int x = 0, y = 0;  // window pixel of a mouse entry
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
+        int pad = 0;  // which virtual pad a pad button presses: "Pad:" 0, "Pad2:" 1
     };
     struct Options {
         int laps = 0;  // 0: the event's own

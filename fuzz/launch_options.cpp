@@ -27,6 +27,9 @@ void checkScript(const std::vector<KyAppRaceRun::ScriptedInput>& script) {
         long& last = previous[in.fromStart ? 1 : 0];
         if (in.pass < last || in.pass > 1000000) std::abort();
         if (in.kind == KyAppRaceRun::ScriptedInput::Key && in.scancode == SDL_SCANCODE_UNKNOWN) std::abort();
+        if (in.kind == KyAppRaceRun::ScriptedInput::PadButton &&
+            (in.pad < 0 || in.pad > 1 || in.scancode < 0 || in.scancode >= SDL_CONTROLLER_BUTTON_MAX))
+            std::abort();
         last = in.pass;
     }
 }

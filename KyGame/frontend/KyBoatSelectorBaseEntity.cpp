@@ -125,19 +125,41 @@ KyBoatSelectorBaseEntity::KyBoatSelectorBaseEntity() : KyEntity(0) {
     });
     getEventMap().registerHandler("OnUIDraw", [this](const KyParams&) { onUIDraw(); });
 
+    m_light = loadLightState();
+}
+
+KyBoatSelectorBaseEntity::LightState KyBoatSelectorBaseEntity::loadLightState() {
+    LightState light;
     const KyJsonContainer& ui = selectorDatabase("ConstantDB")["UI"];
-    KyDataUtil::getValue(ui["UIBoatAmbientColor"], m_light.ambient);
-    KyDataUtil::getValue(ui["UIBoatDirectionalColor"], m_light.front);
-    KyDataUtil::getValue(ui["UIBoatBackColor"], m_light.back);
-    KyDataUtil::getValue(ui["UIBoatSpecularColor"], m_light.specular);
+    KyDataUtil::getValue(ui["UIBoatAmbientColor"], light.ambient);
+    KyDataUtil::getValue(ui["UIBoatDirectionalColor"], light.front);
+    KyDataUtil::getValue(ui["UIBoatBackColor"], light.back);
+    KyDataUtil::getValue(ui["UIBoatSpecularColor"], light.specular);
     KyVector3 angles(0.0f, 0.0f, 0.0f);
     KyDataUtil::getValue(ui["UIBoatLightAngles"], angles);
     const KyMatrix m = KyMathUtil::eulerAnglesToMatrix(angles * kDegToRad);
     const KyVector3 z = m.getRow(2);
     const float position[4] = {z.x * 100.0f, z.y * 100.0f, z.z * 100.0f, 0.0f};
     const float direction[4] = {-z.x, -z.y, -z.z, 0.0f};
-    std::copy(position, position + 4, m_light.position);
-    std::copy(direction, direction + 4, m_light.direction);
+    std::copy(position, position + 4, light.position);
+    std::copy(direction, direction + 4, light.direction);
+    return light;
+}
+
+void KyBoatSelectorBaseEntity::submitLightState(const LightState& light) {
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (!sort) return;
+    uint8_t ambient[8];
+    uint8_t constants[48];
+    std::memcpy(ambient, &light.ambient, 4);
+    std::memcpy(ambient + 4, &light.second, 4);
+    std::memcpy(constants, light.position, 16);
+    std::memcpy(constants + 16, light.direction, 16);
+    std::memcpy(constants + 32, &light.front, 4);
+    std::memcpy(constants + 36, &light.back, 4);
+    std::memcpy(constants + 40, &light.specular, 4);
+    std::memcpy(constants + 44, &light.fourth, 4);
+    sort->submitLightState(ambient, constants);
 }
 
 KyBoatSelectorBaseEntity::~KyBoatSelectorBaseEntity() = default;
@@ -434,17 +456,7 @@ void KyBoatSelectorBaseEntity::onUIDraw() {
     sort->setViewport(1);
     util->submitSetViewportCommand(getBoatViewport(), 0);
     sort->submitCamera(m_camera, 0);
-    uint8_t ambient[8];
-    uint8_t light[48];
-    std::memcpy(ambient, &m_light.ambient, 4);
-    std::memcpy(ambient + 4, &m_light.second, 4);
-    std::memcpy(light, m_light.position, 16);
-    std::memcpy(light + 16, m_light.direction, 16);
-    std::memcpy(light + 32, &m_light.front, 4);
-    std::memcpy(light + 36, &m_light.back, 4);
-    std::memcpy(light + 40, &m_light.specular, 4);
-    std::memcpy(light + 44, &m_light.fourth, 4);
-    sort->submitLightState(ambient, light);
+    submitLightState(m_light);
     sort->submitFogColor(KyColor{0, 0, 0, 255});
     m_displayBoat.draw(KyGfxDrawParams(m_camera));
     sort->setViewport(2);

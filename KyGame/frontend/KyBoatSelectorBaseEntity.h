@@ -55,6 +55,13 @@ public:
         KyColor fourth{192, 192, 192, 255};
     };
 
+    // The preview light with the "UI" object of ConstantDB applied
+    // ("UIBoatAmbientColor", "UIBoatDirectionalColor", "UIBoatBackColor",
+    // "UIBoatSpecularColor" and "UIBoatLightAngles" in degrees).
+    static LightState loadLightState();
+    // Queues the light's constants on the render queue.
+    static void submitLightState(const LightState& light);
+
     KyBoatSelectorBaseEntity();
     ~KyBoatSelectorBaseEntity() override;
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }

@@ -45,6 +45,8 @@
 #include "KyStartActionGameUIAction.h"
 #include "KyStartSplitScreenGameUIAction.h"
 #include "KyStartTutorialUIAction.h"
+#include "KySplitScreenConfigEntity.h"
+#include "KySplitScreenSelectEntity.h"
 #include "KyStuntBoatSelectorEntity.h"
 #include "KySkillListEntity.h"
 #include "KyOwnedStuntListEntity.h"
@@ -142,4 +144,6 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KySkillListEntity>();
     registry.addEntityType<KyOwnedStuntListEntity>();
     registry.addEntityType<KyFrontEndCameraEntity>();
+    registry.addEntityType<KySplitScreenSelectEntity>();
+    registry.addEntityType<KySplitScreenConfigEntity>();
 }

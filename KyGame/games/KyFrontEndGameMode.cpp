@@ -12,6 +12,7 @@
 #include "KyGameConfig.h"
 #include "KyGameModeManager.h"
 #include "KyGameSetup.h"
+#include "KySplitScreenGameMode.h"
 #include "KyGameUtil.h"
 #include "KyGfxSort.h"
 #include "KyGlitchFade.h"
@@ -444,10 +445,18 @@ void KyFrontEndGameMode::exit() {
 }
 
 void KyFrontEndGameMode::setUpNextGame() {
-    if (m_nextMode != "Action") return;
+    if (m_nextMode != "Action" && m_nextMode != "SplitScreen") return;
     KyStorageManager* storage = KyStorageManager::instance();
     KyGameUtil* util = KyGameUtil::instance();
     if (!storage || !util) return;
+    if (m_nextMode == "SplitScreen") {
+        // The players' pads and set-up panels chose the boats.
+        KyJsonContainer& gameData = storage->getGameData()["GameData"];
+        gameData.clear();
+        KyGameSetup::setUpSplitScreenGame(gameData);
+        KySplitScreenGameMode::padList() = KyGameConfig::current().splitScreenPads;
+        return;
+    }
     KyJsonContainer& gameData = storage->getGameData()["GameData"];
     gameData.clear();
     KyGameConfig& current = KyGameConfig::current();

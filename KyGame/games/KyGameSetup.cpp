@@ -316,6 +316,39 @@ void KyGameSetup::setUpQuickRaceGame(KyJsonContainer& gameData) {
     selectQuickRaceOpponents(gameData["Boats"], config.difficulty);
 }
 
+void KyGameSetup::setUpSplitScreenGame(KyJsonContainer& gameData) {
+    KyGameConfig& config = KyGameConfig::current();
+    config.resetForSplitScreen();
+    const KyJsonContainer& root = static_cast<const KyJsonContainer&>(gameDataRoot());
+    const KyJsonContainer& chosen = root["SplitScreenConfig"];
+    const KyJsonContainer& teams = root["SplitScreenTeams"];
+    const KyGameUtil* util = KyGameUtil::instance();
+    const int32_t level = util ? util->getMaxStatLevelForDifficulty(config.difficulty) : 0;
+    KyJsonContainer& boats = gameData["Boats"];
+    boats.clear();
+    boats.makeArray();
+    for (int32_t i = 0; i < int32_t(config.splitScreenPads.size()); ++i) {
+        const KyJsonContainer& player = chosen[i];
+        KyJsonContainer& props = boats[i]["Properties"];
+        props["Boat"].putValue(text(player["Boat"]));
+        for (const char* stat : {"Accel", "Speed", "Handling", "Boost"}) props[stat].putValue(level);
+        props["Driver"].putValue(text(player["Driver"]));
+        props["DriverType"].putValue("Human");
+        props["Skin"].putValue(text(player["Skin"]));
+        props["DecalNumber"].putValue(intCell(player["DecalNumber"]));
+        if (config.teamRace) props["Team"].putValue(intCell(teams[i]));
+        char name[128];
+        std::snprintf(name, sizeof name, "%s %d", KyGameMode::localise("Common_Player").c_str(), int(i + 1));
+        props["DisplayName"].putValue(name);
+        char team[32] = "";
+        if (config.teamRace) std::snprintf(team, sizeof team, ", team %d", int(intCell(teams[i])));
+        kyLog("split screen: player %d races %s with %s in %s on pad %d%s\n", int(i + 1),
+              text(player["Boat"]).c_str(), text(player["Driver"]).c_str(), text(player["Skin"]).c_str(),
+              int(config.splitScreenPads[size_t(i)]), team);
+    }
+    selectQuickRaceOpponents(boats, config.difficulty);
+}
+
 void KyGameSetup::setUpTutorialGame(KyJsonContainer& gameData) {
     KyGameConfig& config = KyGameConfig::current();
     config.resetForTutorial();

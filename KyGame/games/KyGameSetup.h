@@ -38,6 +38,11 @@ public:
     static void setUpNextMultiEventGame(KyJsonContainer& gameData);
     static void setUpChallengeGame(KyJsonContainer& gameData);
     static void setUpQuickRaceGame(KyJsonContainer& gameData);
+    // One human boat per split-screen pad from the game data's
+    // "SplitScreenConfig" (boat, driver, skin, number) at the difficulty's
+    // stat level, with "SplitScreenTeams"' team in a team race, named
+    // "Player 1", "Player 2" ...; the free places go to opponents.
+    static void setUpSplitScreenGame(KyJsonContainer& gameData);
     static void setUpTutorialGame(KyJsonContainer& gameData);
     static void setUpAttractGame(KyJsonContainer& gameData);
 

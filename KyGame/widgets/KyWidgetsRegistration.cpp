@@ -20,6 +20,10 @@
 #include "KyHorizontalListEntity.h"
 #include "KyHorizontalListItemEntity.h"
 #include "KyProgressBarEntity.h"
+#include "KyExpStatEntity.h"
+#include "KyDecalGridListEntity.h"
+#include "KyNumberGridListEntity.h"
+#include "KyStatBarEntity.h"
 #include "KyRaceResultsTableEntity.h"
 #include "KySplitScreenResultsTableEntity.h"
 #include "KySplitScreenTeamResultsTableEntity.h"
@@ -47,6 +51,10 @@ void registerWidgetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyRewardTextEntity>();
     registry.addEntityType<KyGameImageEntity>();
     registry.addEntityType<KyProgressBarEntity>();
+    registry.addEntityType<KyStatBarEntity>();
+    registry.addEntityType<KyExpStatEntity>();
+    registry.addEntityType<KyDecalGridListEntity>();
+    registry.addEntityType<KyNumberGridListEntity>();
     // The race HUD.
     registry.addEntityType<KyHUDEntity>();
     registry.addEntityType<KyHUDTextElementEntity>();

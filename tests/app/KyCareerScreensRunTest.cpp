@@ -2,7 +2,8 @@
 // save folder. The first run opens Career from the main menu: the series
 // carousel centres the first series, Return shows its events, Right centres
 // the locked second race, whose Return only says why it is locked, and
-// Return on the first race runs it (one lap on the keys' autopilot). The
+// Return on the first race opens the career's boat screen, whose Return
+// runs it in the chosen boat (one lap on the keys' autopilot). The
 // race ends back on the event list with the series' stars; Left there shows
 // the race's best time, Escape goes back to the series and Right centres
 // the second tier's series. The second run, from the same save folder,
@@ -45,7 +46,7 @@ TEST(CareerScreensRun, ARaceFromTheEventListEndsBackOnItWithItsStarsAndBestTimeA
     std::string late;
     for (int pass = 1300; pass <= 1500; pass += 20) late += ",@" + std::to_string(pass) + ":Left";
     const RunResult first = runCareer(
-        home, "@115:Right,@125:Return,@135:Left,@145:Return" + late + ",@1520:Escape,@1540:Right,@1550:Return", 1600);
+        home, "@115:Right,@125:Return,@135:Left,@145:Return,@165:Return" + late + ",@1520:Escape,@1540:Right,@1550:Return", 1600);
     const std::string& o = first.output;
     EXPECT_EQ(first.exitCode, 0) << o;
     size_t at = after(o, "series: S1 (tier 0), stars 0 of 12\n", 0);
@@ -59,6 +60,8 @@ TEST(CareerScreensRun, ARaceFromTheEventListEndsBackOnItWithItsStarsAndBestTimeA
     EXPECT_GT(o.find("action: loading"), at) << "and does not start\n" << o;
     at = after(o, "events: S1_Race1 chosen\n", at);
     ASSERT_NE(at, std::string::npos) << o;
+    at = after(o, "frontend: screen Screens/CareerBoat\n", at);
+    ASSERT_NE(at, std::string::npos) << "the boat choice comes before the race\n" << o;
     at = after(o, "action: Sample_Race PostGame\n", at);
     ASSERT_NE(at, std::string::npos) << "the race ran to its end\n" << o;
     ASSERT_NE(o.find("results: 1. PlacedBoat01", at), std::string::npos) << "the player won (3 stars)\n" << o;

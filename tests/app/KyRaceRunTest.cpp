@@ -80,9 +80,19 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_EQ(script[3].kind, In::FocusGained);
     EXPECT_EQ(script[4].kind, In::Shot);
     EXPECT_EQ(script[5].scancode, int(SDL_SCANCODE_KP_ENTER));
+    // Pad buttons of the first and the second virtual pad.
+    std::vector<In> pads;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript("@5:Pad:a,@5:Pad2:dpdown", pads));
+    ASSERT_EQ(pads.size(), 2u);
+    EXPECT_EQ(pads[0].kind, In::PadButton);
+    EXPECT_EQ(pads[0].pad, 0);
+    EXPECT_EQ(pads[0].scancode, int(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(pads[1].pad, 1);
+    EXPECT_EQ(pads[1].scancode, int(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
     // A refused script leaves the one read before untouched.
     for (const char* bad : {"", "Escape", ":Escape", "x:Escape", "-1:Escape", "5:", "5:Alt+", "5:NoSuchKey",
-                            "5:Escape,", "9:Escape,5:Escape", "5:Escape;6:Escape", "99999999999:Escape"}) {
+                            "5:Escape,", "9:Escape,5:Escape", "5:Escape;6:Escape", "99999999999:Escape", "5:Pad2:",
+                            "5:Pad3:a", "5:Pad2:nothing"}) {
         EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, script)) << bad;
         EXPECT_EQ(script.size(), 6u) << bad;
     }

@@ -1,13 +1,16 @@
 // The selector's preview drawn on the OpenGL device and read back: with its
 // "Boat Rect" over the top right quarter of the screen, the boat (the
 // sample buoy, red) appears inside that quarter only, and the rest of the
-// frame keeps its clear colour.
+// frame keeps its clear colour. Two split-screen set-up panels, players 1
+// and 2, draw their previews into the top left and the bottom right quarter,
+// each in its own render viewport.
 #include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
 #include "KyAssetFactory.h"
 #include "KyQuickRaceBoatSelectorEntity.h"
 #include "KyDBAsset.h"
 #include "KyFrameManagers.h"
+#include "KyGameConfig.h"
 #include "KyGameUtil.h"
 #include "KyGenericDataAsset.h"
 #include "KyGfxSort.h"
@@ -18,8 +21,10 @@
 #include "KyParseJson.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KySplitScreenConfigEntity.h"
 #include "KyStaticModelAsset.h"
 #include "KyUI.h"
+#include "KyViewportContainerEntity.h"
 
 #include <stdlib.h>
 
@@ -146,4 +151,49 @@ TEST_F(SelectorGlTest, ThePreviewLiesInsideTheBoatRect) {
         }
     EXPECT_GT(inside, 20) << "the boat in the top right quarter";
     EXPECT_EQ(outside, 0) << "nothing outside it";
+}
+
+TEST_F(SelectorGlTest, TwoSplitScreenPanelsDrawTheirPreviewsInTheirOwnQuarters) {
+    if (IsSkipped()) return;
+    KyGameConfig::current().splitScreenPads = {0, 1};
+    std::vector<KyViewportContainerEntity*> containers;
+    std::vector<KySplitScreenConfigEntity*> panels;
+    const char* rects[] = {R"({"X": 0, "Y": 0, "W": 810, "H": 540})", R"({"X": 810, "Y": 540, "W": 810, "H": 540})"};
+    for (int32_t player = 0; player < 2; ++player) {
+        auto* container = new KyViewportContainerEntity();
+        container->viewport = player;
+        auto* panel = new KySplitScreenConfigEntity();
+        container->addChild(panel);
+        panel->findProperty("Rect")->setValue(parse(rects[player]), false);
+        panel->findProperty("Camera Offset")->setValue(parse(R"({"X": 0, "Y": -7, "Z": 1})"), false);
+        panel->findProperty("Camera Target Offset")->setValue(parse(R"({"X": 0, "Y": 0, "Z": 1})"), false);
+        panel->postLoad();
+        panel->onUITick(0.0f);
+        containers.push_back(container);
+        panels.push_back(panel);
+    }
+    ASSERT_EQ(panels[1]->getBoat(), "Sample");
+
+    beginClearedScene(KyColor{0, 0, 0, 255});
+    sort->setFullScreenLayer(KyGfxSortFullScreenLayer::UI);
+    sort->setViewport(0);
+    sort->setReflectionLayer(1);
+    sort->setViewportLayer(KyGfxSortViewportLayer::UI);
+    for (KySplitScreenConfigEntity* panel : panels) panel->onUIDraw();
+    sort->submitFrame();
+    sort->flush();
+    frame.assign(size_t(kSelectorGlWidth) * kSelectorGlHeight * 4, 0);
+    ASSERT_TRUE(gfx->readBackBuffer(frame.data(), frame.size()));
+    // Lit pixels by quarter: 0 top left, 1 top right, 2 bottom left, 3
+    // bottom right (the read-back's first row is the top).
+    int lit[4] = {0, 0, 0, 0};
+    for (int y = 0; y < kSelectorGlHeight; ++y)
+        for (int x = 0; x < kSelectorGlWidth; ++x)
+            if (frame[(size_t(y) * kSelectorGlWidth + x) * 4] > 40)
+                ++lit[(y < kSelectorGlHeight / 2 ? 0 : 2) + (x < kSelectorGlWidth / 2 ? 0 : 1)];
+    EXPECT_GT(lit[0], 20) << "player 1's boat";
+    EXPECT_GT(lit[3], 20) << "player 2's boat";
+    EXPECT_EQ(lit[1] + lit[2], 0) << "nothing in the other quarters";
+    for (KyViewportContainerEntity* c : containers) c->removeRef();
+    KyGameConfig::current() = KyGameConfig();
 }

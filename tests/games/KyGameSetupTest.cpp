@@ -236,3 +236,36 @@ TEST_F(GameSetupTest, AFinishedChampionshipIsRemovedAndItsNextEventComesFromItsP
     EXPECT_GT(backEnd.saves, saves);
     util->setCurrentMultiEventName("");
 }
+
+TEST_F(GameSetupTest, SplitScreenBoatsComeFromThePanelsChoicesOnePerPad) {
+    KyGameConfig& config = KyGameConfig::current();
+    config.champName = "Champ";
+    config.teamRace = true;
+    config.difficulty = 0;
+    config.splitScreenPads = {1, 0};
+    storage->getGameData()["SplitScreenConfig"] = parse(R"([
+        {"Boat": "BoatB", "Driver": "DriverMale", "Skin": "Sun", "DecalNumber": 1},
+        {"Boat": "BoatA", "Driver": "DriverMale", "Skin": "Sea", "DecalNumber": 2},
+        {"Boat": "Third", "Driver": "DriverMale", "Skin": "Ash", "DecalNumber": 3}])");
+    storage->getGameData()["SplitScreenTeams"] = parse("[1, 0]");
+    KyJsonContainer gameData;
+    KyGameSetup::setUpSplitScreenGame(gameData);
+    const KyJsonContainer& boats = gameData["Boats"];
+    ASSERT_EQ(boats.size(), 2) << "one boat per pad, not per stored choice";
+    const KyJsonContainer& first = boats[0]["Properties"];
+    EXPECT_EQ(first["Boat"].asString(), "BoatB");
+    EXPECT_EQ(first["Skin"].asString(), "Sun");
+    EXPECT_EQ(first["DecalNumber"].asInt(), 1);
+    EXPECT_EQ(first["DriverType"].asString(), "Human");
+    EXPECT_EQ(first["Team"].asInt(), 1);
+    EXPECT_EQ(first["Accel"].asInt(), util->getMaxStatLevelForDifficulty(0));
+    EXPECT_EQ(first["DisplayName"].asString(), "Common_Player 1") << "no string table here";
+    EXPECT_EQ(boats[1]["Properties"]["Team"].asInt(), 0);
+    EXPECT_EQ(boats[1]["Properties"]["DisplayName"].asString(), "Common_Player 2");
+    EXPECT_EQ(config.champName, "Champ") << "the championship stays";
+    EXPECT_EQ(config.opponents.size(), 3u) << "the difficulty's opponents fill free places";
+
+    config.teamRace = false;
+    KyGameSetup::setUpSplitScreenGame(gameData);
+    EXPECT_FALSE(gameData["Boats"][0]["Properties"].hasMember("Team")) << "no teams in a free-for-all";
+}

@@ -61,6 +61,14 @@ Writes, the same on every run:
   data/Projects/HUDs/NetRace<State>HUD.kyprj the online menu, the waiting
                                              rooms and the online race's
                                              HUDs (kyscreens_netgame.py)
+  data/Projects/Screens/SplitScreenSelect.kyprj,
+    SplitScreenSetup.kyprj (and the 3 and 4
+    player ones)                             the split-screen controller
+                                             assignment and the players' boat
+                                             set-up (kyscreens_splitscreen.py)
+  data/Projects/Screens/CareerBoat.kyprj     the career's boat screen between the
+                                             event list and the race
+                                             (kyscreens_garage.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the
                                              file is kept)
@@ -101,6 +109,8 @@ import kyscreens_boats as boats  # noqa: E402
 import kyscreens_skills as skills  # noqa: E402
 import kyscreens_challenge as challenge  # noqa: E402
 import kyscreens_netgame as netgame  # noqa: E402
+import kyscreens_splitscreen as splitscreen  # noqa: E402
+import kyscreens_garage as garage  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -374,6 +384,8 @@ def main():
     screens.update(boats.screens(sys.modules[__name__]))
     screens.update(skills.screens(sys.modules[__name__], screens))
     settings.add_career_road(screens["SeriesOverview"])
+    screens.update(splitscreen.screens(sys.modules[__name__]))
+    screens.update(garage.screens(sys.modules[__name__]))
     screens.update(challenge.screens(sys.modules[__name__]))
     challenge.decorate(sys.modules[__name__], screens)
     screens.update(netgame.screens(sys.modules[__name__]))
@@ -399,7 +411,7 @@ def main():
     held = json.loads(textures.read_text(encoding="utf-8"))
     add_lines_before_close(textures, [f'  "{t}": {{"File": "Data/Textures/{t}.tga"}}'
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
-                                      + skills.TEXTURES + challenge.TEXTURES + netgame.TEXTURES
+                                      + skills.TEXTURES + challenge.TEXTURES + netgame.TEXTURES + splitscreen.TEXTURES
                                       if t not in held] +
                            [f'  "{t}": {{"File": "{f}"}}' for t, f in netgame.MACRO_TEXTURES.items() if t not in held])
 
@@ -413,6 +425,8 @@ def main():
     constants = json.loads(constants_path.read_text(encoding="utf-8"))
     changed = pause.write_constants(constants)
     changed = boats.write_constants(constants) or changed
+    changed = splitscreen.write_constants(constants) or changed
+    changed = garage.write_constants(constants) or changed
     if constants.get("ScreenStacks") != SCREEN_STACKS:
         constants["ScreenStacks"] = SCREEN_STACKS
         changed = True
@@ -424,7 +438,7 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
-                                **challenge.STRINGS, **netgame.STRINGS}.items()
+                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 

@@ -16,6 +16,7 @@ Each Race is one output whose connections fire in order: the selector's
 menu_button)."""
 
 import kyscreens_paint_wheels as paint_wheels
+import kyscreens_garage as garage
 
 ICON, ICON_LOCKED, CURSOR = "UI/Selector/Icon", "UI/Selector/IconLocked", "UI/Selector/Cursor"
 TEXTURES = [ICON, ICON_LOCKED, CURSOR]
@@ -121,6 +122,7 @@ def quick_race_boat_screen(g):
         strip("BoatStrip", 862),
         strip("SkinStrip", 928),
         strip("DriverStrip", 994),
+        *garage.stat_bars(g),
         small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
         small_button(g, "Race", "Boat_Race", 1260, 900, race),

@@ -11,7 +11,9 @@ championship carousels it opens.
                         boat choice
   Screens/Challenge     the tracks of the challenge; picking one starts the
                         challenge on it
-  Screens/Championship  the championships, the start of a split-screen game
+  Screens/Championship  the championships of a split-screen game; picking
+                        one opens the players' controller assignment
+                        (Screens/SplitScreenSelect, kyscreens_splitscreen.py)
   Screens/SeriesOverview  the career's series (from Career), with the tier
                         strip above the carousel: a pill per tier and, for
                         the centred series' tier, a box per series with a
@@ -194,13 +196,14 @@ def challenge_screen(g):
 
 
 def championship_screen(g):
-    """Screens/Championship: the split-screen road's championships."""
+    """Screens/Championship: the split-screen road's championships; the
+    pick leads to the controller assignment."""
     overview = {"type": "KyChampOverviewEntity", "name": "Champs", "data": {
         "Components": g.connect(("ItemChosen", "Choose", "Trigger"))}}
     return g.screen(
         captions(g, "Championship_Heading", "Carousel_ChampName", "Carousel_ChampEvents")
         + [carousel("List", "Champs", data_name="Championship"), overview,
-           g.action("Choose", "KyStartSplitScreenGameUIAction"),
+           g.action("Choose", "KyPushScreenUIAction", Screen="Screens/SplitScreenSelect"),
            g.pad_input("Back", "Back", "GoBack"),
            g.action("GoBack", "KyPopScreenUIAction"),
            g.on_start("Focus", "List", "SetFocus")])
@@ -233,13 +236,14 @@ def series_screen(g):
 
 
 def event_screen(g):
-    """Screens/EventOverview: the events of the series; until the boat
-    choice lands, picking an open event starts it."""
+    """Screens/EventOverview: the events of the series; picking an open
+    event opens the career's boat screen (Screens/CareerBoat,
+    kyscreens_garage.py), which starts it."""
     overview = {"type": "KyEventOverviewEntity", "name": "Events", "data": {
         "Properties": {
             "Max List Item Size Override": {"X": 480, "Y": 360}, "Locked Image": LOCK_PICTURE,
             **locked_text_props(), **locked_text_props("Per-Item Status")},
-        "Components": g.connect(("ItemChosen", "Start", "Trigger"))}}
+        "Components": g.connect(("ItemChosen", "ToBoats", "Trigger"))}}
     # The status text's rectangle has its own name.
     props = overview["data"]["Properties"]
     props["Per-Item Status Text Rect"] = props.pop("Per-Item Status Rect")
@@ -252,7 +256,7 @@ def event_screen(g):
         g.game_text("Prizes", "Career_EventPrizes", "LoadingTip", 110, 875, 1400, 60),
         g.game_text("Best", "Career_EventBest", "LoadingTip", 210, 940, 1200, 60),
         carousel("List", "Events", data_name="CareerEvents"), overview,
-        g.action("Start", "KyStartActionGameUIAction", Type="CareerEvent"),
+        g.action("ToBoats", "KyPushScreenUIAction", Screen="Screens/CareerBoat"),
         g.pad_input("Back", "Back", "GoBack"),
         g.action("GoBack", "KyPopScreenUIAction"),
         g.on_start("Focus", "List", "SetFocus"),

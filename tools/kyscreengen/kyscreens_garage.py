@@ -1,0 +1,116 @@
+"""The career's boat screen, the garage and the boat statistics as
+kyscreengen.py writes them:
+
+  Screens/CareerBoat      between the career's event list and the race: the
+                          profile's boats (those it does not own tinted grey)
+                          turning with their driver over the boat and driver
+                          strips, with the four stat bars; Left and Right
+                          (or Prev and Next) step through the boats, Page
+                          Down through the drivers; Race (Enter) accepts and
+                          starts the event, Back (Escape) reverts and goes
+                          back to the event list
+
+stat_bars(g) gives the four bars (accel, speed, handling, boost) that follow
+whatever boat a selector of the same screen shows; the quick race's boat
+screen carries them too. The functions take the generator module `g` for
+its shared helpers and kyscreens_boats.py for the boat screens' pieces."""
+import kyscreens_boats as boats
+
+GOLD = {"R": 255, "G": 214, "B": 120, "A": 255}
+# The stats' layers: the level the boat races with, the part a series' cap
+# takes away, the next upgrade, the boat's full potential and the rest.
+FILLED = GOLD
+CLAMPED = {"R": 214, "G": 72, "B": 40, "A": 255}
+NEXT = {"R": 120, "G": 190, "B": 240, "A": 255}
+POTENTIAL = {"R": 70, "G": 84, "B": 110, "A": 255}
+EMPTY = {"R": 16, "G": 20, "B": 30, "A": 220}
+
+STATS = ["Accel", "Speed", "Handling", "Boost"]
+# Where the bars stand: right of the preview, above the Next button.
+STATS_X, STATS_Y, STATS_W, STATS_PITCH = 1290, 170, 270, 74
+
+# The difficulty tiers' stat ranges the bars normalise against ("Normalize").
+BOAT_STAT_RANGES = [[0, 6], [2, 8], [4, 10]]
+
+STRINGS = {
+    "CareerBoat_Heading": "Choose your boat",
+    "Stat_Accel": "Acceleration",
+    "Stat_Speed": "Top speed",
+    "Stat_Handling": "Handling",
+    "Stat_Boost": "Boost",
+}
+
+
+def stat_bar(name, stat, x, y, w, source="BoatSelect"):
+    return {"type": "KyStatBarEntity", "name": name, "data": {"Properties": {
+        "Rect": {"X": x, "Y": y, "W": w, "H": 18}, "Animation Time": 0.4,
+        "Data Source": source, "Stat": stat, "Clamp": True,
+        "Filled Color": FILLED, "Clamped Color": CLAMPED, "Next Color": NEXT,
+        "Full Potential Color": POTENTIAL, "Empty Color": EMPTY}}}
+
+
+def stat_bars(g, source="BoatSelect"):
+    """A caption and a bar for each stat, one under another."""
+    out = []
+    for i, stat in enumerate(STATS):
+        y = STATS_Y + i * STATS_PITCH
+        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "LoadingTip", STATS_X, y, STATS_W, 36))
+        out.append(stat_bar(stat + "Bar", stat, STATS_X, y + 40, STATS_W, source))
+    return out
+
+
+def write_constants(constants):
+    """Adds "BoatStatRanges" where the ConstantDB document lacks it; True
+    when it changed."""
+    game = constants.setdefault("Game", {})
+    if "BoatStatRanges" in game:
+        return False
+    game["BoatStatRanges"] = [list(r) for r in BOAT_STAT_RANGES]
+    return True
+
+
+def career_boat_screen(g):
+    """Screens/CareerBoat."""
+    selector = {"type": "KyCareerBoatSelectorEntity", "name": "Selector", "data": {
+        "Properties": {"Boat Rect": boats.BOAT_RECT, "Boat Touch Rect": boats.BOAT_RECT,
+                       "Camera Offset": {"X": 0, "Y": -9, "Z": 3.2}, "Camera Target Offset": {"X": 0, "Y": 0, "Z": 0.4}},
+        "Components": {"KyScriptComponent": {"Refs": {
+            "BoatThumbList": "Root/BoatStrip", "DriverThumbList": "Root/DriverStrip"}}}}}
+    # Race goes on only with an owned boat and an allowed driver: each check
+    # fires its "False" into the next, the last into Accept and the start.
+    race = [("BoatCheck", "Trigger")]
+    back = [("Selector", "Revert"), ("GoBack", "Trigger")]
+    checks = [
+        {"type": "KyIfEntity", "name": "BoatCheck", "data": {"Components": g.connect(
+            ("Operand", "Selector", "IsBoatLocked"), ("False", "DriverCheck", "Trigger"))}},
+        {"type": "KyIfEntity", "name": "DriverCheck", "data": {"Components": g.connect(
+            ("Operand", "Selector", "IsDriverLocked"), ("False", "Selector", "Accept"),
+            ("False", "StartRace", "Trigger"))}},
+    ]
+    return g.screen([
+        g.game_text("Heading", "CareerBoat_Heading", "LoadingTitle", 310, 40, 1000, 100),
+        selector,
+        g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 680, 1000, 90),
+        g.game_text("BoatDesc", "Boat_SelectedDesc", "LoadingTip", 210, 760, 1200, 60),
+        g.game_text("DriverName", "Boat_SelectedDriver", "LoadingTip", 210, 820, 1200, 50),
+        boats.strip("BoatStrip", 880),
+        boats.strip("DriverStrip", 960),
+        *stat_bars(g),
+        boats.small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
+        boats.small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
+        boats.small_button(g, "Race", "Boat_Race", 1260, 900, race),
+        boats.small_button(g, "Back", "Boat_Back", 60, 900, back),
+        boats.key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
+        boats.key(g, "KeyRight", "Right", [("Selector", "SelectNextBoat")]),
+        boats.key(g, "KeyDriver", "UIAction1", [("Selector", "SelectNextDriver")]),
+        boats.key(g, "KeyRace", "Select", race),
+        boats.key(g, "KeyBack", "Back", back),
+        *checks,
+        g.action("StartRace", "KyStartActionGameUIAction", Type="CareerEvent"),
+        g.action("GoBack", "KyPopScreenUIAction"),
+    ])
+
+
+def screens(g):
+    """Screen name -> project document."""
+    return {"CareerBoat": career_boat_screen(g)}
