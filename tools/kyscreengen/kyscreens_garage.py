@@ -123,7 +123,7 @@ def career_boat_screen(g):
         boats.small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         boats.small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
         boats.small_button(g, "Race", "Boat_Race", 1260, 900, race),
-        boats.small_button(g, "Garage", "Boat_Garage", 1260, 990, [("GarageCheck", "Trigger")]),
+        boats.small_button(g, "Garage", "Boat_Garage", 60, 780, [("GarageCheck", "Trigger")]),
         boats.key(g, "KeyGarage", "UIAction1", [("GarageCheck", "Trigger")]),
         boats.small_button(g, "Back", "Boat_Back", 60, 900, back),
         boats.key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
