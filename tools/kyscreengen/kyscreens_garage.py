@@ -20,6 +20,8 @@ kyscreengen.py writes them:
                           scrolls; Accept (Enter) keeps an owned decal and
                           the number on the boat, Back (Escape) leaves both
 
+exp_bar(g) gives the experience bar of the career's series screen, its
+sparks ("UI/Sparks") riding the bar's tip.
 stat_bars(g) gives the four bars (accel, speed, handling, boost) that follow
 whatever boat a selector of the same screen shows; the quick race's boat
 screen carries them too. The functions take the generator module `g` for
@@ -45,6 +47,7 @@ BOAT_STAT_RANGES = [[0, 6], [2, 8], [4, 10]]
 STRINGS = {
     "CareerBoat_Heading": "Choose your boat",
     "Boat_Garage": "Garage",
+    "Career_Experience": "Experience",
     "Garage_Heading": "Garage",
     "Garage_Decals": "Decals (Z)",
     "Garage_Numbers": "Numbers (X)",
@@ -77,6 +80,15 @@ def stat_bars(g, source="BoatSelect"):
         out.append(g.game_text(stat + "Caption", "Stat_" + stat, "LoadingTip", STATS_X, y, STATS_W, 36))
         out.append(stat_bar(stat + "Bar", stat, STATS_X, y + 40, STATS_W, source))
     return out
+
+
+def exp_bar(g):
+    """A caption and the profile's progress toward the next level, top left."""
+    bar = {"type": "KyExpStatEntity", "name": "ExpBar", "data": {"Properties": {
+        "Rect": {"X": 60, "Y": 92, "W": 440, "H": 16}, "Animation Time": 0.8,
+        "Filled Color": FILLED, "Empty Color": EMPTY, "Pfx Name": "UI/Sparks", "Pfx Dist": 10}}}
+    return [g.game_text("ExpCaption", "Career_Experience", "LoadingTip", 60, 44, 440, 44), bar,
+            g.on_start("ExpSparks", "ExpBar", "StartPfx")]
 
 
 def write_constants(constants):
