@@ -1,9 +1,9 @@
 // The career's boat screen and the garage of the real program in a window
 // on the virtual display. From the first event, the boat screen shows the
 // boat's four stat bars beside the preview: the level it races with in
-// gold, the next upgrade in blue, the rest dark. X opens the garage, whose
-// number grid paints the numbers in the boat's second and third colours
-// (the sample boat's skin: sky digits edged in white). KY_CAREER_BOAT_SHOT_PNG=<path> and
+// gold, the next upgrade in blue, the rest dark. X opens the garage: the
+// decal grid shows the owned decals (the chicken's white) and the number
+// grid its gold selection picture round the boat's number. KY_CAREER_BOAT_SHOT_PNG=<path> and
 // KY_GARAGE_SHOT_PNG=<path> also write the screens (docs/career-boat-screen.png,
 // docs/garage-screen.png).
 #include "KyProgramRun.h"
@@ -42,7 +42,6 @@ int garageShotCount(const XvfbScreenFile& screen, float x, float y, float w, flo
 
 bool garageGold(const int* c) { return c[0] > 200 && c[1] > 150 && c[2] < 150; }
 bool garageBarBlue(const int* c) { return c[0] < 160 && c[1] > 150 && c[2] > 200; }
-bool garageSky(const int* c) { return c[0] > 60 && c[0] < 130 && c[1] > 140 && c[1] < 200 && c[2] > 210; }
 bool garageWhite(const int* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
 
 // Runs the program under Xvfb with `keys` and copies the screen 4 s after
@@ -90,7 +89,7 @@ TEST(XvfbGarageShot, TheCareerBoatScreenShowsTheStatBarsInTheirColours) {
     EXPECT_GT(garageShotCount(screen, 1290, boostBar, 270, 18, garageBarBlue), 100) << "boost's next upgrade";
 }
 
-TEST(XvfbGarageShot, TheGaragesNumbersWearTheBoatsColours) {
+TEST(XvfbGarageShot, TheGarageShowsItsDecalsAndTheSelectedNumber) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     XvfbScreenFile screen;
     std::string output;
@@ -99,8 +98,9 @@ TEST(XvfbGarageShot, TheGaragesNumbersWearTheBoatsColours) {
     if (const char* png = std::getenv("KY_GARAGE_SHOT_PNG"))
         EXPECT_TRUE(kyWriteTestPng(png, screen.rgba().data(), screen.width, screen.height)) << png;
     EXPECT_NE(output.find("frontend: screen Screens/DecalAndNumber"), std::string::npos) << output;
+    // The decal grid's first cell (x 60..160, y 200..300) holds the chicken.
+    EXPECT_GT(garageShotCount(screen, 60, 200, 100, 100, garageWhite), 200) << "the chicken decal";
     // The number grid's clip: x 1200..1545, y 200..760.
-    EXPECT_GT(garageShotCount(screen, 1200, 200, 345, 560, garageSky), 1000) << "the digits";
-    EXPECT_GT(garageShotCount(screen, 1200, 200, 345, 560, garageWhite), 300) << "their outline";
-    EXPECT_EQ(garageShotCount(screen, 1200, 770, 345, 60, garageSky), 0) << "nothing below the clip";
+    EXPECT_GT(garageShotCount(screen, 1200, 200, 345, 560, garageGold), 100) << "the selection picture";
+    EXPECT_EQ(garageShotCount(screen, 1200, 770, 345, 60, garageGold), 0) << "nothing below the clip";
 }
