@@ -5,6 +5,8 @@
 #include "KyChallengeBoatSelectorEntity.h"
 #include "KyChallengeOverviewEntity.h"
 #include "KyDecalAndNumberBoatSelectorEntity.h"
+#include "KyBoatSelectorDecalEntity.h"
+#include "KyBoatSelectorNumberEntity.h"
 #include "KyChampOverviewEntity.h"
 #include "KyDisableInputUIAction.h"
 #include "KyEnableInputUIAction.h"
@@ -138,6 +140,8 @@ void registerFrontendTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyCareerBoatSelectorEntity>();
     registry.addEntityType<KyChallengeBoatSelectorEntity>();
     registry.addEntityType<KyDecalAndNumberBoatSelectorEntity>();
+    registry.addEntityType<KyBoatSelectorDecalEntity>();
+    registry.addEntityType<KyBoatSelectorNumberEntity>();
     registry.addEntityType<KyPaintBoatSelectorEntity>();
     registry.addEntityType<KyQuickRaceBoatSelectorEntity>();
     registry.addEntityType<KyStuntBoatSelectorEntity>();

@@ -239,8 +239,11 @@ void KyGameSetup::setUpCareerGame(KyJsonContainer& gameData) {
     KyGameConfig& config = KyGameConfig::current();
     config.resetForCareerEvent();
     const KyGameManager* profile = KyGameManager::instance();
-    fillPlayerBoatData(firstBoatProperties(gameData), profile ? profile->getCurrentBoatName() : std::string(),
+    KyJsonContainer& props = firstBoatProperties(gameData);
+    fillPlayerBoatData(props, profile ? profile->getCurrentBoatName() : std::string(),
                        profile ? profile->getCurrentDriverName() : std::string());
+    kyLog("career: the player races %s with %s, decal \"%s\" number %d\n", text(props["Boat"]).c_str(),
+          text(props["Driver"]).c_str(), text(props["DecalName"]).c_str(), intCell(props["DecalNumber"]));
     appendCriteria(config.eventName, gameData);
 }
 

@@ -6,6 +6,7 @@
 #include "KyGameManager.h"
 #include "KyGameUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyParams.h"
 #include "KyStringDB.h"
 
@@ -47,7 +48,7 @@ void KyDecalGridListEntity::buildItems() {
         const int32_t hidden = hiddenCol >= 0 ? decalGridInt(row[hiddenCol]) : 0;
         const bool owned = isDecalOwned(name);
         if (hidden != 0 && !owned) continue;
-        addItem(name, gfx ? gfx->createDecalTexture(name) : nullptr, !owned);
+        addItem(name, gfx && !name.empty() ? gfx->createDecalTexture(name) : nullptr, !owned);
     }
 }
 
@@ -66,6 +67,8 @@ void KyDecalGridListEntity::onPostLoad() {
 
 void KyDecalGridListEntity::applySelection() {
     if (m_selection < 0 || m_selection >= int32_t(m_items.size())) return;
+    const KyItem& item = m_items[size_t(m_selection)];
+    kyLog("garage: decal %s%s\n", item.name.c_str(), item.locked ? " (locked)" : "");
     if (KyEventManager* events = KyEventManager::instance()) {
         KyParams params;
         params.addString(m_items[size_t(m_selection)].name.c_str());

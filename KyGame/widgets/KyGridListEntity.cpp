@@ -306,7 +306,7 @@ bool KyGridListEntity::cellDraw(KyTexture* texture, const KyRect& local, const K
 
 std::vector<KyGridListEntity::CellDraw> KyGridListEntity::buildCellDraws(float alpha) const {
     std::vector<CellDraw> out;
-    const_cast<KyGridListEntity*>(this)->m_alpha = alpha;
+    m_alpha = alpha;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     const KyUIAnchor cells = cellAnchor();

@@ -133,7 +133,8 @@ private:
     float m_extraScrollMax = 0.0f;
 
     bool m_visible = true;
-    float m_alpha = 1.0f;
+    // The alpha of the draw in progress.
+    mutable float m_alpha = 1.0f;
     float m_scroll = 0.0f, m_scrollTarget = 0.0f, m_scrollVelocity = 0.0f, m_residualVelocity = 0.0f;
     float m_touchScroll = 0.0f;
     int32_t m_touchState = 0;  // 0 idle, 1 pressed, 2 dragging

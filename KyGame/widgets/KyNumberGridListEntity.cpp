@@ -4,6 +4,7 @@
 #include "KyGameGfxUtil.h"
 #include "KyGameManager.h"
 #include "KyGameUtil.h"
+#include "KyLog.h"
 #include "KyParams.h"
 
 #include <algorithm>
@@ -32,6 +33,7 @@ void KyNumberGridListEntity::onPostLoad() {
 }
 
 void KyNumberGridListEntity::applySelection() {
+    kyLog("garage: number %d\n", m_selection);
     if (KyEventManager* events = KyEventManager::instance()) {
         KyParams params;
         params.addInt(m_selection);

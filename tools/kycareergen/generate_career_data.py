@@ -95,6 +95,9 @@ SHEETS = {
         ["Name", "Hidden", "Owned"],
         ["Chicken", "0", "1"],
         ["Anchor", "0", "0"],
+        # Owned from the start; a hidden one shows in the garage once earned.
+        ["Stripes", "0", "1"],
+        ["Star", "1", "0"],
     ],
     "StuntGroups": [
         ["Name", "BlendInTime", "BlendOutTime", "TimeFactor", "PreSafetyWindow", "PostSafetyWindow", "BoostAmount",

@@ -66,8 +66,9 @@ Writes, the same on every run:
     player ones)                             the split-screen controller
                                              assignment and the players' boat
                                              set-up (kyscreens_splitscreen.py)
-  data/Projects/Screens/CareerBoat.kyprj     the career's boat screen between the
-                                             event list and the race
+  data/Projects/Screens/CareerBoat.kyprj,    the career's boat screen between the
+    DecalAndNumber.kyprj                     event list and the race, and the
+                                             garage it opens
                                              (kyscreens_garage.py)
   data/Data/DBs/ConstantDB.json              its "ScreenStacks" and
                                              "TitleSequence" (the rest of the

@@ -27,6 +27,8 @@ championship carousels it opens.
 Each screen's Back (Escape, pad B) goes back to the screen before it. The
 functions take the generator module `g` for its shared helpers (connect,
 action, pad_input, on_start, game_text)."""
+import kyscreens_garage as garage
+
 
 # The carousel's band and boxes.
 DISPLAY_RECT = {"X": 0, "Y": 330, "W": 1620, "H": 360}
@@ -210,8 +212,9 @@ def championship_screen(g):
 
 
 def series_screen(g):
-    """Screens/SeriesOverview: the series carousel under its tier strip;
-    picking an open series shows its events."""
+    """Screens/SeriesOverview: the series carousel under its tier strip and
+    the experience bar (kyscreens_garage.py); picking an open series shows
+    its events."""
     overview = {"type": "KySeriesOverviewEntity", "name": "Series", "data": {
         "Properties": {
             "Overview Display Rect": STRIP_RECT, "Minimum Display Rect Width": 120,
@@ -227,6 +230,7 @@ def series_screen(g):
         g.game_text("Selected", "Career_SelectedSeries", "LoadingTitle", 310, 730, 1000, 100),
         g.game_text("SelectedDesc", "Career_SelectedSeriesDesc", "LoadingTip", 210, 835, 1200, 70),
         g.game_text("Stars", "Career_SeriesStars", "LoadingTip", 210, 915, 1200, 70),
+        *garage.exp_bar(g),
         carousel("List", "Series", data_name="CareerSeries"), overview,
         g.action("ToEvents", "KyPushScreenUIAction", Screen="Screens/EventOverview"),
         g.pad_input("Back", "Back", "GoBack"),

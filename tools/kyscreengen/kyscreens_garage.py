@@ -8,8 +8,20 @@ kyscreengen.py writes them:
                           (or Prev and Next) step through the boats, Page
                           Down through the drivers; Race (Enter) accepts and
                           starts the event, Back (Escape) reverts and goes
-                          back to the event list
+                          back to the event list; Garage (X) takes the
+                          chosen boat to the garage
+  Screens/DecalAndNumber  the garage: the current career boat turning in the
+                          middle with the decal grid on its left (the decals
+                          the profile does not own grey and padlocked) and
+                          the racing-number grid in the boat's colours on
+                          its right, over the chosen decal and number; the
+                          arrows move in the grid that has the focus (Z the
+                          decals, X the numbers), a tap picks, a drag
+                          scrolls; Accept (Enter) keeps an owned decal and
+                          the number on the boat, Back (Escape) leaves both
 
+exp_bar(g) gives the experience bar of the career's series screen, its
+sparks ("UI/Sparks") riding the bar's tip.
 stat_bars(g) gives the four bars (accel, speed, handling, boost) that follow
 whatever boat a selector of the same screen shows; the quick race's boat
 screen carries them too. The functions take the generator module `g` for
@@ -34,6 +46,17 @@ BOAT_STAT_RANGES = [[0, 6], [2, 8], [4, 10]]
 
 STRINGS = {
     "CareerBoat_Heading": "Choose your boat",
+    "Boat_Garage": "Garage",
+    "Career_Experience": "Experience",
+    "Garage_Heading": "Garage",
+    "Garage_Decals": "Decals (Z)",
+    "Garage_Numbers": "Numbers (X)",
+    "Garage_Accept": "Accept",
+    "Garage_Unlock": "[[UNLOCK_DECAL]]",
+    "Unlock_Decal_Chicken": "Yours from the start.",
+    "Unlock_Decal_Stripes": "Yours from the start.",
+    "Unlock_Decal_Anchor": "Earned with an achievement.",
+    "Unlock_Decal_Star": "A secret decal, found on the water.",
     "Stat_Accel": "Acceleration",
     "Stat_Speed": "Top speed",
     "Stat_Handling": "Handling",
@@ -57,6 +80,15 @@ def stat_bars(g, source="BoatSelect"):
         out.append(g.game_text(stat + "Caption", "Stat_" + stat, "LoadingTip", STATS_X, y, STATS_W, 36))
         out.append(stat_bar(stat + "Bar", stat, STATS_X, y + 40, STATS_W, source))
     return out
+
+
+def exp_bar(g):
+    """A caption and the profile's progress toward the next level, top left."""
+    bar = {"type": "KyExpStatEntity", "name": "ExpBar", "data": {"Properties": {
+        "Rect": {"X": 60, "Y": 92, "W": 440, "H": 16}, "Animation Time": 0.8,
+        "Filled Color": FILLED, "Empty Color": EMPTY, "Pfx Name": "UI/Sparks", "Pfx Dist": 10}}}
+    return [g.game_text("ExpCaption", "Career_Experience", "LoadingTip", 60, 44, 440, 44), bar,
+            g.on_start("ExpSparks", "ExpBar", "StartPfx")]
 
 
 def write_constants(constants):
@@ -86,6 +118,10 @@ def career_boat_screen(g):
         {"type": "KyIfEntity", "name": "DriverCheck", "data": {"Components": g.connect(
             ("Operand", "Selector", "IsDriverLocked"), ("False", "Selector", "Accept"),
             ("False", "StartRace", "Trigger"))}},
+        # The garage dresses the profile's boat: an owned one, accepted first.
+        {"type": "KyIfEntity", "name": "GarageCheck", "data": {"Components": g.connect(
+            ("Operand", "Selector", "IsBoatLocked"), ("False", "Selector", "Accept"),
+            ("False", "ToGarage", "Trigger"))}},
     ]
     return g.screen([
         g.game_text("Heading", "CareerBoat_Heading", "LoadingTitle", 310, 40, 1000, 100),
@@ -99,18 +135,73 @@ def career_boat_screen(g):
         boats.small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         boats.small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
         boats.small_button(g, "Race", "Boat_Race", 1260, 900, race),
+        boats.small_button(g, "Garage", "Boat_Garage", 60, 780, [("GarageCheck", "Trigger")]),
+        boats.key(g, "KeyGarage", "UIAction1", [("GarageCheck", "Trigger")]),
         boats.small_button(g, "Back", "Boat_Back", 60, 900, back),
         boats.key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
         boats.key(g, "KeyRight", "Right", [("Selector", "SelectNextBoat")]),
-        boats.key(g, "KeyDriver", "UIAction1", [("Selector", "SelectNextDriver")]),
+        boats.key(g, "KeyDriver", "UIAction2", [("Selector", "SelectNextDriver")]),
         boats.key(g, "KeyRace", "Select", race),
         boats.key(g, "KeyBack", "Back", back),
         *checks,
         g.action("StartRace", "KyStartActionGameUIAction", Type="CareerEvent"),
+        g.action("ToGarage", "KyPushScreenUIAction", Screen="Screens/DecalAndNumber"),
         g.action("GoBack", "KyPopScreenUIAction"),
+    ])
+
+
+CURSOR, LOCK = "UI/Selector/Cursor", "UI/Lock"
+GRID_W, GRID_H, CELL, PITCH = 345, 560, 100, 115
+
+
+def grid(name, kind, x):
+    """A grid of three columns of 100-unit cells at `x`, its scroll bar on
+    its right."""
+    return {"type": kind, "name": name, "data": {
+        "Properties": {
+            "Clip Rect": {"X": x, "Y": 200, "W": GRID_W, "H": GRID_H}, "Num Columns": 3,
+            "Item Size": {"X": CELL, "Y": CELL}, "Spacing": {"X": PITCH, "Y": PITCH},
+            "Selection Image": CURSOR, "Selection Size": {"X": CELL + 8, "Y": CELL + 8},
+            "Locked Color": {"R": 110, "G": 110, "B": 110, "A": 255}, "Locked Image": LOCK,
+            "Locked Rect": {"X": 30, "Y": 26, "W": 40, "H": 48},
+            "ScrollBarRect": {"X": x + GRID_W + 6, "Y": 200, "W": 10, "H": GRID_H},
+            "ScrollBarColor": GOLD, "ScrollBarBackColor": {"R": 30, "G": 36, "B": 50, "A": 220}}}}
+
+
+def garage_screen(g):
+    """Screens/DecalAndNumber."""
+    rect = {"X": 470, "Y": 130, "W": 680, "H": 520}
+    selector = {"type": "KyDecalAndNumberBoatSelectorEntity", "name": "Selector", "data": {
+        "Properties": {"Boat Rect": rect, "Boat Touch Rect": rect,
+                       "Camera Offset": {"X": 0, "Y": -9, "Z": 3.2}, "Camera Target Offset": {"X": 0, "Y": 0, "Z": 0.4}}}}
+    accept = [("DecalCheck", "Trigger")]
+    return g.screen([
+        g.game_text("Heading", "Garage_Heading", "LoadingTitle", 310, 30, 1000, 100),
+        selector,
+        g.game_text("DecalsCaption", "Garage_Decals", "LoadingTip", 60, 140, GRID_W, 50),
+        grid("Decals", "KyDecalGridListEntity", 60),
+        g.game_text("NumbersCaption", "Garage_Numbers", "LoadingTip", 1200, 140, GRID_W, 50),
+        grid("Numbers", "KyNumberGridListEntity", 1200),
+        {"type": "KyBoatSelectorDecalEntity", "name": "DecalImage", "data": {"Properties": {
+            "Rect": {"X": 670, "Y": 660, "W": 120, "H": 120}}}},
+        {"type": "KyBoatSelectorNumberEntity", "name": "NumberImage", "data": {"Properties": {
+            "Rect": {"X": 830, "Y": 660, "W": 120, "H": 120}}}},
+        g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 790, 1000, 80),
+        g.game_text("Unlock", "Garage_Unlock", "LoadingTip", 310, 870, 1000, 50),
+        boats.small_button(g, "Accept", "Garage_Accept", 1260, 960, accept),
+        boats.small_button(g, "Back", "Boat_Back", 60, 960, [("GoBack", "Trigger")]),
+        boats.key(g, "KeyAccept", "Select", accept),
+        boats.key(g, "KeyBack", "Back", [("GoBack", "Trigger")]),
+        boats.key(g, "KeyDecals", "UIAction2", [("Decals", "SetFocus")]),
+        boats.key(g, "KeyNumbers", "UIAction1", [("Numbers", "SetFocus")]),
+        # Only an owned decal goes on the boat (the number always).
+        {"type": "KyIfEntity", "name": "DecalCheck", "data": {"Components": g.connect(
+            ("Operand", "Decals", "IsLocked"), ("False", "Selector", "Accept"), ("False", "GoBack", "Trigger"))}},
+        g.action("GoBack", "KyPopScreenUIAction"),
+        g.on_start("Focus", "Decals", "SetFocus"),
     ])
 
 
 def screens(g):
     """Screen name -> project document."""
-    return {"CareerBoat": career_boat_screen(g)}
+    return {"CareerBoat": career_boat_screen(g), "DecalAndNumber": garage_screen(g)}

@@ -7,12 +7,16 @@ Decals/<name>: 32 x 32 pictures in their own colours, drawn on the right
 half of a boat's decal texture and shown by the decal toast: every decal of
 the "Decals" sheet has one. Decals/Numbers/NN: 32 x 32 number pictures
 whose channels are weights, not colours: red is the plate (the boat's first
-colour), green the digits (its second) and blue their outline (its third).
+colour), green the digits (its second) and blue their outline (its third);
+every number from 00 to 99 has one, for the garage's number grid.
+Decals/Numbers/ThumbnailMask: the plate under a number's thumbnail, white
+where the pictures' plate lies (tinted with the boat's first colour).
 UI/Video_Lines and UI/Video_LinesAR: the scan lines of the front end's lines
 effect and of the AR look, one repeat each, bright rows in red.
 
     tools/kytexgen/make_decal_textures.py [textures folder]
 """
+import json
 import math
 import os
 import sys
@@ -23,9 +27,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from texgen_common import clamp_byte  # noqa: E402
 
 SIZE = 32
-# The numbers the sample racers wear: the player's 1, the opponents' 2 to 9,
-# the police's 10 and the boats' default 99.
-NUMBERS = list(range(0, 11)) + [99]
+# Every racing number a boat can carry.
+NUMBERS = list(range(0, 100))
 
 
 def coverage(d, soft=0.75):
@@ -57,6 +60,20 @@ def digit_distance(digit, x, y, left, top, width, height):
     return best
 
 
+def plate_coverage(x, y):
+    """The plate: a rounded square inset by two pixels."""
+    px, py = abs(x - SIZE / 2) - (SIZE / 2 - 5), abs(y - SIZE / 2) - (SIZE / 2 - 5)
+    return coverage(math.hypot(max(px, 0), max(py, 0)) + min(max(px, py), 0) - 3)
+
+
+def mask_picture():
+    rows = []
+    for row in range(SIZE):
+        y = SIZE - 1 - row + 0.5
+        rows.append([(255, 255, 255, clamp_byte(255 * plate_coverage(col + 0.5, y))) for col in range(SIZE)])
+    return rows
+
+
 def number_picture(number):
     text = "%02d" % number
     cells = len(text)
@@ -68,9 +85,7 @@ def number_picture(number):
         out = []
         for col in range(SIZE):
             x = col + 0.5
-            # The plate: a rounded square inset by two pixels.
-            px, py = abs(x - SIZE / 2) - (SIZE / 2 - 5), abs(y - SIZE / 2) - (SIZE / 2 - 5)
-            plate = coverage(math.hypot(max(px, 0), max(py, 0)) + min(max(px, py), 0) - 3)
+            plate = plate_coverage(x, y)
             d = min(digit_distance(int(ch), x, y, 6 + i * (cell_w + gap), 7, cell_w, cell_h)
                     for i, ch in enumerate(text))
             fill = coverage(d - stroke)
@@ -146,8 +161,29 @@ def main():
         write_tga(os.path.join(out, "Decals", name + ".tga"), SIZE, SIZE, decal_picture(name))
     for n in NUMBERS:
         write_tga(os.path.join(out, "Decals", "Numbers", "%02d.tga" % n), SIZE, SIZE, number_picture(n))
+    write_tga(os.path.join(out, "Decals", "Numbers", "ThumbnailMask.tga"), SIZE, SIZE, mask_picture())
     write_tga(os.path.join(out, "UI", "Video_Lines.tga"), 4, 4, lines(4, 2))
     write_tga(os.path.join(out, "UI", "Video_LinesAR.tga"), 4, 3, lines(3, 1))
+    if len(sys.argv) <= 1:
+        list_pictures(os.path.join(here, "..", "..", "data", "Data", "AssetLists"))
+
+
+def list_pictures(lists):
+    """Lists the number pictures as texture data and the mask as a texture
+    where the asset lists lack them."""
+    for file_name, names in (("TextureData.json", ["Decals/Numbers/%02d" % n for n in NUMBERS]),
+                             ("Textures.json", ["Decals/Numbers/ThumbnailMask"])):
+        path = os.path.join(lists, file_name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        held = json.loads(text)
+        missing = ['  "%s": {"File": "Data/Textures/%s.tga"}' % (n, n) for n in names if n not in held]
+        if not missing:
+            continue
+        body = text.rstrip().rstrip("}").rstrip()
+        text = body + ",\n" + ",\n".join(missing) + "\n}\n"
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
