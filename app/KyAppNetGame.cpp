@@ -2,6 +2,7 @@
 
 #include "KyAppRaceRun.h"
 #include "KyEventManager.h"
+#include "KyEventMap.h"
 #include "KyFrontEndGameMode.h"
 #include "KyGameModeManager.h"
 #include "KyJsonContainer.h"
@@ -12,6 +13,7 @@
 #include "KyParams.h"
 #include "KyPhotonNetGameManager.h"
 #include "KyStartupParams.h"
+#include "KyStorageManager.h"
 #include "KyTickManager.h"
 
 #include <algorithm>
@@ -38,6 +40,31 @@ struct NetGameRun {
 
 NetGameRun g_netGame;
 int g_netGameOwner;
+
+// The front end's and the action mode's part in online play, which their
+// library cannot reach: a match connected while either runs takes the game
+// to the online mode (the screen stack it would have opened is dropped),
+// and an accepted invitation goes to the net-game manager. The online mode
+// answers both itself.
+bool inOfflineMode(const KyGameModeManager& modes) {
+    const std::string& mode = modes.getCurrentModeName();
+    return mode == "FrontEnd" || mode == "Action";
+}
+
+struct OnlineMatchListener final : KyNetGameManager::KyListener {
+    void onMatchConnected() override {
+        KyGameModeManager* modes = KyGameModeManager::instance();
+        if (!modes || !inOfflineMode(*modes)) return;
+        kyLog("net game: a match is connected, on to the online mode from %s\n", modes->getCurrentModeName().c_str());
+        if (KyStorageManager* storage = KyStorageManager::instance())
+            storage->getGameData().removeMember("InitialScreenStack");
+        g_netGame.matched = true;
+        g_netGame.joining = false;
+        modes->requestMode("Network");
+    }
+};
+OnlineMatchListener g_matchListener;
+std::unique_ptr<KyEventMap> g_netGameEvents;
 
 std::string netGameSetting(const KyLaunchOptions& options, const char* option, const KyJsonContainer& defaults,
                            const char* member) {
@@ -116,12 +143,21 @@ void KyAppNetGame::install(const KyLaunchOptions& options, const std::string& ro
             return nullptr;
         });
     KyFrontEndGameMode::setQuickRaceOnFirstVisit(g_netGame.script == NetGameScript::kNone);
+    if (KyNetGameManager* net = KyNetGameManager::instance()) net->addListener(&g_matchListener);
+    g_netGameEvents = std::make_unique<KyEventMap>();
+    g_netGameEvents->registerHandler("OnInvitationAccepted", [](const KyParams&) {
+        KyGameModeManager* modes = KyGameModeManager::instance();
+        if (KyNetGameManager* net = KyNetGameManager::instance(); net && modes && inOfflineMode(*modes))
+            net->acceptInvitation();
+    });
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(&g_netGameOwner, [](float dt) { tick(dt); }, "Network");
 }
 
 void KyAppNetGame::uninstall() {
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(&g_netGameOwner);
+    g_netGameEvents.reset();
+    if (KyNetGameManager* net = KyNetGameManager::instance()) net->removeListener(&g_matchListener);
     if (KyGameModeManager* modes = KyGameModeManager::instance()) modes->setCreator(nullptr);
     KyNetGameMode::setRacePreparation(nullptr);
     KyFrontEndGameMode::setQuickRaceOnFirstVisit(true);
@@ -133,13 +169,6 @@ void KyAppNetGame::tick(float dt) {
     KyGameModeManager* modes = KyGameModeManager::instance();
     if (!net || !modes) return;
     const bool inFrontEnd = modes->getCurrentModeName() == "FrontEnd" && modes->getNextModeName().empty();
-    // A connected match takes the front end to the online mode.
-    if (inFrontEnd && net->isPlaying()) {
-        g_netGame.matched = true;
-        g_netGame.joining = false;
-        modes->requestMode("Network");
-        return;
-    }
     // A scripted run asks for a rematch once a race's results are in, as
     // a player would from the results, and leaves after its last race.
     if (g_netGame.script != NetGameScript::kNone && !g_netGame.leftRace &&

@@ -113,7 +113,7 @@ void KyNetGameManager::release() {
 void KyNetGameManager::addWaitState(const char* name, const char* boxType, const char* heading, const char* body,
                                     bool cancellable, bool autoMatchStatus, void (KyNetGameManager::*begin)()) {
     KyFSM::KyState* state = m_fsm.addState(name);
-    state->onEnter = [=] {
+    state->onEnter = [=, this] {
         openWaitBox(boxType, heading, body, cancellable);
         if (autoMatchStatus)
             if (KyFontMacros* macros = KyFontMacros::instance())

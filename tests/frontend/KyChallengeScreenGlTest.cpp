@@ -36,11 +36,7 @@ protected:
     static constexpr int kWidth = 720, kHeight = 480;  // the authoring shape, 1620 x 1080
     void SetUp() override {}
     void TearDown() override {
-        if (project) {
-            project->release();
-            content.sort->flush();
-            project->removeRef();
-        }
+        content.releaseScreen(project);
         content.close();
         boards.reset();
         services.reset();
@@ -90,18 +86,9 @@ TEST_F(ChallengeScreenGlTest, ThePlayersRowIsListedInTheHighlight) {
     registerEntitiesTypes(registry);
     registerWidgetTypes(registry);
     registerFrontendTypes(registry);
-    for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
-        content.entities->registerCreateFunction(type.name.c_str(), type.create);
-    KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>("Screens/ChallengeInfo");
-    ASSERT_NE(asset, nullptr);
-    project = new KyProject();
-    const bool loaded = project->load(asset);
-    content.factory->releaseAsset(asset);
-    ASSERT_TRUE(loaded);
-    project->initialize();
+    project = content.showScreen("Screens/ChallengeInfo", registry);
+    ASSERT_NE(project, nullptr);
     screen = static_cast<KyUIScreenEntity*>(project->getRootEntity());
-    KyUITransitions::transitionIn(screen);
-    content.ui->commitFocus(0.0f);
     auto drawFrame = [&] {
         beginClearedScene(KyColor{0, 0, 0, 255});
         screen->draw();

@@ -83,27 +83,13 @@ protected:
         registerEntitiesTypes(registry);
         registerWidgetTypes(registry);
         registerFrontendTypes(registry);
-        for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
-            content.entities->registerCreateFunction(type.name.c_str(), type.create);
-        KyProjectAsset* asset = content.factory->createAsset<KyProjectAsset>(screenName);
-        ASSERT_NE(asset, nullptr);
-        project = new KyProject();
-        const bool loaded = project->load(asset);
-        content.factory->releaseAsset(asset);
-        ASSERT_TRUE(loaded);
-        project->initialize();
-        ASSERT_TRUE(project->getRootEntity()->isA<KyUIScreenEntity>());
+        project = content.showScreen(screenName, registry);
+        ASSERT_NE(project, nullptr);
         screen = static_cast<KyUIScreenEntity*>(project->getRootEntity());
-        KyUITransitions::transitionIn(screen);
-        content.ui->commitFocus(0.0f);
         for (int i = 0; i < 10; ++i) screen->tick(0.1f, 0);
     }
     void TearDown() override {
-        if (project) {
-            project->release();
-            content.sort->flush();
-            project->removeRef();
-        }
+        content.releaseScreen(project);
         game.reset();
         content.close();
         stats.reset();

@@ -17,6 +17,7 @@
 #include "KyGfxUtil.h"
 #include "KyJsonReader.h"
 #include "KyPosixFile.h"
+#include "KyProject.h"
 #include "KyProjectAsset.h"
 #include "KyScopedComponent.h"
 #include "KyShaderAsset.h"
@@ -26,6 +27,8 @@
 #include "KyTypeRegistry.h"
 #include "KyUI.h"
 #include "KyUIRegistration.h"
+#include "KyUIScreenEntity.h"
+#include "KyUITransitions.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,40 @@ public:
         root.clear();
     }
     ~KyUIScreenTestContent() { close(); }
+
+    // After open: makes every entity type of `registry` known, loads the
+    // screen project `name`, initialises it and brings its widgets in, with
+    // the focus it asks for at start committed. Null (after a failure the
+    // test reports) when the project cannot be loaded or has no screen root.
+    KyProject* showScreen(const char* name, const KyTypeRegistry& registry) {
+        for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
+            entities->registerCreateFunction(type.name.c_str(), type.create);
+        KyProjectAsset* asset = factory->createAsset<KyProjectAsset>(name);
+        if (!asset) {
+            ADD_FAILURE() << "no screen project " << name;
+            return nullptr;
+        }
+        KyProject* project = new KyProject();
+        const bool loaded = project->load(asset);
+        factory->releaseAsset(asset);
+        if (loaded) project->initialize();
+        if (!loaded || !project->getRootEntity() || !project->getRootEntity()->isA<KyUIScreenEntity>()) {
+            ADD_FAILURE() << "screen project " << name << " did not load to a screen";
+            releaseScreen(project);
+            return nullptr;
+        }
+        KyUITransitions::transitionIn(project->getRootEntity());
+        ui->commitFocus(0.0f);
+        return project;
+    }
+    // Releases a project of showScreen once the queue holds nothing of it.
+    void releaseScreen(KyProject*& project) {
+        if (!project) return;
+        project->release();
+        sort->flush();
+        project->removeRef();
+        project = nullptr;
+    }
 
     // Set before open: further databases by name (their JSON text, or empty
     // for the shipped file of that name) and screen projects by asset name
