@@ -29,10 +29,15 @@ KyNetRaceGame::KyNetRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGam
     preGame->onExit = [this] {
         exitPreGame();
         const KySys* sys = KySys::instance();
-        kyLog("net game: lights out at machine clock %llu ms (network time %d)\n",
-              sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull, netRaceNow());
+        kyLog("net game: lights out at machine clock %llu ms, frame %.1f ms (network time %d)\n",
+              sys ? (unsigned long long)(sys->getPerformanceCounter() / 1000000u) : 0ull,
+              double(m_longestPreGameStep) * 1000.0, netRaceNow());
     };
     preGame->onTick = [this](float) {
+        // The lights go out at the first tick past the agreed moment: the
+        // longest step of the wait bounds how late that can be.
+        if (const KyTickManager* ticks = KyTickManager::instance())
+            m_longestPreGameStep = std::max(m_longestPreGameStep, ticks->getRealStep());
         const KyNetGameManager* net = KyNetGameManager::instance();
         const int32_t start = net ? net->getMatchStartTime() : 0;
         // Wrapping difference: the clocks are ints of milliseconds.

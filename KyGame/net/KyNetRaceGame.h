@@ -51,6 +51,7 @@ private:
     static float realStep(float dt);
 
     int32_t m_timeLimit = 0;
+    float m_longestPreGameStep = 0.0f;  // seconds, for the lights-out log line
     int32_t m_firstFinishTime = 0;
     bool m_hasFirstFinish = false;
     std::string m_timerText;

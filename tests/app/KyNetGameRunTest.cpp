@@ -62,9 +62,10 @@ bool netRunFollows(const std::vector<std::string>& states, const std::vector<std
 
 // The machine clock (ms) of every start and lights out, with the longest
 // frame of the wait for each start (ms), the agreed start on the network
-// clock and the network time the lights went out at.
+// clock, the network time the lights went out at and the longest frame of
+// the countdown before them.
 struct NetRunClocks {
-    std::vector<double> starts, frames, lights;
+    std::vector<double> starts, frames, lights, lightFrames;
     std::vector<int> startNet, lightsNet;
 };
 
@@ -81,10 +82,11 @@ NetRunClocks netRunClocks(const std::string& output) {
     }
     for (const std::string& line : netRunLines(output, "net game: lights out at machine clock ")) {
         unsigned long long clock = 0;
+        double frame = 0.0;
         int now = 0;
-        if (std::sscanf(line.c_str(), "net game: lights out at machine clock %llu ms (network time %d)", &clock,
-                        &now) == 2)
-            c.lights.push_back(double(clock)), c.lightsNet.push_back(now);
+        if (std::sscanf(line.c_str(), "net game: lights out at machine clock %llu ms, frame %lf ms (network time %d)",
+                        &clock, &frame, &now) == 3)
+            c.lights.push_back(double(clock)), c.lightFrames.push_back(frame), c.lightsNet.push_back(now);
     }
     return c;
 }
@@ -179,7 +181,8 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
         // to a frame late.
         const double frame = std::max(a.frames[i], b.frames[i]) + 1.0 + clockSlackMs;
         EXPECT_LE(std::fabs(a.starts[i] - b.starts[i]), frame) << "race " << i;
-        EXPECT_LE(std::fabs(a.lights[i] - b.lights[i]), frame) << "race " << i;
+        const double lightsFrame = std::max(a.lightFrames[i], b.lightFrames[i]) + 1.0 + clockSlackMs;
+        EXPECT_LE(std::fabs(a.lights[i] - b.lights[i]), lightsFrame) << "race " << i;
         // The lights go out three seconds after the agreed start, on each
         // program's network clock.
         for (const NetRunClocks* c : {&a, &b})
