@@ -56,13 +56,16 @@ void KyDecalGridListEntity::onPostLoad() {
     KyGridListEntity::onPostLoad();
     const KyGameManager* game = KyGameManager::instance();
     const KyGameManager::Boat* boat = game ? game->findBoat(game->getCurrentBoatName()) : nullptr;
-    if (!boat) return;
-    for (size_t i = 0; i < m_items.size(); ++i) {
-        if (m_items[i].name != boat->decalName) continue;
-        setInitialSelection(int32_t(i));
-        updateUnlockMacro();
-        return;
-    }
+    if (boat)
+        for (size_t i = 0; i < m_items.size(); ++i)
+            if (m_items[i].name == boat->decalName) {
+                setInitialSelection(int32_t(i));
+                break;
+            }
+    // Also when the boat's decal is none of the grid's: the text then
+    // speaks of the cell that stands selected instead of showing the
+    // macro's name or an earlier visit's text.
+    updateUnlockMacro();
 }
 
 void KyDecalGridListEntity::applySelection() {
@@ -78,9 +81,12 @@ void KyDecalGridListEntity::applySelection() {
 }
 
 void KyDecalGridListEntity::updateUnlockMacro() const {
-    if (m_selection < 0 || m_selection >= int32_t(m_items.size())) return;
     KyFontMacros* macros = KyFontMacros::instance();
     if (!macros) return;
+    if (m_selection < 0 || m_selection >= int32_t(m_items.size())) {
+        macros->setMacro("UNLOCK_DECAL", "");
+        return;
+    }
     const std::string id = "Unlock_Decal_" + m_items[size_t(m_selection)].name;
     KyStringDB* strings = KyStringDB::instance();
     macros->setMacro("UNLOCK_DECAL", strings ? strings->getString(id.c_str()).c_str() : id.c_str());

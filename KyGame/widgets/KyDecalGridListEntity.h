@@ -4,7 +4,9 @@
 // only once owned). A new selection broadcasts "SetDecalImage" with the
 // decal's name, locked or not, and sets the "UNLOCK_DECAL" text macro to
 // the text telling how to unlock it ("Unlock_Decal_<name>"). It opens on
-// the current boat's decal without broadcasting. Main thread only.
+// the current boat's decal without broadcasting; the macro then speaks of
+// the selected cell, also when the boat's decal is none of the grid's
+// (the first cell), and is empty with no decals at all. Main thread only.
 #include "KyGridListEntity.h"
 
 class KyDecalGridListEntity : public KyGridListEntity {

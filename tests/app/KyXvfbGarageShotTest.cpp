@@ -2,8 +2,10 @@
 // on the virtual display. From the first event, the boat screen shows the
 // boat's four stat bars beside the preview: the level it races with in
 // gold, the next upgrade in blue, the rest dark. X opens the garage: the
-// decal grid shows the owned decals (the chicken's white) and the number
-// grid its gold selection picture round the boat's number. KY_CAREER_BOAT_SHOT_PNG=<path> and
+// decal grid shows the owned decals (the chicken's white), and the number
+// grid its gold selection picture round the boat's number and the numbers
+// in the sample boat's second and third colours ("Night": blue digits
+// edged in silver) over the water. KY_CAREER_BOAT_SHOT_PNG=<path> and
 // KY_GARAGE_SHOT_PNG=<path> also write the screens (docs/career-boat-screen.png,
 // docs/garage-screen.png).
 #include "KyProgramRun.h"
@@ -43,6 +45,10 @@ int garageShotCount(const XvfbScreenFile& screen, float x, float y, float w, flo
 bool garageGold(const int* c) { return c[0] > 200 && c[1] > 150 && c[2] < 150; }
 bool garageBarBlue(const int* c) { return c[0] < 160 && c[1] > 150 && c[2] > 200; }
 bool garageWhite(const int* c) { return c[0] > 225 && c[1] > 225 && c[2] > 225; }
+bool garageNumberBlue(const int* c) { return c[0] < 90 && c[1] > 40 && c[1] < 140 && c[2] > 150; }
+bool garageSilver(const int* c) {
+    return c[0] > 140 && c[0] < 220 && c[1] > 140 && c[1] < 220 && c[2] > 150 && c[2] < 225 && std::abs(c[0] - c[2]) < 30;
+}
 
 // Runs the program under Xvfb with `keys` and copies the screen 4 s after
 // `line` appears in its log.
@@ -89,7 +95,7 @@ TEST(XvfbGarageShot, TheCareerBoatScreenShowsTheStatBarsInTheirColours) {
     EXPECT_GT(garageShotCount(screen, 1290, boostBar, 270, 18, garageBarBlue), 100) << "boost's next upgrade";
 }
 
-TEST(XvfbGarageShot, TheGarageShowsItsDecalsAndTheSelectedNumber) {
+TEST(XvfbGarageShot, TheGarageShowsItsDecalsAndTheNumbersInTheBoatsColours) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
     XvfbScreenFile screen;
     std::string output;
@@ -103,4 +109,12 @@ TEST(XvfbGarageShot, TheGarageShowsItsDecalsAndTheSelectedNumber) {
     // The number grid's clip: x 1200..1545, y 200..760.
     EXPECT_GT(garageShotCount(screen, 1200, 200, 345, 560, garageGold), 100) << "the selection picture";
     EXPECT_EQ(garageShotCount(screen, 1200, 770, 345, 60, garageGold), 0) << "nothing below the clip";
+    // Its lower rows lie over the water, where neither colour is found
+    // without the numbers (as under the decal grid).
+    EXPECT_GT(garageShotCount(screen, 1200, 450, 345, 310, garageNumberBlue), 2000) << "the digits";
+    EXPECT_GT(garageShotCount(screen, 1200, 450, 345, 310, garageSilver), 800) << "their outline";
+    EXPECT_LT(garageShotCount(screen, 60, 450, 345, 310, garageNumberBlue) +
+                  garageShotCount(screen, 60, 450, 345, 310, garageSilver),
+              200)
+        << "the water under the decal grid";
 }

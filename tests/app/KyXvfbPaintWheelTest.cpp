@@ -1,10 +1,11 @@
 // The paint screen's colour wheels in the real program on the virtual
-// display (the screen in the sandbox, a fresh profile whose career boat has
-// no paint of its own: the primary wheel shows White and the boat is
-// black). Two presses of Up turn the primary wheel two slots, to Red, and
-// the boat turns red; a drag of the mouse one slot down the wheel and a
-// release there settle it on Orange, and the boat turns orange; Accept
-// keeps the choice, so Undo afterwards leaves it orange.
+// display (the screen in the sandbox, a fresh profile whose career boat
+// wears the sample boat's own skin: the primary wheel shows its Black and
+// the boat is black). Two presses of Up turn the primary wheel two slots,
+// to Orange, and the boat turns orange; a drag of the mouse one slot down
+// the wheel and a release there settle it on Yellow, and the boat turns
+// yellow; Accept keeps the choice, so Undo afterwards leaves it yellow,
+// while Undo without Accept brings back the Black.
 // KY_PAINT_WHEEL_PNG=<path> also writes the last screen
 // (docs/paint-wheels.png).
 #include "KyProgramRun.h"
@@ -65,8 +66,9 @@ bool wheelShotRun(const std::string& script, XvfbScreenFile& screen, std::string
     return ok;
 }
 
-const int kWheelRed[3] = {200, 24, 24};
 const int kWheelOrange[3] = {240, 120, 16};
+const int kWheelYellow[3] = {250, 210, 20};
+const int kWheelBlack[3] = {0, 0, 0};
 }  // namespace
 
 TEST(XvfbPaintWheel, UpAndADragTurnThePrimaryWheelAndRepaintTheBoatAndAcceptKeepsIt) {
@@ -81,13 +83,13 @@ TEST(XvfbPaintWheel, UpAndADragTurnThePrimaryWheelAndRepaintTheBoatAndAcceptKeep
     struct Case {
         const char* what;
         std::string script;
-        const int* wheel;  // the primary wheel's middle swatch (null: White)
-        const int* boat;   // the boat's paint (null: none of it)
+        const int* wheel;  // the primary wheel's middle swatch
+        const int* boat;   // the boat's paint (null: neither of the two)
     };
     const Case cases[] = {
-        {"Up twice", up, kWheelRed, kWheelRed},
-        {"then a drag, Accept and Undo", up + drag + acceptThenUndo, kWheelOrange, kWheelOrange},
-        {"then a drag and Undo without Accept", up + drag + ",@340:Press:610/600,@342:Release:610/600", nullptr,
+        {"Up twice", up, kWheelOrange, kWheelOrange},
+        {"then a drag, Accept and Undo", up + drag + acceptThenUndo, kWheelYellow, kWheelYellow},
+        {"then a drag and Undo without Accept", up + drag + ",@340:Press:610/600,@342:Release:610/600", kWheelBlack,
          nullptr},
     };
     for (const Case& c : cases) {
@@ -96,14 +98,12 @@ TEST(XvfbPaintWheel, UpAndADragTurnThePrimaryWheelAndRepaintTheBoatAndAcceptKeep
         std::string output;
         ASSERT_TRUE(wheelShotRun(c.script, screen, output)) << output;
         ASSERT_NE(output.find("KySandboxGameMode: the project is a screen"), std::string::npos) << output;
-        if (const char* png = std::getenv("KY_PAINT_WHEEL_PNG"); png && c.wheel == kWheelOrange)
+        if (const char* png = std::getenv("KY_PAINT_WHEEL_PNG"); png && c.wheel == kWheelYellow)
             EXPECT_TRUE(kyWriteTestPng(png, screen.rgba().data(), screen.width, screen.height)) << png;
         // The middle swatch of the primary wheel: (45..135, 385..475).
-        const int white[3] = {255, 255, 255};
-        const int* middle = c.wheel ? c.wheel : white;
-        EXPECT_GT(wheelShotCount(screen, 50, 390, 80, 80, middle), 2000) << "the primary wheel's middle swatch";
+        EXPECT_GT(wheelShotCount(screen, 50, 390, 80, 80, c.wheel), 2000) << "the primary wheel's middle swatch";
         // The boat in the preview's rectangle.
-        for (const int* paint : {kWheelRed, kWheelOrange}) {
+        for (const int* paint : {kWheelOrange, kWheelYellow}) {
             const int n = wheelShotCount(screen, 360, 150, 900, 560, paint);
             if (paint == c.boat)
                 EXPECT_GT(n, 5000) << "the boat in the chosen paint";

@@ -23,6 +23,7 @@
 #include "KyShaderAsset.h"
 #include "KyStringDB.h"
 #include "KyTextureAsset.h"
+#include "KyTextureDataAsset.h"
 #include "KyTransitionEntity.h"
 #include "KyTypeRegistry.h"
 #include "KyUI.h"
@@ -49,6 +50,8 @@ inline void registerUIScreenTestTypes() {
                     KyTextureAsset::kVersion, true);
     f->registerType("KyProjectAsset", &KyProjectAsset::create, &KyProjectAsset::schema, &KyProjectAsset::bake,
                     KyProjectAsset::kVersion, true);
+    f->registerType("KyTextureDataAsset", &KyTextureDataAsset::create, &KyTextureDataAsset::schema,
+                    &KyTextureDataAsset::bake, KyTextureDataAsset::kVersion, true);
 }
 
 class KyUIScreenTestContent {
@@ -102,6 +105,13 @@ public:
                 << ", \"" << name << "\": {\"File\": \"" << file << "\"}";
         }
         std::ofstream(root + "Data/AssetLists/Textures.json", std::ios::app) << "}";
+        std::string dataList;
+        for (const auto& [name, file] : extraTextureData) {
+            fs::create_directories(fs::path(root + file).parent_path());
+            fs::copy_file(data / file, root + file, fs::copy_options::overwrite_existing);
+            dataList += std::string(dataList.empty() ? "" : ", ") + "\"" + name + "\": {\"File\": \"" + file + "\"}";
+        }
+        std::ofstream(root + "Data/AssetLists/TextureData.json") << "{" << dataList << "}";
         std::string projectList = R"({"Screens/Loading": {"File": "Projects/Screens/Loading.kyprj"},
                   "Screens/WindowsSnapView": {"File": "Projects/Screens/WindowsSnapView.kyprj"},
                   "Screens/MessageBoxSimpleA": {"File": "Projects/Screens/MessageBoxSimpleA.kyprj"},
@@ -121,7 +131,8 @@ public:
         std::ofstream(root + "Data/AssetLists/Assets.json")
             << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyFontAsset": "Data/AssetLists/Fonts.json",
                   "KyStringAsset": "Data/AssetLists/Strings.json", "KyDBAsset": "Data/AssetLists/DBs.json",
-                  "KyTextureAsset": "Data/AssetLists/Textures.json", "KyProjectAsset": "Data/AssetLists/Projects.json"})";
+                  "KyTextureAsset": "Data/AssetLists/Textures.json", "KyProjectAsset": "Data/AssetLists/Projects.json",
+                  "KyTextureDataAsset": "Data/AssetLists/TextureData.json"})";
         file.create();
         file->init(root, "");
         factory.create();
@@ -201,6 +212,8 @@ public:
     std::map<std::string, std::string> extraProjects;
     // Further textures by asset name: the file of data/ to copy.
     std::map<std::string, std::string> extraTextures;
+    // Texture data (pictures read on the CPU) by asset name, likewise.
+    std::map<std::string, std::string> extraTextureData;
     // Set before open: the render-command queue draws on its own thread.
     bool renderThread = false;
 

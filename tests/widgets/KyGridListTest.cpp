@@ -270,6 +270,32 @@ TEST_F(DecalGridTest, OwnedOrVisibleDecalsAreListedAndALockedSelectionStillBroad
     EXPECT_EQ(macros->getMacro("UNLOCK_DECAL"), "@Unlock_Decal_Locked");
 }
 
+TEST_F(DecalGridTest, TheUnlockTextSpeaksOfTheStandingCellWhenTheBoatsDecalIsNotListed) {
+    // What an earlier screen left in the macro never stays.
+    const struct {
+        const char* boatDecal;
+        const char* decals;
+        int32_t selected;
+        const char* text;
+    } cases[] = {
+        {"Secret", nullptr, 0, "Unlock_Decal_Seen"},  // hidden and not owned: not in the grid
+        {"Gone", nullptr, 0, "Unlock_Decal_Seen"},    // a decal the sheet no longer holds
+        {"Locked", R"([["Name", "Hidden", "Owned"]])", 0, ""},  // no decals at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.boatDecal);
+        if (c.decals) util->setSheet("Decals", parse(c.decals));
+        game->findBoat("BoatA")->decalName = c.boatDecal;
+        macros->setMacro("UNLOCK_DECAL", "an earlier visit's text");
+        SelectionLog log;
+        KyDecalGridListEntity grid;
+        grid.postLoad();
+        EXPECT_EQ(grid.getSelection(), c.selected);
+        EXPECT_EQ(macros->getMacro("UNLOCK_DECAL"), c.text);
+        EXPECT_TRUE(log.lines.empty()) << "opening broadcasts nothing";
+    }
+}
+
 TEST_F(DecalGridTest, TheNumberGridOpensOnTheBoatsNumberClampedAndBroadcastsAChoice) {
     SelectionLog log;
     const struct {

@@ -6,11 +6,14 @@ is committed).
 Decals/<name>: 32 x 32 pictures in their own colours, drawn on the right
 half of a boat's decal texture and shown by the decal toast: every decal of
 the "Decals" sheet has one. Decals/Numbers/NN: 32 x 32 number pictures
-whose channels are weights, not colours: red is the plate (the boat's first
-colour), green the digits (its second) and blue their outline (its third);
-every number from 00 to 99 has one, for the garage's number grid.
-Decals/Numbers/ThumbnailMask: the plate under a number's thumbnail, white
-where the pictures' plate lies (tinted with the boat's first colour).
+whose channels are weights, not colours: green the digits (the boat's second
+colour) and blue their outline (its third), and red the plate round them
+(its first); alpha covers the digits and their outline only, so the plate
+that a thumbnail lays under the number (and the hull's own paint) shows
+through round them; every number from 00 to 99 has one, for the garage's
+number grid. Decals/Numbers/ThumbnailMask: the plate under a number's
+thumbnail, white where the pictures' plate lies (tinted with the boat's
+first colour).
 UI/Video_Lines and UI/Video_LinesAR: the scan lines of the front end's lines
 effect and of the AR look, one repeat each, bright rows in red.
 
@@ -90,8 +93,14 @@ def number_picture(number):
                     for i, ch in enumerate(text))
             fill = coverage(d - stroke)
             edge = coverage(d - stroke - outline) - fill
-            out.append((clamp_byte(255 * plate * (1 - fill - edge)), clamp_byte(255 * fill),
-                        clamp_byte(255 * edge), clamp_byte(255 * plate)))
+            # The number's own coverage is the alpha; where it is partial
+            # the weights still add up to one, so an edge texel keeps its
+            # colour and only fades.
+            ink = fill + edge
+            if ink > 0.0:
+                out.append((0, clamp_byte(255 * fill / ink), clamp_byte(255 * edge / ink), clamp_byte(255 * ink)))
+            else:
+                out.append((clamp_byte(255 * plate), 0, 0, 0))
         rows.append(out)
     return rows
 
