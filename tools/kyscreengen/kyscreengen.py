@@ -78,6 +78,9 @@ Writes, the same on every run:
   data/Data/AssetLists/Projects.json         lists the screens, once
   data/Data/AssetLists/Textures.json         lists the button pictures of
                                              tools/kytexgen/make_button_textures.py
+  docs/front-end.md                          the screen map, read back from
+                                             the projects written above
+                                             (kyscreens_map.py)
   data/Data/Strings/<lang>.json              the screens' string ids and those
                                              of the online race's wait and
                                              message boxes and of its status
@@ -112,6 +115,7 @@ import kyscreens_challenge as challenge  # noqa: E402
 import kyscreens_netgame as netgame  # noqa: E402
 import kyscreens_splitscreen as splitscreen  # noqa: E402
 import kyscreens_garage as garage  # noqa: E402
+import kyscreens_map as screen_map  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -442,6 +446,8 @@ def main():
                                 **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
+
+    screen_map.write()
 
 
 if __name__ == "__main__":
