@@ -116,6 +116,7 @@ import kyscreens_netgame as netgame  # noqa: E402
 import kyscreens_splitscreen as splitscreen  # noqa: E402
 import kyscreens_garage as garage  # noqa: E402
 import kyscreens_map as screen_map  # noqa: E402
+import kyscreens_story as story  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -418,7 +419,8 @@ def main():
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
                                       + skills.TEXTURES + challenge.TEXTURES + netgame.TEXTURES + splitscreen.TEXTURES
                                       if t not in held] +
-                           [f'  "{t}": {{"File": "{f}"}}' for t, f in netgame.MACRO_TEXTURES.items() if t not in held])
+                           [f'  "{t}": {{"File": "{f}"}}' for t, f in {**netgame.MACRO_TEXTURES, **story.MACRO_TEXTURES}.items()
+                            if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
@@ -443,7 +445,8 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
-                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS}.items()
+                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS,
+                                **story.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
