@@ -12,7 +12,7 @@
 class KyFrontEndScreenTour {
 public:
     static constexpr const char* kOption = "ScreenTour";
-    static constexpr int kSettleFrames = 15;
+    static constexpr int kSettleFrames = 8;
     static constexpr double kHoldSeconds = 1.0;
 
     // The names of the option's list (empty entries dropped); none without it.

@@ -4,7 +4,7 @@
 // the test copies the display once the screen says it is shown. Each copy
 // shows its caption: the pixels of the caption's font colour where its
 // heading (the title screen: its Start text) lies. KY_SCREENS_DIR=<folder>
-// also writes the screens there as <Screen>.png (docs/screens/).
+// also writes the screens there at half size as <Screen>.png (docs/screens/).
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyProgramRun.h"
@@ -49,6 +49,7 @@ std::vector<std::string> galleryScreens() {
 
 struct GalleryCaption {
     std::string entity, font;
+    bool centred = true;
     float x = 0, y = 0, w = 0, h = 0;
     int color[3] = {0, 0, 0};
 };
@@ -73,6 +74,8 @@ bool galleryCaption(const std::string& screen, const KyJsonContainer& fonts, Gal
         if (p["Font"].getType() != KyJsonContainer::kString) continue;
         out.entity = name;
         out.font = p["Font"].asString();
+        out.centred = p["Horizontal Alignment"].getType() == KyJsonContainer::kString &&
+                      p["Horizontal Alignment"].asString() == "center";
         const KyJsonContainer& rect = p["Rect"].getType() == KyJsonContainer::kObject ? p["Rect"] : p["Text Rect"];
         if (rect.getType() == KyJsonContainer::kObject) {
             out.x = rect["X"].asFloat(), out.y = rect["Y"].asFloat(), out.w = rect["W"].asFloat(),
@@ -88,17 +91,49 @@ bool galleryCaption(const std::string& screen, const KyJsonContainer& fonts, Gal
     return false;
 }
 
-// Pixels of the caption's colour inside its rectangle.
-int galleryCaptionPixels(const XvfbScreenFile& shot, const GalleryCaption& c) {
+// Pixels of the caption's colour inside its rectangle, and the mean of
+// their window x.
+int galleryCaptionPixels(const XvfbScreenFile& shot, const GalleryCaption& c, float& meanX) {
     int n = 0;
+    double sumX = 0;
     for (int py = int(c.y * kGalleryScale); py < int((c.y + c.h) * kGalleryScale) && py < shot.height; ++py)
         for (int px = int(kGalleryLeft + c.x * kGalleryScale);
              px < int(kGalleryLeft + (c.x + c.w) * kGalleryScale) && px < shot.width; ++px) {
             int rgb[3];
             shot.rgb(px, py, rgb);
-            n += std::abs(rgb[0] - c.color[0]) + std::abs(rgb[1] - c.color[1]) + std::abs(rgb[2] - c.color[2]) < 60;
+            // The font's colour at 0.6 to 1.2 of its brightness (a caption
+            // under a translucent panel is dimmed), give or take a little.
+            const float dot = float(rgb[0] * c.color[0] + rgb[1] * c.color[1] + rgb[2] * c.color[2]);
+            const float norm = float(c.color[0] * c.color[0] + c.color[1] * c.color[1] + c.color[2] * c.color[2]);
+            const float k = norm > 0 ? dot / norm : 0.0f;
+            const float off = std::abs(rgb[0] - k * c.color[0]) + std::abs(rgb[1] - k * c.color[1]) +
+                              std::abs(rgb[2] - k * c.color[2]);
+            if (k >= 0.6f && k <= 1.2f && off < 45.0f) {
+                ++n;
+                sumX += px;
+            }
         }
+    meanX = n ? float(sumX / n) : 0.0f;
     return n;
+}
+
+// The screen at half its size (each pixel the mean of four), opaque RGBA:
+// the gallery's pictures.
+std::vector<uint8_t> galleryHalfSize(const XvfbScreenFile& shot) {
+    const int w = shot.width / 2, h = shot.height / 2;
+    std::vector<uint8_t> out(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int k = 0; k < 4; ++k) {
+                int rgb[3];
+                shot.rgb(2 * x + (k & 1), 2 * y + (k >> 1), rgb);
+                for (int c = 0; c < 3; ++c) sum[c] += rgb[c];
+            }
+            uint8_t* p = &out[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(sum[0] / 4), p[1] = uint8_t(sum[1] / 4), p[2] = uint8_t(sum[2] / 4), p[3] = 255;
+        }
+    return out;
 }
 }  // namespace
 
@@ -143,14 +178,23 @@ TEST(XvfbScreenGallery, EveryScreenOfTheMapShowsItsCaption) {
             continue;
         }
         if (folder)
-            EXPECT_TRUE(kyWriteTestPng(std::string(folder) + "/" + screen.substr(8) + ".png", shot.rgba().data(),
-                                       shot.width, shot.height));
+            EXPECT_TRUE(kyWriteTestPng(std::string(folder) + "/" + screen.substr(8) + ".png",
+                                       galleryHalfSize(shot).data(), shot.width / 2, shot.height / 2));
         GalleryCaption caption;
         ASSERT_TRUE(galleryCaption(screen, fonts, caption)) << "no heading, title or Start text with a font";
-        // A caption of a few letters in a 30 to 64 point font lights a few
-        // hundred pixels at the window's scale.
-        EXPECT_GT(galleryCaptionPixels(shot, caption), 150)
-            << caption.entity << " in " << caption.font << " at " << caption.x << "," << caption.y;
+        // Even a short caption ("Skills") lights a hundred pixels or more of
+        // its font's fill at the window's scale (its rim and the lines
+        // effect take the rest), and a centred one lies about the middle of
+        // its rectangle.
+        float meanX = 0;
+        const int lit = galleryCaptionPixels(shot, caption, meanX);
+        const std::string what = caption.entity + " in " + caption.font + " at " + std::to_string(int(caption.x)) +
+                                 "," + std::to_string(int(caption.y));
+        EXPECT_GT(lit, 200) << what;
+        if (caption.centred)
+            EXPECT_NEAR(meanX, kGalleryLeft + (caption.x + caption.w * 0.5f) * kGalleryScale,
+                        0.12f * caption.w * kGalleryScale)
+                << what;
     }
     fs::remove_all(dir);
 }
