@@ -136,7 +136,7 @@ class Screen:
                 seen.add((target, target_plug))
                 for out_plug, nxt, nxt_plug in self.plugs(target):
                     if out_plug in LOGIC_OUTPUTS[kind]:
-                        cond = conditions + ([f"{self.short(target)} {out_plug.lower()}"]
+                        cond = conditions + ([f"{self.short(target)} is {out_plug.lower()}"]
                                              if out_plug in ("True", "False") else
                                              [f"{self.short(target)} reaches its count"]
                                              if kind == "KyCounterEntity" else [])
