@@ -305,6 +305,7 @@ void KyFrontEndGameMode::buildStates() {
     KyFSM::KyState* run = m_fsm.addState("Run");
     run->onTick = [this](float dt) {
         if (KyUIScreenEntity* root = screenRoot(); root && !frontEndPopupOpen()) root->tick(dt, 255);
+        m_tour.tick(m_currentScreen, m_nextScreen, m_nextMode);
     };
     KyFSM::KyState* fadeOut = m_fsm.addState("FadeOut");
     fadeOut->onEnter = [this] {

@@ -43,6 +43,7 @@
 #include "KyCamera.h"
 #include "KyEventMap.h"
 #include "KyFSM.h"
+#include "KyFrontEndScreenTour.h"
 #include "KyGameMode.h"
 #include "KyHook.h"
 #include "KyTouch.h"
@@ -190,6 +191,7 @@ private:
     std::string m_nextMode;
     std::string m_eventKind;
     std::string m_nextScreen;
+    KyFrontEndScreenTour m_tour;  // the launch option "ScreenTour"
     std::string m_currentScreen;
     KyProject* m_screen = nullptr;       // one reference
     KyProject* m_pendingNews = nullptr;  // one reference

@@ -108,8 +108,14 @@ void expandNetGameState(std::string& out) {
 
 void expandLevelBonusSkillPoints(std::string& out) { appendLevelBonus(out, "SkillPoints"); }
 void expandLevelBonusMoney(std::string& out) { appendLevelBonus(out, "Currency"); }
-void expandTrackName(std::string& out) { appendLocalised(out, KyGameConfig::current().trackName); }
-void expandTrackDesc(std::string& out) { appendLocalised(out, KyGameConfig::current().trackName + "_Desc"); }
+// No track chosen yet (a HUD shown before its race is set up): no text.
+void expandTrackName(std::string& out) {
+    if (const std::string& track = KyGameConfig::current().trackName; !track.empty()) appendLocalised(out, track);
+}
+void expandTrackDesc(std::string& out) {
+    if (const std::string& track = KyGameConfig::current().trackName; !track.empty())
+        appendLocalised(out, track + "_Desc");
+}
 
 void expandBossName(std::string& out) {
     const KyGameConfig& config = KyGameConfig::current();

@@ -66,8 +66,9 @@ KyPipelineState* gameGfxBlendedPipeline(const char* shader, const KyVertexDeclar
 // A texture-data asset held for the length of one texture build.
 class KyGameGfxPicture {
 public:
+    // An empty name (no decal chosen) asks for nothing.
     explicit KyGameGfxPicture(const std::string& name) {
-        if (KyAssetFactory* factory = KyAssetFactory::instance())
+        if (KyAssetFactory* factory = KyAssetFactory::instance(); factory && !name.empty())
             m_asset = factory->createAsset<KyTextureDataAsset>(name.c_str());
     }
     ~KyGameGfxPicture() {
@@ -257,7 +258,7 @@ std::string KyGameGfxUtil::numberAssetName(int32_t number) {
 
 KyTexture* KyGameGfxUtil::createDecalTexture(const std::string& decalName) {
     gameGfxFlush();
-    KyGameGfxPicture picture(decalAssetName(decalName));
+    KyGameGfxPicture picture(decalName.empty() ? std::string() : decalAssetName(decalName));
     const KyTextureData* d = picture.rgba();
     if (!d) return nullptr;
     KyTexture* texture = gameGfxCreateTexture(d->getWidth(), d->getHeight(), false);
@@ -362,7 +363,7 @@ KyTexture* KyGameGfxUtil::createBoatDecalTexture(const std::string& decalName, i
 
 KyTexture* KyGameGfxUtil::createBoatDecalTexture(const BoatDecal& decal) {
     gameGfxFlush();
-    KyGameGfxPicture decalPicture(decalAssetName(decal.decalName));
+    KyGameGfxPicture decalPicture(decal.decalName.empty() ? std::string() : decalAssetName(decal.decalName));
     KyGameGfxPicture numberPicture(numberAssetName(decal.racingNumber));
     DecalImage image;
     // An empty picture (no levels) counts as a missing one.

@@ -6,8 +6,11 @@
 #include "KyAudioEventSettings.h"
 #include "KyAudioOneShot.h"
 #include "KyLayoutDraw.h"
+#include "KyLog.h"
 
 #include <cmath>
+#include <string>
+#include <unordered_set>
 
 namespace {
 KyAlEventInstance* newInstance(const char* name) {
@@ -15,6 +18,10 @@ KyAlEventInstance* newInstance(const char* name) {
     char path[KyAudio::kPathBufferSize];
     if (!audio || !name || !*name || !KyAudio::makeEventPath(name, path)) return nullptr;
     KyAlEventDescription* d = audio->getSystem()->getEvent(path);
+    // An event that no loaded bank holds: once per name while banks are loaded.
+    static std::unordered_set<std::string> reported;
+    if (!d && audio->getSystem()->getBankCount() > 0 && reported.insert(path).second)
+        kyLog("audio: no sound event \"%s\" in the loaded banks\n", path);
     return d ? d->createInstance() : nullptr;
 }
 

@@ -90,11 +90,16 @@ void KyFontDB::release() {
     for (auto& entry : m_entries)
         if (entry.second.fontAsset && factory) factory->releaseAsset(entry.second.fontAsset);
     m_entries.clear();
+    m_reportedMissing.clear();
     if (m_db && factory) factory->releaseAsset(m_db);
     m_db = nullptr;
 }
 
 const KyFontDB::KyEntry& KyFontDB::getFont(const char* name) const {
-    auto it = m_entries.find(hashFnv32(name ? name : ""));
-    return it != m_entries.end() ? it->second : m_default;
+    const uint32_t key = hashFnv32(name ? name : "");
+    auto it = m_entries.find(key);
+    if (it != m_entries.end()) return it->second;
+    // A named font the database lacks draws in the default style: once per name.
+    if (name && *name && m_reportedMissing.insert(key).second) kyLog("fonts: no font \"%s\" in FontDB\n", name);
+    return m_default;
 }

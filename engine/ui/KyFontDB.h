@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 
 class KyDBAsset;
 class KyFont;
@@ -38,7 +39,8 @@ public:
     // Gives back every entry's font asset and "FontDB".
     void release() override;
 
-    // The entry of the name, else the default entry (no font, default style).
+    // The entry of the name, else the default entry (no font, default style)
+    // and, the first time for a name that is not empty, a log line.
     const KyEntry& getFont(const char* name) const;
     int32_t getEntryCount() const { return int32_t(m_entries.size()); }
 
@@ -52,4 +54,5 @@ private:
     KyDBAsset* m_db = nullptr;
     std::unordered_map<uint32_t, KyEntry> m_entries;
     KyEntry m_default;
+    mutable std::unordered_set<uint32_t> m_reportedMissing;
 };

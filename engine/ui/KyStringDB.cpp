@@ -20,6 +20,7 @@ bool KyStringDB::init() {
 
 void KyStringDB::release() {
     m_strings.clear();
+    m_reportedMissing.clear();
     m_languages.clear();
     m_language.clear();
     m_eastAsian = false;
@@ -31,6 +32,7 @@ bool KyStringDB::setLanguage(const std::string& code) {
     if (std::find(m_languages.begin(), m_languages.end(), code) == m_languages.end()) m_language = "en";
     m_eastAsian = m_language == "ja" || m_language == "ko" || m_language == "zh-hant" || m_language == "zh-hans";
     m_strings.clear();
+    m_reportedMissing.clear();
     load();
     return true;
 }
@@ -98,6 +100,9 @@ const std::string& KyStringDB::getString(const char* id) {
     const char* key = id ? id : "";
     auto it = m_strings.find(hashFnv32(key));
     if (it != m_strings.end()) return it->second;
+    // Once per id and language: the text shown is the "@" form.
+    if (m_reportedMissing.insert(hashFnv32(key)).second)
+        kyLog("strings: no string \"%s\" in \"%s\" (shown as \"@%s\")\n", key, m_language.c_str(), key);
     m_missing = std::string("@") + key;
     return m_missing;
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class KyJsonContainer;
@@ -39,7 +40,8 @@ public:
     const std::vector<std::string>& getLanguages() const { return m_languages; }
 
     // The text of the id; for an id that is not in the table "@" + id, held
-    // in one member that the next missing id overwrites.
+    // in one member that the next missing id overwrites, and the first time
+    // in a language the log line `strings: no string "<id>" ...`.
     const std::string& getString(const char* id);
     bool hasString(const char* id) const;
 
@@ -59,4 +61,5 @@ private:
     std::string m_language;
     bool m_eastAsian = false;
     std::string m_missing;
+    std::unordered_set<uint32_t> m_reportedMissing;
 };

@@ -106,6 +106,14 @@ TEST_F(GameFontMacrosTest, TheLobbyStateIsTheHighestRowsText) {
     EXPECT_EQ(expand("NETGAME_STATE"), "@Playing");
 }
 
+TEST_F(GameFontMacrosTest, TheTracksTextsAreEmptyUntilATrackIsChosen) {
+    EXPECT_EQ(expand("CURRENT_TRACK_NAME"), "") << "not \"@\"";
+    EXPECT_EQ(expand("CURRENT_TRACK_DESC"), "") << "not \"@_Desc\"";
+    KyGameConfig::current().trackName = "Sample";
+    EXPECT_EQ(expand("CURRENT_TRACK_NAME"), "@Sample") << "without a string database the id shows";
+    EXPECT_EQ(expand("CURRENT_TRACK_DESC"), "@Sample_Desc");
+}
+
 TEST_F(GameFontMacrosTest, UnknownNamesAreLeftToTheOtherHandlers) {
     std::string out = "kept";
     EXPECT_FALSE(impl()->handleMacro("STRING:Common_OK", out));

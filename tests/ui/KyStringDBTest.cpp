@@ -88,6 +88,22 @@ TEST_F(StringDBTest, RulesCharCodesAndMissingIds) {
     EXPECT_TRUE(m_db->hasString("Hello"));
 }
 
+TEST_F(StringDBTest, AMissingIdIsLoggedOncePerLanguage) {
+    const std::string line = "strings: no string \"Nope\" in \"en\" (shown as \"@Nope\")\n";
+    ::testing::internal::CaptureStderr();
+    m_db->getString("Nope");
+    m_db->getString("Nope");
+    m_db->getString("Hello");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), line);
+    ::testing::internal::CaptureStderr();
+    m_db->setLanguage("fr");
+    m_db->getString("Nope");
+    m_db->setLanguage("fr");  // the same language: nothing reloads, the id stays reported
+    m_db->getString("Nope");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "strings: no string \"Nope\" in \"fr\" (shown as \"@Nope\")\n");
+}
+
 TEST_F(StringDBTest, CharCodesThatWouldNeverEndAreSkipped) {
     // An empty key, or a text that holds its key, would be replaced for
     // ever; the others still apply, searching again after each replacement.

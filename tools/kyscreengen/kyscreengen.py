@@ -78,6 +78,9 @@ Writes, the same on every run:
   data/Data/AssetLists/Projects.json         lists the screens, once
   data/Data/AssetLists/Textures.json         lists the button pictures of
                                              tools/kytexgen/make_button_textures.py
+  docs/front-end.md                          the screen map, read back from
+                                             the projects written above
+                                             (kyscreens_map.py)
   data/Data/Strings/<lang>.json              the screens' string ids and those
                                              of the online race's wait and
                                              message boxes and of its status
@@ -112,6 +115,8 @@ import kyscreens_challenge as challenge  # noqa: E402
 import kyscreens_netgame as netgame  # noqa: E402
 import kyscreens_splitscreen as splitscreen  # noqa: E402
 import kyscreens_garage as garage  # noqa: E402
+import kyscreens_map as screen_map  # noqa: E402
+import kyscreens_story as story  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -414,7 +419,8 @@ def main():
                                       for t in BUTTON_TEXTURES + huds.TEXTURES + settings.TEXTURES + carousel.MENU_TEXTURES + boats.TEXTURES
                                       + skills.TEXTURES + challenge.TEXTURES + netgame.TEXTURES + splitscreen.TEXTURES
                                       if t not in held] +
-                           [f'  "{t}": {{"File": "{f}"}}' for t, f in netgame.MACRO_TEXTURES.items() if t not in held])
+                           [f'  "{t}": {{"File": "{f}"}}' for t, f in {**netgame.MACRO_TEXTURES, **story.MACRO_TEXTURES}.items()
+                            if t not in held])
 
     fonts = DATA / "Data" / "DBs" / "FontDB.json"
     if "MenuButton" not in json.loads(fonts.read_text(encoding="utf-8")):
@@ -439,9 +445,12 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
-                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS}.items()
+                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS,
+                                **story.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
+
+    screen_map.write()
 
 
 if __name__ == "__main__":

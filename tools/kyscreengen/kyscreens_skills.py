@@ -172,6 +172,8 @@ def statistics_screen(g):
         boats.small_button(g, "Back", "Skills_Back", 60, 960, back),
         boats.key(g, "KeyBack", "Back", back),
         g.action("GoBack", "KyPopScreenUIAction"),
+        # The table scrolls by itself under Up and Down; Select goes back.
+        g.on_start("Focus", "Back", "SetFocus"),
     ])
 
 

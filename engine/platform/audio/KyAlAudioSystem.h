@@ -72,6 +72,7 @@ public:
     KyAlAudioBank* loadBankMemory(const uint8_t* data, uint32_t size, bool decompressSamples);
     void unloadBank(KyAlAudioBank* bank);
     int32_t getBankList(KyAlAudioBank** out, int32_t capacity) const;
+    int32_t getBankCount() const { return int32_t(m_banks.size()); }
 
     // The event or bus of a loaded bank; null when none has it.
     KyAlEventDescription* getEvent(const char* path) const;

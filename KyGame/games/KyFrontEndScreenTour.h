@@ -1,0 +1,39 @@
+#pragma once
+// The launch option "ScreenTour" (screen names separated by commas): once
+// the front end runs, it shows each named screen in turn in place of the
+// current one, logs "tour: <screen> shown" when the screen has come in and
+// drawn kSettleFrames frames, holds it kHoldSeconds of real time longer (so
+// that a tool can copy the display) and, after the last, ends the program.
+// Main thread only.
+#include <chrono>
+#include <string>
+#include <vector>
+
+class KyFrontEndScreenTour {
+public:
+    static constexpr const char* kOption = "ScreenTour";
+    static constexpr int kSettleFrames = 8;
+    static constexpr double kHoldSeconds = 1.0;
+
+    // The names of the option's list (empty entries dropped); none without it.
+    static std::vector<std::string> parse(const std::string& list);
+    // Takes the launch option's list.
+    KyFrontEndScreenTour();
+    KyFrontEndScreenTour(std::vector<std::string> screens, double holdSeconds)
+        : m_screens(std::move(screens)), m_holdSeconds(holdSeconds) {}
+
+    bool isActive() const { return !m_screens.empty(); }
+    // Once a frame while the front end's screen has come in and runs: may
+    // set `nextScreen` (the tour's next) or, after the last, `nextMode`
+    // ("Shutdown").
+    void tick(const std::string& currentScreen, std::string& nextScreen, std::string& nextMode);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::string> m_screens;
+    size_t m_next = 0;
+    bool m_showing = false;
+    int m_frames = 0;
+    double m_holdSeconds = kHoldSeconds;
+    Clock::time_point m_holdUntil;
+};
