@@ -167,13 +167,23 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
         // Alice's waiting room is copied two seconds after both players are
         // listed, Bob's race as soon as he logs where Alice's boat stands;
         // the log's length before and after the copy tells which frames'
-        // lines it may show.
-        inner << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '" << KY_SOURCE_DIR
-              << "/data' --logs " << logs << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
+        // lines it may show. The course is drawn by lot; the picture is of
+        // the sample course, where the boats meet soon after the start, so a
+        // match agreed on another is stopped and played again (six times at
+        // most).
+        const std::string aliceLog = logs + "/alice.log";
+        inner << "for try in 1 2 3 4 5 6; do rm -rf " << logs << "; mkdir -p " << logs << "\n"
+              << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '"
+              << KY_SOURCE_DIR << "/data' --logs " << logs
+              << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
               << " -- --GraphicsLevel=Low > " << dir << "/netrace.log 2>&1 & n=$!\n"
-              << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << logs << "/alice.log 2>/dev/null && break; "
+              << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << aliceLog << " 2>/dev/null && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
               << "sleep 2; cp " << dir << "/alice/Xvfb_screen0 " << dir << "/waiting.xwd\n"
+              << "for i in $(seq 3000); do grep -q 'agreed race 0: track' " << aliceLog << " && break; "
+              << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
+              << "grep -q 'agreed race 0: track Sample,' " << aliceLog << " && break\n"
+              << "kill $n; wait $n; done\n"
               << "for i in $(seq 15000); do grep -q 'screen: Alice.s boat at' " << logs << "/bob.log && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.02; done\n"
               << "s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 " << dir
@@ -204,6 +214,7 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
                                    race.height));
     }
     EXPECT_EQ(alice.find("net game: error box"), std::string::npos) << alice;
+    EXPECT_NE(alice.find("net game: agreed race 0: track Sample,"), std::string::npos) << alice;
     EXPECT_EQ(bob.find("net game: error box"), std::string::npos) << bob;
 
     // The waiting room: Alice's own row first in the selection's cyan, Bob's
