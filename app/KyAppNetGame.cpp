@@ -1,6 +1,7 @@
 #include "KyAppNetGame.h"
 
 #include "KyAppRaceRun.h"
+#include "KyBaseGame.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFrontEndGameMode.h"
@@ -36,6 +37,7 @@ struct NetGameRun {
     int racesSeen = 0;       // races of the match whose results are in
     float resultsWait = -1.0f;  // s since the last race's results; -1 none pending
     float alone = 0.0f;         // s in a waiting room nobody else is in
+    int boatLines = 0;          // lines logged this race on another boat's place on the screen
 };
 
 NetGameRun g_netGame;
@@ -184,6 +186,16 @@ void KyAppNetGame::tick(float dt) {
             const KyTickManager* ticks = KyTickManager::instance();
             const float step = ticks ? ticks->getRealStep() : dt;
             if (g_netGame.resultsWait >= 0.0f) g_netGame.resultsWait += step;
+            // Where another player's boat and name stand on the screen, on
+            // each of the first frames of a race that show them well inside
+            // the view.
+            KyBaseGame* race = game->getRaceGame();
+            if (race && race->getStateMachine().isInState("Game")) {
+                if (g_netGame.boatLines < kScriptBoatLines && KyAppRaceRun::logOtherBoatInView(*race))
+                    ++g_netGame.boatLines;
+            } else {
+                g_netGame.boatLines = 0;
+            }
             // Everyone else has gone: a newcomer could still join, but the
             // scripted player leaves, as a player would.
             g_netGame.alone = game->getStateMachine().isInState("WaitingRoom") && net->getPeerCount() == 0

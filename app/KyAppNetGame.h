@@ -12,7 +12,10 @@
 // kScriptResultsSeconds after each race's results it asks for a rematch,
 // after the last race it leaves the match, and it leaves a waiting room
 // everybody else has left after kScriptAloneSeconds. --NetDifficulty=0|1|2
-// is the difficulty such a created match lists. Main thread only.
+// is the difficulty such a created match lists. On the first
+// kScriptBoatLines frames of a race that show another player's boat and
+// name well inside the view, the run logs where they stand on the screen.
+// Main thread only.
 #include <string>
 
 class KyLaunchOptions;
@@ -23,6 +26,7 @@ public:
     static constexpr float kSearchPauseSeconds = 1.0f;
     static constexpr float kScriptResultsSeconds = 1.0f;
     static constexpr float kScriptAloneSeconds = 2.0f;
+    static constexpr int kScriptBoatLines = 60;
 
     // False with `error` set for a --NetGame value other than Create or Join
     // or a bad --NetDifficulty.

@@ -9,6 +9,7 @@
 #include "KyFrontEndGameMode.h"
 #include "KyGameServicesManager.h"
 #include "KyGameConfig.h"
+#include "KyGameGfxUtil.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
 #include "KyHash.h"
@@ -586,6 +587,30 @@ void KyAppRaceRun::logScreenPositions() {
         const KyVector3 eye = camera.getEye();
         kyLog("screen: cinematic camera at %.2f %.2f %.2f\n", double(eye.x), double(eye.y), double(eye.z));
     }
+}
+
+bool KyAppRaceRun::logOtherBoatInView(const KyBaseGame& game) {
+    const KyViewportManager* viewports = KyViewportManager::instance();
+    if (!viewports || viewports->getViewportCount() < 1) return false;
+    const KyCamera& camera = viewports->getViewport(0).camera;
+    const auto inside = [](const KyVector3& s) { return s.x >= 0.15f && s.x <= 0.85f && s.y >= 0.15f && s.y <= 0.85f; };
+    for (int32_t i = 0; i < game.getRacerCount(); ++i) {
+        const KyRacer& racer = game.getRacer(i);
+        const KyBoatEntity* entity = racer.getBoatEntity();
+        if (!racer.isRemote() || !entity) continue;
+        // The name stands where the remote driver draws it.
+        const KyMatrix m = entity->getModelTransform();
+        const KyVector3 point = KyGameGfxUtil::driverNamePoint(m);
+        const KyVector3 boat = camera.worldToScreen(m.getTranslation());
+        const KyVector3 name = camera.worldToScreen(point);
+        if (!(name.z > 0.0f) || !inside(name) || !inside(boat) ||
+            KyGameGfxUtil::driverNameFade(distance(camera.getEye(), point)) < 1.0f)
+            continue;
+        kyLog("screen: %s's boat at %.3f %.3f, name at %.3f %.3f\n", entity->displayName.c_str(), double(boat.x),
+              double(boat.y), double(name.x), double(name.y));
+        return true;
+    }
+    return false;
 }
 
 void KyAppRaceRun::tick() {

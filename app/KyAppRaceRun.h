@@ -101,6 +101,12 @@ public:
     // placed boat) on the screen, in fractions from the top left:
     // "screen: NAME at X Y, horizon at Y". Called when a screenshot is taken.
     static void logScreenPositions();
+    // Logs where viewport 0's camera puts the first of the other machines'
+    // boats whose name is drawn well inside the view (the name's point in
+    // front of the camera, within 0.15 to 0.85 of the screen across and
+    // down, and near enough to be drawn in full): "screen: NAME's boat at
+    // X Y, name at X Y". False, logging nothing, when none is.
+    static bool logOtherBoatInView(const KyBaseGame& game);
     // Throttle and steering (-1 right .. 1 left is the boat's convention:
     // positive steers right) that take the racer's boat along the racing
     // line 30 m ahead.

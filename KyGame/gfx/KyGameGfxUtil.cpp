@@ -413,14 +413,10 @@ void KyGameGfxUtil::drawDriverName(const KyGfxDrawParams& params, const KyMatrix
     const float w = p.x * vp.m[0][3] + p.y * vp.m[1][3] + p.z * vp.m[2][3] + vp.m[3][3];
     const float depth = w != 0.0f ? z / w : 0.0f;
     const KyFontDB::KyEntry& font = fonts->getFont("HUD_DriverName");
-    // The projected point is in normalised screen coordinates (y down);
-    // the text is laid out there, centred on the point and standing on it.
-    KyMatrix toClip = KyMatrix::kIdentity;
-    toClip.m[0][0] = 2.0f;
-    toClip.m[1][1] = -2.0f;
-    toClip.m[3][0] = -1.0f;
-    toClip.m[3][1] = 1.0f;
-    util->pushMatrix(toClip);
+    // The projected point is in normalised screen coordinates (y down), the
+    // space the font draw lays texts out in; the text is centred on the point
+    // and stands on it.
+    util->pushMatrix(KyMatrix::kIdentity);
     util->getFontDraw().drawString(depth, font.getFont(), name, font.params, KyRect(screen.x, screen.y, 0.0f, 0.0f),
                                    KyFontText::kAlignCenter | KyFontText::kAlignBottom, textAlpha,
                                    KyVector2(0.0f, 0.0f), int(KyGfxSortTranslucencyType::ModulateAboveWater));

@@ -202,10 +202,8 @@ TEST(NetGameRun, TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay)
 }
 
 // The server gone mid-race: both programs lose the match, say so once and
-// come back to the front end. Disabled: on a loaded machine one run in
-// three waited out its time limit with neither program noticing the dead
-// server (run it with --gtest_also_run_disabled_tests).
-TEST(NetGameRun, DISABLED_TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd) {
+// come back to the front end.
+TEST(NetGameRun, TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd) {
     const NetRace race = runNetRace("--laps 1 --races 1 --kill server");
     EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
     for (const std::string* log : {&race.alice, &race.bob}) {

@@ -11,13 +11,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -103,4 +106,155 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
     EXPECT_GT(own[1], 130) << own[0] << "," << own[1] << "," << own[2];
     EXPECT_LT(other[1], 90) << other[0] << "," << other[1] << "," << other[2];
     EXPECT_GT(other[2], other[0] + 30) << other[0] << "," << other[1] << "," << other[2];
+}
+
+namespace {
+// Every "screen: NAME's boat at X Y, name at X Y" line of a log (in
+// fractions of the screen from its top left) with the log's length at its
+// end.
+struct NetShotPlace {
+    float boat[2], label[2];
+    size_t end;
+};
+std::vector<NetShotPlace> netShotOtherBoat(const std::string& log, const std::string& name) {
+    std::vector<NetShotPlace> places;
+    const std::string key = "screen: " + name + "'s boat at ";
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        NetShotPlace p;
+        p.end = log.find('\n', at);
+        if (p.end != std::string::npos &&
+            std::sscanf(log.c_str() + at + key.size(), "%f %f, name at %f %f", &p.boat[0], &p.boat[1], &p.label[0],
+                        &p.label[1]) == 4)
+            places.push_back(p);
+    }
+    return places;
+}
+
+// Pixels near white (the name's text) and near black (the boats' hulls)
+// in a box of the screen (pixel coordinates, clipped).
+int netShotPixels(const XvfbScreenFile& screen, int x0, int y0, int x1, int y1, bool white) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(screen.height, y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(screen.width, x1); ++x) {
+            int c[3];
+            screen.rgb(x, y, c);
+            if (white ? c[0] > 215 && c[1] > 215 && c[2] > 215 : screen.peak(x, y) < 40) ++n;
+        }
+    return n;
+}
+}  // namespace
+
+// scripts/netrace with each program in a window on a virtual display of its
+// own (one display for both would overlap the windows): Alice's first
+// waiting room once Bob is in it, and Bob's race at the first moment
+// Alice's boat is well inside his view, her name over it.
+// KY_NETRACE_SHOT_PNG=<prefix> also writes <prefix>waiting-room.png and
+// <prefix>race.png (docs/netrace-waiting-room.png, docs/netrace-race.png).
+TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
+    char pattern[] = "/tmp/ky_xvfb_netrace_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern, logs = dir + "/logs";
+    fs::create_directories(dir + "/alice");
+    fs::create_directories(dir + "/bob");
+    // Alice's display allows any client (-ac): Bob's xvfb-run sets the X
+    // authority file of its own display only.
+    {
+        std::ofstream outer(dir + "/outer.sh");
+        outer << "ALICE_DISPLAY=$DISPLAY exec xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " << dir
+              << "/bob' sh " << dir << "/inner.sh\n";
+        std::ofstream inner(dir + "/inner.sh");
+        // Alice's waiting room is copied two seconds after both players are
+        // listed, Bob's race as soon as he logs where Alice's boat stands;
+        // the log's length before and after the copy tells which frames'
+        // lines it may show. The course is drawn by lot; the picture is of
+        // the sample course, where the boats meet soon after the start, so a
+        // match agreed on another is stopped and played again (six times at
+        // most).
+        const std::string aliceLog = logs + "/alice.log";
+        inner << "for try in 1 2 3 4 5 6; do rm -rf " << logs << "; mkdir -p " << logs << "\n"
+              << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '"
+              << KY_SOURCE_DIR << "/data' --logs " << logs
+              << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
+              << " -- --GraphicsLevel=Low > " << dir << "/netrace.log 2>&1 & n=$!\n"
+              << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << aliceLog << " 2>/dev/null && break; "
+              << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
+              << "sleep 2; cp " << dir << "/alice/Xvfb_screen0 " << dir << "/waiting.xwd\n"
+              << "for i in $(seq 3000); do grep -q 'agreed race 0: track' " << aliceLog << " && break; "
+              << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
+              << "grep -q 'agreed race 0: track Sample,' " << aliceLog << " && break\n"
+              << "kill $n; wait $n; done\n"
+              << "for i in $(seq 15000); do grep -q 'screen: Alice.s boat at' " << logs << "/bob.log && break; "
+              << "kill -0 $n 2>/dev/null || break; sleep 0.02; done\n"
+              << "s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 " << dir
+              << "/race.xwd; echo $s0 $(wc -c < " << logs << "/bob.log) > " << dir << "/race.at\n"
+              << "kill $n; wait $n\n";
+    }
+    runShell("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24 "
+             "-ac -fbdir " + dir + "/alice' sh " + dir + "/outer.sh");
+    std::ifstream in(logs + "/alice.log");
+    const std::string alice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream inBob(logs + "/bob.log");
+    const std::string bob((std::istreambuf_iterator<char>(inBob)), std::istreambuf_iterator<char>());
+    std::ifstream run(dir + "/netrace.log");
+    const std::string output((std::istreambuf_iterator<char>(run)), std::istreambuf_iterator<char>());
+    size_t before = 0, after = 0;
+    {
+        std::ifstream at(dir + "/race.at");
+        at >> before >> after;
+    }
+    XvfbScreenFile waiting, race;
+    const bool shots = waiting.read(dir + "/waiting.xwd") && race.read(dir + "/race.xwd");
+    fs::remove_all(dir);
+    ASSERT_TRUE(shots) << output << "\n--- Alice\n" << alice << "\n--- Bob\n" << bob;
+    if (const char* png = std::getenv("KY_NETRACE_SHOT_PNG")) {
+        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "waiting-room.png").c_str(), waiting.rgba().data(),
+                                   waiting.width, waiting.height));
+        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "race.png").c_str(), race.rgba().data(), race.width,
+                                   race.height));
+    }
+    EXPECT_EQ(alice.find("net game: error box"), std::string::npos) << alice;
+    EXPECT_NE(alice.find("net game: agreed race 0: track Sample,"), std::string::npos) << alice;
+    EXPECT_EQ(bob.find("net game: error box"), std::string::npos) << bob;
+
+    // The waiting room: Alice's own row first in the selection's cyan, Bob's
+    // on the plain row's navy.
+    int own[3], other[3];
+    netShotColour(waiting, 945, 220, own);
+    netShotColour(waiting, 945, 288, other);
+    EXPECT_GT(own[2], 180) << own[0] << "," << own[1] << "," << own[2];
+    EXPECT_GT(own[1], 130) << own[0] << "," << own[1] << "," << own[2];
+    EXPECT_LT(other[1], 90) << other[0] << "," << other[1] << "," << other[2];
+    EXPECT_GT(other[2], other[0] + 30) << other[0] << "," << other[1] << "," << other[2];
+
+    // The race: Alice's boat in view, its black hull where the log puts it,
+    // and her name, white, standing on the point over it. The copied frame
+    // is the one of a line written before the copy ended, at the latest, and
+    // at the earliest the one before the last line written before it began
+    // (that line's frame may not have been shown yet).
+    const std::vector<NetShotPlace> places = netShotOtherBoat(bob, "Alice");
+    size_t first = 0, last = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (places[i].end < before) first = i > 0 ? i - 1 : 0;
+        if (places[i].end < after) last = i;
+    }
+    ASSERT_FALSE(places.empty()) << bob;
+    ASSERT_LE(first, last);
+    int box[2][4] = {{race.width, race.height, 0, 0}, {race.width, race.height, 0, 0}};  // hull, name
+    for (size_t i = first; i <= last; ++i) {
+        const NetShotPlace& p = places[i];
+        const int at[2][2] = {{int(p.boat[0] * float(race.width)), int(p.boat[1] * float(race.height))},
+                              {int(p.label[0] * float(race.width)), int(p.label[1] * float(race.height))}};
+        const int reach[2][3] = {{25, 25, 25}, {45, 30, 6}};  // across, above, below
+        for (int k = 0; k < 2; ++k) {
+            box[k][0] = std::min(box[k][0], at[k][0] - reach[k][0]);
+            box[k][1] = std::min(box[k][1], at[k][1] - reach[k][1]);
+            box[k][2] = std::max(box[k][2], at[k][0] + reach[k][0]);
+            box[k][3] = std::max(box[k][3], at[k][1] + reach[k][2]);
+        }
+    }
+    const std::string where = "lines " + std::to_string(first) + " to " + std::to_string(last) + " of " +
+                              std::to_string(places.size()) + "\n" + bob;
+    EXPECT_GT(netShotPixels(race, box[0][0], box[0][1], box[0][2], box[0][3], false), 60) << where;
+    EXPECT_GT(netShotPixels(race, box[1][0], box[1][1], box[1][2], box[1][3], true), 12) << where;
 }

@@ -23,6 +23,7 @@
 #include "EnetFragments.h"
 #include "EnetPeer.h"
 #include "PhotonRecordingPeer.h"
+#include "SocketConnect.h"
 
 // Everything, the tests too, stays in this namespace: the test files are
 // compiled together and the using directives must not reach the others.
@@ -33,18 +34,31 @@ using namespace ExitGames::Photon;
 using namespace ExitGames::Photon::Internal;
 
 // Reports every send as completed at once, as a socket with room would.
+// `socketLike` makes it behave as the real one: no socket (10) until it is
+// connected, each completion reported by the next service call and dropped
+// when the connection stops.
 class EnetPeerTestConnection : public PhotonRecording::Connection {
 public:
     EnetPeerTestConnection() : Connection(nullptr) {}
     void attach(PhotonConnectListener* listener) { mpListener = listener; }
     int stops = 0;
+    bool socketLike = false;
+    bool completionDue = false;
+    void service() override {
+        if (!completionDue) return;
+        completionDue = false;
+        mpListener->onSendCompleted(0);
+    }
     void stopConnection() override {
         ++stops;
+        completionDue = false;
         Connection::stopConnection();
     }
     int sendData(const nByte* bytes, int count) override {
+        if (socketLike && getState() != STATE_CONNECTED) return SocketConnect::RESULT_NO_SOCKET;
         Connection::sendData(bytes, count);
-        mpListener->onSendCompleted(0);
+        if (socketLike) completionDue = true;
+        else mpListener->onSendCompleted(0);
         return 0;
     }
 };
@@ -471,6 +485,44 @@ TEST(PhotonEnetPeer, ReceiveFailuresReopenThenGiveUp) {
     s.peer->onReceiveData(nullptr, 0, -1);
     EXPECT_TRUE(s.listener.statuses.empty());
     EXPECT_EQ(s.peer->getState(), PeerBase::PS_CONNECTED);
+}
+
+// A dead server's port refuses the datagrams, so receiving fails and the
+// socket is reopened. The send in flight on the old socket is never
+// reported, and until the look-up of the new one ends (late on a loaded
+// machine, or never) nothing can be sent. Neither may stop the peer from
+// sending, or the server's silence goes unnoticed: the waiting command ends
+// the connection 10 s after its first send.
+TEST(PhotonEnetPeer, AReopenedSocketStillTimesOutADeadServer) {
+    const struct {
+        const char* name;
+        int socketBackAfterMs;  // -1: never
+    } cases[] = {{"new socket at once", 0}, {"new socket after half a second", 500}, {"no new socket", -1}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EnetRig r;
+        r.connection->socketLike = true;
+        r.connect();
+        r.peer->setRoundTripEstimate(300, 0);
+        const std::vector<nByte> m = enetPeerTestEvent(3);
+        r.peer->send(PeerBase::SEND_RELIABLE, m.data(), int(m.size()), 0);
+        r.peer->service();
+        const int first = r.peerTime();
+        ASSERT_EQ(r.peer->getSentReliableCommands().size(), 1u);
+        const size_t opened = r.connection->addresses.size();
+        r.peer->onReceiveData(nullptr, 0, -1);
+        ASSERT_EQ(r.connection->addresses.size(), opened + 1);
+        int ended = -1;
+        for (int t = 0; t < 15000 && ended < 0; ++t) {
+            if (t == k.socketBackAfterMs) r.connection->finish(0);
+            r.peer->service();
+            if (r.peer->getState() == PeerBase::PS_DISCONNECTED) ended = r.peerTime() - first;
+            r.advance(1);
+        }
+        EXPECT_GE(ended, 10001);
+        EXPECT_LE(ended, 10010);
+        EXPECT_EQ(r.listener.statuses, std::vector<int>({StatusCode::TIMEOUT_DISCONNECT, StatusCode::DISCONNECT}));
+    }
 }
 
 TEST(PhotonEnetPeer, DropsDatagramsOfAnotherChallengeOrCut) {

@@ -292,14 +292,21 @@ void EnetPeer::sendData() {
             ENETPEER_LOG(DebugLevel::ERRORS, "sendData()", u"the datagram could not be encrypted; not sent");
             return;
         }
-        mWaitingForSendCompletion = true;
-        connection->sendData(out, n);
+        handToConnection(*connection, out, n);
         return;
     }
     EnetDatagram::finishPlain(mDatagram, mDatagramUsed, peerId, mpPeerData->crcEnabled, nByte(mDatagramCommands),
                               mPeerTime, mChallenge);
+    handToConnection(*connection, mDatagram, mDatagramUsed);
+}
+
+void EnetPeer::handToConnection(PhotonConnect& connection, const nByte* bytes, int count) {
+    // A send the connection took (all, part or failed) is reported as
+    // completed by its next service. Without a socket (reopening after a
+    // receive failure) nothing is reported, and a flag left set would stop
+    // every later send and with it the time-outs that notice a dead server.
     mWaitingForSendCompletion = true;
-    connection->sendData(mDatagram, mDatagramUsed);
+    if (connection.sendData(bytes, count) == SocketConnect::RESULT_NO_SOCKET) mWaitingForSendCompletion = false;
 }
 
 bool EnetPeer::sendAcksOnly() {
@@ -444,6 +451,8 @@ void EnetPeer::onReceiveData(const nByte* bytes, int size, int error) {
             connection->stopConnection();
             connection->createConnection(mServerAddress);
         }
+        // The closed socket reports no outcome of a send still in flight.
+        mWaitingForSendCompletion = false;
         mLastSocketReopen = now();
         return;
     }

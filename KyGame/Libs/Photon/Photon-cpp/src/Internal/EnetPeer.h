@@ -90,6 +90,7 @@ private:
     int serializeToBuffer(std::vector<EnetCommand>& queue);
     void startDatagram();
     void sendData();
+    void handToConnection(PhotonConnect& connection, const Common::nByte* bytes, int count);
     void execute(EnetCommand& command);
     bool queueIncomingCommand(const EnetCommand& command);
     void countFragments(EnetChannel& channel, const EnetCommand& fragment);
