@@ -123,6 +123,7 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     raceRun.traceState = cl.traceState;
+    raceRun.timing = cl.timing;
 
     if (!KyLocalSteam::get().init()) {
         std::fputs("SteamAPI_Init() failed\n", stderr);
