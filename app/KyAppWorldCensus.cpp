@@ -5,6 +5,7 @@
 #include "KyBaseGame.h"
 #include "KyBreakableGamePropEntity.h"
 #include "KyDynamicGamePropEntity.h"
+#include "KyEventMap.h"
 #include "KyFloatingLanternEntity.h"
 #include "KyFlockEntity.h"
 #include "KyGameModeManager.h"
@@ -68,6 +69,9 @@ struct KyCensusState {
     bool loggedStart = false, loggedFinish = false;
 };
 std::unique_ptr<KyCensusState> g_census;
+// Every mode entered (a restart enters the action mode again) starts over:
+// the entities collected belong to the level that mode released.
+std::unique_ptr<KyEventMap> g_censusEvents;
 
 void collect(KyEntity& e, KyCensusState& s) {
     if (e.isA<KyBreakableGamePropEntity>()) s.crates.push_back(static_cast<KyBreakableGamePropEntity*>(&e));
@@ -200,6 +204,10 @@ void censusTick(float) {
 
 void KyAppWorldCensus::install() {
     g_census = std::make_unique<KyCensusState>();
+    g_censusEvents = std::make_unique<KyEventMap>();
+    g_censusEvents->registerHandler("OnGameModeEnter", [](const KyParams&) {
+        if (g_census) *g_census = KyCensusState();
+    });
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(g_census.get(), censusTick, KyTickPhase::PreDecision);
 }
@@ -207,5 +215,6 @@ void KyAppWorldCensus::install() {
 void KyAppWorldCensus::uninstall() {
     if (g_census)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(g_census.get());
+    g_censusEvents.reset();
     g_census.reset();
 }

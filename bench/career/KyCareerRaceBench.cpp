@@ -125,15 +125,23 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// Runs the dressed and the undressed event back to back `rounds` times and
-// gives the median of `measure` over each side's runs; false when a run
-// gave no figure (measure returned a value not above 0).
+// Runs the dressed and the undressed event back to back `rounds` times (each
+// first in every other round) and gives the median of `measure` over each
+// side's runs; false when a run gave no figure (measure returned a value not
+// above 0).
 bool pairedMedians(int rounds, const std::vector<std::string>& options, const std::string& bare,
                    double (*measure)(const RacePasses&), double& dressed, double& undressed) {
     std::vector<double> d, u;
     for (int round = 0; round < rounds; ++round) {
-        const ChildOutput a = runProgram(eventArgs(dressedRoot(), options));
-        const ChildOutput b = runProgram(eventArgs(bare, options));
+        // Each side goes first in every other round.
+        ChildOutput a, b;
+        if (round % 2 == 0) {
+            a = runProgram(eventArgs(dressedRoot(), options));
+            b = runProgram(eventArgs(bare, options));
+        } else {
+            b = runProgram(eventArgs(bare, options));
+            a = runProgram(eventArgs(dressedRoot(), options));
+        }
         const double x = a.ok ? measure(racePasses(a.text)) : -1.0;
         const double y = b.ok ? measure(racePasses(b.text)) : -1.0;
         if (!(x > 0.0) || !(y > 0.0)) return false;
@@ -161,7 +169,7 @@ void BM_DressedRaceFramesPerSecond(benchmark::State& state) {
     double dressed = 0, undressed = 0;
     bool ok = true;
     for (auto _ : state)
-        ok = pairedMedians(3, options, bare,
+        ok = pairedMedians(4, options, bare,
                            [](const RacePasses& r) { return r.drawn > 0 && r.ms > 0 ? r.drawn * 1000.0 / r.ms : -1.0; },
                            dressed, undressed);
     if (!check(state, ok, "a race gave no frame times")) return;
@@ -180,7 +188,7 @@ void BM_HeadlessSimulatedSecondsWithWorldEntities(benchmark::State& state) {
     double dressed = 0, undressed = 0;
     bool ok = true;
     for (auto _ : state)
-        ok = pairedMedians(9, options, bare,
+        ok = pairedMedians(10, options, bare,
                            [](const RacePasses& r) { return r.passes > 0 && r.ms > 0 ? r.passes / 30.0 / (r.ms / 1000.0) : -1.0; },
                            dressed, undressed);
     if (!check(state, ok, "a race gave no pass times")) return;
