@@ -28,6 +28,7 @@
 #include "KyViewportManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,10 @@ struct KyRaceRunState {
     long pausedDrawn = 0;
     bool shotRequested = false;
     long tracedFrames = 0;
+    // With the option timing: the player's finish, the podium's first drawn
+    // frame and the results line of the race under way.
+    std::chrono::steady_clock::time_point finishedAt{}, podiumAt{}, resultsAt{};
+    bool finished = false, podiumDrawn = false, resultsLogged = false, timingLogged = false;
 };
 std::unique_ptr<KyRaceRunState> g_run;
 
@@ -304,10 +309,29 @@ void traceState(float) {
     if (const KyBaseGame* game = currentGame()) kyLog("%s", KyAppRaceRun::formatState(*game, g_run->tracedFrames++).c_str());
 }
 
+void logFinishTimes() {
+    if (!g_run->options.timing || g_run->timingLogged || !g_run->finished || !g_run->podiumDrawn ||
+        !g_run->resultsLogged)
+        return;
+    g_run->timingLogged = true;
+    const auto ms = [](std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+        return std::chrono::duration<double, std::milli>(to - from).count();
+    };
+    kyLog("timing: from the player's finish %.1f ms to the podium's first frame, %.1f ms to the results line\n",
+          ms(g_run->finishedAt, g_run->podiumAt), ms(g_run->finishedAt, g_run->resultsAt));
+}
+
+void onGenericEvent(const KyParams& params) {
+    if (!g_run || g_run->finished || std::string(KyParams::KyAccessor(params).getString()) != "PlayerFinished") return;
+    g_run->finished = true;
+    g_run->finishedAt = std::chrono::steady_clock::now();
+}
+
 void onModeEnter(const KyParams& params) {
     if (!g_run) return;
     const std::string name = KyParams::KyAccessor(params).getString();
     if (name == "Action") {
+        g_run->finished = g_run->podiumDrawn = g_run->resultsLogged = g_run->timingLogged = false;
         if (g_run->racePass >= 0) g_run->scriptOver = true;
         g_run->racePass = -1;
         g_run->paused = false;
@@ -443,7 +467,14 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
 }
 
 void KyAppRaceRun::noteFrameDrawn() {
-    if (g_run && g_run->paused) ++g_run->pausedDrawn;
+    if (!g_run) return;
+    if (g_run->paused) ++g_run->pausedDrawn;
+    if (g_run->finished && !g_run->podiumDrawn)
+        if (const KyBoatManager* boats = KyBoatManager::instance(); boats && boats->isCinematicCameraPlaying()) {
+            g_run->podiumDrawn = true;
+            g_run->podiumAt = std::chrono::steady_clock::now();
+            logFinishTimes();
+        }
 }
 
 bool KyAppRaceRun::takeScreenShotRequest() {
@@ -464,6 +495,7 @@ void KyAppRaceRun::install(const Options& options) {
         attachScriptPad(1);
     }
     g_run->events.registerHandler("OnGameModeEnter", onModeEnter);
+    if (options.timing) g_run->events.registerHandler("OnGenericEvent", onGenericEvent);
     if (options.traceState)
         if (KyTickManager* ticks = KyTickManager::instance())
             ticks->registerHandler(g_run.get(), traceState, KyTickPhase::PreDecision);
@@ -659,6 +691,11 @@ void KyAppRaceRun::tick() {
         g_run->endSent = false;
         g_run->raceEnded = true;
         kyLog("race run: the race is over, %d racers\n%s", int(game->getRacerCount()), formatResults(*game).c_str());
+        if (g_run->finished && !g_run->resultsLogged) {
+            g_run->resultsLogged = true;
+            g_run->resultsAt = std::chrono::steady_clock::now();
+            logFinishTimes();
+        }
     }
     if (g_run->options.timedEnd && !g_run->endSent &&
         fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {

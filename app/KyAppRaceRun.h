@@ -31,7 +31,12 @@
 // "race run: NAME checkpoint C, lap L". When the pause menu pauses and
 // resumes the game the player's race time and position are logged:
 // "race run: paused, NAME 12.34 s at X Y" and "race run: running again after
-// P passes (D drawn), NAME 12.34 s at X Y". Main thread only.
+// P passes (D drawn), NAME 12.34 s at X Y". With the option timing, once
+// the player has finished, the podium's camera has drawn its first frame and
+// the results are in the log, the time from the finish (the race's
+// "PlayerFinished" event) to each: "timing: from the player's finish 12.3 ms
+// to the podium's first frame, 45.6 ms to the results line". Main thread
+// only.
 #include <string>
 #include <vector>
 
@@ -61,6 +66,7 @@ public:
         bool timedEnd = false;        // a race test's option was given: end without Continue
         std::vector<ScriptedInput> keyScript;  // in pass order within each kind
         bool traceState = false;      // log the racing boats' state every frame
+        bool timing = false;          // log the finish's timings (launch switch --timing)
     };
 
     // Reads the options from the launch options; false (and nothing set)

@@ -29,6 +29,8 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             cl.timing = true;
         } else if (arg == "--trace-state") {
             cl.traceState = true;
+        } else if (arg == "--trace-world") {
+            cl.traceWorld = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fixed-step=", 0) == 0) {

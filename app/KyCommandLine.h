@@ -13,6 +13,7 @@ struct KyCommandLine {
     long drawEvery = 1;      // draw one frame pass in this many
     bool timing = false;     // log start-up and race frame timings
     bool traceState = false; // log the racing boats' state every frame
+    bool traceWorld = false; // log a census of the race level's world entities
     bool help = false;
     bool bad = false;
 

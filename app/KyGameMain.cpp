@@ -3,6 +3,7 @@
 #include "KyAppFrameTiming.h"
 #include "KyAppNetGame.h"
 #include "KyAppRaceRun.h"
+#include "KyAppWorldCensus.h"
 #include "KyCommandLine.h"
 #include "KyGameApp.h"
 #include "KyGameGfxComposer.h"
@@ -87,6 +88,9 @@ void printUsage() {
         "  --timing            log the first frame, the first race frame and race frame times\n"
         "  --trace-state       log every race frame's boat positions, velocities, headings and\n"
         "                      a hash of them (\"state:\" lines), to compare runs\n"
+        "  --trace-world       log a census of the race level's world entities (crates, barrels,\n"
+        "                      lanterns, current, whirlpool, ramp, flocks, traffic, lightning,\n"
+        "                      AR overlays) when the race starts and at its results\n"
         "  --help              this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
 }
@@ -122,6 +126,7 @@ int runGame(int argc, char** argv) {
         return 2;
     }
     raceRun.traceState = cl.traceState;
+    raceRun.timing = cl.timing;
 
     if (!KyLocalSteam::get().init()) {
         std::fputs("SteamAPI_Init() failed\n", stderr);
@@ -174,6 +179,7 @@ int runGame(int argc, char** argv) {
     }
 
     KyAppRaceRun::install(raceRun);
+    if (cl.traceWorld) KyAppWorldCensus::install();
     KyAppNetGame::install(options, KyStartupParams::current().rootPath);
     KyWindowEvents events(window);
     // A 1280x720 window; Alt+Enter goes to full screen and back.
@@ -215,6 +221,7 @@ int runGame(int argc, char** argv) {
     }
     KyAppNetGame::uninstall();
     KyAppRaceRun::uninstall();
+    KyAppWorldCensus::uninstall();
     exitGame();
     KyLocalSteam::get().shutdown();
     SDL_DestroyWindow(window);

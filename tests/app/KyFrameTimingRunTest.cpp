@@ -1,11 +1,12 @@
 // The timing lines of --timing (read by the race benchmarks): the first
 // drawn frame comes before the first race frame, and a run that races logs
 // how many race passes it drew in how long. With a frame drawn only every
-// tenth pass the drawn count follows.
+// tenth pass the drawn count follows. A career event also times its finish.
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -41,4 +42,26 @@ TEST(FrameTimingRun, WithoutTheOptionNoTimingLines) {
     const RunResult r = runOstrel("--frames 3 --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("timing:"), std::string::npos) << r.output;
+}
+
+// A career event's podium: the finish's timings come once the podium's
+// camera has drawn and the results are in the log, both after the finish,
+// the podium's first frame within the passes until the next drawn one.
+TEST(FrameTimingRun, TheFinishIsTimedToThePodiumsFirstFrameAndTheResultsLine) {
+    const RunResult r = runOstrel("--timing --Event=E1 --Races=1 --Autopilot=Input --fixed-step=0.0666667 "
+                                  "--draw-every=15 --GraphicsLevel=Low --frames 3000 --WindowSize=320x180 --RootPath=" +
+                                  std::string(KY_BINARY_DIR) + "/content");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string& o = r.output;
+    const size_t line = o.find("timing: from the player's finish ");
+    ASSERT_NE(line, std::string::npos) << o;
+    EXPECT_EQ(o.find("timing: from the player's finish ", line + 1), std::string::npos) << "once a race";
+    EXPECT_GT(line, o.find("race run: the race is over")) << o;
+    double podium = -1, results = -1;
+    ASSERT_EQ(std::sscanf(o.c_str() + line, "timing: from the player's finish %lf ms to the podium's first frame, %lf ms",
+                          &podium, &results),
+              2)
+        << o;
+    EXPECT_GE(podium, 0.0);
+    EXPECT_GE(results, 0.0);
 }
