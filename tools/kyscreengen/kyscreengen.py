@@ -112,6 +112,7 @@ import kyscreens_challenge as challenge  # noqa: E402
 import kyscreens_netgame as netgame  # noqa: E402
 import kyscreens_splitscreen as splitscreen  # noqa: E402
 import kyscreens_garage as garage  # noqa: E402
+import kyscreens_back_buttons as back_buttons  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -390,6 +391,7 @@ def main():
     screens.update(challenge.screens(sys.modules[__name__]))
     challenge.decorate(sys.modules[__name__], screens)
     screens.update(netgame.screens(sys.modules[__name__]))
+    back_buttons.decorate(sys.modules[__name__], screens)
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -439,7 +441,8 @@ def main():
         missing = [f'    {json.dumps(k)}: {json.dumps(v, ensure_ascii=False)}'
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
-                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS}.items()
+                                **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS,
+                                **back_buttons.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
