@@ -168,7 +168,7 @@ void walkTheFrontEndTwice(Device device) {
 // button pressed and, two passes later, released at one pixel. On the main
 // menu a click on the entry right (or left) of the centre centres it and a
 // click on the centred entry picks it; every screen is left by its Back
-// button.
+// button (the difficulty by its choice).
 TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
     struct Click {
         int pass, x, y;
@@ -182,10 +182,15 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
         {290, 500, 170, "Challenge centred"}, {310, 320, 170, "picked"}, {340, 320, 170, "Sample"},
         {370, 120, 333, "the boat screen's Back"}, {400, 107, 20, "the tracks' Back"},
         {430, 140, 170, "Quick Race centred"}, {450, 140, 170, "Career centred"}, {470, 320, 170, "picked"},
-        {500, 320, 170, "the first series"}, {530, 107, 20, "the events' Back"}, {560, 107, 343, "the series' Back"},
-        {590, 500, 170, ""}, {610, 500, 170, ""}, {630, 500, 170, ""}, {650, 500, 170, "Settings centred"},
-        {680, 320, 170, "picked"}, {710, 320, 327, "the settings' Back"},
-        {740, 500, 170, "Quit centred"}, {770, 320, 170, "picked"},
+        {500, 320, 170, "the first series"}, {530, 107, 20, "the events' Back"},
+        {560, 113, 20, "Skills"}, {600, 487, 307, "its Back"}, {630, 527, 20, "Statistics"}, {670, 120, 333, "its Back"},
+        {700, 320, 20, "Difficulty"}, {730, 320, 190, "Normal"}, {760, 107, 343, "the series' Back"},
+        {790, 500, 170, ""}, {810, 500, 170, ""}, {830, 500, 170, ""}, {850, 500, 170, "Settings centred"},
+        {880, 320, 170, "picked"}, {910, 443, 251, "Graphics"}, {940, 320, 314, "its Back"},
+        {970, 443, 277, "Controls"}, {1000, 320, 336, "its Back"}, {1030, 320, 327, "the settings' Back"},
+        {1060, 140, 170, "Split Screen centred"}, {1080, 320, 170, "picked"}, {1110, 320, 170, "the championship"},
+        {1140, 107, 20, "the assignment's Back"}, {1170, 107, 20, "the championships' Back"},
+        {1200, 500, 170, ""}, {1220, 500, 170, "Quit centred"}, {1240, 320, 170, "picked"},
     };
     std::string script;
     for (const Click& c : clicks) {
@@ -194,13 +199,15 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
                   std::to_string(c.pass + 2) + ":Release:" + at;
     }
     const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low "
-                                  "--WindowSize=640x360 --frames 850 --KeyScript=" + script + " --RootPath=" +
+                                  "--WindowSize=640x360 --frames 1320 --KeyScript=" + script + " --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string> screens = {
         "Title", "MainMenu", "QuickRace", "MainMenu", "QuickRace", "QuickRaceBoat", "QuickRace", "MainMenu",
         "Challenge", "ChallengeBoat", "Challenge", "MainMenu", "SeriesOverview", "EventOverview", "SeriesOverview",
-        "MainMenu", "Settings", "MainMenu"};
+        "Skills", "SeriesOverview", "Statistics", "SeriesOverview", "Difficulty", "SeriesOverview", "MainMenu",
+        "Settings", "Graphics", "Settings", "Controls", "Settings", "MainMenu", "Championship", "SplitScreenSelect",
+        "Championship", "MainMenu"};
     std::vector<std::string> lines = {"title: on to the next screen\n"};
     for (const std::string& screen : screens) lines.push_back("frontend: screen Screens/" + screen + "\n");
     lines.push_back("game mode: Shutdown (none: the run ends)\n");
