@@ -10,7 +10,9 @@
 // results wait for Continue (AutoContinue=Off). The second run finds the
 // career's stars and best time, the challenge time on the board (the
 // player's own line, 1 of 1) and its ghost in the race, and the volume.
-// The same walks run on the keys and on a virtual game controller.
+// The same walks run on the keys and on a virtual game controller. The
+// mouse reaches and leaves the screens by their buttons, and races from the
+// boat screen's Race to the results' Continue.
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 #include "PhotonLoopbackProcess.h"
@@ -169,11 +171,23 @@ void walkTheFrontEndTwice(Device device) {
 // menu a click on the entry right (or left) of the centre centres it and a
 // click on the centred entry picks it; every screen is left by its Back
 // button (the difficulty by its choice).
+struct Click {
+    int pass, x, y;
+    const char* what;
+};
+
+template <size_t N>
+std::string clickScript(const Click (&clicks)[N]) {
+    std::string script;
+    for (const Click& c : clicks) {
+        const std::string at = std::to_string(c.x) + "/" + std::to_string(c.y);
+        script += (script.empty() ? "@" : ",@") + std::to_string(c.pass) + ":Press:" + at + ",@" +
+                  std::to_string(c.pass + 2) + ":Release:" + at;
+    }
+    return script;
+}
+
 TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
-    struct Click {
-        int pass, x, y;
-        const char* what;
-    };
     const Click clicks[] = {
         {14, 320, 180, "the logo"}, {60, 320, 180, "the title"},
         {90, 500, 170, "Quick Race centred"}, {110, 320, 170, "picked"}, {140, 107, 20, "Back"},
@@ -192,12 +206,7 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
         {1140, 107, 20, "the assignment's Back"}, {1170, 107, 20, "the championships' Back"},
         {1200, 500, 170, ""}, {1220, 500, 170, "Quit centred"}, {1240, 320, 170, "picked"},
     };
-    std::string script;
-    for (const Click& c : clicks) {
-        const std::string at = std::to_string(c.x) + "/" + std::to_string(c.y);
-        script += (script.empty() ? "@" : ",@") + std::to_string(c.pass) + ":Press:" + at + ",@" +
-                  std::to_string(c.pass + 2) + ":Release:" + at;
-    }
+    const std::string script = clickScript(clicks);
     const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low "
                                   "--WindowSize=640x360 --frames 1320 --KeyScript=" + script + " --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
@@ -212,6 +221,29 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
     for (const std::string& screen : screens) lines.push_back("frontend: screen Screens/" + screen + "\n");
     lines.push_back("game mode: Shutdown (none: the run ends)\n");
     EXPECT_TRUE(walkInOrder(r.output, lines)) << r.output;
+}
+
+// The boat screen's Race starts the quick race (one lap through the input
+// channels) and the results' Continue, clicked, leads back to the main menu.
+TEST(FrontEndWalkRun, TheMouseRacesAndContinuesFromTheResults) {
+    const Click clicks[] = {
+        {14, 320, 180, "the logo"}, {60, 320, 180, "the title"}, {90, 500, 170, "Quick Race centred"},
+        {110, 320, 170, "picked"}, {140, 320, 170, "Sample"}, {170, 520, 313, "Race"},
+        {1010, 320, 243, "the results' Continue"},  // the race ends near pass 950
+        {1060, 500, 170, ""}, {1080, 500, 170, ""}, {1100, 500, 170, ""}, {1120, 500, 170, "Quit centred"},
+        {1150, 320, 170, "picked"},
+    };
+    const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low "
+                                  "--WindowSize=640x360 --Laps=1 --Autopilot=Input --AutoContinue=Off --frames 1250 "
+                                  "--KeyScript=" + clickScript(clicks) + " --RootPath=" + std::string(KY_BINARY_DIR) +
+                                  "/content");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(walkInOrder(r.output, {"frontend: screen Screens/QuickRaceBoat\n", "game mode: Action\n",
+                                       "race run: the race is over, 8 racers\n",
+                                       "ui: the game ends, on to the screen stack MainMenu\n",
+                                       "frontend: screen Screens/MainMenu\n",
+                                       "game mode: Shutdown (none: the run ends)\n"}))
+        << r.output;
 }
 
 TEST(FrontEndWalkRun, TheKeysWalkEveryRoadAndTheSecondRunFindsWhatWasKept) { walkTheFrontEndTwice(Device::Keys); }
