@@ -1,6 +1,7 @@
 #include "KyAppFrameTiming.h"
 #include "KyActionGameMode.h"
 #include "KyBaseGame.h"
+#include "KyFrontEndGameMode.h"
 #include "KyGameModeManager.h"
 #include "KyLog.h"
 #include "KyNetGameMode.h"
@@ -26,6 +27,14 @@ bool racing(KyBaseGame* game) {
     return true;
 }
 
+// The front end showing the main menu, no other screen on its way in.
+bool mainMenuOnScreen() {
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    if (!modes || modes->getCurrentModeName() != "FrontEnd" || !modes->getNextModeName().empty()) return false;
+    const auto* frontEnd = static_cast<const KyFrontEndGameMode*>(modes->getCurrentMode());
+    return frontEnd && frontEnd->getCurrentScreen() == "Screens/MainMenu" && frontEnd->getNextScreen().empty();
+}
+
 bool raceOnScreen() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
     if (!modes || modes->getCurrentModeName() != "Action") return false;
@@ -46,6 +55,16 @@ void KyAppFrameTiming::note(long pass, bool drawn) {
     if (racing(currentRace()) && m_lastNote != std::chrono::steady_clock::time_point{}) {
         ++m_racingPasses;
         m_racingMs += std::chrono::duration<double, std::milli>(now - m_lastNote).count();
+    }
+    if (mainMenuOnScreen()) {
+        if (m_menuShown && m_lastNote != std::chrono::steady_clock::time_point{}) {
+            ++m_menuPasses;
+            m_menuFrames += drawn ? 1 : 0;
+            m_menuMs += std::chrono::duration<double, std::milli>(now - m_lastNote).count();
+        }
+        m_menuShown = true;
+    } else {
+        m_menuShown = false;
     }
     m_lastNote = now;
     if (drawn && !m_sawFrame) {
@@ -73,6 +92,10 @@ void KyAppFrameTiming::finish() {
         kyLog("timing: %ld racing passes in %.1f ms, %.3f ms a pass\n", m_racingPasses, m_racingMs,
               m_racingMs / double(m_racingPasses));
     m_racingPasses = 0;
+    if (m_menuPasses > 0)
+        kyLog("timing: %ld main menu passes (%ld drawn) in %.1f ms, %.3f ms a pass\n", m_menuPasses, m_menuFrames,
+              m_menuMs, m_menuMs / double(m_menuPasses));
+    m_menuPasses = 0;
     if (m_racePasses <= 0) return;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - m_firstRace).count();

@@ -10,6 +10,9 @@
 // was under way between the lights and its first finish, their count and
 // time, the same measure online and off:
 //   "timing: 250 racing passes in 3456.7 ms, 13.827 ms a pass"
+// and the passes that showed the front end's main menu (no screen coming
+// in or the mode changing), each counted from the end of the pass before:
+//   "timing: 240 main menu passes (240 drawn) in 1234.5 ms, 5.144 ms a pass"
 // Milliseconds count from start(). Main thread only.
 #include <chrono>
 
@@ -34,4 +37,8 @@ private:
     long m_raceFrames = 0;
     long m_racingPasses = 0;
     double m_racingMs = 0.0;
+    bool m_menuShown = false;  // the pass before showed the main menu
+    long m_menuPasses = 0;
+    long m_menuFrames = 0;
+    double m_menuMs = 0.0;
 };

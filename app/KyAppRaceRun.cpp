@@ -393,6 +393,19 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
     }
     for (const char* name : {"Laps", "Races", "KeyScript", "Autopilot"})
         if (launch.lookup(name, value)) options.timedEnd = true;
+    if (launch.lookup("AutoContinue", value)) {
+        char* end = nullptr;
+        const double seconds = std::strtod(value.c_str(), &end);
+        if (value == "Off") {
+            options.timedEnd = false;
+        } else if (value.empty() || !end || *end || !(seconds >= 0.0 && seconds <= 600.0)) {
+            error = "AutoContinue=" + value + " (Off or 0 to 600 seconds)";
+            return false;
+        } else {
+            options.timedEnd = true;
+            options.resultsSeconds = float(seconds);
+        }
+    }
     out = options;
     return true;
 }

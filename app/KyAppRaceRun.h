@@ -13,6 +13,9 @@
 //   Autopilot=Keys   the same through key events (arrows) in the window's
 //                    event queue, read by the keyboard layer
 //   Races=N          the run ends once N races have gone back to the front end
+//   AutoContinue=S   the results end S seconds after they show (3 with any
+//                    of Laps, Races, Autopilot, KeyScript); "Off": only the
+//                    results' Continue ends them
 //   KeyScript=LIST   scripted window input during the first race: comma
 //                    separated PASS:WHAT entries, PASS counting frame passes
 //                    from the first one that runs the race (lights out), WHAT

@@ -55,7 +55,8 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
                 name == "Autopilot" || name == "Races" || name == "KeyScript" || name == "SandboxProject" ||
                 name == "NewsHost" || name == "NetGame" || name == "NetDifficulty" || name == "NetNameServer" ||
-                name == "NetAppId" || name == "NetWebService" || name == "Event" || name == "ScreenTour") {
+                name == "NetAppId" || name == "NetWebService" || name == "Event" || name == "ScreenTour" ||
+                name == "AutoContinue") {
                 options.set(name, value);
             } else if (name == "WindowSize") {
                 int w = 0, h = 0;

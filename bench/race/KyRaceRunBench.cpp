@@ -9,6 +9,9 @@
 //     waves, physics; the program's fixed step, next to no drawing)
 //   start to the first race frame against start to the first cleared frame
 //   peak resident memory of a race against the bare loop's process
+//   the main menu's frame (the carousel, its texts and buttons over the
+//     front end's scene) against the bare loop's frame, and the front
+//     end's peak resident memory against the bare loop's process
 //   the race view at each graphics level against the peer racer's two
 //     renderers (Debian's supertuxkart), all at 1280x720 under Xvfb on the
 //     software renderer, one after the other; run the executable under
@@ -349,6 +352,66 @@ void BM_PeakResidentMemoryOfARace(benchmark::State& state) {
     state.counters["race_over_empty"] = double(race.peakKb) / double(bare.peakKb);
 }
 
+// The front end walked to its main menu by keys (the logo, the title) and
+// left on it, every pass drawn at 1280x720; the game clock steps by a
+// fixed 1/15 s a pass, so the menu is up from about pass 60 whatever the
+// machine's speed.
+struct FrontEndTimes {
+    double menuPasses = -1, menuFrames = -1, menuMs = -1;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+FrontEndTimes runFrontEnd(int frames) {
+    const ChildRun run = runChild({KY_OSTREL_PATH, "--timing", "--Menus=On", "--fixed-step=0.0666667",
+                                   "--GraphicsLevel=Low", "--frames", std::to_string(frames),
+                                   "--KeyScript=@12:Return,@50:Return",
+                                   std::string("--RootPath=") + KY_BINARY_DIR + "/content"});
+    FrontEndTimes t;
+    t.ok = run.ok;
+    t.peakKb = run.peakKb;
+    const size_t at = run.output.find(" main menu passes (");
+    if (at == std::string::npos) return t;
+    const size_t lineStart = run.output.rfind("timing: ", at);
+    if (lineStart == std::string::npos) return t;
+    t.menuPasses = std::strtod(run.output.c_str() + lineStart + 8, nullptr);
+    t.menuFrames = std::strtod(run.output.c_str() + at + 19, nullptr);
+    t.menuMs = numberAfter(run.output.substr(at), " drawn) in ");
+    return t;
+}
+
+void BM_MainMenuFrameAgainstBareLoop(benchmark::State& state) {
+    FrontEndTimes menu;
+    BareTimes bare;
+    for (auto _ : state) {
+        menu = runFrontEnd(300);
+        bare = runBare(200);
+    }
+    if (!check(state, menu.ok && menu.menuFrames > 0 && menu.menuMs > 0, "the front end gave no menu frame times") ||
+        !check(state, bare.framesMs > 0, "the bare loop gave no frame times"))
+        return;
+    const double menuMs = menu.menuMs / menu.menuFrames;
+    const double bareMs = bare.framesMs / bare.frames;
+    state.counters["menu_frame_ms"] = menuMs;
+    state.counters["bare_frame_ms"] = bareMs;
+    state.counters["menu_over_bare"] = menuMs / bareMs;
+}
+
+void BM_PeakResidentMemoryOfTheFrontEnd(benchmark::State& state) {
+    FrontEndTimes menu;
+    BareTimes bare;
+    for (auto _ : state) {
+        menu = runFrontEnd(120);
+        bare = runBare(10);
+    }
+    if (!check(state, menu.ok && menu.peakKb > 0 && menu.menuPasses > 0, "the front end did not show its menu") ||
+        !check(state, bare.peakKb > 0, "the bare loop did not run"))
+        return;
+    state.counters["front_end_peak_mb"] = menu.peakKb / 1024.0;
+    state.counters["empty_peak_mb"] = bare.peakKb / 1024.0;
+    state.counters["front_end_over_empty"] = double(menu.peakKb) / double(bare.peakKb);
+}
+
 // The baseline: an offscreen 1280x720 OpenGL window that clears and
 // presents `frames` frames. Prints "bare: first frame at X ms" and
 // "bare: N frames in Y ms" (the frames after the first).
@@ -399,6 +462,8 @@ BENCHMARK(BM_RaceViewFramesPerSecond)->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_HeadlessSimulatedSecondsPerWallSecond)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_StartToFirstRaceFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakResidentMemoryOfARace)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MainMenuFrameAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PeakResidentMemoryOfTheFrontEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RaceViewLevelsAgainstPeer)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {

@@ -140,6 +140,29 @@ TEST(RaceRunOptions, OnlyARaceTestsOptionEndsTheResultsWithoutContinue) {
         ASSERT_TRUE(KyAppRaceRun::parseOptions(launch, options, error)) << c.name << " " << error;
         EXPECT_EQ(options.timedEnd, c.timed) << c.name;
     }
+    // AutoContinue says so outright: Off waits for Continue even in a race
+    // test's run, a number of seconds ends the results after that long.
+    const struct {
+        const char* value;
+        bool ok, timed;
+        float seconds;
+    } waits[] = {{"Off", true, false, 3.0f}, {"10", true, true, 10.0f}, {"0", true, true, 0.0f},
+                 {"-1", false, false, 0.0f}, {"601", false, false, 0.0f}, {"soon", false, false, 0.0f},
+                 {"", false, false, 0.0f}};
+    for (const auto& w : waits) {
+        KyLaunchOptions launch;
+        launch.set("Laps", "1");
+        launch.set("AutoContinue", w.value);
+        KyAppRaceRun::Options options;
+        std::string error;
+        EXPECT_EQ(KyAppRaceRun::parseOptions(launch, options, error), w.ok) << w.value;
+        if (!w.ok) {
+            EXPECT_EQ(error.rfind("AutoContinue=", 0), 0u) << error;
+            continue;
+        }
+        EXPECT_EQ(options.timedEnd, w.timed) << w.value;
+        EXPECT_FLOAT_EQ(options.resultsSeconds, w.seconds) << w.value;
+    }
 }
 
 TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents) {

@@ -117,6 +117,7 @@ import kyscreens_splitscreen as splitscreen  # noqa: E402
 import kyscreens_garage as garage  # noqa: E402
 import kyscreens_map as screen_map  # noqa: E402
 import kyscreens_story as story  # noqa: E402
+import kyscreens_back_buttons as back_buttons  # noqa: E402
 
 # Screen stacks by name, bottom first.
 SCREEN_STACKS = {
@@ -395,6 +396,7 @@ def main():
     screens.update(challenge.screens(sys.modules[__name__]))
     challenge.decorate(sys.modules[__name__], screens)
     screens.update(netgame.screens(sys.modules[__name__]))
+    back_buttons.decorate(sys.modules[__name__], screens)
     for name, doc in screens.items():
         write_if_changed(DATA / "Projects" / "Screens" / (name + ".kyprj"), json.dumps(doc, indent=2) + "\n")
     for name, string_id in TOAST_SCREENS.items():
@@ -446,7 +448,7 @@ def main():
                    for k, v in {**STRINGS, **MENU_STRINGS, **huds.STRINGS, **rewards.STRINGS, **settings.STRINGS,
                                 **carousel.STRINGS, **pause.STRINGS, **boats.STRINGS, **skills.STRINGS,
                                 **challenge.STRINGS, **netgame.STRINGS, **splitscreen.STRINGS, **garage.STRINGS,
-                                **story.STRINGS}.items()
+                                **story.STRINGS, **back_buttons.STRINGS}.items()
                    if k not in held]
         add_lines_before_close(table, missing)
 
