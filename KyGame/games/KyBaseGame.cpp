@@ -612,6 +612,9 @@ KyHUDRootIF* KyBaseGame::getCurrentHudRoot() const {
 }
 
 void KyBaseGame::setCurrentHud(const std::string& key) {
+    // The result screen starts from a saved result, also in a game that
+    // completes no event.
+    if (key == "PostGame") releaseHeldSaves();
     if (KyProject* current = getCurrentHud()) current->release();
     m_currentHud = key;
     KyProject* next = getCurrentHud();
