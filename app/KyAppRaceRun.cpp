@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -49,6 +50,7 @@ struct KyRaceRunState {
     int racesEnded = 0;
     // racer -> checkpoint, lap (lap −1 once the racer has finished)
     std::map<std::string, std::pair<int32_t, int32_t>> passed;
+    long lessonPresses = 0;   // race passes of the input pilot in a tutorial
     int heldKey[2] = {0, 0};  // the steering and throttle keys the key pilot holds down
     long racePass = -1;        // frame passes since the race started; -1 before
     bool scriptOver = false;   // the key script has had its race
@@ -686,6 +688,12 @@ void KyAppRaceRun::tick() {
             if (KyInputManager* input = KyInputManager::instance()) {
                 input->addAxisInput(0, "Steering", steerTowardsLine(*human));
                 input->addAxisInput(0, "Throttle", 1.0f);
+                // A tutorial's lessons wait for the boost and the stunt
+                // button; presses while none waits are not taken.
+                if (std::strcmp(game->getTypeName(), "KyTutorialGame") == 0 && ++g_run->lessonPresses % 15 == 0) {
+                    input->pressButton(0, "Boost");
+                    input->pressButton(0, "Stunt");
+                }
             }
     if (g_run->options.autopilot == Autopilot::Keys) {
         const KyRacer* human = findHuman(*game);

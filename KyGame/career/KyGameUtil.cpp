@@ -867,6 +867,7 @@ void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel,
             props["DecalNumber"].putValue(int32_t(std::clamp(std::trunc(number), -2147483648.0f, 2147483520.0f)));
         return;
     }
+    kyLog("KyGameUtil: no opponent %s in the Opponents sheet; it races the default boat\n", name.c_str());
 }
 
 void KyGameUtil::placeBoatOnWater(const KyVector3& position, const KyVector3& forward, const KyAabb& box,

@@ -4,6 +4,7 @@
 #include "KyBasicProperty.h"
 #include "KyCinematic.h"
 #include "KyFadeManager.h"
+#include "KyLog.h"
 #include "KyTickManager.h"
 #include "KyTimelineComponent.h"
 
@@ -61,6 +62,7 @@ void KyCinematicEntity::start() {
     m_fadeOutStarted = false;
     m_hasPlayed = true;
     m_cinematic->start();
+    kyLog("cinematic: %s starts\n", getName().c_str());
     if (KyTickManager* ticks = KyTickManager::instance()) {
         ticks->registerHandler(this, &KyCinematicEntity::tick, KyTickPhase::Cinematics);
         m_ticking = true;
@@ -74,6 +76,7 @@ void KyCinematicEntity::stop(bool notify) {
     if (!m_playing) return;
     m_playing = false;
     m_cinematic->stop();
+    kyLog("cinematic: %s stops\n", getName().c_str());
     if (m_ticking)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandler(this, KyTickPhase::Cinematics);
     m_ticking = false;

@@ -114,6 +114,7 @@ private:
 };
 
 KyBaseGame::~KyBaseGame() {
+    releaseHeldSaves();
     setCurrentHud("");
     for (auto& [key, project] : m_huds) project->removeRef();
     m_huds.clear();
@@ -484,6 +485,13 @@ void KyBaseGame::finishBoat(KyRacer& racer) {
     r.countdown = -1;
     recordCareerResult(racer);
     if (!racer.isHuman() || r.dnf) return;
+    // A career event's result reaches disk in one piece with what the
+    // event's end adds to it (see completeEvent).
+    if (!m_holdingSaves && !m_eventCompleted && isCareerEvent())
+        if (KyStorageManager* storage = KyStorageManager::instance()) {
+            storage->holdSaves();
+            m_holdingSaves = true;
+        }
     // No championship runs on this platform yet: every event is a single one.
     if (!m_config->eventName.empty()) {
         if (KyStorageManager* storage = KyStorageManager::instance())
@@ -520,11 +528,42 @@ void KyBaseGame::recordCareerResult(const KyRacer& racer) const {
     KyAnalyticsManager::recordCareerResult(result);
 }
 
+void KyBaseGame::releaseHeldSaves() {
+    if (!m_holdingSaves) return;
+    m_holdingSaves = false;
+    if (KyStorageManager* storage = KyStorageManager::instance()) storage->releaseSaves();
+}
+
+bool KyBaseGame::isCareerEvent() {
+    const KyJsonContainer& type = static_cast<const KyJsonContainer&>(gameData())["EventType"];
+    return type.getType() == KyJsonContainer::kString && type.asString() == "CareerEvent";
+}
+
 void KyBaseGame::completeEvent(const KyRacer* player, int32_t place) {
     if (m_eventCompleted || !player || !player->race.finished || player->race.dnf) return;
     m_eventCompleted = true;
+    finishEvent(place);
+    if (m_holdingSaves)
+        if (KyStorageManager* storage = KyStorageManager::instance()) storage->save(true);
+    releaseHeldSaves();
+}
+
+void KyBaseGame::finishEvent(int32_t place) {
     KyGameUtil* util = KyGameUtil::instance();
     std::string multiEvent;
+    // The result screen's rewards, owed until it has counted them (a
+    // championship pays by the player's rank in it).
+    if (KyGameManager* game = KyGameManager::instance(); game && isCareerEvent()) {
+        std::string event = m_config->eventName;
+        int32_t rewardPlace = place;
+        if (util && util->getCurrentMultiEvent(multiEvent)) {
+            event = m_config->multiEventName;
+            rewardPlace = util->getMultiEventPlayerRank(multiEvent);
+        }
+        if (rewardPlace >= 1 && rewardPlace <= 8)
+            game->setPendingRewards(game->getEventCurrencyReward(event, rewardPlace),
+                                    game->getEventExperienceReward(event, rewardPlace));
+    }
     if (util && util->getCurrentMultiEvent(multiEvent)) {
         util->advanceMultiEvent();
         int32_t done = 0, count = 0;
@@ -573,6 +612,9 @@ KyHUDRootIF* KyBaseGame::getCurrentHudRoot() const {
 }
 
 void KyBaseGame::setCurrentHud(const std::string& key) {
+    // The result screen starts from a saved result, also in a game that
+    // completes no event.
+    if (key == "PostGame") releaseHeldSaves();
     if (KyProject* current = getCurrentHud()) current->release();
     m_currentHud = key;
     KyProject* next = getCurrentHud();

@@ -131,8 +131,12 @@ protected:
     // has finished (`place` from 1): a championship moves on to its next
     // event, granting its special reward when that was its last event and
     // the player leads the standings; a single event grants its special
-    // reward on a win.
+    // reward on a win. In a career event the rewards for the place become
+    // owed (KyGameManager's pending rewards), and the saves held since the
+    // player's finish are written as one.
     void completeEvent(const KyRacer* player, int32_t place);
+    // "GameData"/"EventType" is "CareerEvent" (a championship's races too).
+    static bool isCareerEvent();
 
     KyEventMap m_events;
     KyFSM m_fsm;
@@ -152,6 +156,12 @@ private:
     std::string m_currentHud;
     bool m_registeringHuds = false;
     bool m_eventCompleted = false;
+    // The storage manager's saves are held from a career player's finish
+    // until the event is complete (its result, standings, unlocks and owed
+    // rewards are one save).
+    bool m_holdingSaves = false;
+    void releaseHeldSaves();
+    void finishEvent(int32_t place);
     std::string m_missingHuds;  // keys, comma-separated
     std::vector<int32_t> m_placeOrder;
     KyJsonContainer m_constants;

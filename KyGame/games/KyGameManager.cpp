@@ -12,6 +12,7 @@
 #include "KyGfxImageMacros.h"
 #include "KyHash.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyRand.h"
 #include "KyStatsManager.h"
 #include "KyStorageManager.h"
@@ -23,6 +24,7 @@
 #include "KyTipManager.h"
 #include "KyToastManager.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -276,7 +278,33 @@ void KyGameManager::loadProfile() {
 
     if (isNumber(game["CareerDifficulty"])) setCareerDifficulty(game["CareerDifficulty"].asInt());
     updateStoryDriverMacros();
+
+    // Rewards a result screen had not finished counting when the program
+    // ended: the saved result owes them, so they are credited now (and
+    // reach disk with the next save).
+    int32_t currency = 0, experience = 0;
+    readInt(game["PendingRewards"]["Currency"], currency);
+    readInt(game["PendingRewards"]["Experience"], experience);
+    m_pendingCurrency = m_pendingExperience = 0;
+    if (currency > 0 || experience > 0) {
+        if (currency > 0) m_currency.earned = addSaturated(m_currency.earned, currency);
+        if (experience > 0) addExperience(experience);
+        kyLog("career: %d currency and %d experience of an unfinished result screen credited\n",
+              int(std::max(currency, 0)), int(std::max(experience, 0)));
+    }
 }
+
+void KyGameManager::setPendingRewards(int32_t currency, int32_t experience) {
+    m_pendingCurrency = std::max(currency, 0);
+    m_pendingExperience = std::max(experience, 0);
+}
+
+void KyGameManager::takePendingReward(int32_t kind, int32_t amount) {
+    int32_t& owed = kind == 0 ? m_pendingCurrency : m_pendingExperience;
+    owed = amount >= owed ? 0 : owed - std::max(amount, 0);
+}
+
+void KyGameManager::clearPendingReward(int32_t kind) { (kind == 0 ? m_pendingCurrency : m_pendingExperience) = 0; }
 
 void KyGameManager::saveProfile() {
     KyStorageManager* storage = KyStorageManager::instance();
@@ -287,6 +315,10 @@ void KyGameManager::saveProfile() {
     game["SC"]["Purchased"].putValue(m_currency.purchased);
     game["SC"]["Spent"].putValue(m_currency.spent);
     game["Experience"].putValue(m_experience);
+    if (m_pendingCurrency > 0 || m_pendingExperience > 0) {
+        game["PendingRewards"]["Currency"].putValue(m_pendingCurrency);
+        game["PendingRewards"]["Experience"].putValue(m_pendingExperience);
+    }
     game["SkillPointsSpent"].putValue(m_skillPointsSpent);
     game["SkillPointsPurchased"].putValue(m_skillPointsPurchased);
     game["CurBoatName"].putValue(m_currentBoat);

@@ -104,6 +104,18 @@ public:
     int32_t getEventCurrencyReward(const std::string& event, int32_t place) const;
     int32_t getEventExperienceReward(const std::string& event, int32_t place) const;
 
+    // A finished event's rewards, kept with its result until the result
+    // screen has credited them: each credit takes its amount off, and a
+    // profile read back with an amount still owed (the program ended while
+    // the screen counted) credits the rest at once. The amounts are saved
+    // with the profile ("Game"/"PendingRewards"), so a result and its
+    // rewards reach disk together.
+    void setPendingRewards(int32_t currency, int32_t experience);
+    // kind 0 currency, 1 experience (as the reward text's "Type").
+    void takePendingReward(int32_t kind, int32_t amount);
+    void clearPendingReward(int32_t kind);
+    int32_t getPendingReward(int32_t kind) const { return kind == 0 ? m_pendingCurrency : m_pendingExperience; }
+
     int32_t getCurrencyBalance() const;
     int32_t getSkillPointBalance() const;
 
@@ -193,6 +205,8 @@ private:
     KyEventMap m_events;
     Currency m_currency;
     int32_t m_experience = 0;
+    int32_t m_pendingCurrency = 0;
+    int32_t m_pendingExperience = 0;
     int32_t m_skillPointsSpent = 0;
     int32_t m_skillPointsPurchased = 0;
     std::map<std::string, Driver> m_drivers;

@@ -89,7 +89,9 @@ const KyJsonContainer& multiEventEntry(const std::string& name) { return userDat
 std::string multiEventEvent(const std::string& name) {
     int32_t progress = 0;
     multiEventEntry(name)["Progress"].getValue(progress);
-    return text(database("MultiEventDB")[name]["Events"][progress]);
+    const std::string event = text(database("MultiEventDB")[name]["Events"][progress]);
+    if (event.empty()) kyLog("KyGameSetup: MultiEventDB has no event %d for %s\n", int(progress), name.c_str());
+    return event;
 }
 
 void putColor(KyJsonContainer& out, const std::string& colorName) {
@@ -356,6 +358,8 @@ void KyGameSetup::setUpTutorialGame(KyJsonContainer& gameData) {
     KyGameConfig& config = KyGameConfig::current();
     config.resetForTutorial();
     const KyJsonContainer& tutorial = database("ConstantDB")["Tutorial"][config.projectAsset];
+    if (tutorial.getType() != KyJsonContainer::kObject)
+        kyLog("KyGameSetup: ConstantDB \"Tutorial\" has no entry %s\n", config.projectAsset.c_str());
     config.gameType = "Tutorial";
     config.trackName = text(tutorial["Track"]);
     config.opponents.clear();

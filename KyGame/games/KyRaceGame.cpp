@@ -21,7 +21,12 @@ KyRaceGame::KyRaceGame(KyProject* level, KyGameConfig* config) : KyBaseGame(leve
         } else if (s->name == "PostStory") {
             s->onTick = [this](float dt) { postRaceTick(dt); };
         } else if (s->name == "PostGame") {
-            s->onEnter = [this] { setCurrentHud("PostGame"); };
+            // The results (and a championship's standings) come before the
+            // result screen, which pays by them.
+            s->onEnter = [this] {
+                buildResults();
+                setCurrentHud("PostGame");
+            };
             s->onTick = [this](float dt) { postRaceTick(dt); };
         }
     }

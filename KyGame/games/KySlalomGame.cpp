@@ -28,7 +28,11 @@ KySlalomGame::KySlalomGame(KyProject* level, KyGameConfig* config) : KyBaseGame(
                 buildResults();
             };
         } else if (s->name == "PostGame") {
-            s->onEnter = [this] { setCurrentHud("PostGame"); };
+            // The results come before the result screen, which pays by them.
+            s->onEnter = [this] {
+                buildResults();
+                setCurrentHud("PostGame");
+            };
             s->onTick = [this](float dt) {
                 updateTimers(dt);
                 buildResults();

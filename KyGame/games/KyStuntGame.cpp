@@ -18,7 +18,11 @@ KyStuntGame::KyStuntGame(KyProject* level, KyGameConfig* config) : KyBaseGame(le
             s->onEnter = [this] { setCurrentHud("Game"); };
             s->onTick = [this](float dt) { stuntTick(dt); };
         } else if (s->name == "PostStory" || s->name == "PostGame") {
-            if (s->name == "PostGame") s->onEnter = [this] { setCurrentHud("PostGame"); };
+            // The results come before the result screen, which pays by them.
+            if (s->name == "PostGame") s->onEnter = [this] {
+                buildResults();
+                setCurrentHud("PostGame");
+            };
             s->onTick = [this](float dt) {
                 updateTimers(dt);
                 buildResults();

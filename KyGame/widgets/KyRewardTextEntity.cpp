@@ -133,10 +133,15 @@ void KyRewardTextEntity::credit(int32_t amount) {
             m_script->fire("LevelUp");
         }
     }
+    // What the finished event still owes shrinks by as much, so a save
+    // made now holds each part once: credited or owed.
+    game->takePendingReward(m_type, amount);
 }
 
 void KyRewardTextEntity::finish() {
-    // What was credited reaches disk now rather than at the next save.
+    // What was credited reaches disk now rather than at the next save; the
+    // event owes nothing more of this kind.
+    if (KyGameManager* game = KyGameManager::instance()) game->clearPendingReward(m_type);
     KyStorageManager* storage = KyStorageManager::instance();
     const bool saved = storage && storage->save(true);
     kyLog("reward: %s %d credited%s\n", rewardTypeName(m_type), int(m_shown), saved ? ", saved" : "");

@@ -12,7 +12,10 @@
 // "[[REWARD_EXPERIENCE]]" replaced by the shown amount ("1,000").
 //
 // When the count is done (reached or skipped) the profile is saved, so a
-// reward already credited survives a crash on the result screen.
+// reward already credited survives a crash on the result screen; each
+// credit also takes its amount off what the finished event still owes
+// (KyGameManager's pending rewards), and the end of the count clears what
+// is left of its kind.
 // Main thread only.
 #include "KyGameTextBaseEntity.h"
 

@@ -1,5 +1,7 @@
 #include "KyProject.h"
 
+#include "KyLog.h"
+
 #include "KyBakedData.h"
 #include "KyEntity.h"
 #include "KyEntityFactory.h"
@@ -59,7 +61,10 @@ bool KyProject::createRootEntity(const KyFastContainer& projectRoot, const std::
     releaseRootEntity();
     KyEntityFactory* factory = KyEntityFactory::instance();
     KyEntity* root = factory ? factory->createEntity(type.c_str()) : nullptr;
-    if (!root) return false;
+    if (!root) {
+        kyLog("KyProject %s: no root entity: unknown entity type %s\n", name.c_str(), type.c_str());
+        return false;
+    }
     m_root = root;
     root->setName(name);
     root->load(rootEntity["data"]);

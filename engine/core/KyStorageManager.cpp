@@ -109,8 +109,22 @@ bool KyStorageManager::loadUserData(const void* data, uint32_t size) {
     return ok;
 }
 
+bool KyStorageManager::releaseSaves() {
+    if (m_saveHolds <= 0) return true;
+    if (--m_saveHolds > 0 || !m_heldSave) return true;
+    m_heldSave = false;
+    const bool cloud = m_heldCloud;
+    m_heldCloud = false;
+    return save(cloud);
+}
+
 bool KyStorageManager::save(bool cloud) {
     if (!m_savingEnabled) return true;
+    if (m_saveHolds > 0) {
+        m_heldSave = true;
+        m_heldCloud = m_heldCloud || cloud;
+        return true;
+    }
     broadcast("OnStorageManagerSave");
     if (!m_gameInterface) return true;
 

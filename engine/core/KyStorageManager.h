@@ -60,6 +60,15 @@ public:
     // False when a blob could not be built or the back end's write failed.
     bool save(bool cloud);
 
+    // Saves asked for while a hold is on are written once, when the last
+    // hold is let go: a change made in steps (a race's result, its unlocks
+    // and rewards) reaches disk whole or not at all. Holds nest; releasing
+    // without a hold does nothing.
+    void holdSaves() { ++m_saveHolds; }
+    // True unless the save it wrote failed.
+    bool releaseSaves();
+    bool areSavesHeld() const { return m_saveHolds > 0; }
+
     // Read a blob into the document, then broadcast
     // "OnStorageManagerSharedDataChanged" / "OnStorageManagerUserDataChanged"
     // whether it read or not. False when the blob was rejected: a bad header
@@ -96,4 +105,7 @@ private:
     bool m_cloudSaveInFlight = false;
     bool m_cloudSavePending = false;
     bool m_savingEnabled = false;
+    int32_t m_saveHolds = 0;
+    bool m_heldSave = false;
+    bool m_heldCloud = false;
 };

@@ -2,6 +2,7 @@
 
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineKey.h"
 #include "KyTimelineLayer.h"
@@ -74,7 +75,13 @@ void KyTimeline::load(const KyFastContainer& data) {
         for (int i = 0; i < layers.size(); ++i) {
             const KyFastContainer element = layers[i];
             KyTimelineLayer* layer = factory->createLayer(this, element["LayerType"].asCString());
-            if (!layer) continue;
+            if (!layer) {
+                kyLog("KyTimeline: a layer left out: unknown layer type %s\n",
+                      element["LayerType"].getType() == KyJsonContainer::kString
+                          ? element["LayerType"].asCString()
+                          : "(none)");
+                continue;
+            }
             addLayer(layer);
             layer->load(element);
         }

@@ -2,6 +2,7 @@
 
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineTrack.h"
 
@@ -25,7 +26,13 @@ void KyTimelineLayer::load(const KyFastContainer& data) {
         for (int i = 0; i < tracks.size(); ++i) {
             const KyFastContainer element = tracks[i];
             KyTimelineTrack* track = factory->createTrack(this, element["TrackType"].asCString());
-            if (!track) continue;
+            if (!track) {
+                kyLog("KyTimelineLayer: a track left out: unknown track type %s\n",
+                      element["TrackType"].getType() == KyJsonContainer::kString
+                          ? element["TrackType"].asCString()
+                          : "(none)");
+                continue;
+            }
             addTrack(track);
             track->load(element);
         }

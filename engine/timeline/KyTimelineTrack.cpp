@@ -2,6 +2,7 @@
 
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineKey.h"
 #include "KyTimelineLayer.h"
@@ -49,7 +50,13 @@ void KyTimelineTrack::load(const KyFastContainer& data) {
         for (int i = 0; i < keys.size(); ++i) {
             const KyFastContainer element = keys[i];
             KyTimelineKey* key = factory->createKey(this, element["KeyType"].asCString());
-            if (!key) continue;
+            if (!key) {
+                kyLog("KyTimelineTrack: a key left out: unknown key type %s\n",
+                      element["KeyType"].getType() == KyJsonContainer::kString
+                          ? element["KeyType"].asCString()
+                          : "(none)");
+                continue;
+            }
             addKey(key);
             key->load(element);
         }

@@ -56,3 +56,21 @@ TEST(TutorialRun, LessonsWaitForTheKeysThenTheLogicMakesTheBoatDoThem) {
     at = after(o, "KyTutorialGame: FinishGame\n", at);
     EXPECT_NE(after(o, "game mode: FrontEnd\n", at), std::string::npos) << "the tutorial finishes\n" << o;
 }
+
+// Headless with no keys, the line pilot in the player's seat answers each
+// lesson while it waits, and the tutorial ends back on the front end.
+TEST(TutorialRun, TheLinePilotAloneTakesBothLessonsAndTheTutorialEnds) {
+    if (!finishNodeBuilt()) GTEST_SKIP() << "no finish-game node in this build: the tutorial cannot end itself";
+    const RunResult r = runOstrel("--Event=Tutorial1 --Races=1 --Autopilot=Input --Laps=1 --fixed-step=0.0666667 "
+                                  "--draw-every=1000 --frames 3000 --WindowSize=320x180 --GraphicsLevel=Low --RootPath=" +
+                                  std::string(KY_BINARY_DIR) + "/content");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string& o = r.output;
+    size_t at = o.find("action: Games/Sample_Tutorial KyTutorialGame");
+    for (const char* step : {"tutorial: the boats wait\n", "tutorial: the boat boosts\n", "tutorial: the boats wait\n",
+                             "tutorial: the boat does the stunt Spin\n", "KyTutorialGame: FinishGame\n",
+                             "game mode: FrontEnd\n"}) {
+        at = after(o, step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << o;
+    }
+}

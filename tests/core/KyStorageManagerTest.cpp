@@ -320,3 +320,33 @@ TEST_F(StorageTest, BackEndAttachesForItsLifetime) {
     delete b;
     EXPECT_EQ(sm->getGameInterface(), nullptr);
 }
+
+// Saves asked for under a hold become one write, of the document as it is
+// when the last hold goes; a hold with no save asked for writes nothing.
+TEST_F(StorageTest, HeldSavesAreWrittenOnceWhenTheLastHoldGoes) {
+    attach();
+    sm->holdSaves();
+    sm->getUserData()["Game"]["Level"].putValue(1);
+    EXPECT_TRUE(sm->save(false));
+    sm->holdSaves();  // nested
+    sm->getUserData()["Game"]["Level"].putValue(2);
+    EXPECT_TRUE(sm->save(true));
+    EXPECT_TRUE(sm->releaseSaves());
+    EXPECT_TRUE(backEnd.saves.empty()) << "still held";
+    sm->getUserData()["Game"]["Level"].putValue(3);
+    EXPECT_TRUE(sm->releaseSaves());
+    ASSERT_EQ(backEnd.saves.size(), 1u);
+    KyJsonContainer user;
+    const auto& s = backEnd.saves[0];
+    ASSERT_TRUE(KyStorageManager::readBlob(s.user.data(), uint32_t(s.user.size()), user));
+    EXPECT_EQ(user["Game"]["Level"].asInt(), 3);
+    EXPECT_EQ(backEnd.clouds.size(), 1u) << "one of the held saves asked for the cloud";
+    EXPECT_FALSE(sm->areSavesHeld());
+
+    sm->holdSaves();
+    EXPECT_TRUE(sm->releaseSaves());
+    EXPECT_TRUE(sm->releaseSaves()) << "a release without a hold does nothing";
+    EXPECT_EQ(backEnd.saves.size(), 1u);
+    EXPECT_TRUE(sm->save(false)) << "and saving goes on unheld";
+    EXPECT_EQ(backEnd.saves.size(), 2u);
+}

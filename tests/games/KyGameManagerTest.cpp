@@ -369,3 +369,42 @@ TEST_F(GameManagerTest, GameServicesSignInOnceAndGrantAchievementDecals) {
     services->unlockAchievement(6);
     EXPECT_EQ(services->unlocked, (std::vector<std::string>{"ACH_06"}));
 }
+
+// What a finished event still owes is saved with the profile, shrinks with
+// each credit and is paid in full when a profile comes back still owing it
+// (the program ended while the result screen counted); nothing is owed
+// twice and nothing but an owed amount is written.
+TEST_F(GameManagerTest, OwedRewardsAreSavedShrinkAsCreditedAndArePaidWhenTheProfileComesBack) {
+    ASSERT_TRUE(storage->save(false));
+    EXPECT_FALSE(static_cast<const KyJsonContainer&>(user())["Game"].hasMember("PendingRewards"));
+
+    game->setPendingRewards(130, 120);
+    game->currency().earned += 50;  // part of the count credited
+    game->takePendingReward(0, 50);
+    game->takePendingReward(1, 500);  // more than owed: nothing left
+    EXPECT_EQ(game->getPendingReward(0), 80);
+    EXPECT_EQ(game->getPendingReward(1), 0);
+    ASSERT_TRUE(storage->save(false));
+
+    // The save as a restart would find it.
+    game->loadProfile();
+    EXPECT_EQ(game->currency().earned, 130) << "50 credited before, 80 owed";
+    EXPECT_EQ(game->getExperience(), 0);
+    EXPECT_EQ(game->getPendingReward(0), 0);
+    ASSERT_TRUE(storage->save(false));
+    EXPECT_FALSE(static_cast<const KyJsonContainer&>(user())["Game"].hasMember("PendingRewards"));
+    game->loadProfile();
+    EXPECT_EQ(game->currency().earned, 130) << "paid once";
+
+    // Owed experience crosses its level as a count would.
+    game->setPendingRewards(0, 150);
+    ASSERT_TRUE(storage->save(false));
+    game->loadProfile();
+    EXPECT_EQ(game->getExperience(), 150);
+    EXPECT_EQ(game->getLevel(), 2);
+    game->setPendingRewards(10, 10);
+    game->clearPendingReward(0);
+    game->clearPendingReward(1);
+    ASSERT_TRUE(storage->save(false));
+    EXPECT_FALSE(static_cast<const KyJsonContainer&>(user())["Game"].hasMember("PendingRewards"));
+}
