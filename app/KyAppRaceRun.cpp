@@ -4,6 +4,7 @@
 #include "KyBaseGame.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
+#include "KyConfigManager.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFrontEndGameMode.h"
@@ -12,11 +13,14 @@
 #include "KyGameGfxUtil.h"
 #include "KyGameModeManager.h"
 #include "KyGameUtil.h"
+#include "KyGfxUtil.h"
 #include "KyHash.h"
 #include "KyInputManager.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyParams.h"
+#include "KyPfx.h"
+#include "KyPfxManager.h"
 #include "KyRacer.h"
 #include "KyRand.h"
 #include "KyRigidBody.h"
@@ -209,6 +213,14 @@ void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down)
         pushMouse(in.kind, in.x, in.y);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::Shot) {
         g_run->shotRequested = true;
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::Setting) {
+        KyConfigManager* config = KyConfigManager::instance();
+        if (config && config->findBool(in.setting.c_str())) {
+            config->setBool(in.setting.c_str(), in.on);
+            kyLog("race run: %s %s\n", in.setting.c_str(), in.on ? "on" : "off");
+        } else {
+            kyLog("race run: no switch %s in the configuration\n", in.setting.c_str());
+        }
     } else if (in.kind == KyAppRaceRun::ScriptedInput::SignOut) {
         // The platform signs the player out, as a lost connection would.
         if (KyGameServicesManager* services = KyGameServicesManager::instance()) {
@@ -376,7 +388,7 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
         error = "KeyScript=" + value +
                     " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Pad2:BUTTON, Press:X/Y, "
-                    "Move:X/Y, Release:X/Y, FocusLost, FocusGained, Shot or SignOut)";
+                    "Move:X/Y, Release:X/Y, FocusLost, FocusGained, Shot, SignOut or Set:KEY=On|Off)";
         return false;
     }
     if (launch.lookup("Autopilot", value)) {
@@ -456,6 +468,14 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
             in.kind = ScriptedInput::Shot;
         } else if (what == "SignOut") {
             in.kind = ScriptedInput::SignOut;
+        } else if (what.rfind("Set:", 0) == 0) {
+            const size_t equals = what.find('=');
+            if (equals == std::string::npos || equals == 4) return false;
+            const std::string value = what.substr(equals + 1);
+            if (value != "On" && value != "Off") return false;
+            in.kind = ScriptedInput::Setting;
+            in.setting = what.substr(4, equals - 4);
+            in.on = value == "On";
         } else if (what.rfind("Press:", 0) == 0 || what.rfind("Move:", 0) == 0 || what.rfind("Release:", 0) == 0) {
             const size_t sep = what.find(':');
             in.kind = what[0] == 'P' ? ScriptedInput::MousePress
@@ -539,6 +559,24 @@ void KyAppRaceRun::applyToRace(const Options& options, int& lapCount, KyJsonCont
         KyJsonContainer& type = boats[i]["Properties"]["DriverType"];
         if (type.getType() == KyJsonContainer::kString && type.asString() == "Human") type.putValue("AI");
     }
+}
+
+std::string KyAppRaceRun::formatPools() {
+    std::string line = "pools:";
+    if (const KyPfx* pfx = KyPfx::instance()) {
+        const KyPfxResources& r = pfx->getResources();
+        const std::pair<const char*, KyPfxResources::Pool> pools[] = {{"systems", KyPfxResources::kSystems},
+                                                                       {"patterns", KyPfxResources::kPatterns},
+                                                                       {"processes", KyPfxResources::kProcesses},
+                                                                       {"particles", KyPfxResources::kParticles}};
+        for (const auto& [name, pool] : pools)
+            line += " " + std::string(name) + " " + std::to_string(r.getPeakUsedCount(pool)) + "/" +
+                    std::to_string(r.getCount(pool)) + ",";
+    }
+    if (const KyPfxManager* manager = KyPfxManager::instance())
+        line += " entities " + std::to_string(manager->getPeakActiveCount()) + "/" +
+                std::to_string(manager->getPoolSize()) + ";";
+    return line + " scratch pad drops " + std::to_string(KyGfxUtil::getScratchPadDrops()) + "\n";
 }
 
 std::string KyAppRaceRun::formatResults(const KyBaseGame& game) {
@@ -717,6 +755,7 @@ void KyAppRaceRun::tick() {
             g_run->resultsAt = std::chrono::steady_clock::now();
             logFinishTimes();
         }
+        kyLog("%s", formatPools().c_str());
     }
     if (g_run->options.timedEnd && !g_run->endSent &&
         fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {

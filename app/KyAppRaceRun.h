@@ -52,7 +52,7 @@ class KyAppRaceRun {
 public:
     enum class Autopilot { None, Ai, Input, Keys };
     struct ScriptedInput {
-        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut, PadButton, MousePress, MouseMove, MouseRelease };
+        enum Kind { Key, FocusLost, FocusGained, Shot, SignOut, PadButton, MousePress, MouseMove, MouseRelease, Setting };
         long pass = 0;
         Kind kind = Key;
         int scancode = 0;  // SDL scancode of a key; SDL controller button of a pad button
@@ -60,6 +60,8 @@ public:
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
         int pad = 0;  // which virtual pad a pad button presses: "Pad:" 0, "Pad2:" 1
+        std::string setting;  // "Set:KEY=On|Off": the ConfigDB switch set, to `on`
+        bool on = false;
     };
     struct Options {
         int laps = 0;  // 0: the event's own
@@ -95,6 +97,11 @@ public:
     // One line per racer in place order: "results: 1. Name 1:02.35", "DNF"
     // for a racer who did not finish and "-" for one still on the course.
     static std::string formatResults(const KyBaseGame& game);
+    // The particle pools' high-water marks since start-up against their sizes
+    // and the draws that left geometry out for want of scratch pad:
+    // "pools: systems 12/1024, patterns ..., processes ..., particles ...,
+    // entities 3/64; scratch pad drops 0".
+    static std::string formatPools();
     // With the option traceState, once a frame while a race game runs (tick
     // phase PreDecision: the physics step is joined and the next one not yet
     // started): "state: N T hash H rand R" (N: frames traced so far, T: the

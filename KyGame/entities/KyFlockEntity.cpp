@@ -73,6 +73,7 @@ void flockDrawSprites(void* data) {
     shaders.set3dXyzUvColTexture(h.texture ? h.texture : util->getWhiteTexture());
     auto* out = reinterpret_cast<KyFlockVertex*>(KyGfxUtil::getScratchPad(1));
     const int32_t count = std::min(h.count, kFlockMaxQuads);
+    if (count < h.count) KyGfxUtil::countScratchPadDrop();
     for (int32_t i = 0; i < count; ++i) {
         KyFlockEntity::Sprite s;
         std::memcpy(static_cast<void*>(&s), &sprites[i], sizeof(s));

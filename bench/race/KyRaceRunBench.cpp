@@ -12,6 +12,11 @@
 //   the main menu's frame (the carousel, its texts and buttons over the
 //     front end's scene) against the bare loop's frame, and the front
 //     end's peak resident memory against the bare loop's process
+//   the race view at 1280x720 under Xvfb on the software renderer at the
+//     Ultra level with every effect on against every "Effects/..." and
+//     "Water/..." switch off (the key script's Set: entries on the
+//     program's first pass), and the peak resident memory of a headless
+//     race the same two ways
 //   the race view at each graphics level against the peer racer's two
 //     renderers (Debian's supertuxkart), all at 1280x720 under Xvfb on the
 //     software renderer, one after the other; run the executable under
@@ -233,13 +238,55 @@ std::string onXvfb(const std::string& inner) {
            " xvfb-run -a -s '-screen 0 1280x720x24' timeout --foreground -s KILL " + secs + " " + inner;
 }
 
-double ourFramesPerSecond(const char* level) {
+double ourFramesPerSecond(const char* level, const std::string& extra = std::string()) {
     // One "state: N T hash H rand R" line per race frame pass (the boats'
     // lines follow it); every pass is drawn.
     const std::string command = std::string("'") + KY_OSTREL_PATH + "' --RootPath='" + KY_BINARY_DIR +
                                 "/content' --Autopilot=AI --WindowSize=1280x720 --trace-state --GraphicsLevel=" +
-                                level;
+                                level + extra;
     return framesPerSecondOfLines(onXvfb(command), " hash ");
+}
+
+// Every effect switch of ConfigDB off from the program's first pass.
+std::string effectsOffScript() {
+    const char* keys[] = {"Effects/AntiAlias", "Effects/ColorCorrection", "Effects/HBAO",       "Effects/HeatHaze",
+                          "Effects/LensWater", "Effects/RadialBlur",      "Effects/SoftParticles", "Effects/UnderwaterBlur",
+                          "Water/NormalMap",   "Water/Reflection",        "Water/Refraction",   "Water/Wakes"};
+    std::string script = " --KeyScript=";
+    const char* separator = "";
+    for (const char* key : keys) {
+        script += std::string(separator) + "@1:Set:" + key + "=Off";
+        separator = ",";
+    }
+    return script;
+}
+
+void BM_RaceViewEffectsOnAgainstOff(benchmark::State& state) {
+    if (!haveCommand("xvfb-run")) {
+        state.SkipWithError("xvfb-run is not installed");
+        return;
+    }
+    double on = -1, off = -1;
+    ProgramTimes memOn, memOff;
+    for (auto _ : state) {
+        on = ourFramesPerSecond("Ultra");
+        off = ourFramesPerSecond("Ultra", effectsOffScript());
+        const std::vector<std::string> race{"--frames", "300", "--fixed-step=0.0333333", "--draw-every=5",
+                                            "--GraphicsLevel=Ultra"};
+        memOn = runProgram(race);
+        std::vector<std::string> bare = race;
+        bare.push_back(effectsOffScript().substr(1));
+        memOff = runProgram(bare);
+    }
+    if (!check(state, on > 0 && off > 0, "a race run on Xvfb gave no frames") ||
+        !check(state, memOn.ok && memOff.ok && memOn.peakKb > 0 && memOff.peakKb > 0, "a headless race did not run"))
+        return;
+    state.counters["effects_on_fps"] = on;
+    state.counters["effects_off_fps"] = off;
+    state.counters["on_over_off_fps"] = on / off;
+    state.counters["effects_on_peak_mb"] = memOn.peakKb / 1024.0;
+    state.counters["effects_off_peak_mb"] = memOff.peakKb / 1024.0;
+    state.counters["on_over_off_peak"] = double(memOn.peakKb) / double(memOff.peakKb);
 }
 
 // A fresh home for the peer with its settings written by a first run
@@ -465,6 +512,7 @@ BENCHMARK(BM_PeakResidentMemoryOfARace)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_MainMenuFrameAgainstBareLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PeakResidentMemoryOfTheFrontEnd)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RaceViewLevelsAgainstPeer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RaceViewEffectsOnAgainstOff)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     g_self = argv[0];

@@ -12,6 +12,7 @@
 #include "KyVertexBuffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -23,6 +24,7 @@ constexpr const char* kSceneComplexity = "Gfx/SceneComplexity";
 constexpr const char* kModelComplexity = "Gfx/ModelComplexity";
 
 alignas(16) uint8_t g_scratchPads[KyGfxUtil::kScratchPadSlots][KyGfxUtil::kScratchPadBytes];
+std::atomic<uint32_t> g_scratchPadDrops{0};
 
 struct ClearData {
     uint32_t flags;
@@ -226,6 +228,10 @@ const uint16_t* KyGfxUtil::getQuadIndices(int32_t quads) {
 uint8_t* KyGfxUtil::getScratchPad(int slot) {
     return slot >= 0 && slot < kScratchPadSlots ? g_scratchPads[slot] : nullptr;
 }
+
+void KyGfxUtil::countScratchPadDrop() { g_scratchPadDrops.fetch_add(1, std::memory_order_relaxed); }
+
+uint32_t KyGfxUtil::getScratchPadDrops() { return g_scratchPadDrops.load(std::memory_order_relaxed); }
 
 bool KyGfxUtil::setDefaultRenderStates() {
     KyGfx* gfx = KyGfx::instance();

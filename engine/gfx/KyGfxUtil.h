@@ -86,6 +86,11 @@ public:
     int32_t getQuadIndexCount() const { return int32_t(m_quadIndices.size()); }
     // 16-byte aligned, 256 KB, holding nothing between uses. Null for other slots.
     static uint8_t* getScratchPad(int slot);
+    // Draws that left out geometry (queued nothing, or cut their count)
+    // because it would not fit a scratch block: counted from any thread
+    // since start-up.
+    static void countScratchPadDrop();
+    static uint32_t getScratchPadDrops();
 
     bool setDefaultRenderStates();
     void submitClearCommand(uint32_t flags, const KyColor& color, float depth, uint32_t sequence);

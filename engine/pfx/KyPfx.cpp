@@ -236,7 +236,11 @@ KyPfxSystemInstance* KyPfx::createSystemInstance(const char* path) {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     if (!path || !*path) return nullptr;
     KyPfxNode* node = findNode("", path);
-    if (!node || !node->isA<KyPfxSystem>()) return nullptr;
+    if (!node || !node->isA<KyPfxSystem>()) {
+        // The effect is left out; its name is logged the first time.
+        if (m_reportedMissing.insert(path).second) kyLog("KyPfx: no particle system \"%s\"\n", path);
+        return nullptr;
+    }
     KyPfxSystemInstance* instance = m_resources->allocateSystemInstance(static_cast<const KyPfxSystem*>(node));
     if (!instance) return nullptr;
     if (!instance->create()) {

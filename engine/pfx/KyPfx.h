@@ -20,6 +20,7 @@
 #include "KyThreadCheck.h"
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,6 +101,8 @@ private:
     std::unique_ptr<KyPfxQuadShader> m_quadShader;
     std::unique_ptr<KyPfxTrailShader> m_trailShader;
     std::map<std::string, KyPfxGroup*, std::less<>> m_groups;
+    // Paths asked for that name no loaded system, each logged once.
+    std::set<std::string, std::less<>> m_reportedMissing;
     bool m_tickRegistered = false;
     bool m_serviceInstalled = false;
     KyThreadCheck m_threadCheck;

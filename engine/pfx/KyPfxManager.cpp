@@ -6,6 +6,7 @@
 #include "KyPfxSystemInstance.h"
 #include "KyTickManager.h"
 
+#include <algorithm>
 #include <bit>
 
 KyPfxManager::~KyPfxManager() { destroyPool(); }
@@ -37,6 +38,7 @@ void KyPfxManager::destroyPool() {
 void KyPfxManager::setPoolSize(int32_t count) {
     if (count < 0) count = 0;
     m_poolSize = count;
+    m_peakActive = 0;
     while (m_free.getCount() < count) m_free.pushTail(new KyPfxEntity());
     while (m_free.getCount() > count) m_free.popTail()->removeRef();
     // The smallest power of two not below the count, minus 1.
@@ -61,6 +63,7 @@ uint32_t KyPfxManager::createEntity(const char* path) {
     entity->setSystemInstance(system);
     entity->postLoad();
     m_active.pushTail(entity);
+    m_peakActive = std::max(m_peakActive, m_active.getCount());
     uint32_t generation = entity->getGeneration() + 1u;
     if (generation > m_maxGeneration || generation == 0) generation = 1;
     entity->setGeneration(generation);

@@ -51,6 +51,8 @@ public:
 
     int32_t getPoolSize() const { return m_poolSize; }
     int32_t getActiveCount() const { return m_active.getCount(); }
+    // The most entities active at once since the pool was last sized.
+    int32_t getPeakActiveCount() const { return m_peakActive; }
     int32_t getFreeCount() const { return m_free.getCount(); }
     uint32_t getIndexMask() const { return m_indexMask; }
     uint32_t getGenerationShift() const { return m_generationShift; }
@@ -61,6 +63,7 @@ private:
     void destroyPool();
 
     int32_t m_poolSize = 0;
+    int32_t m_peakActive = 0;
     std::vector<KyPfxEntity*> m_slots;
     uint32_t m_indexMask = 0;
     uint32_t m_generationShift = 0;

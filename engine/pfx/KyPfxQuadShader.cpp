@@ -178,6 +178,7 @@ void KyPfxQuadShader::submit(const KyGfxDrawParams& params, const KyPfxQuadPatte
     if (!sort || !camera || !isLoaded()) return;
     // Particles past the drawn count would be copied only to be dropped.
     const int count = collect(*camera, instance, nullptr, kMaxDrawn);
+    if (count == kMaxDrawn && instance.getParticleCount() > kMaxDrawn) KyGfxUtil::countScratchPadDrop();
     if (count == 0) return;
     const KyPfxQuadPattern& pattern = *instance.getQuadPattern();
     const KyPfxSystemInstance& system = *instance.getSystemInstance();

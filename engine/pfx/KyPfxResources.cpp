@@ -8,6 +8,7 @@
 #include "KyPfxOrbitQuadPatternInstance.h"
 #include "KyPfxProcessInstance.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <new>
@@ -76,6 +77,7 @@ void* KyPfxResources::take(Pool pool) {
     FreeSlot* slot = p.free.popTail();
     if (!slot) return nullptr;
     p.used[size_t(slotIndex(pool, slot))] = 1;
+    p.peak = std::max(p.peak, p.count - p.free.getCount());
     slot->~FreeSlot();
     return slot;
 }

@@ -64,6 +64,8 @@ public:
     int32_t getCount(Pool pool) const { return m_pools[pool].count; }
     int32_t getFreeCount(Pool pool) const { return m_pools[pool].free.getCount(); }
     int32_t getUsedCount(Pool pool) const { return getCount(pool) - getFreeCount(pool); }
+    // The most slots of the pool in use at once since it was configured.
+    int32_t getPeakUsedCount(Pool pool) const { return m_pools[pool].peak; }
     // Rounded slot size in bytes.
     int32_t getSlotSize(Pool pool) const { return m_pools[pool].slotSize; }
     const Config& getConfig() const { return m_config; }
@@ -87,6 +89,7 @@ private:
         std::unique_ptr<uint8_t[], SlotBlock> memory;
         int32_t count = 0;
         int32_t slotSize = 0;
+        int32_t peak = 0;
         KyList<FreeSlot> free;
         std::vector<uint8_t> used;  // one flag per slot
     };

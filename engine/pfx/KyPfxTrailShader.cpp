@@ -146,6 +146,7 @@ void KyPfxTrailShader::submit(const KyGfxDrawParams& params, const KyPfxTrailPat
     const KyPfxTrailPattern& pattern = *instance.getTrailPattern();
     const KyPfxSystemInstance& system = *instance.getSystemInstance();
     const int count = std::min<int>(points, kMaxDrawn);
+    if (count < points) KyGfxUtil::countScratchPadDrop();
     const uint32_t bytes = uint32_t(sizeof(CommandHeader) + sizeof(Point) * size_t(count));
     auto* block = static_cast<uint8_t*>(sort->allocateCommandData(bytes, 16));
     if (!block) return;

@@ -42,6 +42,7 @@ void KyFlotsamManager::submitBuckets() {
 void KyFlotsamManager::drawBucket(void* data) {
     const auto* header = static_cast<const KyFoliageBatchHeader*>(data);
     const uint32_t n = header->count;
+    if (n > KyFoliageLimits::kMaxColorQuads) KyGfxUtil::countScratchPadDrop();
     if (n == 0 || n > KyFoliageLimits::kMaxColorQuads) return;
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();

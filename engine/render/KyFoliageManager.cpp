@@ -150,6 +150,7 @@ void KyFoliageManager::submitShadowBuckets(const KyGfxDrawShadowParams& params) 
 void KyFoliageManager::drawBucket(void* data) {
     const auto* header = static_cast<const KyFoliageBatchHeader*>(data);
     const uint32_t n = header->count;
+    if (n > KyFoliageLimits::kMaxColorQuads) KyGfxUtil::countScratchPadDrop();
     if (n == 0 || n > KyFoliageLimits::kMaxColorQuads) return;
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();
@@ -169,6 +170,7 @@ void KyFoliageManager::drawBucket(void* data) {
 void KyFoliageManager::drawShadowBucket(void* data) {
     const auto* head = static_cast<const KyFoliageShadowBatchHeader*>(data);
     const uint32_t n = head->header.count;
+    if (n > KyFoliageLimits::kMaxShadowQuads) KyGfxUtil::countScratchPadDrop();
     if (n == 0 || n > KyFoliageLimits::kMaxShadowQuads) return;
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();

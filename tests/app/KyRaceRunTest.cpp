@@ -89,10 +89,20 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_EQ(pads[0].scancode, int(SDL_CONTROLLER_BUTTON_A));
     EXPECT_EQ(pads[1].pad, 1);
     EXPECT_EQ(pads[1].scancode, int(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    // Switches of the configuration, off and on again.
+    std::vector<In> switches;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript("@1:Set:Water/Reflection=Off,7:Set:Effects/HeatHaze=On", switches));
+    ASSERT_EQ(switches.size(), 2u);
+    EXPECT_EQ(switches[0].kind, In::Setting);
+    EXPECT_EQ(switches[0].setting, "Water/Reflection");
+    EXPECT_FALSE(switches[0].on);
+    EXPECT_EQ(switches[1].setting, "Effects/HeatHaze");
+    EXPECT_TRUE(switches[1].on);
     // A refused script leaves the one read before untouched.
     for (const char* bad : {"", "Escape", ":Escape", "x:Escape", "-1:Escape", "5:", "5:Alt+", "5:NoSuchKey",
                             "5:Escape,", "9:Escape,5:Escape", "5:Escape;6:Escape", "99999999999:Escape", "5:Pad2:",
-                            "5:Pad3:a", "5:Pad2:nothing"}) {
+                            "5:Pad3:a", "5:Pad2:nothing", "5:Set:", "5:Set:=On", "5:Set:Water/Wakes",
+                            "5:Set:Water/Wakes=1", "5:Set:Water/Wakes=on"}) {
         EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, script)) << bad;
         EXPECT_EQ(script.size(), 6u) << bad;
     }

@@ -35,7 +35,8 @@ crosses it.
 The lamps glow in their colour once lit, every line marker carries an
 amber beacon, an invisible shed on the jetty hides the glows behind it
 from the camera, and a low sun ahead of the grid glares with its lens
-flare; boats and the shed hide the glows and the sun.
+flare; boats and the shed hide the glows and the sun. The water mirrors the
+gantry, its lamps, the glows and the sun.
 A hot exhaust on the jetty's deck makes the air shimmer above it (an
 invisible heat-haze column), and a spray curtain hangs across the course a
 sixth of the way round: falling spray, and a lens-water emitter that runs
@@ -385,9 +386,11 @@ def plugs(name, targets):
         {"EntityName": entity, "PlugName": plug} for entity, plug in targets]}}}}
 
 
-def static_model(name, model, position, heading=0.0, scale=1.0):
+def static_model(name, model, position, heading=0.0, scale=1.0, reflect=False):
     components = transform(position, heading, (scale, scale, scale))
     components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": model}}
+    if reflect:
+        components["Ky3dDrawStaticModelComponent"]["Properties"]["Reflect"] = True
     return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
 
 
@@ -398,12 +401,13 @@ def start_lights(steps, line_x=RADIUS):
     green."""
     base = "Root/StartLights/"
     count = len(steps)
-    children = [static_model("Gantry", GANTRY_MODEL, (line_x, 0.0, 0.0))]
+    # The gantry and its lamps stand over the water, which mirrors them.
+    children = [static_model("Gantry", GANTRY_MODEL, (line_x, 0.0, 0.0), reflect=True)]
     for k in range(count):
         x = line_x + (k - (count - 1) / 2.0) * LAMP_SPACING
         components = transform((x, LAMP_Y, LAMP_HEIGHT), 0.0)
         components["Ky3dDrawStaticModelComponent"] = {"Properties": {
-            "Model Asset": LAMP_MODEL, "Color": color(LAMP_OFF), "Ambient Color": color(LAMP_OFF)}}
+            "Model Asset": LAMP_MODEL, "Color": color(LAMP_OFF), "Ambient Color": color(LAMP_OFF), "Reflect": True}}
         children.append({"type": "KyPropEntity", "name": "Lamp%d" % (k + 1), "data": {"Components": components}})
 
     def setter(name, rgb, lamps):
@@ -455,10 +459,15 @@ def lamp_glow_sequence(steps):
     return children
 
 
+# The glows and the sun show in the water's reflection too.
+REFLECTED = {"Ky3dDrawComponent": {"Properties": {"Reflect": True}}}
+
+
 def corona(name, position, heading, props):
     props = dict({"Texture Name": GLOW_TEXTURE}, **props)
-    return {"type": "KyCoronaEntity", "name": name,
-            "data": {"Properties": props, "Components": transform(position, heading)}}
+    components = transform(position, heading)
+    components.update(REFLECTED)
+    return {"type": "KyCoronaEntity", "name": name, "data": {"Properties": props, "Components": components}}
 
 
 def sun_rotations():
@@ -505,6 +514,7 @@ def glows(steps):
     children.append({"type": "KyCoronaOccluderEntity", "name": "JettyShed", "data": {"Components": shed}})
     (sun_x, heading), (flare_x, _) = sun_rotations()
     sun = {"KyTransformComponent": {"Properties": {"Rotation": {"X": num(sun_x), "Y": 0.0, "Z": num(heading)}}}}
+    sun.update(REFLECTED)
     children.append({"type": "KyDirectionalCoronaEntity", "name": "Sun",
                      "data": {"Properties": {"Texture Name": GLOW_TEXTURE, "Texture Size": 14.0,
                                              "Texture Color": {"R": 255, "G": 236, "B": 190, "A": 255}},

@@ -285,8 +285,10 @@ Draw3dLit draw3dSided(const KyColor& color, const KyMatrix& model, const KyMatri
 // Generated geometry must fit scratch block 1: subdivision counts whose
 // vertices and indices would pass it queue nothing.
 bool draw3dFitsScratch(int vertices, int indices, int vertexSize) {
-    return uint64_t(vertices) * uint64_t(vertexSize) + uint64_t(indices) * 2u <= KyGfxUtil::kScratchPadBytes &&
-           vertices <= 65536;
+    const bool fits = uint64_t(vertices) * uint64_t(vertexSize) + uint64_t(indices) * 2u <= KyGfxUtil::kScratchPadBytes &&
+                      vertices <= 65536;
+    if (!fits) KyGfxUtil::countScratchPadDrop();
+    return fits;
 }
 }  // namespace
 

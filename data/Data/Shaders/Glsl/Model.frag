@@ -3,7 +3,8 @@
 // the instance colour. Scene-lit materials let the baked sun visibility
 // (alpha) gate the key light and add the baked light of the level's lights.
 // Sky materials are unlit: the tint overhead, fading to a pale haze at the
-// horizon and a little darker below it.
+// horizon and a little darker below it; with SkyClouds the clouds of the
+// SkyTexture cube (colour, cover in alpha) lie over that gradient.
 //
 // ReceiveShadows: the sun's cascaded shadow map (gShadowMap, through the
 // cascades' gShadowTextureMatrices, the first cascade holding the point)
@@ -39,6 +40,9 @@ in vec4 vBakedLight;
 #endif
 #ifdef Sky
 in vec3 vSkyDirection;
+#endif
+#if defined(Sky) && defined(SkyClouds)
+layout(binding = 4) uniform samplerCube SkyTexture;
 #endif
 #if defined(RECEIVE_SHADOWS) || defined(ENVIRONMENT)
 in vec3 vWorld;
@@ -83,6 +87,11 @@ void main() {
     float up = normalize(vSkyDirection).z;
     vec3 haze = mix(gTint.rgb, vec3(1.0), 0.65);
     vec3 sky = up >= 0.0 ? mix(haze, gTint.rgb, pow(up, 0.6)) : mix(haze, haze * 0.8, min(-up * 4.0, 1.0));
+#ifdef SkyClouds
+    vec3 d = vSkyDirection;
+    vec4 clouds = texture(SkyTexture, vec3(d.x, d.z, -d.y));
+    sky = mix(sky, clouds.rgb, clouds.a);
+#endif
     outColor = vec4(sky, 1.0);
     return;
 #endif
