@@ -18,7 +18,7 @@
 #include <vector>
 
 class KyFastContainer;
-class KyGfxDrawParams;
+struct KyGfxDrawParams;
 class KyJsonContainer;
 class KyTimelineLayer;
 

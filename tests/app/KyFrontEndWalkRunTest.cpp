@@ -36,7 +36,7 @@ struct WalkStep {
 // The first run. A step comes well after the screen it works on has come
 // in (the race ends near pass 890, the career's near 1740, the
 // challenge's near 2640); the results wait for Continue, so late is safe.
-const WalkStep kFirstWalk[] = {
+const WalkStep kFirstRoads[] = {
     {12, "Return"}, {50, "Return"},                                        // logo, title
     {75, "Right"}, {85, "Return"}, {105, "Return"}, {115, "Right"}, {125, "Return"},  // Quick Race, Sample, boat 2
     {950, "Return"},                                                       // the results' Continue
@@ -51,7 +51,7 @@ const WalkStep kFirstWalk[] = {
 const int kFirstFrames = 3000;
 
 // The second run: the main menu opens on Quit, kept with the settings.
-const WalkStep kSecondWalk[] = {
+const WalkStep kSecondRoads[] = {
     {12, "Return"}, {50, "Return"},
     {60, "Left"}, {62, "Left"}, {64, "Left"}, {66, "Left"}, {68, "Left"}, {85, "Return"}, {105, "Return"},  // events
     {125, "Left"}, {140, "Escape"}, {160, "Escape"},
@@ -120,7 +120,7 @@ void walkTheFrontEndTwice(Device device) {
                              "/data' KY_STEAM_USER_ID=1001 KY_STEAM_USER_NAME=Alice");
     };
 
-    const RunResult first = run(kFirstWalk, std::size(kFirstWalk), kFirstFrames);
+    const RunResult first = run(kFirstRoads, std::size(kFirstRoads), kFirstFrames);
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(walkInOrder(first.output, {
         "frontend: screen Screens/Title\n", "frontend: screen Screens/MainMenu\n",
@@ -147,7 +147,7 @@ void walkTheFrontEndTwice(Device device) {
     const fs::path blob = fs::path(home) / "data/Tallowin/Ostrel/Steam/1001/UserData/settings.dat";
     EXPECT_NEAR(savedMusicVolume(blob), 0.7f, 1e-4f) << "0.8 less one step";
 
-    const RunResult second = run(kSecondWalk, std::size(kSecondWalk), kSecondFrames);
+    const RunResult second = run(kSecondRoads, std::size(kSecondRoads), kSecondFrames);
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("KyGameUtil: music volume 0.70"), std::string::npos) << second.output;
     EXPECT_TRUE(walkInOrder(second.output, {
