@@ -54,6 +54,8 @@ KyTexture* KyGameTableTextureHelper::getNumberTexture(int32_t number, const KyCo
 }
 
 KyTextureAsset* KyGameTableTextureHelper::getPlatformTexture(const std::string& name) {
+    // A peer that sent no platform has no icon; asking for "UI/Platforms/" would only log a missing asset.
+    if (name.empty()) return nullptr;
     for (const Platform& p : m_platforms)
         if (p.name == name) return p.asset;
     KyAssetFactory* factory = KyAssetFactory::instance();

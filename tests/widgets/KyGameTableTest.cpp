@@ -466,7 +466,8 @@ TEST_F(TableTest, TheTextureCacheMakesEachKeyOnceNullsIncluded) {
         EXPECT_EQ(cache.getNumberTexture(7, {1, 2, 3, 255}, {4, 5, 7, 255}), nullptr);
         EXPECT_EQ(cache.getNumberCount(), 2u);
         EXPECT_EQ(cache.getPlatformTexture("Steam"), nullptr);
-        EXPECT_EQ(cache.getPlatformCount(), 1u);
+        EXPECT_EQ(cache.getPlatformTexture(""), nullptr);
+        EXPECT_EQ(cache.getPlatformCount(), 1u) << "no platform name is no icon and no lookup";
     }
     KyGameTableTextureHelper::hooks().createDecal = nullptr;
 }
