@@ -431,16 +431,17 @@ void KyBaseGame::updateCheckpoints() {
                 r.nextCheckpoint = track ? track->getNextCheckpointSector(&gate) : nullptr;
                 onCheckpoint(*racer, gate);
                 const bool lapLine = gate.startWaypoint->isLapPoint() || gate.startWaypoint->isFinish();
+                const bool finishes = !racer->isRemote() && finishesAtTheLine();
                 if (laps) {
                     if (lapLine) {
                         if (r.lap >= 1) {
                             r.bestLapTime = std::min(r.bestLapTime, float(r.lapTime));
                             r.lapTime = 0.0;
                         }
-                        if (r.lap == m_config->lapCount && !racer->isRemote()) finishBoat(*racer);
+                        if (r.lap == m_config->lapCount && finishes) finishBoat(*racer);
                         r.lap += 1;
                     }
-                } else if (gate.startWaypoint->isFinish() && !racer->isRemote()) {
+                } else if (gate.startWaypoint->isFinish() && finishes) {
                     finishBoat(*racer);
                 }
             }

@@ -116,6 +116,10 @@ protected:
     virtual void onHumanFinished(KyRacer& /*racer*/) {}
     virtual void buildResults() {}
     virtual bool hasOpponents() const { return true; }
+    // Whether the course ends a boat's race: on a circuit the crossing that
+    // completes the lap count, otherwise the finish gate. A game that its
+    // script ends answers false; its boats still count laps and lap times.
+    virtual bool finishesAtTheLine() const { return true; }
     virtual bool isAheadOf(const KyRacer& a, const KyRacer& b) const { return isAheadOfBase(a, b); }
 
     // The standard states (Intro, PreStory, PreGame, Game, PostStory,

@@ -6,8 +6,10 @@
 // or only the boats ("PauseTutorialBoats" / "UnpauseTutorialBoats"). Each
 // pause is held once however often it is asked for; end gives back what is
 // still held; each pause and resume is logged. The script's "FinishGame"
-// ends it. Distances, checkpoints and laps still run every frame; race
-// times and places stay as begin left them.
+// ends it, never a line of the course: its lap count is 0, and a boat
+// finished at the line would stay held for good while a lesson still waits
+// for it. Distances, checkpoints and laps still run every frame; race times
+// and places stay as begin left them.
 #include "KyBaseGame.h"
 #include "KyPauseRequest.h"
 
@@ -25,6 +27,7 @@ public:
 protected:
     void onBegin() override;
     void onEnd() override;
+    bool finishesAtTheLine() const override { return false; }
 
 private:
     void pauseGame(bool pause);

@@ -57,20 +57,26 @@ TEST(TutorialRun, LessonsWaitForTheKeysThenTheLogicMakesTheBoatDoThem) {
     EXPECT_NE(after(o, "game mode: FrontEnd\n", at), std::string::npos) << "the tutorial finishes\n" << o;
 }
 
-// Headless with no keys, the line pilot in the player's seat answers each
-// lesson while it waits, and the tutorial ends back on the front end.
+// Headless with no keys, as scripts/play runs it, the line pilot in the
+// player's seat answers each lesson while it waits, and the tutorial ends
+// back on the front end. The tutorial has no lap count: the pilot crosses
+// the lap line between the lessons and goes on round, and no line finishes
+// its boat.
 TEST(TutorialRun, TheLinePilotAloneTakesBothLessonsAndTheTutorialEnds) {
     if (!finishNodeBuilt()) GTEST_SKIP() << "no finish-game node in this build: the tutorial cannot end itself";
-    const RunResult r = runOstrel("--Event=Tutorial1 --Races=1 --Autopilot=Input --Laps=1 --fixed-step=0.0666667 "
+    const RunResult r = runOstrel("--Event=Tutorial1 --Races=1 --Autopilot=Input --fixed-step=0.0666667 "
                                   "--draw-every=1000 --frames 3000 --WindowSize=320x180 --GraphicsLevel=Low --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
-    size_t at = o.find("action: Games/Sample_Tutorial KyTutorialGame");
+    const size_t start = o.find("action: Games/Sample_Tutorial KyTutorialGame");
+    size_t at = start;
     for (const char* step : {"tutorial: the boats wait\n", "tutorial: the boat boosts\n", "tutorial: the boats wait\n",
                              "tutorial: the boat does the stunt Spin\n", "KyTutorialGame: FinishGame\n",
-                             "game mode: FrontEnd\n"}) {
+                             "action: Sample_Tutorial Exit\n", "game mode: FrontEnd\n"}) {
         at = after(o, step, at);
         ASSERT_NE(at, std::string::npos) << step << "\n" << o;
     }
+    EXPECT_NE(after(o, "race run: PlacedBoat01 checkpoint 1, lap 1\n", start), std::string::npos) << o;
+    EXPECT_EQ(after(o, ", finished\n", start), std::string::npos) << "no line finishes a boat\n" << o;
 }

@@ -1,5 +1,6 @@
 // The tutorial driven by its script's events: game and boat pauses held
-// once however often asked for and given back at the end, and HUD keys.
+// once however often asked for and given back at the end, HUD keys, and an
+// end that is the script's, not a line of the course.
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameUtil.h"
@@ -10,6 +11,8 @@
 #include "KyTutorialGame.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 class TutorialGameTest : public ::testing::Test {
@@ -102,4 +105,68 @@ TEST_F(TutorialGameTest, ShowingAKeyNeverLoadedShowsNoHud) {
     EXPECT_EQ(game->getCurrentHud(), nullptr);
     send("ShowTutorialHUD");
     EXPECT_EQ(game->getCurrentHud(), nullptr);
+}
+
+// The tutorial's lap count is 0 (as its set-up leaves it): the player's boat
+// and the opponent cross the lap line of a loop again and again, or the
+// finish gate of a course from start to finish, and neither finishes; their
+// laps still count and the script's pauses still hold and release them.
+TEST_F(TutorialGameTest, NoLineOfTheCourseFinishesABoat) {
+    struct Case {
+        const char* name;
+        bool loop;
+        KyVector3 from;
+        std::vector<KyVector3> path;
+        int32_t laps;
+    };
+    const std::vector<KyVector3> round = {{100, 10, 0}, {0, 100, 0}, {-100, 0, 0}, {0, -100, 0}, {100, -10, 0}};
+    std::vector<KyVector3> threeRounds;
+    for (int i = 0; i < 3; ++i) threeRounds.insert(threeRounds.end(), round.begin(), round.end());
+    const Case cases[] = {
+        {"three times over the lap line", true, {100, -10, 0}, threeRounds, 3},
+        {"past the finish gate", false, {0, -10, 0}, {{0, 50, 0}, {0, 150, 0}, {0, 250, 0}}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KyTrackCourse course;
+        if (c.loop) {
+            course.square(200, 40);
+        } else {
+            course.add({0, 0, 0}, {0, 1, 0}, 40, R"({"Start": true})");
+            course.add({0, 100, 0}, {0, 1, 0}, 40, R"({"CheckPoint": true})");
+            course.add({0, 200, 0}, {0, 1, 0}, 40, R"({"Finish": true})");
+            course.add({0, 300, 0}, {0, 1, 0}, 40);
+            course.chain(false);
+        }
+        course.registerAll();
+        KyGameConfig tutorial;
+        tutorial.resetForTutorial();
+        ASSERT_EQ(tutorial.lapCount, 0);
+        KyTutorialGame g(nullptr, &tutorial);
+        std::vector<KyTestRacer*> racers;
+        for (bool human : {true, false}) {
+            auto r = std::make_unique<KyTestRacer>(human ? "PlacedBoat01" : "OpponentBoat01", human);
+            r->moveTo(c.from);
+            racers.push_back(r.get());
+            g.addRacer(std::move(r));
+        }
+        g.begin();
+        for (const KyVector3& p : c.path) {
+            for (KyTestRacer* r : racers) r->moveTo(p);
+            ASSERT_TRUE(g.tick(0.5f));
+        }
+        for (KyTestRacer* r : racers) {
+            EXPECT_FALSE(r->race.finished) << r->getName();
+            EXPECT_EQ(r->finishedCalls, 0) << r->getName();
+            EXPECT_EQ(r->race.lap, c.laps) << r->getName();
+        }
+        if (!c.loop) EXPECT_EQ(racers[0]->getCheckpointIndex(), 3) << "the finish gate passed";
+        send("PauseTutorialBoats");
+        EXPECT_EQ(racers[0]->race.disableCount, 1);
+        send("UnpauseTutorialBoats");
+        EXPECT_EQ(racers[0]->race.disableCount, 0) << "the boat answers its driver again";
+        send("FinishGame");
+        EXPECT_FALSE(g.tick(0.5f)) << "the script ends the tutorial";
+        g.end();
+    }
 }
