@@ -177,8 +177,7 @@ void KyHUDBoostMeterEntity::queue(const Frame& frame) const {
 void KyHUDBoostMeterEntity::onUIDraw(const KyParams&) {
     const KyBoatEntity* boat = KyHUDBoat::get(m_viewport);
     if (!boat) return;
-    Frame frame;
-    if (buildFrame(boat->getBoostEnergy(), m_potential, getAlpha(*boat), frame)) queue(frame);
+    if (buildFrame(boat->getBoostEnergy(), m_potential, getAlpha(*boat), m_frame)) queue(m_frame);
 }
 
 void KyHUDBoostMeterEntity::drawLayout(bool) {

@@ -335,7 +335,16 @@ void KyHUDMiniMapEntity::buildIcons(std::vector<Icon>& out) const {
         icon.depth = type.depth;
         out.push_back(icon);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Icon& a, const Icon& b) { return a.depth > b.depth; });
+    // Deepest first, equal depths in registration order. An insertion sort:
+    // stable without the buffer a stable sort takes from the heap each
+    // frame, and the list comes nearly sorted (types register in runs).
+    for (size_t i = 1; i < out.size(); ++i) {
+        if (out[i].depth <= out[i - 1].depth) continue;
+        const Icon moving = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1].depth < moving.depth; --j) out[j] = out[j - 1];
+        out[j] = moving;
+    }
 }
 
 void KyHUDMiniMapEntity::draw() {
@@ -456,7 +465,7 @@ void KyHUDMiniMapEntity::iconCorners(const View& view, const Icon& icon, const K
 
 KyColor KyHUDMiniMapEntity::iconColor(const KyColor& color, float alpha) {
     KyColor out = color;
-    out.a = uint8_t(std::clamp(std::lround(float(color.a) * alpha), 0L, 255L));
+    out.a = uint8_t(std::clamp(std::round(float(color.a) * alpha), 0.0f, 255.0f));
     return out;
 }
 
