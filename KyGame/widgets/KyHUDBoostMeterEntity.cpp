@@ -140,7 +140,7 @@ bool KyHUDBoostMeterEntity::buildFrame(float level, float potential, float alpha
                     (util ? util->getMatrix() : KyMatrix::kIdentity) * getUIScreenToClip();
     out.color = KyColor(255, 255, 255, uint8_t(std::clamp(std::lround(alpha * 255.0f), 0L, 255L)));
     out.texture = m_image.getTexture();
-    out.vertices.reserve(size_t(n) * 4);
+    out.vertices.resize(size_t(n) * 4);
     for (int32_t i = 0; i < n; ++i) {
         KyRect r;
         m_anchor.apply(p.toNormalized(meterMoved(m_rect, m_offset, i)), r);
@@ -148,10 +148,11 @@ bool KyHUDBoostMeterEntity::buildFrame(float level, float potential, float alpha
         const float bars = m_barCount > 0 ? float(m_barCount) : 1.0f;
         const float shearLeft = r.height * m_slant * float(i) / bars;
         const float shearRight = r.height * m_slant * float(i + 1) / bars;
-        out.vertices.push_back({r.x + shearLeft, r.y, 0.0f, s.x, s.y});
-        out.vertices.push_back({r.x, r.y + r.height, 0.0f, s.x, s.y + s.height});
-        out.vertices.push_back({r.x + r.width, r.y + r.height, 0.0f, s.x + s.width, s.y + s.height});
-        out.vertices.push_back({r.x + r.width + shearRight, r.y, 0.0f, s.x + s.width, s.y});
+        Vertex* quad = out.vertices.data() + size_t(i) * 4;
+        quad[0] = {r.x + shearLeft, r.y, 0.0f, s.x, s.y};
+        quad[1] = {r.x, r.y + r.height, 0.0f, s.x, s.y + s.height};
+        quad[2] = {r.x + r.width, r.y + r.height, 0.0f, s.x + s.width, s.y + s.height};
+        quad[3] = {r.x + r.width + shearRight, r.y, 0.0f, s.x + s.width, s.y};
     }
     return true;
 }
@@ -177,8 +178,7 @@ void KyHUDBoostMeterEntity::queue(const Frame& frame) const {
 void KyHUDBoostMeterEntity::onUIDraw(const KyParams&) {
     const KyBoatEntity* boat = KyHUDBoat::get(m_viewport);
     if (!boat) return;
-    Frame frame;
-    if (buildFrame(boat->getBoostEnergy(), m_potential, getAlpha(*boat), frame)) queue(frame);
+    if (buildFrame(boat->getBoostEnergy(), m_potential, getAlpha(*boat), m_frame)) queue(m_frame);
 }
 
 void KyHUDBoostMeterEntity::drawLayout(bool) {

@@ -91,4 +91,5 @@ private:
     float m_lastLevel = 0.0f;
     float m_potential = 0.0f;
     int32_t m_viewport = 0;
+    Frame m_frame;  // the last drawn, kept for its vertex storage
 };

@@ -1,6 +1,7 @@
 #include "KyHUDMiniMapEntity.h"
 
 #include "KyAssetFactory.h"
+#include "KyBasicShaders.h"
 #include "KyBasicProperty.h"
 #include "KyBoatEntity.h"
 #include "KyDBAsset.h"
@@ -60,33 +61,67 @@ void miniMapCallback(void* data) {
     if (d.self) d.self->drawMap(d.transform, d.view);
 }
 
+// The icons in runs of one texture, each run one draw of textured quads
+// whose colours ride on the vertices (the basic "3dXyzUvCol" program with
+// the 2D transform as its matrix), corners placed here as the icon matrix
+// would place them.
+struct KyMiniMapIconVertex {
+    float x, y, z, u, v;
+    KyColor color;
+};
+static_assert(sizeof(KyMiniMapIconVertex) == 24);
+
+constexpr int32_t kMiniMapMaxQuads = int32_t(KyGfxUtil::kScratchPadBytes / (4 * sizeof(KyMiniMapIconVertex)));
+
 void miniMapIconsCallback(void* data) {
     const auto head = miniMapRead<KyMiniMapIconsHead>(data);
     KyGfx* gfx = KyGfx::instance();
     KyGfxUtil* util = KyGfxUtil::instance();
     if (!gfx || !util || head.count <= 0) return;
-    static const KyDrawXyzUv kQuad[4] = {
-        {-0.5f, -0.5f, 0.0f, 0.0f, 0.0f}, {-0.5f, 0.5f, 0.0f, 0.0f, 1.0f},
-        {0.5f, -0.5f, 0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.0f, 1.0f, 1.0f}};
-    using Shader = KyDrawShaders::Shader;
+    // Quad corners in the order of the quad index list (0 1 2, 0 2 3), the
+    // split along the same diagonal as a strip of the unit quad.
+    static const float kCorners[4][4] = {
+        {-0.5f, 0.5f, 0.0f, 1.0f}, {0.5f, 0.5f, 1.0f, 1.0f}, {0.5f, -0.5f, 1.0f, 0.0f}, {-0.5f, -0.5f, 0.0f, 0.0f}};
+    KyBasicShaders& shaders = util->getBasicShaders();
+    KyGfxSortMaterial* material = shaders.get3dXyzUvColMaterial(1);
+    KyGfxSortMaterial* queued = KyDrawShaders::material(KyDrawShaders::Shader::XyzUv2d, 1);
+    if (material) gfx->setPipelineState(material->getPipelineState());
+    shaders.set3dXyzUvColConstants(head.transform);
+    auto* vertices = reinterpret_cast<KyMiniMapIconVertex*>(KyGfxUtil::getScratchPad(1));
     const uint8_t* records = static_cast<const uint8_t*>(data) + sizeof head;
-    KyTexture* bound = nullptr;
-    bool first = true;
+    KyTexture* runTexture = nullptr;
+    int32_t quads = 0;
+    auto flush = [&]() {
+        const uint16_t* indices = quads > 0 ? util->getQuadIndices(quads) : nullptr;
+        if (indices) {
+            shaders.set3dXyzUvColTexture(runTexture);
+            gfx->drawIndexedPrimitiveUP(KyGfxPrimitiveType::TriangleList, uint32_t(4 * quads), uint32_t(2 * quads),
+                                        indices, vertices);
+        }
+        quads = 0;
+    };
     gfx->setCullMode(KyGfxCullMode::None);
-    for (int32_t i = 0; i < head.count; ++i) {
+    const KySinCos view = KySinCos{std::sin(head.view.heading), std::cos(head.view.heading)};
+    for (int32_t i = 0; i < head.count && vertices; ++i) {
         const auto icon = miniMapRead<KyHUDMiniMapEntity::Icon>(records + size_t(i) * sizeof(KyHUDMiniMapEntity::Icon));
         KyVector2 at;
         float alpha = 1.0f;
-        if (!KyHUDMiniMapEntity::placeIcon(head.settings, head.view, icon, at, alpha)) continue;
+        if (!KyHUDMiniMapEntity::placeIcon(head.settings, head.view, view, icon, at, alpha)) continue;
         KyTexture* texture = icon.texture ? icon.texture : util->getWhiteTexture();
-        KyDrawShaders::set2dConstants(Shader::XyzUv2d, KyHUDMiniMapEntity::iconMatrix(head.view, icon, at, head.transform),
-                                      KyHUDMiniMapEntity::iconColor(icon.color, alpha));
-        if (first || texture != bound) KyDrawShaders::set2dTextures(Shader::XyzUv2d, texture, nullptr);
-        bound = texture;
-        first = false;
-        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, kQuad);
+        if (quads > 0 && (texture != runTexture || quads == kMiniMapMaxQuads)) flush();
+        runTexture = texture;
+        KyVector2 corners[4];
+        KyHUDMiniMapEntity::iconCorners(head.view, icon, at, corners);
+        const KyColor color = KyHUDMiniMapEntity::iconColor(icon.color, alpha);
+        KyMiniMapIconVertex* quad = vertices + 4 * quads;
+        for (int c = 0; c < 4; ++c)
+            quad[c] = {corners[c].x, corners[c].y, 0.0f, kCorners[c][2], kCorners[c][3], color};
+        ++quads;
     }
+    flush();
     gfx->setCullMode(KyGfxCullMode::Back);
+    // The sort bound the queued material for this command; leave it bound.
+    if (material && queued) gfx->setPipelineState(queued->getPipelineState());
 }
 
 void miniMapReadVector2(const KyJsonContainer& v, KyVector2& out) {
@@ -286,7 +321,8 @@ void KyHUDMiniMapEntity::buildIcons(std::vector<Icon>& out) const {
         Icon icon;
         icon.x = world[3][0];
         icon.y = world[3][1];
-        icon.yaw = std::atan2(world[0][1], world[0][0]);
+        // Only a turning type reads the heading.
+        icon.yaw = type.rotate ? std::atan2(world[0][1], world[0][0]) : 0.0f;
         KyTexture* marker = getMarkerTexture(type.typeId);
         icon.texture = marker ? marker : white;
         if (icon.texture) {
@@ -299,7 +335,16 @@ void KyHUDMiniMapEntity::buildIcons(std::vector<Icon>& out) const {
         icon.depth = type.depth;
         out.push_back(icon);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Icon& a, const Icon& b) { return a.depth > b.depth; });
+    // Deepest first, equal depths in registration order. An insertion sort:
+    // stable without the buffer a stable sort takes from the heap each
+    // frame, and the list comes nearly sorted (types register in runs).
+    for (size_t i = 1; i < out.size(); ++i) {
+        if (out[i].depth <= out[i - 1].depth) continue;
+        const Icon moving = out[i];
+        size_t j = i;
+        for (; j > 0 && out[j - 1].depth < moving.depth; --j) out[j] = out[j - 1];
+        out[j] = moving;
+    }
 }
 
 void KyHUDMiniMapEntity::draw() {
@@ -320,7 +365,7 @@ void KyHUDMiniMapEntity::draw() {
                                                &miniMapCallback, p.depth + kMapDepthOffset);
         }
     }
-    std::vector<Icon> icons;
+    std::vector<Icon>& icons = m_icons;  // kept between frames for its storage
     buildIcons(icons);
     if (icons.empty()) return;
     const KyMiniMapIconsHead head{transform, view, m_settings, int32_t(icons.size())};
@@ -356,6 +401,11 @@ void KyHUDMiniMapEntity::buildMapStrip(const Settings& s, int32_t width, int32_t
 
 bool KyHUDMiniMapEntity::placeIcon(const Settings& s, const View& view, const Icon& icon, KyVector2& at,
                                    float& alpha) {
+    return placeIcon(s, view, KySinCos{std::sin(view.heading), std::cos(view.heading)}, icon, at, alpha);
+}
+
+bool KyHUDMiniMapEntity::placeIcon(const Settings& s, const View& view, const KySinCos& heading, const Icon& icon,
+                                   KyVector2& at, float& alpha) {
     const float dist = s.viewDist != 0.0f ? s.viewDist : 1.0f;
     float dx = (icon.x - view.centre.x) / dist;
     float dy = (icon.y - view.centre.y) / dist;
@@ -371,7 +421,7 @@ bool KyHUDMiniMapEntity::placeIcon(const Settings& s, const View& view, const Ic
         const float band = s.clip2 - s.clip1;
         alpha = band > 0.0f ? std::min(1.0f, (s.clip2 - e) / band) : 1.0f;
     }
-    const float c = std::cos(view.heading), sn = std::sin(view.heading);
+    const float c = heading.cos, sn = heading.sin;
     const KyRect& r = view.rect;
     at.x = r.x + r.width * 0.5f + r.width * 0.5f * (dx * c + dy * sn);
     at.y = r.y + r.height * 0.5f - r.height * 0.5f * (dy * c - dx * sn);
@@ -397,9 +447,25 @@ KyMatrix KyHUDMiniMapEntity::iconMatrix(const View& view, const Icon& icon, cons
     return m * size * transform;
 }
 
+void KyHUDMiniMapEntity::iconCorners(const View& view, const Icon& icon, const KyVector2& at, KyVector2 out[4]) {
+    static const float kLocal[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+    float c = 1.0f, s = 0.0f;
+    if (icon.rotate) {
+        const float a = view.heading - icon.yaw;
+        c = std::cos(a);
+        s = std::sin(a);
+    }
+    // The rows of iconMatrix without the outer transform.
+    const float xx = c * icon.width, xy = s * icon.height, yx = -s * icon.width, yy = c * icon.height;
+    for (int i = 0; i < 4; ++i) {
+        const float px = kLocal[i][0], py = kLocal[i][1];
+        out[i] = KyVector2(px * xx + py * yx + at.x, px * xy + py * yy + at.y);
+    }
+}
+
 KyColor KyHUDMiniMapEntity::iconColor(const KyColor& color, float alpha) {
     KyColor out = color;
-    out.a = uint8_t(std::clamp(std::lround(float(color.a) * alpha), 0L, 255L));
+    out.a = uint8_t(std::clamp(std::round(float(color.a) * alpha), 0.0f, 255.0f));
     return out;
 }
 

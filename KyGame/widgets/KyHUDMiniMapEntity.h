@@ -19,6 +19,7 @@
 // them go. Main thread only, apart from the two render callbacks.
 #include "KyColor.h"
 #include "KyEntity.h"
+#include "KyFastTrig.h"
 #include "KyMatrix.h"
 #include "KyRect.h"
 #include "KyTrackManager.h"
@@ -89,9 +90,16 @@ public:
     // Where an icon lands in screen fractions and its alpha factor; false
     // when it is not drawn.
     static bool placeIcon(const Settings& settings, const View& view, const Icon& icon, KyVector2& at, float& alpha);
+    // The same with the sine and cosine of view.heading worked out once.
+    static bool placeIcon(const Settings& settings, const View& view, const KySinCos& heading, const Icon& icon,
+                          KyVector2& at, float& alpha);
     // The icon's transform: the unit quad turned (when it rotates), sized,
     // moved to `at`, then through `transform`.
     static KyMatrix iconMatrix(const View& view, const Icon& icon, const KyVector2& at, const KyMatrix& transform);
+    // The corners (-1/2, 1/2), (1/2, 1/2), (1/2, -1/2), (-1/2, -1/2) of the
+    // unit quad through iconMatrix with no outer transform: where the icon's
+    // batched quad lies before the 2D transform.
+    static void iconCorners(const View& view, const Icon& icon, const KyVector2& at, KyVector2 out[4]);
     // The icon colour with its alpha byte times `alpha`, rounded half away
     // from zero.
     static KyColor iconColor(const KyColor& color, float alpha);
@@ -135,5 +143,6 @@ private:
     Settings m_settings;
     KyTextureAsset* m_mapTexture = nullptr;
     std::map<uint32_t, KyTextureAsset*> m_markers;
+    std::vector<Icon> m_icons;  // this frame's, copied into the queue
     KyMiniMapIcon m_owner;  // white, no rotation or clamp, depth 0 until found
 };

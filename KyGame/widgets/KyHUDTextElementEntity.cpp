@@ -37,6 +37,8 @@ const KyStaticIntEnumProperty::Entry kKyHUDTextTypes[] = {
 };
 static_assert(sizeof(kKyHUDTextTypes) / sizeof(kKyHUDTextTypes[0]) == KyHUDTextElementEntity::kTypeCount + 1);
 
+}  // namespace
+
 // The values a text element reads: the boat's, or the layout view's samples.
 struct KyHUDTextValues {
     double totalTime = 183.45, lapTime = 143.45;
@@ -46,6 +48,8 @@ struct KyHUDTextValues {
     int32_t gameTimer = 65, stuntScore = 1775, eliminations = 8, gates = 33, gatesMissed = 33;
     int32_t controlMethod = 2, padKind = 0;
 };
+
+namespace {
 
 void readHudTextValues(const KyBoatEntity& boat, KyHUDTextValues& v) {
     const KyBoatRaceState& r = boat.race;
@@ -88,6 +92,42 @@ size_t utf8Boundary(const std::string& text, size_t at) {
     return at;
 }
 
+// Whole milliseconds as the time texts show them.
+int hudWholeMs(double seconds) {
+    const double ms = std::trunc(seconds * 1000.0);
+    return int(std::clamp(ms, -2147483647.0, 2147483647.0));
+}
+
+// What an "m:ss" text depends on: the sign and the whole seconds.
+int64_t hudTimeKey(double seconds) {
+    const int64_t ms = hudWholeMs(seconds);
+    return ms < 0 ? -(-ms / 1000) - 1 : ms / 1000;
+}
+
+// A number standing for everything the text of `type` shows, when nothing
+// else (strings, random characters) goes into it: equal keys, equal texts.
+bool hudTextKey(int32_t type, const KyHUDTextValues& v, int64_t& key) {
+    switch (type) {
+    case KyHUDTextElementEntity::kTotalTime: key = hudTimeKey(v.totalTime); return true;
+    case KyHUDTextElementEntity::kLapTime: key = hudTimeKey(v.lapTime); return true;
+    case KyHUDTextElementEntity::kBestLapTime:
+        if (v.bestLapTime >= FLT_MAX) return false;
+        key = hudTimeKey(v.bestLapTime);
+        return true;
+    case KyHUDTextElementEntity::kLap:
+        key = int64_t(uint32_t(std::max(std::min(v.lap, v.lapCount), 1))) << 32 | uint32_t(v.lapCount);
+        return true;
+    case KyHUDTextElementEntity::kPlaceNumerator: key = v.place; return true;
+    case KyHUDTextElementEntity::kPlaceDenominator: key = v.boatCount; return true;
+    case KyHUDTextElementEntity::kGameTimer: key = v.gameTimer < 0 ? -1 : v.gameTimer; return true;
+    case KyHUDTextElementEntity::kStuntScore: key = v.stuntScore; return true;
+    case KyHUDTextElementEntity::kEliminationCount: key = v.eliminations; return true;
+    case KyHUDTextElementEntity::kGateCount: key = v.gates; return true;
+    case KyHUDTextElementEntity::kGatesMissed: key = v.gatesMissed; return true;
+    default: return false;
+    }
+}
+
 std::string hudRandomCharacter() {
     const KyGameUtil* util = KyGameUtil::instance();
     if (!util || util->getRandomCharacters().empty()) return std::string();
@@ -112,9 +152,8 @@ KyHUDTextElementEntity::KyHUDTextElementEntity() {
 void KyHUDTextElementEntity::onPostLoad() { m_viewport = KyHUDBoat::findViewport(this); }
 
 std::string KyHUDTextElementEntity::formatTime(double seconds) {
-    const double ms = std::trunc(seconds * 1000.0);
     char buffer[32];
-    KyStringUtil::formatTimeMs(1, int(std::clamp(ms, -2147483647.0, 2147483647.0)), buffer, sizeof buffer);
+    KyStringUtil::formatTimeMs(1, hudWholeMs(seconds), buffer, sizeof buffer);
     return buffer;
 }
 
@@ -134,9 +173,7 @@ void KyHUDTextElementEntity::applyRandomLength(std::string& text, int32_t r, con
     if (cut + random.size() <= kMaxTextBytes) text += random;
 }
 
-std::string KyHUDTextElementEntity::buildText() {
-    KyHUDTextValues v;
-    if (const KyBoatEntity* boat = KyHUDBoat::get(m_viewport)) readHudTextValues(*boat, v);
+std::string KyHUDTextElementEntity::buildText(const KyHUDTextValues& v) {
     switch (m_type) {
     case kTotalTime: return formatTime(v.totalTime);
     case kLapTime: return formatTime(v.lapTime);
@@ -166,7 +203,17 @@ std::string KyHUDTextElementEntity::buildText() {
 }
 
 const char* KyHUDTextElementEntity::getText() {
-    m_text = buildText();
+    KyHUDTextValues v;
+    if (const KyBoatEntity* boat = KyHUDBoat::get(m_viewport)) readHudTextValues(*boat, v);
+    // The numbers change far more rarely than they are drawn: a text whose
+    // values still give the same key keeps the string it has.
+    int64_t key = 0;
+    const bool keyed = m_randomLength <= 0 && hudTextKey(m_type, v, key);
+    if (keyed && m_keyed && key == m_key && m_type == m_keyType) return m_text.c_str();
+    m_text = buildText(v);
     applyRandomLength(m_text, m_randomLength, m_randomLength > 0 ? hudRandomCharacter() : std::string());
+    m_keyed = keyed;
+    m_key = key;
+    m_keyType = m_type;
     return m_text.c_str();
 }

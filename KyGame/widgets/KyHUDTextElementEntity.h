@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+struct KyHUDTextValues;
+
 class KyHUDTextElementEntity : public KyUITextBaseEntity {
 public:
     static const KyTypeRecord kTypeRecord;
@@ -55,10 +57,14 @@ public:
     int32_t getViewport() const { return m_viewport; }
 
 private:
-    std::string buildText();
+    std::string buildText(const KyHUDTextValues& values);
 
     int32_t m_type = kTotalTime;
     int32_t m_randomLength = 0;
     int32_t m_viewport = 0;
     std::string m_text;
+    // The key of the values m_text was built from, while they had one.
+    bool m_keyed = false;
+    int64_t m_key = 0;
+    int32_t m_keyType = kTotalTime;
 };

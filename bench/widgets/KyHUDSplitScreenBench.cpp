@@ -4,8 +4,8 @@
 // data/ ticked and drawn over it (each player's texts in the HUD fonts, its
 // boost meter filling, its chain counting a stunt's boost, each reading its
 // own boat), with a mini map on the sample course over it showing 60
-// icons. Only the main thread's part is timed; the queue is drawn and
-// emptied in each frame. One run times both in turns and reports the ratio
+// icons. The queue is drawn and emptied in each frame, on the main thread,
+// and timed with it. One run times both in turns and reports the ratio
 // of the median frames as the counter "hud_over_bare".
 #include "KyBenchFrameTimes.h"
 #include "KyBoatDriver.h"
@@ -198,7 +198,13 @@ struct HudBenchScene {
         KyGameConfig::current().trackName.clear();
     }
     // Seconds of one frame: the composer's passes, then the HUD when asked.
+    // Untimed first: the race clocks move on a frame (both kinds of frame
+    // see the same race, and the time texts change as they do in one), and
+    // the device forgets the last frame's draws, so no frame pays for
+    // growing the recording of all before it.
     double frame(bool withHud) {
+        for (auto& b : boats) b->race.raceTime += 1.0 / 60.0;
+        gfx->clearRecording();
         const auto start = std::chrono::steady_clock::now();
         services->composer->drawFrame();
         if (withHud) {

@@ -5,16 +5,21 @@
 // player's texts in that player's half, each reading its own boat; on the
 // sample course the race HUD's mini map shows the course's picture only
 // inside its round mask, with the rivals' icons and the player's own; the
-// stunt HUD builds its chain's tiles during a combo and raises the score.
+// stunt HUD builds its chain's tiles during a combo and raises the score;
+// the map's batched icons give the pixels of one draw an icon.
 // KY_HUD_RACE_PNG=<path>, KY_HUD_SPLIT_PNG=<path>, KY_HUD_MAP_PNG=<path>
 // and KY_HUD_STUNT_PNG=<path> also write the frames.
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
+#include "KyDrawGeometry.h"
+#include "KyDrawShaders.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyGameConfig.h"
 #include "KyGameEntitiesRegistration.h"
+#include "KyGfx.h"
+#include "KyGfxSort.h"
 #include "KyGlTestVideo.h"
 #include "KyHUDEntity.h"
 #include "KyHUDMiniMapEntity.h"
@@ -26,10 +31,13 @@
 #include "KyStuntGroup.h"
 #include "KyTrackManager.h"
 #include "KyTestPng.h"
+#include "KyUIDrawParams.h"
 #include "KyUIScreenTestContent.h"
 #include "KyWidgetsRegistration.h"
 
 #include <cfloat>
+#include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -129,10 +137,12 @@ protected:
         KyGameConfig::current().lapCount = 0;
         KyGameConfig::current().trackName.clear();
     }
-    void drawFrame() {
+    // `extra` queues more after the HUD.
+    void drawFrame(const std::function<void()>& extra = nullptr) {
         for (int i = 0; i < 3; ++i) hud->tick(0.1f, 255);
         beginClearedScene(KyColor{20, 30, 60, 255});
         hud->draw();
+        if (extra) extra();
         content.sort->submitFrame();
         content.sort->flush();
         frame.assign(size_t(kWidth) * kHeight * 4, 0);
@@ -240,6 +250,106 @@ TEST_F(HudGlTest, TheMiniMapShowsTheCourseInsideItsMaskWithTheBoatsIcons) {
     EXPECT_GT(count(200, 390, 220, 410, yellow), 5) << "the player's own icon in the centre";
     EXPECT_GT(count(272, 388, 298, 412, light), 3) << "the rival's icon 100 m to the right";
     EXPECT_EQ(count(400, 250, 700, 550, water), 0) << "nothing beside the window";
+}
+
+namespace {
+// The icons as they drew before batching: one tinted quad strip each.
+struct HudGlIconReference {
+    std::vector<KyHUDMiniMapEntity::Icon> icons;
+    KyHUDMiniMapEntity::View view;
+    KyHUDMiniMapEntity::Settings settings;
+    KyMatrix transform;
+};
+
+void hudGlDrawIconsOneByOne(void* data) {
+    HudGlIconReference* r = nullptr;
+    std::memcpy(&r, data, sizeof r);
+    static const KyDrawXyzUv kQuad[4] = {{-0.5f, -0.5f, 0.0f, 0.0f, 0.0f}, {-0.5f, 0.5f, 0.0f, 0.0f, 1.0f},
+                                         {0.5f, -0.5f, 0.0f, 1.0f, 0.0f}, {0.5f, 0.5f, 0.0f, 1.0f, 1.0f}};
+    using Shader = KyDrawShaders::Shader;
+    KyGfx::instance()->setCullMode(KyGfxCullMode::None);
+    for (const KyHUDMiniMapEntity::Icon& icon : r->icons) {
+        KyVector2 at;
+        float alpha = 1.0f;
+        if (!KyHUDMiniMapEntity::placeIcon(r->settings, r->view, icon, at, alpha)) continue;
+        KyDrawShaders::set2dConstants(Shader::XyzUv2d, KyHUDMiniMapEntity::iconMatrix(r->view, icon, at, r->transform),
+                                      KyHUDMiniMapEntity::iconColor(icon.color, alpha));
+        KyDrawShaders::set2dTextures(Shader::XyzUv2d, icon.texture, nullptr);
+        KyGfx::instance()->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, kQuad);
+    }
+    KyGfx::instance()->setCullMode(KyGfxCullMode::Back);
+}
+}  // namespace
+
+// The batched icons against the same icons drawn one quad at a time, over
+// the same map: the same pixels.
+TEST_F(HudGlTest, TheMiniMapsBatchedIconsDrawTheSamePixelsAsOneDrawAnIcon) {
+    KyGameConfig::current().trackName = "Sample";
+    open("RaceGameHUD");
+    if (IsSkipped()) return;
+    KyBoatEntity* player = addBoat(1);
+    hudGlCamera(*player, KyVector3(0.0f, 0.0f, 0.0f));
+    std::vector<KyBoatEntity*> rivals;
+    KyMiniMapIcon boatType, gateType;
+    ASSERT_TRUE(tracks->getMiniMapIconType("Boat", boatType));
+    ASSERT_TRUE(tracks->getMiniMapIconType("LeftGate", gateType));
+    tracks->setMiniMapIcon(player, boatType);
+    // Rivals turned every way, one far off and pinned to the rim.
+    for (int i = 0; i < 5; ++i) {
+        KyBoatEntity* b = addBoat(i + 2);
+        KyMatrix m = KyMatrix::rotationZ(0.9f * float(i) + 0.3f);
+        m[3][0] = i == 4 ? 900.0f : 40.0f * float(i) - 60.0f;
+        m[3][1] = i == 4 ? 300.0f : 25.0f * float(i % 3) - 30.0f;
+        b->getTransform()->setWorldTransform(m, false);
+        tracks->setMiniMapIcon(b, boatType);
+        rivals.push_back(b);
+    }
+    // Gates round the loop, some fading at the window's edge.
+    std::vector<std::unique_ptr<KyEntity>> gates;
+    for (int i = 0; i < 24; ++i) {
+        gates.push_back(std::make_unique<KyEntity>(0));
+        const float a = 6.2831853f * float(i) / 24.0f;
+        const float radius = i % 2 ? 150.0f : 165.0f;
+        gates.back()->getTransform()->setWorldPosition(KyVector3(radius * std::cos(a), radius * std::sin(a), 0.0f),
+                                                       false);
+        tracks->setMiniMapIcon(gates.back().get(), gateType);
+    }
+    auto* map = static_cast<KyHUDMiniMapEntity*>(findNamed(hud, "MiniMap"));
+    ASSERT_NE(map, nullptr);
+    ASSERT_NE(map->getMaterial(), nullptr);
+    drawFrame();
+    const std::vector<uint8_t> batched = frame;
+
+    HudGlIconReference reference;
+    map->buildIcons(reference.icons);
+    map->buildView(reference.view);
+    reference.settings = map->getSettings();
+    reference.transform = content.util->getMatrix() * getUIScreenToClip();
+    KyUIDrawParams p;
+    getUIDrawParams(map, p);
+    ASSERT_GT(reference.icons.size(), 20u);
+    tracks->removeMiniMapIcon(player);
+    for (KyBoatEntity* b : rivals) tracks->removeMiniMapIcon(b);
+    for (auto& g : gates) tracks->removeMiniMapIcon(g.get());
+    drawFrame([&] {
+        HudGlIconReference* r = &reference;
+        std::memcpy(content.sort->allocateCommandData(sizeof r, 16), &r, sizeof r);
+        content.sort->submitTranslucentDrawCommand(KyGfxSortTranslucencyType::UiModulate,
+                                                   KyDrawShaders::material(KyDrawShaders::Shader::XyzUv2d, 1), nullptr,
+                                                   &hudGlDrawIconsOneByOne, p.depth);
+    });
+    int differing = 0, iconPixels = 0;
+    for (size_t i = 0; i < frame.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(frame[i + c]) - int(batched[i + c])));
+        differing += worst > 2;
+    }
+    // The icons are there at all: the frame without any differs.
+    drawFrame();
+    for (size_t i = 0; i < frame.size(); i += 4)
+        iconPixels += frame[i] != batched[i] || frame[i + 1] != batched[i + 1] || frame[i + 2] != batched[i + 2];
+    EXPECT_GT(iconPixels, 200) << "the icons drew";
+    EXPECT_EQ(differing, 0) << "pixels apart between the batch and one draw an icon";
 }
 
 TEST_F(HudGlTest, TheStuntHudBuildsItsChainDuringACombo) {

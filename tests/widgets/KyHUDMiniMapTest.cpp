@@ -14,11 +14,13 @@
 #include "KyScopedComponent.h"
 #include "KyTexture.h"
 #include "KyTrackManager.h"
+#include "KyUIDrawParams.h"
 #include "KyUIScreenTestContent.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -244,6 +246,92 @@ TEST_F(MiniMapEntityTest, DeeperIconsComeFirstAndTheOwnBoatAlwaysWearsOwner) {
     tracks->removeMiniMapIcon(own);
     tracks->removeMiniMapIcon(rival);
     tracks->removeMiniMapIcon(&gate);
+}
+
+// The icons come out as one draw for each run of icons sharing a picture,
+// every quad where the icon's own matrix put the unit quad, with the
+// picture's corners and the faded colour on its vertices.
+TEST_F(MiniMapEntityTest, IconsSharingAPictureDrawAsOneBatchOfTheQuadsTheirMatricesGive) {
+    KyBoatEntity* own = addBoat(KyVector3(10.0f, 20.0f, 0.0f));
+    own->getCamera().setViewMatrix(KyVector3(10.0f, 10.0f, 5.0f), KyVector3(40.0f, 30.0f, 0.0f),
+                                   KyVector3(0.0f, 0.0f, 1.0f));
+    KyBoatEntity* near = addBoat(KyVector3(60.0f, 40.0f, 0.0f));
+    KyBoatEntity* far = addBoat(KyVector3(2000.0f, 20.0f, 0.0f));  // clamps to the rim
+    KyMatrix turned = KyMatrix::rotationZ(0.7f);
+    turned[3][0] = 60.0f;
+    turned[3][1] = 40.0f;
+    near->getTransform()->setWorldTransform(turned, false);
+    KyMiniMapIcon boatType, gateType;
+    ASSERT_TRUE(tracks->getMiniMapIconType("Boat", boatType));
+    ASSERT_TRUE(tracks->getMiniMapIconType("Gate", gateType));
+    // Gates inside, in the fading band (0.7-0.9 of 250 m) and beyond it.
+    const float gateX[] = {0.0f, 40.0f, 210.0f, 400.0f, -30.0f};
+    std::vector<std::unique_ptr<KyEntity>> gates;
+    for (float x : gateX) {
+        gates.push_back(std::make_unique<KyEntity>(0));
+        gates.back()->getTransform()->setWorldPosition(KyVector3(10.0f + x, 20.0f, 0.0f), false);
+        tracks->setMiniMapIcon(gates.back().get(), gateType);
+    }
+    for (KyBoatEntity* b : {own, near, far}) tracks->setMiniMapIcon(b, boatType);
+    KyHUDMiniMapEntity map;
+    map.postLoad();
+    std::vector<KyHUDMiniMapEntity::Icon> icons;
+    map.buildIcons(icons);
+    KyHUDMiniMapEntity::View view;
+    map.buildView(view);
+    gfx->clearRecording();
+    map.draw();
+    content.sort->submitFrame();
+    content.sort->flush();
+    for (KyBoatEntity* b : {own, near, far}) tracks->removeMiniMapIcon(b);
+    for (auto& g : gates) tracks->removeMiniMapIcon(g.get());
+
+    std::vector<const KyNullGfx::Draw*> batches;
+    for (const KyNullGfx::Draw& d : gfx->getDraws())
+        if (d.kind == KyNullGfx::DrawKind::DrawIndexedUP) batches.push_back(&d);
+    // The visible gates (white), then the three boats in one run: the
+    // rivals' "Boat" and the own "Owner" share the picture "Test".
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0]->textures[0], content.util->getWhiteTexture());
+    EXPECT_EQ(batches[1]->textures[0], icons.back().texture);
+    const KyMatrix transform = content.util->getMatrix() * getUIScreenToClip();
+    const float local[4][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}};
+    struct Vertex {
+        float x, y, z, u, v;
+        KyColor color;
+    };
+    size_t next = 0, drawn = 0;
+    for (const KyNullGfx::Draw* batch : batches) {
+        ASSERT_FALSE(batch->constants[0].empty());
+        KyMatrix recorded;
+        std::memcpy(&recorded, batch->constants[0][0].data(), sizeof recorded);
+        for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ((&recorded[0][0])[i], (&transform[0][0])[i]);
+        const size_t quads = batch->vertexData.size() / (4 * sizeof(Vertex));
+        EXPECT_EQ(batch->primitiveCount, 2 * quads);
+        const auto* v = reinterpret_cast<const Vertex*>(batch->vertexData.data());
+        for (size_t q = 0; q < quads; ++q, ++next) {
+            KyVector2 at;
+            float alpha = 1.0f;
+            while (next < icons.size() && !KyHUDMiniMapEntity::placeIcon(map.getSettings(), view, icons[next], at, alpha))
+                ++next;
+            ASSERT_LT(next, icons.size());
+            const KyMatrix m = KyHUDMiniMapEntity::iconMatrix(view, icons[next], at, transform);
+            for (int c = 0; c < 4; ++c) {
+                const Vertex& x = v[4 * q + c];
+                const KyVector3 want = m.transformPoint(KyVector3(local[c][0], local[c][1], 0.0f));
+                const KyVector3 got = transform.transformPoint(KyVector3(x.x, x.y, x.z));
+                EXPECT_NEAR(got.x, want.x, 1e-5f) << next << " corner " << c;
+                EXPECT_NEAR(got.y, want.y, 1e-5f) << next << " corner " << c;
+                EXPECT_FLOAT_EQ(x.u, local[c][0] + 0.5f);
+                EXPECT_FLOAT_EQ(x.v, local[c][1] + 0.5f);
+                EXPECT_EQ(x.color, KyHUDMiniMapEntity::iconColor(icons[next].color, alpha));
+            }
+            ++drawn;
+        }
+    }
+    EXPECT_EQ(drawn, 7u) << "three boats and four gates; the gate 400 m off is dropped";
+    for (size_t i = 0; i < batches[0]->vertexData.size() / sizeof(Vertex); ++i)
+        EXPECT_LT(reinterpret_cast<const Vertex*>(batches[0]->vertexData.data())[i].color.a, 201) << "gate alpha";
 }
 
 TEST_F(MiniMapEntityTest, TheFrameTheMapDrewIntoIsFinishedBeforeItsTexturesGo) {

@@ -214,6 +214,50 @@ TEST_F(HudTest, TextElementsShowTheViewportBoatsValuesAndTheSamplesWithoutOne) {
     KyGameConfig::current().lapCount = 0;
 }
 
+// A text keeps its string between frames while its values show the same:
+// each step changes what it reads and must come out as a fresh build would.
+TEST_F(HudTest, TextElementsFollowTheirValuesFrameByFrame) {
+    HudBoat* boat = addBoat();
+    KyGameConfig::current().lapCount = 3;
+    boat->race.lap = 2;
+    KyHUDTextElementEntity text;
+    text.postLoad();
+    const struct {
+        int32_t type;
+        double raceTime;
+        int32_t lapCount, stuntScore;
+        const char* text;
+    } steps[] = {
+        {KyHUDTextElementEntity::kTotalTime, 59.001, 3, 0, "0:59"},
+        {KyHUDTextElementEntity::kTotalTime, 59.999, 3, 0, "0:59"},
+        {KyHUDTextElementEntity::kTotalTime, 60.0, 3, 0, "1:00"},
+        {KyHUDTextElementEntity::kTotalTime, -0.4, 3, 0, "-0:00"},
+        {KyHUDTextElementEntity::kTotalTime, 0.0, 3, 0, "0:00"},
+        {KyHUDTextElementEntity::kTotalTime, -0.4, 3, 0, "-0:00"},
+        {KyHUDTextElementEntity::kLap, 0.0, 3, 0, "2/3"},
+        {KyHUDTextElementEntity::kLap, 0.0, 5, 0, "2/5"},
+        {KyHUDTextElementEntity::kStuntScore, 0.0, 5, 2, "2"},
+        {KyHUDTextElementEntity::kGateCount, 0.0, 5, 2, "0"},
+        {KyHUDTextElementEntity::kStuntScore, 0.0, 5, 2, "2"},
+        {KyHUDTextElementEntity::kStuntScore, 0.0, 5, 1775, "1,775"},
+    };
+    for (const auto& step : steps) {
+        boat->race.raceTime = step.raceTime;
+        KyGameConfig::current().lapCount = step.lapCount;
+        boat->stuntScore = step.stuntScore;
+        EXPECT_EQ(textOf(step.type, text), step.text) << step.type << " at " << step.raceTime;
+    }
+    // Another boat in the viewport's seat with other values.
+    boat->race.raceTime = 83.4;
+    EXPECT_EQ(textOf(KyHUDTextElementEntity::kTotalTime, text), "1:23");
+    manager->removeBoat(boat);
+    boats.clear();
+    HudBoat* next = addBoat();
+    next->race.raceTime = 12.0;
+    EXPECT_EQ(textOf(KyHUDTextElementEntity::kTotalTime, text), "0:12");
+    KyGameConfig::current().lapCount = 0;
+}
+
 TEST_F(HudTest, EachSplitScreenViewportReadsItsOwnBoat) {
     HudBoat* first = addBoat();
     HudBoat* second = addBoat();
