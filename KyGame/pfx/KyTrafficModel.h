@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class KyMatrix;
+struct KyMatrix;
 class KyTrafficModelSet;
 struct KyGfxDrawParams;
 

@@ -7,7 +7,7 @@
 
 class KyCamera;
 class KyCollisionMesh;
-class KyMatrix;
+struct KyMatrix;
 class btCollisionShape;
 class btCollisionWorld;
 

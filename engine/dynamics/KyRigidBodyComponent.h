@@ -23,7 +23,7 @@
 
 class KyCamera;
 class KyCollisionMesh;
-class KyMatrix;
+struct KyMatrix;
 class KyMotionComponent;
 class KyRigidBody;
 class KyRigidBodyContactCallback;
