@@ -26,6 +26,7 @@
 #include "KyScriptComponent.h"
 #include "KyStorageManager.h"
 #include "KyTestPng.h"
+#include "KyUI.h"
 #include "KyUIScreenEntity.h"
 #include "KyVoiceChatManager.h"
 #include "KyUIScreenTestContent.h"
@@ -232,6 +233,7 @@ TEST_F(NetScreensGlTest, TheWaitingRoomCountsBothVotesAndGreysTheIconsOnceClosed
     EXPECT_EQ(vote->getChoice(), 1);
     // The room opens on that button; Up takes the focus to the lobby.
     button->getComponent<KyScriptComponent>()->fire("NavUp");
+    KyUI::instance()->commitFocus(0.0f);
     uint8_t body[2];
     KyNetGameMsg::putU16(body, 1);
     vote->onReplicationMessage(&net.peer, KyNetGameMsg::kTrackVote, body);
