@@ -26,12 +26,14 @@
 #include "KyRigidBody.h"
 #include "KyStartupParams.h"
 #include "KyStorageManager.h"
+#include "KySys.h"
 #include "KyTickManager.h"
 #include "KyTrackManager.h"
 #include "KyTrackSector.h"
 #include "KyViewportManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -63,6 +65,15 @@ struct KyRaceRunState {
     long programPass = -1;          // frame passes since the program started
     size_t nextFromStart = 0;       // the next "@" entry of the key script
     std::vector<int> fromStartDown;  // "@" keys to release at the next pass
+    // The texts the "TEXT+N" entries wait for, each with the program pass
+    // that first followed its log line (-1: not yet logged); `logged` is
+    // set by the log listener, on any thread.
+    std::vector<std::string> anchors;
+    std::unique_ptr<std::atomic<bool>[]> logged;
+    std::vector<long> anchorPass;
+    std::vector<bool> anchoredDone;   // per key-script entry
+    std::vector<int> anchoredDown;    // "TEXT+N" keys to release at the next pass
+    int logListener = 0;
     bool paused = false;
     long pausedPasses = 0;
     long pausedDrawn = 0;
@@ -241,7 +252,7 @@ void runKeyScript(KyBaseGame& game) {
     const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
     for (; g_run->nextScripted < script.size(); ++g_run->nextScripted) {
         const KyAppRaceRun::ScriptedInput& in = script[g_run->nextScripted];
-        if (in.fromStart) continue;
+        if (in.fromStart || !in.after.empty()) continue;
         if (in.pass > g_run->racePass) break;
         sendScripted(in, g_run->scriptedDown);
     }
@@ -257,6 +268,26 @@ void runFromStartScript() {
         if (!in.fromStart) continue;
         if (in.pass > g_run->programPass) break;
         sendScripted(in, g_run->fromStartDown);
+    }
+}
+
+// The "TEXT+N" entries, after the "@" ones of the same pass.
+void runAnchoredScript() {
+    releaseScripted(g_run->anchoredDown);
+    for (size_t a = 0; a < g_run->anchors.size(); ++a)
+        if (g_run->anchorPass[a] < 0 && g_run->logged[a].load(std::memory_order_acquire)) {
+            g_run->anchorPass[a] = g_run->programPass;
+            kyLog("race run: key script from pass %ld on \"%s\"\n", g_run->programPass, g_run->anchors[a].c_str());
+        }
+    const std::vector<KyAppRaceRun::ScriptedInput>& script = g_run->options.keyScript;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const KyAppRaceRun::ScriptedInput& in = script[i];
+        if (in.after.empty() || g_run->anchoredDone[i]) continue;
+        const size_t a = size_t(std::find(g_run->anchors.begin(), g_run->anchors.end(), in.after) -
+                                g_run->anchors.begin());
+        if (g_run->anchorPass[a] < 0 || g_run->programPass < g_run->anchorPass[a] + in.pass) continue;
+        g_run->anchoredDone[i] = true;
+        sendScripted(in, g_run->anchoredDown);
     }
 }
 
@@ -444,6 +475,7 @@ bool parseScriptPixel(const std::string& text, int& x, int& y) {
 bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedInput>& out) {
     std::vector<ScriptedInput> script;
     long lastPass[2] = {0, 0};  // race entries, "@" entries
+    std::map<std::string, long> lastAnchored;  // "TEXT+" entries by their text
     size_t at = 0;
     while (at <= text.size()) {
         const size_t comma = std::min(text.find(',', at), text.size());
@@ -452,15 +484,23 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
         const size_t colon = entry.find(':');
         if (colon == std::string::npos || colon == 0) return false;
         const bool fromStart = entry[0] == '@';
-        const std::string count = entry.substr(fromStart ? 1 : 0, colon - (fromStart ? 1 : 0));
+        std::string count = entry.substr(fromStart ? 1 : 0, colon - (fromStart ? 1 : 0));
+        std::string after;
+        if (const size_t plus = count.rfind('+'); !fromStart && plus != std::string::npos) {
+            after = count.substr(0, plus);
+            count = count.substr(plus + 1);
+            if (after.empty() || after.find('+') != std::string::npos) return false;
+        }
         char* end = nullptr;
         const long pass = std::strtol(count.c_str(), &end, 10);
         if (count.empty() || !end || *end || pass < 0 || pass > 1000000) return false;
-        if (pass < lastPass[fromStart]) return false;
-        lastPass[fromStart] = pass;
+        long& last = after.empty() ? lastPass[fromStart] : lastAnchored[after];
+        if (pass < last) return false;
+        last = pass;
         ScriptedInput in;
         in.pass = pass;
         in.fromStart = fromStart;
+        in.after = after;
         std::string what = entry.substr(colon + 1);
         if (what == "FocusLost" || what == "FocusGained") {
             in.kind = what == "FocusLost" ? ScriptedInput::FocusLost : ScriptedInput::FocusGained;
@@ -529,6 +569,23 @@ void KyAppRaceRun::install(const Options& options) {
         attachScriptPad(0);
         attachScriptPad(1);
     }
+    for (const ScriptedInput& in : options.keyScript)
+        if (!in.after.empty() && std::find(g_run->anchors.begin(), g_run->anchors.end(), in.after) == g_run->anchors.end())
+            g_run->anchors.push_back(in.after);
+    g_run->anchoredDone.assign(options.keyScript.size(), false);
+    g_run->anchorPass.assign(g_run->anchors.size(), -1);
+    g_run->logged = std::make_unique<std::atomic<bool>[]>(g_run->anchors.size());
+    for (size_t a = 0; a < g_run->anchors.size(); ++a) g_run->logged[a].store(false);
+    if (KySys* sys = KySys::instance(); sys && !g_run->anchors.empty()) {
+        // The texts and flags live until uninstall removes the listener.
+        const std::vector<std::string>* anchors = &g_run->anchors;
+        std::atomic<bool>* logged = g_run->logged.get();
+        g_run->logListener = sys->addLogListener([anchors, logged](const char* text) {
+            for (size_t a = 0; a < anchors->size(); ++a)
+                if (!logged[a].load(std::memory_order_relaxed) && std::strstr(text, (*anchors)[a].c_str()))
+                    logged[a].store(true, std::memory_order_release);
+        });
+    }
     g_run->events.registerHandler("OnGameModeEnter", onModeEnter);
     if (options.timing) g_run->events.registerHandler("OnGenericEvent", onGenericEvent);
     if (options.traceState)
@@ -539,6 +596,8 @@ void KyAppRaceRun::install(const Options& options) {
 void KyAppRaceRun::uninstall() {
     if (g_run)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(g_run.get());
+    if (g_run && g_run->logListener)
+        if (KySys* sys = KySys::instance()) sys->removeLogListener(g_run->logListener);
     g_run.reset();
     closeScriptPad();
 }
@@ -719,6 +778,7 @@ void KyAppRaceRun::tick() {
         }
     }
     runFromStartScript();
+    runAnchoredScript();
     KyBaseGame* game = currentGame();
     if (!game) return;
     if (g_run->options.autopilot == Autopilot::Input)

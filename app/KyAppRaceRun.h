@@ -29,7 +29,11 @@
 //                    a PASS written "@N" counts from the program's first
 //                    pass instead (pass 0 runs "ExpansionFile", 1 the title
 //                    sequence, 2 the front end, 3 enters the first race's
-//                    loading, whose screen reads the input of pass 2)
+//                    loading, whose screen reads the input of pass 2); one
+//                    written "TEXT+N" counts from the first pass after the
+//                    program logged a line holding TEXT (any text without
+//                    ',' ':' or '+'), for runs on the real clock whose
+//                    screens come when the network has answered
 // Each checkpoint a placed (racing) boat passes is a log line:
 // "race run: NAME checkpoint C, lap L". When the pause menu pauses and
 // resumes the game the player's race time and position are logged:
@@ -59,6 +63,7 @@ public:
         int x = 0, y = 0;  // window pixel of a mouse entry
         bool alt = false;  // the key goes down with the Alt modifier
         bool fromStart = false;  // "@": the pass counts from the program's first
+        std::string after;       // "TEXT+": the pass counts from the log line holding TEXT
         int pad = 0;  // which virtual pad a pad button presses: "Pad:" 0, "Pad2:" 1
         std::string setting;  // "Set:KEY=On|Off": the ConfigDB switch set, to `on`
         bool on = false;

@@ -10,6 +10,7 @@
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
 #include "KyJsonContainer.h"
+#include "KyLog.h"
 #include "KyNetGameMsg.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
@@ -242,14 +243,23 @@ void KyNetGameVoteEntity::draw(float alpha) {
     getUIDrawParams(this, p);
     const KyGameUtil* util = KyGameUtil::instance();
     KyStringDB* strings = KyStringDB::instance();
+    std::string tally;
     for (int32_t i = 0; i < int32_t(m_choiceTextures.size()); ++i) {
         drawIcon(p.depth + kLayerStep, m_choiceTextures[size_t(i)], slotRect(p, m_imageRect, i), alpha,
                  m_votingClosed);
-        drawText(p, std::to_string(countVotes(i)), m_voteCountFont, slotRect(p, m_voteCountRect, i),
-                 m_voteCountLayout, alpha);
+        const std::string count = std::to_string(countVotes(i));
+        tally += (i ? " " : "") + count;
+        drawText(p, count, m_voteCountFont, slotRect(p, m_voteCountRect, i), m_voteCountLayout, alpha);
         const std::string track = trackName(util ? util->getTrackVoteChoice(i) : 0);
         drawText(p, strings ? strings->getString(track.c_str()) : track, m_trackNameFont,
                  slotRect(p, m_trackNameRect, i), m_trackNameLayout, 1.0f);
+    }
+    // Each change of what the players see: "vote: tallies 0 2 0 open", and
+    // "... closed" once the icons are grey.
+    tally += m_votingClosed ? " closed" : " open";
+    if (tally != m_shownTally) {
+        m_shownTally = tally;
+        kyLog("vote: tallies %s\n", tally.c_str());
     }
 }
 

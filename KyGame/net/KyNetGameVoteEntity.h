@@ -98,6 +98,7 @@ private:
     std::vector<KyTextureAsset*> m_choiceTextures;  // one reference each; null for a missing icon
     bool m_votingClosed = false;
     int32_t m_choice = -1;
+    std::string m_shownTally;  // the counts last drawn, for the log
     std::map<std::string, int32_t> m_votes;  // by peer id
     uint32_t m_replicationId = 0;
     bool m_replicating = false;

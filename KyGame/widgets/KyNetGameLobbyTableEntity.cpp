@@ -77,6 +77,7 @@ void KyNetGameLobbyTableEntity::rebuildRows(const KyJsonContainer& table) {
         for (size_t i = m_rows.size(); i-- > 0;)
             if (m_rows[i].highlight) {
                 m_selectedRow = int32_t(i);
+                kyLog("lobby: row %d of %d selected, %s's own\n", int(i + 1), count, m_rows[i].name);
                 break;
             }
 }

@@ -45,7 +45,8 @@ const WalkStep kFirstRoads[] = {
     {1850, "Left"}, {1860, "Escape"}, {1880, "Escape"},                    // the race raced, series, main menu
     {1900, "Right"}, {1905, "Right"}, {1915, "Return"}, {1935, "Return"}, {1955, "Return"},  // Challenge, track, boat
     {2000, "Return"}, {2700, "Return"},                                    // the board's Race; Continue
-    {2730, "Right"}, {2735, "Right"}, {2745, "Return"}, {2770, "Left"}, {2790, "Escape"},  // Settings, music down, Back
+    {2730, "Right"}, {2735, "Right"}, {2740, "Right"}, {2745, "Return"},  // Settings (past Online)
+    {2770, "Left"}, {2790, "Escape"},                                      // music down, Back
     {2810, "Right"}, {2820, "Return"},                                     // Quit
 };
 const int kFirstFrames = 3000;
@@ -53,11 +54,12 @@ const int kFirstFrames = 3000;
 // The second run: the main menu opens on Quit, kept with the settings.
 const WalkStep kSecondRoads[] = {
     {12, "Return"}, {50, "Return"},
-    {60, "Left"}, {62, "Left"}, {64, "Left"}, {66, "Left"}, {68, "Left"}, {85, "Return"}, {105, "Return"},  // events
+    {60, "Left"}, {62, "Left"}, {64, "Left"}, {66, "Left"}, {68, "Left"}, {70, "Left"}, {85, "Return"},  // Career
+    {105, "Return"},                                                       // events
     {125, "Left"}, {140, "Escape"}, {160, "Escape"},
     {180, "Right"}, {185, "Right"}, {195, "Return"}, {215, "Return"}, {235, "Return"}, {280, "Return"},  // challenge
     {1000, "Return"},                                                      // Continue
-    {1030, "Right"}, {1035, "Right"}, {1045, "Return"}, {1070, "Escape"},  // Settings and Back
+    {1030, "Right"}, {1035, "Right"}, {1040, "Right"}, {1045, "Return"}, {1070, "Escape"},  // Settings and Back
     {1090, "Right"}, {1100, "Return"},                                     // Quit
 };
 const int kSecondFrames = 1300;
@@ -199,16 +201,17 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
         {500, 320, 170, "the first series"}, {530, 107, 20, "the events' Back"},
         {560, 113, 20, "Skills"}, {600, 487, 307, "its Back"}, {630, 527, 20, "Statistics"}, {670, 120, 333, "its Back"},
         {700, 320, 20, "Difficulty"}, {730, 320, 190, "Normal"}, {760, 107, 343, "the series' Back"},
-        {790, 500, 170, ""}, {810, 500, 170, ""}, {830, 500, 170, ""}, {850, 500, 170, "Settings centred"},
-        {880, 320, 170, "picked"}, {910, 443, 251, "Graphics"}, {940, 320, 314, "its Back"},
-        {970, 443, 277, "Controls"}, {1000, 320, 336, "its Back"}, {1030, 320, 327, "the settings' Back"},
-        {1060, 140, 170, "Split Screen centred"}, {1080, 320, 170, "picked"}, {1110, 320, 170, "the championship"},
-        {1140, 107, 20, "the assignment's Back"}, {1170, 107, 20, "the championships' Back"},
-        {1200, 500, 170, ""}, {1220, 500, 170, "Quit centred"}, {1240, 320, 170, "picked"},
+        {790, 500, 170, ""}, {810, 500, 170, ""}, {830, 500, 170, ""}, {850, 500, 170, ""},
+        {870, 500, 170, "Settings centred"}, {900, 320, 170, "picked"}, {930, 443, 251, "Graphics"},
+        {960, 320, 314, "its Back"}, {990, 443, 277, "Controls"}, {1020, 320, 336, "its Back"},
+        {1050, 320, 327, "the settings' Back"}, {1080, 140, 170, ""}, {1100, 140, 170, "Split Screen centred"},
+        {1120, 320, 170, "picked"}, {1150, 320, 170, "the championship"}, {1180, 107, 20, "the assignment's Back"},
+        {1210, 107, 20, "the championships' Back"}, {1240, 500, 170, ""}, {1260, 500, 170, ""},
+        {1280, 500, 170, "Quit centred"}, {1300, 320, 170, "picked"},
     };
     const std::string script = clickScript(clicks);
     const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low "
-                                  "--WindowSize=640x360 --frames 1320 --KeyScript=" + script + " --RootPath=" +
+                                  "--WindowSize=640x360 --frames 1380 --KeyScript=" + script + " --RootPath=" +
                                   std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string> screens = {
@@ -230,11 +233,11 @@ TEST(FrontEndWalkRun, TheMouseRacesAndContinuesFromTheResults) {
         {14, 320, 180, "the logo"}, {60, 320, 180, "the title"}, {90, 500, 170, "Quick Race centred"},
         {110, 320, 170, "picked"}, {140, 320, 170, "Sample"}, {170, 520, 313, "Race"},
         {1010, 320, 243, "the results' Continue"},  // the race ends near pass 950
-        {1060, 500, 170, ""}, {1080, 500, 170, ""}, {1100, 500, 170, ""}, {1120, 500, 170, "Quit centred"},
-        {1150, 320, 170, "picked"},
+        {1060, 500, 170, ""}, {1080, 500, 170, ""}, {1100, 500, 170, ""}, {1120, 500, 170, ""},
+        {1140, 500, 170, "Quit centred"}, {1170, 320, 170, "picked"},
     };
     const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low "
-                                  "--WindowSize=640x360 --Laps=1 --Autopilot=Input --AutoContinue=Off --frames 1250 "
+                                  "--WindowSize=640x360 --Laps=1 --Autopilot=Input --AutoContinue=Off --frames 1270 "
                                   "--KeyScript=" + clickScript(clicks) + " --RootPath=" + std::string(KY_BINARY_DIR) +
                                   "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -38,7 +38,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
     const RunResult r = runOstrel(
         "--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 960 "
         "--KeyScript=@12:Return,@50:Return,@70:Left,@75:Right,@85:Return,@105:Return,@115:Right,@125:Return,30:Escape,45:Return,60:Escape,"
-        "75:Down,77:Down,79:Return,@550:Right,@554:Right,@558:Right,@562:Right,@570:Return --RootPath=" +
+        "75:Down,77:Down,79:Return,@550:Right,@554:Right,@558:Right,@562:Right,@566:Right,@570:Return --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content", "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     // Enter at 12 cuts the logo screen's wait short.

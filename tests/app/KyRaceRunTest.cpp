@@ -98,6 +98,28 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_FALSE(switches[0].on);
     EXPECT_EQ(switches[1].setting, "Effects/HeatHaze");
     EXPECT_TRUE(switches[1].on);
+    // Entries counted from a log line: each text its own sequence, beside
+    // the race's and the "@" entries.
+    std::vector<In> anchored;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript(
+        "@3:Return,match list shows 1 matches+4:Shot,mode state WaitingRoom+2:Up,match list shows 1 matches+9:Return,"
+        "1:Escape,mode state WaitingRoom+3:Alt+Return",
+        anchored));
+    ASSERT_EQ(anchored.size(), 6u);
+    EXPECT_TRUE(anchored[0].after.empty());
+    EXPECT_EQ(anchored[1].after, "match list shows 1 matches");
+    EXPECT_EQ(anchored[1].pass, 4);
+    EXPECT_FALSE(anchored[1].fromStart);
+    EXPECT_EQ(anchored[1].kind, In::Shot);
+    EXPECT_EQ(anchored[2].after, "mode state WaitingRoom");
+    EXPECT_EQ(anchored[2].scancode, int(SDL_SCANCODE_UP));
+    EXPECT_EQ(anchored[3].pass, 9);
+    EXPECT_TRUE(anchored[4].after.empty());
+    EXPECT_EQ(anchored[5].pass, 3);
+    EXPECT_TRUE(anchored[5].alt);
+    for (const char* bad : {"+5:Return", "a+b+5:Return", "lobby+:Return", "lobby+x:Return", "lobby+-1:Return",
+                            "lobby+5:Return,lobby+4:Return", "@lobby+5:Return"})
+        EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, anchored)) << bad;
     // A refused script leaves the one read before untouched.
     for (const char* bad : {"", "Escape", ":Escape", "x:Escape", "-1:Escape", "5:", "5:Alt+", "5:NoSuchKey",
                             "5:Escape,", "9:Escape,5:Escape", "5:Escape;6:Escape", "99999999999:Escape", "5:Pad2:",

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -257,4 +258,206 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
                               std::to_string(places.size()) + "\n" + bob;
     EXPECT_GT(netShotPixels(race, box[0][0], box[0][1], box[0][2], box[0][3], false), 60) << where;
     EXPECT_GT(netShotPixels(race, box[1][0], box[1][1], box[1][2], box[1][3], true), 12) << where;
+}
+
+namespace {
+// The screens copied of one program (XWD files NAME-0.xwd, NAME-1.xwd ...
+// in `dir`), in the order taken.
+std::vector<XvfbScreenFile> netWalkScreens(const std::string& dir, const std::string& name) {
+    std::vector<XvfbScreenFile> screens;
+    for (int i = 0;; ++i) {
+        XvfbScreenFile screen;
+        if (!screen.read(dir + "/" + name + "-" + std::to_string(i) + ".xwd")) return screens;
+        screens.push_back(std::move(screen));
+    }
+}
+
+// Pixels passing `test` (red, green, blue) in an authoring-space box of a
+// 1280 x 720 screen.
+template <typename Test>
+int netWalkCount(const XvfbScreenFile& screen, float x0, float y0, float x1, float y1, Test test) {
+    int n = 0;
+    for (int y = std::max(0, int(y0 * kNetShotScale)); y < std::min(screen.height, int(y1 * kNetShotScale)); ++y)
+        for (int x = std::max(0, int(kNetShotLeft + x0 * kNetShotScale));
+             x < std::min(screen.width, int(kNetShotLeft + x1 * kNetShotScale)); ++x) {
+            int c[3];
+            screen.rgb(x, y, c);
+            n += test(c[0], c[1], c[2]);
+        }
+    return n;
+}
+
+// Whether `lines` appear in `text` in this order.
+::testing::AssertionResult walkLines(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool netWalkColoured(int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 24; }
+bool netWalkCyan(int r, int g, int b) { return b > 180 && g > 130 && r < 140; }
+bool netWalkNavy(int r, int g, int b) { return b > 60 && b > r + 25 && r < 90 && g < 110; }
+bool netWalkGold(int r, int g, int b) { return r > 200 && g > 140 && b < 150 && r > b + 80; }
+bool netWalkWhite(int r, int g, int b) { return r > 200 && g > 200 && b > 200; }
+
+// The row (1 or 2) the lobby last logged as the local player's before the
+// log's position `before`; 0 when none.
+int netWalkLocalRow(const std::string& log, size_t before) {
+    const std::string key = "lobby: row ";
+    int row = 0;
+    for (size_t at = log.find(key); at != std::string::npos && at < before; at = log.find(key, at + 1))
+        row = std::atoi(log.c_str() + at + key.size());
+    return row;
+}
+
+// Where the lobby's rows and the vote's columns stand (kyscreens_netgame.py):
+// right of a row's points, clear of the texts, and inside an icon.
+void netWalkCheckRoom(const XvfbScreenFile& shot, int localRow, bool closed, const std::string& who) {
+    ASSERT_TRUE(localRow == 1 || localRow == 2) << who;
+    const float ownY = 205.0f + 68.0f * float(localRow - 1), otherY = 205.0f + 68.0f * float(2 - localRow);
+    EXPECT_GT(netWalkCount(shot, 935, ownY, 955, ownY + 30, netWalkCyan), 20) << who << ": the local row, selected";
+    EXPECT_GT(netWalkCount(shot, 935, otherY, 955, otherY + 30, netWalkNavy), 20) << who << ": the other row";
+    for (int column = 0; column < 3; ++column) {
+        const float x = 420.0f + 330.0f * float(column);
+        const int coloured = netWalkCount(shot, x, 740, x + 120, 820, netWalkColoured);
+        if (closed)
+            EXPECT_LT(coloured, 40) << who << ": column " << column << " grey once voting has closed";
+        else
+            EXPECT_GT(coloured, 400) << who << ": column " << column << " in colour while voting is open";
+    }
+}
+}  // namespace
+
+// The online screens as two players reach them by keys on the real program,
+// each in a window on a virtual display of its own, with the loopback
+// servers. Alice creates a match (--NetGame=Create, difficulty 1); Bob
+// starts in the menus: the title, the main menu's Online entry, the online
+// screen, whose list shows Alice's match ("1/8", the Normal badge), Enter
+// on it. They race one lap (AI drivers), Alice asks for the rematch, and in
+// the later waiting room both press the Vote of the middle column and Up to
+// the lobby: both count two votes there, both lobbies list both players,
+// each its own row selected, and the icons turn grey once the vote timer has
+// run out. The key scripts count their passes from log lines (the screens
+// come when the network has answered). KY_NETGAME_WALK_PNG=<prefix> also
+// writes <prefix>online.png (Bob's list), <prefix>vote.png (Bob's room),
+// <prefix>vote-alice.png and <prefix>vote-closed.png (Bob's once closed):
+// docs/netgame-*.png.
+TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom) {
+    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
+    std::string host = netShotHost();
+    host.back() = '6';
+    PhotonLoopbackProcess server, web;
+    ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen", host + ":5055",
+                                                 "--game-listen", host + ":5056", "--idle-timeout", "20000",
+                                                 "--give-up", "20000"}));
+    ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu"}));
+    char pattern[] = "/tmp/ky_xvfb_netwalk_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
+                             "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
+                             " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
+    // Both vote in the later room (the first has no tracks to vote for yet)
+    // and go up to the lobby. Bob's walk: the title, four entries right to
+    // Online, Enter; Enter on the match once the list has been copied.
+    const std::string vote = "mode state WaitingRoom+10:Return,mode state WaitingRoom+14:Up";
+    const std::string walk = "screen Screens/Title+10:Return,screen Screens/MainMenu+10:Right,"
+                             "screen Screens/MainMenu+14:Right,screen Screens/MainMenu+18:Right,"
+                             "screen Screens/MainMenu+22:Right,screen Screens/MainMenu+30:Return,"
+                             "match list shows 1 matches+200:Return," + vote;
+    const struct {
+        const char* name;
+        int id;
+        std::string args;
+    } players[] = {{"alice", 2001, "--NetGame=Create --Races=2 '--KeyScript=" + vote + "'"},
+                   {"bob", 2002, "--Menus=On '--KeyScript=" + walk + "'"}};
+    for (const auto& p : players) {
+        fs::create_directories(dir + "/" + p.name + "-fb");
+        std::ofstream sh(dir + "/" + p.name + ".sh");
+        sh << "export KY_STEAM_USER_ID=" << p.id << " KY_STEAM_USER_NAME=" << char(std::toupper(p.name[0]))
+           << (p.name + 1) << " XDG_DATA_HOME=" << dir << "/" << p.name << "\n"
+           << game << " " << p.args << " > " << dir << "/" << p.name << ".log 2>&1 &\n"
+           << "echo $! > " << dir << "/" << p.name << ".pid\nwait $!\n";
+    }
+    // Bob starts once Alice's match is made. Each program's screen is
+    // copied a second after a log line: Bob's list once it shows the match,
+    // both rooms once both votes are counted and once voting has closed
+    // (the room stays for the 3 s of the agreement after). The programs are
+    // stopped after the last copy, or after 420 s.
+    {
+        std::ofstream run(dir + "/run.sh");
+        const std::string x = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s "
+                              "'-screen 0 1280x720x24 -fbdir " + dir + "/";
+        run << "d=" << dir << "\n"
+            << "copy() { for i in $(seq 8400); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
+            << "[ -s $d/$1.pid ] && ! kill -0 $(cat $d/$1.pid) 2>/dev/null && return; sleep 0.05; done; "
+            << "sleep 1; cp $d/$1-fb/Xvfb_screen0 $d/$1-$3.xwd; }\n"
+            << x << "alice-fb' sh $d/alice.sh & xa=$!\n"
+            << "for i in $(seq 1200); do grep -q 'FirstWaitingRoom opens' $d/alice.log 2>/dev/null && break; "
+            << "kill -0 $xa 2>/dev/null || break; sleep 0.1; done\n"
+            << x << "bob-fb' sh $d/bob.sh & xb=$!\n"
+            << "copy bob 'match list shows 1 matches' 0 & c0=$!\n"
+            << "copy alice 'tallies 0 2 0 open' 0 & c1=$!\n"
+            << "copy bob 'tallies 0 2 0 open' 1 & c2=$!\n"
+            << "copy alice 'tallies 0 2 0 closed' 1 & c3=$!\n"
+            << "copy bob 'tallies 0 2 0 closed' 2 & c4=$!\n"
+            << "wait $c0 $c1 $c2 $c3 $c4\n"
+            << "kill $(cat $d/alice.pid) $(cat $d/bob.pid) 2>/dev/null; wait $xa $xb\n";
+    }
+    runShell("timeout 480 sh " + dir + "/run.sh");
+    std::string logs[2];
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(dir + "/" + players[i].name + ".log");
+        logs[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string &alice = logs[0], &bob = logs[1];
+    const std::vector<XvfbScreenFile> aliceShots = netWalkScreens(dir, "alice"), bobShots = netWalkScreens(dir, "bob");
+    fs::remove_all(dir);
+    ASSERT_EQ(aliceShots.size(), 2u) << alice;
+    ASSERT_EQ(bobShots.size(), 3u) << bob;
+    if (const char* png = std::getenv("KY_NETGAME_WALK_PNG")) {
+        const std::string prefix = png;
+        const std::pair<const XvfbScreenFile*, const char*> out[] = {
+            {&bobShots[0], "online"}, {&bobShots[1], "vote"}, {&aliceShots[0], "vote-alice"},
+            {&bobShots[2], "vote-closed"}};
+        for (const auto& [shot, name] : out)
+            EXPECT_TRUE(kyWriteTestPng((prefix + name + ".png").c_str(), shot->rgba().data(), shot->width,
+                                       shot->height));
+    }
+    for (const std::string* log : {&alice, &bob}) EXPECT_EQ(log->find("net game: error box"), std::string::npos) << *log;
+
+    // Bob's way: the menus by keys, the online screen listing Alice's match,
+    // joined from the list.
+    EXPECT_TRUE(walkLines(bob, {"frontend: screen Screens/MainMenu\n", "frontend: screen Screens/NetGame_Online\n",
+                                "net game: the match list shows 1 matches\n", "net game: a match is connected",
+                                "net game: in the online match as peer 2\n", "net game: mode state WaitingRoom\n",
+                                "vote: tallies 0 2 0 open\n",
+                                "vote: tallies 0 2 0 closed\n"}))
+        << bob;
+    const XvfbScreenFile& list = bobShots[0];
+    EXPECT_GT(netWalkCount(list, 170, 236, 234, 300, netWalkGold), 10) << "the Normal badge's chevrons";
+    EXPECT_GT(netWalkCount(list, 710, 240, 890, 296, netWalkWhite), 20) << "1/8";
+    // Alice's room counts both votes, open and then closed.
+    EXPECT_TRUE(walkLines(alice, {"net game: mode state WaitingRoom\n", "vote: tallies 0 2 0 open\n",
+                                  "vote: tallies 0 2 0 closed\n"}))
+        << alice;
+    // Both lobbies list both players, each its own row selected; both votes
+    // are counted while open and the icons are grey after.
+    for (int i = 0; i < 2; ++i) {
+        const std::string& log = logs[i];
+        const size_t room = log.find("net game: mode state WaitingRoom\n");
+        ASSERT_NE(room, std::string::npos) << log;
+        EXPECT_NE(log.find("lobby: 2 players\n", room), std::string::npos) << log;
+        const size_t voted = log.find("vote: tallies 0 2 0 open\n", room);
+        const size_t selected = log.rfind("lobby: row ", voted);
+        EXPECT_TRUE(selected != std::string::npos && selected > room) << "the later room's own selection\n" << log;
+        const int row = netWalkLocalRow(log, voted);
+        const std::vector<XvfbScreenFile>& shots = i == 0 ? aliceShots : bobShots;
+        netWalkCheckRoom(shots[shots.size() - 2], row, false, players[i].name);
+        netWalkCheckRoom(shots.back(), row, true, players[i].name);
+    }
 }

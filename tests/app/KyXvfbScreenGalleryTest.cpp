@@ -9,8 +9,10 @@
 #include "KyJsonReader.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
+#include "PhotonLoopbackProcess.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -144,6 +146,14 @@ TEST(XvfbScreenGallery, EveryScreenOfTheMapShowsItsCaption) {
     KyJsonContainer fonts;
     ASSERT_TRUE(galleryParse(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/FontDB.json", fonts));
 
+    // The online screen searches the loopback servers at once; without them
+    // its error box would stay over the screens after it.
+    const int pid = int(getpid());
+    const std::string host = "127." + std::to_string(pid % 250 + 1) + "." + std::to_string(pid / 250 % 250 + 1) + ".5";
+    PhotonLoopbackProcess server, web;
+    ASSERT_TRUE(server.start(KY_NETSERVER_PATH, {"--name-listen", host + ":5058", "--master-listen", host + ":5055",
+                                                 "--game-listen", host + ":5056"}));
+    ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu"}));
     char pattern[] = "/tmp/ky_xvfb_gallery_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
@@ -154,7 +164,7 @@ TEST(XvfbScreenGallery, EveryScreenOfTheMapShowsItsCaption) {
     // The script goes inside double quotes: its "$" are escaped for the outer
     // shell. Each copy waits for its screen's line while the program runs.
     std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --GraphicsLevel=Low --ScreenTour=" + list +
-                         " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; ";
+                         " --NetNameServer=" + host + " --NetWebService=http://" + web.address + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; ";
     for (size_t i = 0; i < screens.size(); ++i)
         script += "for i in \\$(seq 900); do grep -q 'tour: " + screens[i] + " shown' " + log +
                   " && break; kill -0 \\$p 2>/dev/null || break; sleep 0.1; done; sleep 0.3; cp " + dir +

@@ -4,7 +4,8 @@
 // chat knows) and counts both votes on the voted
 // track, whose icon turns grey once voting has closed.
 // KY_NETGAME_ONLINE_PNG=<path> and KY_NETGAME_VOTE_PNG=<path> also write
-// the frames (docs/netgame-online.png, docs/netgame-vote.png).
+// the frames (the pictures in docs/ are of a real run under Xvfb instead,
+// XvfbNetGameShot).
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyFontMacros.h"
@@ -25,6 +26,7 @@
 #include "KyScriptComponent.h"
 #include "KyStorageManager.h"
 #include "KyTestPng.h"
+#include "KyUI.h"
 #include "KyUIScreenEntity.h"
 #include "KyVoiceChatManager.h"
 #include "KyUIScreenTestContent.h"
@@ -229,6 +231,9 @@ TEST_F(NetScreensGlTest, TheWaitingRoomCountsBothVotesAndGreysTheIconsOnceClosed
     ASSERT_NE(button, nullptr);
     button->getComponent<KyScriptComponent>()->fire("Pressed");
     EXPECT_EQ(vote->getChoice(), 1);
+    // The room opens on that button; Up takes the focus to the lobby.
+    button->getComponent<KyScriptComponent>()->fire("NavUp");
+    KyUI::instance()->commitFocus(0.0f);
     uint8_t body[2];
     KyNetGameMsg::putU16(body, 1);
     vote->onReplicationMessage(&net.peer, KyNetGameMsg::kTrackVote, body);

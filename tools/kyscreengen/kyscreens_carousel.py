@@ -3,7 +3,8 @@ entries are a carousel of authored list items, and the track and
 championship carousels it opens.
 
   Screens/MainMenu      Career, Quick Race, Challenge, Split Screen,
-                        Settings, Quit; Left and Right (or a drag, a flick,
+                        Online (Screens/NetGame_Online,
+                        kyscreens_netgame.py), Settings, Quit; Left and Right (or a drag, a flick,
                         a tap) move them, Enter or a tap on the centred one
                         picks it; the centred entry is kept with the
                         settings ("Profile")
@@ -42,6 +43,7 @@ MENU_ENTRIES = [
     ("QuickRace", "Menu_QuickRace", "UI/Menu/QuickRace"),
     ("Challenge", "Menu_Challenge", "UI/Menu/Challenge"),
     ("SplitScreen", "Menu_SplitScreen", "UI/Menu/SplitScreen"),
+    ("Online", "Menu_Online", "UI/Menu/Online"),
     ("Settings", "Menu_Settings", "UI/Menu/Settings"),
     ("Quit", "Menu_Quit", "UI/Menu/Quit"),
 ]
@@ -55,6 +57,8 @@ STRINGS = {
     "Menu_Challenge_Desc": "Race against the recorded runs of a track.",
     "Menu_SplitScreen": "Split Screen",
     "Menu_SplitScreen_Desc": "Championships for several players on one screen.",
+    "Menu_Online": "Online",
+    "Menu_Online_Desc": "Find a match on the network or create one, and race other players.",
     "Menu_Settings": "Settings",
     "Menu_Settings_Desc": "Sound, controls and graphics.",
     "Menu_Quit_Desc": "Leave the game.",
@@ -144,6 +148,7 @@ def main_menu_screen(g):
         "QuickRace": "ToQuickRace",
         "Challenge": "ToChallenge",
         "SplitScreen": "ToChampionship",
+        "Online": "ToOnline",
         "Settings": "ToSettings",
         "Quit": "Shutdown",
     }
@@ -162,6 +167,7 @@ def main_menu_screen(g):
             g.action("ToQuickRace", "KyPushScreenUIAction", Screen="Screens/QuickRace"),
             g.action("ToChallenge", "KyPushScreenUIAction", Screen="Screens/Challenge"),
             g.action("ToChampionship", "KyPushScreenUIAction", Screen="Screens/Championship"),
+            g.action("ToOnline", "KyPushScreenUIAction", Screen="Screens/NetGame_Online"),
             g.action("ToSettings", "KyPushScreenUIAction", Screen="Screens/Settings"),
             g.action("Shutdown", "KyShutdownAppUIAction"),
             g.pad_input("Back", "Back", "GoBack"),

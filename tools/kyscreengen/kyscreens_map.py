@@ -64,6 +64,7 @@ MOVES = {
     "KyCloseDialogEntity": "closes the dialog",
     "KyCloseMessageBoxEntity": "closes the message box",
     "KyNetGameLeaveMatchEntity": "leaves the match",
+    "KyNetGameCreateMatchEntity": "creates an online match (its waiting room opens once it is made)",
 }
 # Moves that leave the screen (a way back or on, not deeper).
 LEAVING = {"KySetScreenUIAction", "KyPopScreenUIAction", "KyEndActionGameUIAction", "KyShutdownAppUIAction",

@@ -161,7 +161,8 @@ def vote_buttons(g):
 
 def waiting_room(g, first):
     """The first waiting room takes no votes yet (the match's tracks are
-    shuffled once its players have agreed), so it has no Vote buttons."""
+    shuffled once its players have agreed), so it has no Vote buttons and
+    opens on the lobby."""
     children = [
         g.game_image("Panel", "UI/Panel", 110, 40, 1400, 1000, z=10),
         _text("Heading", "NetGame_WaitRoom_Heading", "LoadingTitle", 160, 60, 1000, 100, align="left"),
@@ -175,12 +176,13 @@ def waiting_room(g, first):
         g.pad_input("Back", "Back", "LeaveMatch"),
         {"type": "KyNetGameLeaveMatchEntity", "name": "LeaveMatch", "data": {
             "Properties": {"Screen Stack": "MainMenu"}}},
-        g.on_start("Focus", "Lobby", "SetFocus"),
     ]
     if first:
-        return g.screen(children)
+        return g.screen(children + [g.on_start("Focus", "Lobby", "SetFocus")])
+    # The later rooms open on the middle column's Vote: voting is what they
+    # are for. Up goes to the lobby, whose selection is still the local row.
     return g.screen(children + [_text("VoteHeading", "NetGame_WaitRoom_VoteHeading", "HUDLabel", 360, 650, 900, 36)]
-                    + vote_buttons(g))
+                    + vote_buttons(g) + [g.on_start("Focus", "VoteButton1", "SetFocus")])
 
 
 def match_list(g):

@@ -6,6 +6,7 @@ data/Data/Textures/UI/Menu/ (run from anywhere; the output is committed):
   QuickRace.tga    three chevrons pointing ahead
   Challenge.tga    a stopwatch
   SplitScreen.tga  the screen cut in two, a boat's wake in each half
+  Online.tga       a globe: its rim, the equator and a meridian's ellipse
   Settings.tga     a gear wheel
   Quit.tga         a cross
 
@@ -73,6 +74,16 @@ def split_screen(px, py):
     return min(border, divider, wakes), WHITE
 
 
+def globe(px, py):
+    r = math.hypot(px - CX, py - CY)
+    rim = abs(r - 76) - 7
+    equator = max(abs(py - CY) - 5, r - 76)
+    # A meridian: an ellipse half as wide as the globe.
+    ex, ey = (px - CX) / 38.0, (py - CY) / 76.0
+    meridian = abs(math.hypot(ex, ey) - 1.0) * 38.0 - 5
+    return min(rim, equator, meridian), WHITE
+
+
 def gear(px, py):
     r = math.hypot(px - CX, py - CY)
     angle = math.atan2(py - CY, px - CX)
@@ -123,6 +134,7 @@ PICTURES = {
     "QuickRace": chevrons,
     "Challenge": stopwatch,
     "SplitScreen": split_screen,
+    "Online": globe,
     "Settings": gear,
     "Quit": cross,
 }
