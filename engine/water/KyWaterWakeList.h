@@ -44,11 +44,11 @@ public:
         for (size_t i = 0; i < lanes; i += kLanes) {
             // Free slots and the lanes past the last hold empty boxes, which
             // hold no point.
-            const Int4 in = (load(minX + i) <= px) & (px <= load(maxX + i)) & (load(minY + i) <= py) &
-                            (py <= load(maxY + i));
-            uint64_t halves[2];
-            std::memcpy(halves, &in, sizeof halves);
-            if (!(halves[0] | halves[1])) continue;
+            // Across, the lanes mostly part at once: y only for those left.
+            const Int4 inX = (load(minX + i) <= px) & (px <= load(maxX + i));
+            if (none(inX)) continue;
+            const Int4 in = inX & (load(minY + i) <= py) & (py <= load(maxY + i));
+            if (none(in)) continue;
             for (size_t lane = 0; lane < kLanes; ++lane) {
                 if (!in[lane]) continue;
                 const Slot& s = slots[i + lane];
@@ -63,6 +63,11 @@ private:
     using Float4 = float __attribute__((vector_size(16)));
     using Int4 = int32_t __attribute__((vector_size(16)));
     static constexpr size_t kLanes = 4;  // lanes to a test
+    static bool none(const Int4& lanes) {
+        uint64_t halves[2];
+        std::memcpy(halves, &lanes, sizeof halves);
+        return !(halves[0] | halves[1]);
+    }
     static Float4 load(const float* p) {
         Float4 r;
         std::memcpy(&r, p, sizeof r);
