@@ -43,8 +43,7 @@ public:
         const size_t lanes = m_minX.size();
         for (size_t i = 0; i < lanes; i += kLanes) {
             // Free slots and the lanes past the last hold empty boxes, which
-            // hold no point.
-            // Across, the lanes mostly part at once: y only for those left.
+            // hold no point. Most lanes part across, so y only for the rest.
             const Int4 inX = (load(minX + i) <= px) & (px <= load(maxX + i));
             if (none(inX)) continue;
             const Int4 in = inX & (load(minY + i) <= py) & (py <= load(maxY + i));
