@@ -6,6 +6,7 @@
 // 0.1 s old, falling to 0 at 1 s. Foam-only wakes raise no draft. Any
 // thread that may query the water (it only reads the waves).
 #include "KyWater.h"
+#include "KyWaterWakeWave.h"
 
 class KyBestWakeFinder final : public KyWater::KyWakeWaveEnumCB {
 public:
@@ -16,6 +17,10 @@ public:
 
     void onWakeWave(KyWaterWakeWave* wave, float distanceSq) override;
     void onFlatWakeWave(KyWaterFlatWakeWave*, float) override {}
+    // The same for KyWater::forEachWakeWave, without the virtual calls.
+    void visit(KyWaterWave* wave, bool full, float distanceSq) {
+        if (full) onWakeWave(static_cast<KyWaterWakeWave*>(wave), distanceSq);
+    }
 
     // clamp(d . travel, 0, 1) x clamp((1 - age) / 0.9, 0, 1).
     static float score(float wakeX, float wakeY, float travelX, float travelY, float age);

@@ -553,7 +553,7 @@ void KyBoatEntity::tickDecision(float dt) {
         m_airborneContact = m_airborneContact || contact;
     }
 
-    draftValue = findBestWake() * draftingAbility;
+    draftValue = findBestWake(v, hs) * draftingAbility;
 
     // Boost.
     if (m_boosting) {
@@ -708,14 +708,19 @@ void KyBoatEntity::placeAt(const KyVector3& position, const KyVector3& eulerAngl
 }
 
 float KyBoatEntity::findBestWake() const {
-    const KyWater* water = KyWater::instance();
-    if (!water || !race.racer || !m_hull.touchingWater) return 0.0f;
     const btVector3 v = m_body->getLinearVelocity();
-    const float hs = horizontalSpeed(v);
-    if (!(hs > 0.0f)) return 0.0f;
+    return findBestWake(v, horizontalSpeed(v));
+}
+
+float KyBoatEntity::findBestWake(const btVector3& v, float hs) const {
+    if (!race.racer || !m_hull.touchingWater || !(hs > 0.0f)) return 0.0f;
+    const KyWater* water = KyWater::instance();
+    if (!water) return 0.0f;
     const KyVector3 bow = getModelTransform().transformPoint(KyVector3(0.0f, m_collisionBox.max.y, 0.0f));
     KyBestWakeFinder finder(bow.x, bow.y, float(v.x()) / hs, float(v.y()) / hs);
-    water->enumWakeWaves(bow, finder);
+    water->forEachWakeWave(bow, [&finder](KyWaterWave* wave, bool full, float distanceSq) {
+        finder.visit(wave, full, distanceSq);
+    });
     return finder.getBest();
 }
 

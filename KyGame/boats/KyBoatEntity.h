@@ -283,6 +283,9 @@ public:
     // The draft score of the wakes ahead, before "DraftingAbility"; 0 unless
     // a racer on the water moving (public for the benchmarks and tests).
     float findBestWake() const;
+    // The same from the body's velocity and its horizontal length, as the
+    // decision tick has them.
+    float findBestWake(const btVector3& velocity, float horizontalSpeed) const;
     KyVector3 getLaunchUp() const { return m_launchUp; }
 
     // --- Written directly by their owners

@@ -124,7 +124,8 @@ void BM_BestWakeAtEightBows(benchmark::State& state) {
     for (auto _ : state) {
         for (const KyVector3& bow : bows) {
             KyBestWakeFinder finder(bow.x, bow.y, 0.0f, 1.0f);
-            scene.world.water->enumWakeWaves(bow, finder);
+            scene.world.water->forEachWakeWave(
+                bow, [&finder](KyWaterWave* w, bool full, float d) { finder.visit(w, full, d); });
             best += finder.getBest();
         }
         benchmark::DoNotOptimize(best);

@@ -167,7 +167,9 @@ void KyWater::bindWaveToSurface(KyWaterWave* wave, KyWaterSurface* s) {
         zc = wave->boundsMin.z;
     }
     if (!(s->worldBounds.max.z > zc)) return;
-    KyWaterTree::Node* leaf = s->waveTree->insertLeaf(wave, waveBox(wave), s);
+    const KyWaterBox2 box = waveBox(wave);
+    KyWaterTree::Node* leaf = s->waveTree->insertLeaf(wave, box, s);
+    if (wave->wakeKind != KyWaterWave::WakeKind::kNone) s->wakes.add(wave, box);
     KyWaterPoolNode* n = m_nodePool.take(leaf);
     n->next = wave->bindings;
     wave->bindings = n;
@@ -177,7 +179,9 @@ void KyWater::unbindWave(KyWaterWave* wave) {
     waitForReaders();
     while (KyWaterPoolNode* n = wave->bindings) {
         KyWaterTree::Node* leaf = leafOf(n);
-        static_cast<KyWaterSurface*>(leaf->extra)->waveTree->removeLeaf(leaf);
+        auto* surface = static_cast<KyWaterSurface*>(leaf->extra);
+        if (wave->wakeKind != KyWaterWave::WakeKind::kNone) surface->wakes.remove(wave);
+        surface->waveTree->removeLeaf(leaf);
         wave->bindings = n->next;
         m_nodePool.give(n);
     }
@@ -275,23 +279,11 @@ KyWaterInfiniteOceanWave* KyWater::createInfiniteOceanWave(const KyWaterBaseOcea
     return createWaterWave<KyWaterInfiniteOceanWave>(*this, desc);
 }
 
-void KyWater::visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback) {
-    // The two wake classes are final: their kind stands for their records.
-    if (wave->wakeKind == KyWaterWave::WakeKind::kNone) return;
-    const bool full = wave->wakeKind == KyWaterWave::WakeKind::kFull;
-    const float dx = position.x - wave->center.x, dy = position.y - wave->center.y;
-    const float d = dx * dx + dy * dy;
-    if (!(d < wave->radius * wave->radius)) return;
-    if (full) callback.onWakeWave(static_cast<KyWaterWakeWave*>(wave), d);
-    else callback.onFlatWakeWave(static_cast<KyWaterFlatWakeWave*>(wave), d);
-}
-
 void KyWater::enumWakeWaves(const KyVector3& position, KyWakeWaveEnumCB& callback) const {
-    if (disableWaves) return;
-    const KyWaterSurface* surface = findSurface(position, false);
-    if (!surface) return;
-    surface->waveTree->walkPoint(position.x, position.y, [&](const KyWaterTree::Node* leaf) {
-        visitWakeWave(static_cast<KyWaterWave*>(leaf->child0), position, callback);
+    // The two wake classes are final: their kind stands for their records.
+    forEachWakeWave(position, [&](KyWaterWave* wave, bool full, float distanceSq) {
+        if (full) callback.onWakeWave(static_cast<KyWaterWakeWave*>(wave), distanceSq);
+        else callback.onFlatWakeWave(static_cast<KyWaterFlatWakeWave*>(wave), distanceSq);
     });
 }
 
@@ -498,6 +490,7 @@ void KyWater::removeSurfaceFromTree(KyWaterSurface* s) {
         }
     }
     if (s->waveTree) s->waveTree->clear();
+    s->wakes.clear();
 }
 
 void KyWater::updateSurface(KyWaterSurface* s) {

@@ -118,8 +118,18 @@ public:
     // 1.8446743e19 when none).
     KyWaterSurface* getNearestSurface(const KyVector3& position, float& outZ, float& outDistance) const;
     float getSurfaceZ(const KyVector3& position, const KyAabb& box) const;
-    // The wakes bound to the surface at the point (none with disableWaves).
+    // The wakes bound to the surface at the point (none with disableWaves),
+    // in the surface's wake-list order (KyWaterWakeList), which follows only
+    // the order the waves were bound and unbound.
     void enumWakeWaves(const KyVector3& position, KyWakeWaveEnumCB& callback) const;
+    // The same wakes in the same order, for a caller known where it calls:
+    // visit(wave, full, distanceSq), full telling a KyWaterWakeWave from a
+    // KyWaterFlatWakeWave.
+    template <typename Visit> void forEachWakeWave(const KyVector3& position, Visit&& visit) const {
+        if (disableWaves) return;
+        if (const KyWaterSurface* surface = findSurface(position, false))
+            surface->wakes.forEachAt(position.x, position.y, visit);
+    }
 
     static constexpr int32_t kMaxBatchSurfaces = 8;
     static constexpr int32_t kBatchChunk = 1024;
@@ -163,7 +173,6 @@ private:
     void addSurfaceToTree(KyWaterSurface* surface);
     void removeSurfaceFromTree(KyWaterSurface* surface);
     void readSettings();
-    static void visitWakeWave(KyWaterWave* wave, const KyVector3& position, KyWakeWaveEnumCB& callback);
     void walkWaves(KyWaterSurfaceDataParams& params, const KyWaterSurface* surface) const;
     void assignVertexSurfaces(KyWaterSurfaceDataParams& params, KyWaterSurface* const* candidates,
                               int32_t count) const;

@@ -10,6 +10,7 @@
 #include "KyVector2.h"
 #include "KyVector3.h"
 #include "KyWaterTree.h"
+#include "KyWaterWakeList.h"
 
 #include <cstdint>
 
@@ -68,6 +69,8 @@ public:
     KyVector2 halfSize;
     KyWaterTree::Node* treeLeaf = nullptr;
     KyWaterTree* waveTree = nullptr;
+    // The wakes among the waves bound here (the manager keeps it with the tree).
+    KyWaterWakeList wakes;
     const KyWaterMap* waterMap = nullptr;
     const KyLightMapAsset* lightMap = nullptr;
 

@@ -73,6 +73,11 @@ private:
     // of popping every node and testing it then.
     template <typename Test, typename Visit> void walk(Test&& test, Visit& visit) const {
         if (!m_root || !test(m_root->box)) return;
+        // A tree of one leaf (the surfaces of a one-surface level) needs no stack.
+        if (m_root->isLeaf()) {
+            visit(m_root);
+            return;
+        }
         Node* fixed[kFixedStack];
         std::vector<Node*> spill;
         Node** stack = fixed;

@@ -9,6 +9,9 @@
 // falloff times.
 #include "KyWaterWave.h"
 
+#include <algorithm>
+#include <cmath>
+
 struct KyWaterWakeWaveDesc {
     float rangeStartRatio = 0.2f;  // ripple grows from 0 at the centre line up to here
     float rangeEndRatio = 0.8f;    // and shrinks to 0 at the range from here
@@ -56,6 +59,35 @@ public:
     // lines, within the range and behind the front (the age is not tested
     // against the falloff time). out is incomplete when false.
     bool testPoint(float x, float y, KyWaterWakeWaveParams& out) const;
+    // testPoint's answer and, when true, its node's direction and age, to
+    // the bit, without interpolating the rest of the node (inline, as the
+    // boats' drafting asks it at every bow every frame).
+    bool testPointDirectionAndAge(float x, float y, KyVector2& direction, float& age) const {
+        // sample's steps, in its order and with its interpolation, on the
+        // fields they need.
+        const auto lerp = [](float a, float b, float s) { return (1.0f - s) * a + s * b; };
+        const KyWaterWakeWaveParams &t = m_tail, &h = m_head;
+        const float fT = (x - t.position.x) * t.direction.x + (y - t.position.y) * t.direction.y;
+        const float fH = (x - h.position.x) * h.direction.x + (y - h.position.y) * h.direction.y;
+        if (!(fT * fH < 0.0f)) return false;
+        const float s = fT / (fT - fH);
+        const float dx = x - lerp(t.position.x, h.position.x, s);
+        const float dy = y - lerp(t.position.y, h.position.y, s);
+        const float range = lerp(t.range, h.range, s);
+        const float d2 = dx * dx + dy * dy;
+        if (!(d2 < range * range)) return false;
+        const float front = std::max(std::sqrt(d2) - m_desc.rangeStartRatio * range, 0.0f);
+        const float speed = lerp(t.speed, h.speed, s);
+        const float nodeAge = lerp(t.age, h.age, s);
+        float tau;
+        if (speed > 0.0f) tau = nodeAge - front / speed;
+        else if (front == 0.0f) tau = nodeAge;
+        else return false;
+        if (!(tau > 0.0f)) return false;
+        direction = {lerp(t.direction.x, h.direction.x, s), lerp(t.direction.y, h.direction.y, s)};
+        age = nodeAge;
+        return true;
+    }
 
     const KyWaterWakeWaveDesc& getDesc() const { return m_desc; }
     const KyWaterWakeWaveParams& getHeadNode() const { return m_head; }

@@ -155,6 +155,54 @@ TEST(KyBestWakeFinder, WakesItSkipsNeverChangeTheBest) {
     }
 }
 
+TEST(KyBestWakeFinder, TheBoundsAndTheShortShapeTestKeepTheExactBestOverATable) {
+    // Wakes of every pairing of end ages (fresh to past a second) and end
+    // directions (along, across, away), probed over a grid with travel in
+    // eight directions: the finder's best equals, to the bit, the best of
+    // each wake's own score from its full shape test, in either visiting
+    // order and through the water's visitor as through the callback.
+    const float ages[] = {0.0f, 0.05f, 0.1f, 0.3f, 0.55f, 0.95f, 1.0f, 1.4f};
+    const float r = std::sqrt(0.5f);
+    const KyVector2 dirs[] = {{0, 1}, {r, r}, {1, 0}, {-r, r}, {0.6f, 0.8f}};
+    std::vector<KyWaterWakeWave*> wakes;
+    for (size_t i = 0; i < std::size(ages) * std::size(dirs); ++i) {
+        const float tailAge = ages[i % std::size(ages)], headAge = ages[(i * 5 + 3) % std::size(ages)];
+        KyWaterWakeWaveParams tail = raceRulesNode(float(i % 3) - 1.0f, -10, tailAge);
+        KyWaterWakeWaveParams head = raceRulesNode(float(i % 5) - 2.0f, 20, headAge);
+        tail.direction = dirs[i % std::size(dirs)];
+        head.direction = dirs[(i / std::size(dirs)) % std::size(dirs)];
+        auto* w = new KyWaterWakeWave(KyWaterWakeWaveDesc{}, tail);
+        w->update(head);
+        wakes.push_back(w);
+    }
+    int scored = 0;
+    for (int t = 0; t < 8; ++t) {
+        const float a = 0.7853982f * float(t);
+        const float tx = std::cos(a), ty = std::sin(a);
+        for (float px = -6.0f; px <= 6.0f; px += 1.5f)
+            for (float py = -8.0f; py <= 18.0f; py += 2.0f)
+                for (size_t first = 0; first < wakes.size(); first += 7) {
+                    // Sets of up to four wakes, so that earlier bests skip later wakes.
+                    const std::vector<KyWaterWakeWave*> set(wakes.begin() + std::ptrdiff_t(first),
+                                                            wakes.begin() + std::ptrdiff_t(std::min(first + 4, wakes.size())));
+                    float expected = 0.0f;
+                    for (const KyWaterWakeWave* w : set) {
+                        KyWaterWakeWaveParams n;
+                        if (w->testPoint(px, py, n))
+                            expected = std::max(expected, KyBestWakeFinder::score(n.direction.x, n.direction.y, tx, ty, n.age));
+                    }
+                    scored += expected > 0.0f;
+                    KyBestWakeFinder forward(px, py, tx, ty), backward(px, py, tx, ty);
+                    for (KyWaterWakeWave* w : set) forward.visit(w, true, 0.0f);
+                    for (auto it = set.rbegin(); it != set.rend(); ++it) backward.onWakeWave(*it, 0.0f);
+                    ASSERT_EQ(forward.getBest(), expected) << px << "," << py << " travel " << t << " from " << first;
+                    ASSERT_EQ(backward.getBest(), expected) << px << "," << py << " travel " << t << " from " << first;
+                }
+    }
+    EXPECT_GT(scored, 1000);
+    for (KyWaterWakeWave* w : wakes) w->removeRef();
+}
+
 TEST(KyBoatDrafting, ARacerMovingOnTheWaterTakesTheBestWakeAtItsBow) {
     KyBoatWorld w;
     KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));

@@ -220,6 +220,54 @@ TEST(KyWaterWakeWave, DegenerateRecordsStayFinite) {
     }
 }
 
+TEST(KyWaterWakeWave, TheDirectionAndAgeTestAnswersAsTestPointToTheBit) {
+    // Straight, turned, converging and fanning segments, fronts that have
+    // not yet spread and one that never moves, over a grid that crosses the
+    // end lines, the centre line and the edge of the range.
+    struct Case {
+        const char* name;
+        KyWaterWakeWaveParams tail, head;
+        float startRatio;
+    };
+    const auto node = [](float x, float y, float dirX, float dirY, float age, float range, float speed) {
+        KyWaterWakeWaveParams n = wakeNode(x, y, dirX, dirY);
+        n.age = age;
+        n.range = range;
+        n.speed = speed;
+        return n;
+    };
+    const float r = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"straight", node(0, 0, 0, 1, 0.4f, 10, 5), node(0, 10, 0, 1, 0.1f, 10, 5), 0.2f},
+        {"turned past a right angle", node(0, 0, 1, 0, 0.9f, 6, 5), node(3, 9, -r, r, 0.0f, 12, 30), 0.2f},
+        {"converging", node(-4, 0, r, r, 0.3f, 8, 5), node(4, 8, -r, r, 0.2f, 8, 5), 0.0f},
+        {"young fronts", node(0, 0, 0, 1, 0.05f, 10, 5), node(0, 10, 0, 1, 0.01f, 10, 5), 0.2f},
+        {"still front", node(0, 0, 0, 1, 0.5f, 10, 0), node(0, 10, 0, 1, 0.5f, 10, 0), 1.0f},
+        {"old and odd numbers", node(0.3f, -1.7f, 0.6f, 0.8f, 7.25f, 3.3f, 0.7f), node(-2.1f, 6.9f, -0.28f, 0.96f, 1.5f, 9.1f, 13.0f), 0.35f},
+    };
+    int hits = 0;
+    for (const Case& c : cases) {
+        KyWaterWakeWaveDesc desc;
+        desc.rangeStartRatio = c.startRatio;
+        KyWaterWakeWave w{desc, c.tail};
+        w.update(c.head);
+        for (float x = -14.0f; x <= 14.0f; x += 0.25f)
+            for (float y = -3.0f; y <= 13.0f; y += 0.25f) {
+                KyWaterWakeWaveParams exact;
+                const bool hit = w.testPoint(x, y, exact);
+                KyVector2 direction{-9.0f, -9.0f};
+                float age = -9.0f;
+                ASSERT_EQ(w.testPointDirectionAndAge(x, y, direction, age), hit) << c.name << " at " << x << "," << y;
+                if (!hit) continue;
+                ++hits;
+                ASSERT_EQ(direction.x, exact.direction.x) << c.name << " at " << x << "," << y;
+                ASSERT_EQ(direction.y, exact.direction.y) << c.name << " at " << x << "," << y;
+                ASSERT_EQ(age, exact.age) << c.name << " at " << x << "," << y;
+            }
+    }
+    EXPECT_GT(hits, 2000);
+}
+
 TEST(KyWaterWakeWave, EnumWakeWavesReportsWakesAroundThePointUnlessWavesAreDisabled) {
     KyWaterFlatCourse course;
     KyWaterWakeWave* full = course.water->createWakeWave(KyWaterWakeWaveDesc{}, wakeNode(0, 0));
