@@ -151,7 +151,19 @@ void KyEntity::handleEvent(uint32_t eventHash, const KyParams& params) { m_event
 
 void KyEntity::handleEventRecursive(uint32_t eventHash, const KyParams& params) {
     m_eventMap.dispatch(eventHash, params);
-    for (KyEntity* child : m_children) child->handleEventRecursive(eventHash, params);
+    // While one child handles the event, the next one's lines come in: its
+    // first two (children, event map) and the one of its transform pointer,
+    // where a subclass's fields begin. A walk over a screen's tree otherwise
+    // waits on each entity's lines in turn.
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (i + 1 < m_children.size()) {
+            const KyEntity* next = m_children[i + 1];
+            __builtin_prefetch(next);
+            __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
+            __builtin_prefetch(&next->m_transform);
+        }
+        m_children[i]->handleEventRecursive(eventHash, params);
+    }
 }
 
 // --- Loading ---
