@@ -136,20 +136,26 @@ struct UIScreenBenchScene {
         screen->finishLoad(nullptr, 0x811c9dc5u);
         screen->postLoad();
         KyUITransitions::transitionIn(screen);
-        // What the direct path queues: the same texts, textures, rectangles and colours.
+        // What the direct path queues: the same texts in the same font entry
+        // with the same flags, the same textures, rectangles, sources and
+        // colours (at an alpha half-way through the fade, which on the
+        // screen lasts the whole run), each picture under the matrix the
+        // screen pushes for it, worked out here once.
         KyUIDrawParams p;
+        util->pushMatrix(ui->getTransform());
         for (KyEntity* child : screen->getChildren()) {
             getUIDrawParams(child, p);
             if (child->isA<KyUIDebugTextEntity>()) {
                 auto* text = static_cast<KyUIDebugTextEntity*>(child);
-                texts.push_back({text->getText(), text->getDrawRect(), p.depth});
+                texts.push_back({text->getText(), text->getDrawRect(), p.depth, text->getFontDrawFlags()});
             } else if (child->isA<KyUINewsImageEntity>()) {
                 auto* image = static_cast<KyUINewsImageEntity*>(child);
                 KyUIImageBaseEntity::KyImageDraw d;
                 image->getImageDraw(0.5f, d);
-                images.push_back({image->getTexture(), d});
+                images.push_back({image->getTexture(), d, d.matrix * getUIScreenToClip()});
             }
         }
+        util->popMatrix();
     }
 
     void close() {
@@ -193,10 +199,10 @@ struct UIScreenBenchScene {
         util->pushTextScale(ui->getTextScale());
         const KyFontDB::KyEntry& entry = fonts->getFont("Bench");
         for (const Text& t : texts)
-            util->getFontDraw().drawString(t.depth, entry.getFont(), t.text.c_str(), entry.params, t.rect, 0, 1.0f,
-                                           KyVector2(0.0f, 0.0f), int(KyGfxSortTranslucencyType::UiModulate));
+            util->getFontDraw().drawString(t.depth, entry.getFont(), t.text.c_str(), entry.params, t.rect, t.flags,
+                                           1.0f, KyVector2(0.0f, 0.0f), int(KyGfxSortTranslucencyType::UiModulate));
         for (const Image& i : images) {
-            util->pushMatrix(i.draw.matrix * getUIScreenToClip());
+            util->pushMatrix(i.toClip);
             util->drawTexture2d(i.draw.depth, i.texture, i.draw.color, i.draw.rect, i.draw.source,
                                 uint32_t(KyGfxSortTranslucencyType::UiModulate));
             util->popMatrix();
@@ -215,10 +221,12 @@ struct UIScreenBenchScene {
         std::string text;
         KyRect rect;
         float depth;
+        uint32_t flags;
     };
     struct Image {
         KyTexture* texture;
         KyUIImageBaseEntity::KyImageDraw draw;
+        KyMatrix toClip;
     };
     std::string root;
     KyPosixFile* file = nullptr;

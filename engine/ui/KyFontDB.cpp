@@ -38,6 +38,11 @@ KyFontDrawParams KyFontDB::defaultParams() {
     return p;
 }
 
+uint32_t KyFontDB::nextRevision() {
+    static uint32_t counter = 0;
+    return ++counter;
+}
+
 KyFont* KyFontDB::KyEntry::getFont() const { return fontAsset ? fontAsset->getFont() : nullptr; }
 
 bool KyFontDB::init() {
@@ -58,6 +63,7 @@ void KyFontDB::loadEntries(const KyJsonContainer& data) {
     const KyJsonContainer::Object* members = data.getObject();
     if (!members) return;
     KyAssetFactory* factory = KyAssetFactory::instance();
+    m_revision = nextRevision();
     for (const auto& member : *members) {
         const KyJsonContainer& v = member.second.value;
         KyEntry& e = m_entries[hashFnv32(member.second.name.c_str())];
@@ -91,6 +97,7 @@ void KyFontDB::release() {
         if (entry.second.fontAsset && factory) factory->releaseAsset(entry.second.fontAsset);
     m_entries.clear();
     m_reportedMissing.clear();
+    m_revision = nextRevision();
     if (m_db && factory) factory->releaseAsset(m_db);
     m_db = nullptr;
 }

@@ -50,8 +50,16 @@ public:
     // without a font.
     void loadEntries(const KyJsonContainer& data);
 
+    // Changes whenever an entry may have come, gone or changed (loadEntries,
+    // release) and differs between databases: an entry's address, once
+    // looked up, stays good while the revision does.
+    uint32_t getRevision() const { return m_revision; }
+
 private:
+    static uint32_t nextRevision();
+
     KyDBAsset* m_db = nullptr;
+    uint32_t m_revision = nextRevision();
     std::unordered_map<uint32_t, KyEntry> m_entries;
     KyEntry m_default;
     mutable std::unordered_set<uint32_t> m_reportedMissing;

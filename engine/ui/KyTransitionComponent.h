@@ -37,6 +37,8 @@ public:
     float getSpringPosition() const { return m_springPosition; }
     float getSpringVelocity() const { return m_springVelocity; }
     bool isSpringActive() const { return m_springActive; }
+    // Neither moving nor springing: tick changes nothing then.
+    bool isSettled() const { return !isMoving() && !m_springActive; }
     const KyVector2& getShownPosition() const { return m_shownPosition; }
     const KyVector2& getHiddenOffset() const { return m_hiddenOffset; }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // std::round (halves away from zero) without the library call every image
@@ -21,6 +22,18 @@ float kyUIImageRound(float v) {
     const float whole = float(int32_t(v));
     const float rest = v - whole;  // exact in this range
     return rest >= 0.5f ? whole + 1.0f : rest <= -0.5f ? whole - 1.0f : whole;
+}
+
+// `current` times the UI's screen-to-clip matrix. The pictures of a screen
+// draw under one matrix, so the last product is kept (main thread only).
+const KyMatrix& kyUIImageToClip(const KyMatrix& current) {
+    static KyMatrix lastCurrent = KyMatrix::kIdentity;
+    static KyMatrix lastProduct = KyMatrix::kIdentity * getUIScreenToClip();
+    if (std::memcmp(&lastCurrent, &current, sizeof(KyMatrix)) != 0) {
+        lastCurrent = current;
+        lastProduct = current * getUIScreenToClip();
+    }
+    return lastProduct;
 }
 }  // namespace
 
@@ -52,6 +65,7 @@ KyUIImageBaseEntity::KyUIImageBaseEntity() : KyEntity(0) {
 }
 
 void KyUIImageBaseEntity::onUITick(const KyParams& params) {
+    if (m_transition->isSettled()) return;
     KyParams::KyAccessor in(params);
     m_transition->tick(in.getFloat());
 }
@@ -62,10 +76,36 @@ void KyUIImageBaseEntity::onUIDraw(const KyParams&) {
 
 void KyUIImageBaseEntity::drawLayout(bool) { drawImage(1.0f); }
 
+KyRect KyUIImageBaseEntity::getDrawRect(KyUIDrawParams& p) const {
+    getUIDrawParams(this, p);
+    KyRect rect;
+    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), rect);
+    return rect;
+}
+
+KyRect KyUIImageBaseEntity::getDrawSource() const {
+    KyRect source(m_srcX, m_srcY, m_srcWidth, m_srcHeight);
+    if (m_flipX) {
+        source.x += source.width;
+        source.width = -source.width;
+    }
+    if (m_flipY) {
+        source.y += source.height;
+        source.height = -source.height;
+    }
+    return source;
+}
+
+KyColor KyUIImageBaseEntity::getDrawColor(float alpha) const {
+    KyColor color = m_color;
+    const float a = kyUIImageRound(float(m_color.a) * alpha * m_alpha);
+    color.a = uint8_t(std::clamp(std::isnan(a) ? 0.0f : a, 0.0f, 255.0f));
+    return color;
+}
+
 void KyUIImageBaseEntity::getImageDraw(float alpha, KyImageDraw& out) const {
     KyUIDrawParams p;
-    getUIDrawParams(this, p);
-    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), out.rect);
+    out.rect = getDrawRect(p);
     out.depth = p.depth;
     const KyGfxUtil* util = KyGfxUtil::instance();
     const KyMatrix& current = util ? util->getMatrix() : KyMatrix::kIdentity;
@@ -76,30 +116,29 @@ void KyUIImageBaseEntity::getImageDraw(float alpha, KyImageDraw& out) const {
         const KyMatrix rotation = getUIRotationAbout(out.rect, p.authoringWidth / p.authoringHeight, m_rotation);
         out.matrix = rotation * current;
     }
-    out.source = KyRect(m_srcX, m_srcY, m_srcWidth, m_srcHeight);
-    if (m_flipX) {
-        out.source.x += out.source.width;
-        out.source.width = -out.source.width;
-    }
-    if (m_flipY) {
-        out.source.y += out.source.height;
-        out.source.height = -out.source.height;
-    }
-    out.color = m_color;
-    const float a = kyUIImageRound(float(m_color.a) * alpha * m_alpha);
-    out.color.a = uint8_t(std::clamp(std::isnan(a) ? 0.0f : a, 0.0f, 255.0f));
+    out.source = getDrawSource();
+    out.color = getDrawColor(alpha);
 }
 
 void KyUIImageBaseEntity::drawImage(float alpha) {
     KyGfxUtil* util = KyGfxUtil::instance();
     if (!util) return;
-    KyImageDraw d;
-    getImageDraw(alpha, d);
-    util->pushMatrix(d.matrix * getUIScreenToClip());
+    // getImageDraw's draw, without copying the matrix: most pictures are not
+    // turned, and all of those under one matrix share its clip-space product.
+    KyUIDrawParams p;
+    const KyRect rect = getDrawRect(p);
+    const KyMatrix& current = util->getMatrix();
+    if (m_rotation == 0.0f) {
+        util->pushMatrix(kyUIImageToClip(current));
+    } else {
+        const KyMatrix rotation = getUIRotationAbout(rect, p.authoringWidth / p.authoringHeight, m_rotation);
+        util->pushMatrix((rotation * current) * getUIScreenToClip());
+    }
+    const KyColor color = getDrawColor(alpha);
     if (KyTexture* texture = getTexture())
-        util->drawTexture2d(d.depth, texture, d.color, d.rect, d.source,
+        util->drawTexture2d(p.depth, texture, color, rect, getDrawSource(),
                             uint32_t(KyGfxSortTranslucencyType::UiModulate));
     else
-        util->drawFilledRectangle2d(d.depth, d.color, d.rect);
+        util->drawFilledRectangle2d(p.depth, color, rect);
     util->popMatrix();
 }

@@ -18,6 +18,7 @@ class KyParams;
 class KyScriptComponent;
 class KyTexture;
 class KyTransitionComponent;
+struct KyUIDrawParams;
 
 class KyUIImageBaseEntity : public KyEntity {
 public:
@@ -60,6 +61,13 @@ public:
     KyScriptComponent* getScript() const { return m_script; }
 
 protected:
+    // The anchored rectangle in normalised UI space, filling `p`.
+    KyRect getDrawRect(KyUIDrawParams& p) const;
+    // The source rectangle, mirrored by "FlipX" and "FlipY".
+    KyRect getDrawSource() const;
+    // "Color" with its alpha times `alpha` and "SetAlpha"'s, rounded.
+    KyColor getDrawColor(float alpha) const;
+
     KyScriptComponent* m_script;
     KyTransitionComponent* m_transition;
     bool m_visible = true;

@@ -3,13 +3,17 @@
 #include "KyBasicProperty.h"
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
+#include "KyFontText.h"
 #include "KyGfxSortKey.h"
 #include "KyGfxUtil.h"
+#include "KyHash.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
 #include "KyUIPlugs.h"
+
+#include <cstring>
 
 namespace {
 const KyColor kKyUITextLayoutOutline{255, 255, 255, 255};
@@ -58,12 +62,34 @@ void KyUITextBaseEntity::drawLayout(bool selected) {
     drawText(getText(), 1.0f);
 }
 
+const KyFontDB::KyEntry& KyUITextBaseEntity::fontEntry(const KyFontDB& fonts) {
+    const uint32_t hash = hashFnv32(m_font.c_str());
+    if (!m_fontEntry || m_fontRevision != fonts.getRevision() || m_fontHash != hash) {
+        m_fontEntry = &fonts.getFont(m_font.c_str());
+        m_fontRevision = fonts.getRevision();
+        m_fontHash = hash;
+    }
+    return *m_fontEntry;
+}
+
+const char* KyUITextBaseEntity::preparedText(const char* text, int32_t caseFlags) {
+    if (KyFontText::isPrepared(text, caseFlags)) return text;
+    if (m_preparedValid && m_preparedCase == caseFlags && m_preparedSource == text) return m_prepared.c_str();
+    m_preparedValid = false;
+    if (std::strstr(text, "[[")) return nullptr;
+    m_preparedSource = text;
+    m_prepared = KyFontText::prepare(text, {}, caseFlags);
+    m_preparedCase = caseFlags;
+    m_preparedValid = true;
+    return m_prepared.c_str();
+}
+
 void KyUITextBaseEntity::drawText(const char* text, float alpha) {
     if (!m_visible || !text || !*text) return;
     KyGfxUtil* util = KyGfxUtil::instance();
     const KyFontDB* fonts = KyFontDB::instance();
     if (!util || !fonts) return;
-    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
+    const KyFontDB::KyEntry& entry = fontEntry(*fonts);
     const KyFont* font = entry.getFont();
     if (!font) return;
     KyUIDrawParams p;
@@ -71,8 +97,14 @@ void KyUITextBaseEntity::drawText(const char* text, float alpha) {
     KyRect rect;
     m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), rect);
     const KyVector2 offset(m_textOffset.x * p.scaleX / p.authoringWidth, m_textOffset.y * p.scaleY / p.authoringHeight);
-    util->getFontDraw().drawString(p.depth, font, text, entry.params, rect, m_layout.toFontDrawFlags(), alpha * m_alpha,
-                                   offset, int(KyGfxSortTranslucencyType::UiModulate));
+    KyFontDraw& draw = util->getFontDraw();
+    const uint32_t flags = m_layout.toFontDrawFlags();
+    const int translucency = int(KyGfxSortTranslucencyType::UiModulate);
+    if (const char* prepared = preparedText(text, entry.params.flags))
+        draw.drawPreparedString(p.depth, font, prepared, entry.params, rect, flags, alpha * m_alpha, offset,
+                                translucency);
+    else
+        draw.drawString(p.depth, font, text, entry.params, rect, flags, alpha * m_alpha, offset, translucency);
 }
 
 KyVector2 KyUITextBaseEntity::measureText() {
@@ -80,7 +112,7 @@ KyVector2 KyUITextBaseEntity::measureText() {
     const KyGfxUtil* util = KyGfxUtil::instance();
     const KyFontDB* fonts = KyFontDB::instance();
     if (!text || !*text || !util || !fonts) return KyVector2(0.0f, 0.0f);
-    const KyFontDB::KyEntry& entry = fonts->getFont(m_font.c_str());
+    const KyFontDB::KyEntry& entry = fontEntry(*fonts);
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     const KyUI* ui = KyUI::instance();

@@ -7,6 +7,7 @@
 // text. Plugs "Show", "Hide" and "SetAlpha" (float). It draws on
 // "OnUIDraw". Main thread only.
 #include "KyEntity.h"
+#include "KyFontDB.h"
 #include "KyTextLayoutOptions.h"
 #include "KyUIAnchor.h"
 #include "KyVector2.h"
@@ -61,4 +62,23 @@ protected:
     KyUIAnchor m_anchor;
     KyVector2 m_textOffset{0.0f, 0.0f};
     float m_alpha = 1.0f;
+
+private:
+    // The database's entry for "Font", looked up again only when the name's
+    // hash (the database's key) or the database's revision changes.
+    const KyFontDB::KyEntry& fontEntry(const KyFontDB& fonts);
+    // The prepared form of the text: the text itself when preparing leaves
+    // it as it is, else the form kept from the last text without macros
+    // under the same case flags, prepared again when either changes; null
+    // for a text with macros, whose expansions may change from frame to
+    // frame.
+    const char* preparedText(const char* text, int32_t caseFlags);
+
+    const KyFontDB::KyEntry* m_fontEntry = nullptr;
+    uint32_t m_fontRevision = 0;
+    uint32_t m_fontHash = 0;
+    bool m_preparedValid = false;
+    int32_t m_preparedCase = 0;
+    std::string m_preparedSource;
+    std::string m_prepared;
 };

@@ -2,6 +2,7 @@
 // device: what they queue, where and in which colour, the box outline's
 // rectangles, and news images built from JPEG and TGA bytes.
 #include "KyDataUtil.h"
+#include "KyFontMacroHandler.h"
 #include "KyNullGfx.h"
 #include "KyNullTexture.h"
 #include "KyParams.h"
@@ -23,6 +24,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -266,6 +268,164 @@ TEST_F(UIEntitiesTest, SetStringIDChangesTheNextFramesText) {
     const int queuedBefore = queued();
     text.handleEvent(hashFnv32("OnUIDraw"), KyParams());
     EXPECT_EQ(queued(), queuedBefore + 1);
+}
+
+namespace {
+// A macro whose expansion changes from one call to the next.
+class UIEntitiesCountingMacro : public KyFontMacroHandler {
+public:
+    bool expand(const char* name, std::string& out) override {
+        if (std::strcmp(name, "Count") != 0) return false;
+        out += std::to_string(++calls);
+        return true;
+    }
+    int calls = 0;
+};
+
+// Two frames draw the same when their draws read the same vertices and
+// constants.
+bool uiEntitiesSameDraws(const std::vector<KyNullGfx::Draw>& a, const std::vector<KyNullGfx::Draw>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].vertexData != b[i].vertexData || a[i].constants[0] != b[i].constants[0] ||
+            a[i].constants[1] != b[i].constants[1] || a[i].textures[0] != b[i].textures[0])
+            return false;
+    return true;
+}
+}  // namespace
+
+// A text entity keeps its font entry and its prepared text between frames:
+// each frame must still draw what drawString draws for the text, font,
+// rectangle and case of that frame.
+TEST_F(UIEntitiesTest, AKeptTextAndFontEntryFollowEveryChangeOfTextFontRectangleCaseAndDatabase) {
+    UIEntitiesCountingMacro macro;
+    KyFontDraw& fontDraw = content.util->getFontDraw();
+    fontDraw.addMacroHandler(&macro);
+    KyUIDebugTextEntity text;
+    uiEntitiesSet(text, "Font", "\"LoadingTip\"");
+    uiEntitiesSet(text, "Width", "800");
+    auto entityFrame = [&] {
+        text.handleEvent(hashFnv32("OnUIDraw"), KyParams());
+        return drawFrame();
+    };
+    // What drawString queues for `shown` in the entity's current font and
+    // rectangle (macros already expanded by the caller).
+    auto directFrame = [&](const char* shown) {
+        const KyFontDB::KyEntry& entry = content.fonts->getFont(text.getFontName().c_str());
+        fontDraw.drawString(0.5f, entry.getFont(), shown, entry.params, text.getDrawRect(), text.getFontDrawFlags(),
+                            1.0f, KyVector2(0.0f, 0.0f), int(KyGfxSortTranslucencyType::UiModulate));
+        return drawFrame();
+    };
+    struct Step {
+        const char* what;
+        const char* property;  // null: no change
+        const char* value;
+        const char* fontDB;    // members loaded into the font database first, or null
+        const char* shown;     // what the frame shows; null: nothing
+    };
+    const Step steps[] = {
+        {"first frame", "Text", "\"Hello\"", nullptr, "Hello"},
+        {"same again", nullptr, nullptr, nullptr, "Hello"},
+        {"new text", "Text", "\"Goodbye\"", nullptr, "Goodbye"},
+        {"moved", "X", "300", nullptr, "Goodbye"},
+        {"a font not in the database", "Font", "\"LaterFont\"", nullptr, nullptr},
+        {"the database gains it", nullptr, nullptr, R"({"LaterFont": {"FontAsset": "DejaVuSans", "Size": 50}})",
+         "Goodbye"},
+        {"its style changes", nullptr, nullptr, R"({"LaterFont": {"Size": 20}})", "Goodbye"},
+        {"forced upper case", nullptr, nullptr, R"({"LaterFont": {"ForceUC": true}})", "GOODBYE"},
+        {"same again in upper case", nullptr, nullptr, nullptr, "GOODBYE"},
+        {"new text in upper case", "Text", "\"abc\"", nullptr, "ABC"},
+        {"back to the first font", "Font", "\"LoadingTip\"", nullptr, "abc"},
+        {"a macro, first frame", "Text", "\"n=[[Count]]\"", nullptr, "n=1"},
+        {"a macro, next frame", nullptr, nullptr, nullptr, "n=2"},
+        {"no macro again", "Text", "\"abc\"", nullptr, "abc"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.property) uiEntitiesSet(text, step.property, step.value);
+        if (step.fontDB) content.fonts->loadEntries(parse(step.fontDB));
+        const std::vector<KyNullGfx::Draw> drawn = entityFrame();
+        if (!step.shown) {
+            EXPECT_TRUE(drawn.empty());
+            continue;
+        }
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_TRUE(uiEntitiesSameDraws(drawn, directFrame(step.shown)));
+    }
+    EXPECT_FALSE(uiEntitiesSameDraws(entityFrame(), directFrame("abd"))) << "the comparison tells texts apart";
+    fontDraw.removeMacroHandler(&macro);
+}
+
+TEST_F(UIEntitiesTest, TheFontDatabasesRevisionChangesWithItsEntriesAndBetweenDatabases) {
+    const uint32_t first = content.fonts->getRevision();
+    content.fonts->loadEntries(parse(R"({"Extra": {"Size": 12}})"));
+    const uint32_t loaded = content.fonts->getRevision();
+    EXPECT_NE(loaded, first);
+    KyFontDB other;
+    EXPECT_NE(other.getRevision(), loaded);
+    EXPECT_NE(other.getRevision(), first);
+    other.release();
+    EXPECT_NE(other.getRevision(), loaded);
+}
+
+// Pictures under one matrix share its clip-space product; under another
+// they must draw where drawTexture2d under that matrix draws.
+TEST_F(UIEntitiesTest, AnImageFollowsTheMatrixItIsDrawnUnder) {
+    KyUIImageEntity image;
+    uiEntitiesSet(image, "Texture Asset", "\"UI/Panel\"");
+    uiEntitiesSet(image, "X", "300");
+    uiEntitiesSet(image, "Width", "200");
+    image.postLoad();
+    ASSERT_NE(image.getTexture(), nullptr);
+    KyMatrix half = KyMatrix::kIdentity;
+    half.m[0][0] = 0.5f;
+    half.m[3][1] = 0.25f;
+    KyMatrix shifted = KyMatrix::kIdentity;
+    shifted.m[3][0] = 0.1f;
+    const KyMatrix* under[] = {&KyMatrix::kIdentity, &half, &half, &shifted, &KyMatrix::kIdentity};
+    std::vector<std::vector<uint8_t>> vertices;
+    for (const KyMatrix* m : under) {
+        content.util->pushMatrix(*m);
+        image.handleEvent(hashFnv32("OnUIDraw"), KyParams());
+        const std::vector<KyNullGfx::Draw> drawn = drawFrame();
+        KyUIImageBaseEntity::KyImageDraw d;
+        image.getImageDraw(1.0f, d);
+        content.util->pushMatrix(d.matrix * getUIScreenToClip());
+        content.util->drawTexture2d(d.depth, image.getTexture(), d.color, d.rect, d.source,
+                                    uint32_t(KyGfxSortTranslucencyType::UiModulate));
+        content.util->popMatrix();
+        content.util->popMatrix();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_TRUE(uiEntitiesSameDraws(drawn, drawFrame()));
+        std::vector<uint8_t> seen = drawn[0].vertexData;  // with the constants: the matrix goes to either
+        for (const std::vector<uint8_t>& c : drawn[0].constants[0]) seen.insert(seen.end(), c.begin(), c.end());
+        vertices.push_back(seen);
+    }
+    EXPECT_NE(vertices[1], vertices[0]);
+    EXPECT_EQ(vertices[2], vertices[1]);
+    EXPECT_NE(vertices[3], vertices[1]);
+    EXPECT_EQ(vertices[4], vertices[0]);
+}
+
+// A settled transition is not ticked, but one started again moves.
+TEST_F(UIEntitiesTest, ASettledFadeMovesAgainWhenTransitionedOut) {
+    KyUIImageEntity image;
+    uiEntitiesSet(image, "Transition/Transition", "\"Fade\"");
+    uiEntitiesSet(image, "Transition/Duration In", "0.1");
+    uiEntitiesSet(image, "Transition/Duration Out", "0.1");
+    image.postLoad();
+    image.getTransition()->transitionIn(false);
+    KyParams dt;
+    dt.addFloat(0.06f);
+    for (int i = 0; i < 4; ++i) image.handleEvent(hashFnv32("OnUITick"), dt);
+    EXPECT_EQ(image.getTransition()->getState(), KyTransitionBaseComponent::kShown);
+    EXPECT_TRUE(image.getTransition()->isSettled());
+    image.getTransition()->transitionOut(false);
+    EXPECT_FALSE(image.getTransition()->isSettled());
+    image.handleEvent(hashFnv32("OnUITick"), dt);
+    EXPECT_NEAR(image.getTransition()->getAlpha(), 0.4f, 1e-5f);
+    image.handleEvent(hashFnv32("OnUITick"), dt);
+    EXPECT_EQ(image.getTransition()->getState(), KyTransitionBaseComponent::kOut);
 }
 
 namespace {

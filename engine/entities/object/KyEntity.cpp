@@ -151,7 +151,26 @@ void KyEntity::handleEvent(uint32_t eventHash, const KyParams& params) { m_event
 
 void KyEntity::handleEventRecursive(uint32_t eventHash, const KyParams& params) {
     m_eventMap.dispatch(eventHash, params);
-    for (KyEntity* child : m_children) child->handleEventRecursive(eventHash, params);
+    // While one child handles the event, the siblings after it come in: the
+    // one after next its first two lines (children, event map) and the one
+    // of its transform pointer, where a subclass's fields begin; the next
+    // one, whose pointer line came in a step before, its transform's world
+    // translation and scale. A walk over a screen's tree otherwise waits on
+    // each entity's lines in turn.
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (i + 2 < m_children.size()) {
+            const KyEntity* ahead = m_children[i + 2];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(&ahead->m_transform);
+        }
+        if (i + 1 < m_children.size())
+            if (const KyTransformComponent* t = m_children[i + 1]->m_transform) {
+                __builtin_prefetch(&t->getWorldTransform().m[3][0]);
+                __builtin_prefetch(&t->getWorldScale());
+            }
+        m_children[i]->handleEventRecursive(eventHash, params);
+    }
 }
 
 // --- Loading ---

@@ -186,7 +186,7 @@ void KyFontDraw::removeMacroHandler(KyFontMacroHandler* handler) {
     if (it != m_handlers.end()) m_handlers.erase(it);
 }
 
-KyFontDraw::Record KyFontDraw::makeRecord(const KyFont* font, const std::string& prepared,
+KyFontDraw::Record KyFontDraw::makeRecord(const KyFont* font, const char* prepared,
                                           const KyFontDrawParams& params, const KyRect& rect, uint32_t flags,
                                           float alpha, const KyVector2& offset) const {
     Record record{};
@@ -195,7 +195,8 @@ KyFontDraw::Record KyFontDraw::makeRecord(const KyFont* font, const std::string&
     record.flags = flags;
     record.params = params;
     KyFontDrawParams& p = record.params;
-    if (flags & KyFontText::kShrinkToFit) KyFontText::shrinkToFit(*font, prepared, rect.width, authoringAspect, p);
+    if (flags & KyFontText::kShrinkToFit)
+        KyFontText::shrinkToFit(*font, std::string(prepared), rect.width, authoringAspect, p);
 
     const KyGfxUtil* util = KyGfxUtil::instance();
     const KyMatrix& m = util ? util->getMatrix() : KyMatrix::kIdentity;
@@ -222,6 +223,13 @@ void KyFontDraw::drawString(float depth, const KyFont* font, const char* text, c
                             int translucencyType) {
     if (!font || params.size <= 0.0f || !text || !*text) return;
     const std::string prepared = KyFontText::prepare(text, m_handlers, params.flags);
+    drawPreparedString(depth, font, prepared.c_str(), params, rect, flags, alpha, offset, translucencyType);
+}
+
+void KyFontDraw::drawPreparedString(float depth, const KyFont* font, const char* prepared,
+                                    const KyFontDrawParams& params, const KyRect& rect, uint32_t flags, float alpha,
+                                    const KyVector2& offset, int translucencyType) {
+    if (!font || params.size <= 0.0f || !prepared) return;
     Record record = makeRecord(font, prepared, params, rect, flags, alpha, offset);
     record.depth = depth;
 
@@ -229,14 +237,15 @@ void KyFontDraw::drawString(float depth, const KyFont* font, const char* text, c
     if (!shader.material) return;
     if (flags & KyFontText::kDrawNow) {
         if (KyGfx* gfx = KyGfx::instance()) gfx->setPipelineState(shader.material->getPipelineState());
-        draw(record, prepared.c_str());
+        draw(record, prepared);
         return;
     }
     KyGfxSort* sort = KyGfxSort::instance();
     if (!sort) return;
-    auto* block = static_cast<uint8_t*>(sort->allocateCommandData(uint32_t(sizeof(Record) + prepared.size() + 1), 16));
+    const size_t size = std::strlen(prepared) + 1;
+    auto* block = static_cast<uint8_t*>(sort->allocateCommandData(uint32_t(sizeof(Record) + size), 16));
     std::memcpy(block, &record, sizeof(Record));
-    std::memcpy(block + sizeof(Record), prepared.c_str(), prepared.size() + 1);
+    std::memcpy(block + sizeof(Record), prepared, size);
     sort->submitTranslucentDrawCommand(uint32_t(translucencyType), shader.material, nullptr, &drawCallback, depth);
 }
 
@@ -367,7 +376,7 @@ KyRect KyFontDraw::measureStringBounds(const KyFont* font, const char* text, con
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // the empty box
     if (!font || params.size <= 0.0f || !text || !*text) return KyRect(x0, y0, x1 - x0, y1 - y0);
     const std::string prepared = KyFontText::prepare(text, m_handlers, params.flags);
-    const Record record = makeRecord(font, prepared, params, rect, flags, 1.0f, offset);
+    const Record record = makeRecord(font, prepared.c_str(), params, rect, flags, 1.0f, offset);
     const KyFontDrawParams& p = record.params;
     const KyFontText::Scale scale = KyFontText::computeScale(*font, p, record.textScale, aspect);
     std::vector<uint16_t> codes;

@@ -75,6 +75,13 @@ public:
     void drawString(float depth, const KyFont* font, const char* text, const KyFontDrawParams& params,
                     const KyRect& rect, uint32_t flags, float alpha, const KyVector2& offset,
                     int translucencyType);
+    // drawString for a text already through KyFontText::prepare with these
+    // parameters' case flags (KyFontText::isPrepared tells a text that
+    // prepare leaves as it is): a caller that keeps a text without macros
+    // prepares it once and queues the result each frame.
+    void drawPreparedString(float depth, const KyFont* font, const char* prepared,
+                            const KyFontDrawParams& params, const KyRect& rect, uint32_t flags, float alpha,
+                            const KyVector2& offset, int translucencyType);
     // Width and height of the text at text scale 1 for a target of the given
     // pixel aspect; kWordWrap wraps at `maxWidth`. Shrink to fit is ignored.
     KyVector2 measureString(const KyFont* font, const char* text, const KyFontDrawParams& params, float maxWidth,
@@ -120,7 +127,7 @@ private:
     bool load(Shader shader);
     // Shrink to fit, the 2D matrix, the clip and alpha applied to a draw's
     // inputs (depth left 0).
-    Record makeRecord(const KyFont* font, const std::string& prepared, const KyFontDrawParams& params,
+    Record makeRecord(const KyFont* font, const char* prepared, const KyFontDrawParams& params,
                       const KyRect& rect, uint32_t flags, float alpha, const KyVector2& offset) const;
     static void drawCallback(void* data);
     // Drawing thread.

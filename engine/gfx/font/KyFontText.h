@@ -43,6 +43,9 @@ public:
     // for itself, an unclosed "[[" is dropped), then applies the parameters'
     // forced case; invalid UTF-8 bytes are dropped.
     static std::string prepare(const char* text, const std::vector<KyFontMacroHandler*>& handlers, int32_t caseFlags);
+    // True when prepare gives the text back as it is: a text without "[["
+    // and no forced case.
+    static bool isPrepared(const char* text, int32_t caseFlags);
     static std::string expandMacros(const std::string& text, const std::vector<KyFontMacroHandler*>& handlers);
     static std::string applyCase(const std::string& text, int32_t caseFlags);
     static uint32_t toUpper(uint32_t code);
