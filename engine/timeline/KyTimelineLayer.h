@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class Ky3dLayoutDrawParams;
+struct Ky3dLayoutDrawParams;
 class KyFastContainer;
 class KyJsonContainer;
 class KyTimeline;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class Ky3dLayoutDrawParams;
+struct Ky3dLayoutDrawParams;
 class KyFastContainer;
 class KyJsonContainer;
 class KyTimeline;
