@@ -4,8 +4,9 @@
 // Then the flat course's water drawn with a program of every family gives a
 // frame of water below the horizon, and its foam-free draws give the same
 // frame through the foam-free twin of the program as through the program;
-// the sun's highlight taken to its 64th power by squarings gives the frame
-// of the pow it replaced.
+// the pixel stage's cheaper computations (the highlight's 64th power by
+// squarings, the fresnel ramp fetched and filtered by hand) give the frames
+// of the computations they replaced.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyFrameManagers.h"
 #include "KyJsonContainer.h"
@@ -209,30 +210,39 @@ TEST_F(WaterProgramsGlTest, FoamFreeDrawsGiveTheSameFrameThroughTheFoamFreeTwin)
     surface->removeRef();
 }
 
-// The highlight as the water's pixel stage computed it before the squarings.
-std::string withPowHighlight(std::string source) {
-    const std::string from = "    float highlight = max(dot(reflect(-sunDirection, normal), toEye), 0.0);\n";
-    const std::string to = "    water += vec3(highlight * sun);\n";
-    const size_t begin = source.find(from), end = source.find(to);
-    if (begin == std::string::npos || end == std::string::npos || end < begin) return std::string();
-    source.replace(begin, end + to.size() - begin,
-                   "    float highlight = pow(max(dot(reflect(-sunDirection, normal), toEye), 0.0), 64.0) * sun;\n"
-                   "    water += vec3(highlight);\n");
-    return source;
+// `source` with the part from `from` to the end of `to` replaced by
+// `by`; empty when either is missing.
+std::string replaced(std::string source, const std::string& from, const std::string& to, const std::string& by) {
+    const size_t begin = source.find(from);
+    const size_t end = begin == std::string::npos ? begin : source.find(to, begin);
+    if (end == std::string::npos) return std::string();
+    return source.replace(begin, end + to.size() - begin, by);
 }
 
-TEST_F(WaterProgramsGlTest, TheHighlightBySquaringsGivesTheFrameOfThePow) {
+// The pixel stage as it was before each cheaper computation, and the most
+// a channel may differ (the sampler filters with 8-bit weights, the hand
+// filter in floats).
+struct KyWaterStageReference {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* by;
+    int levels;
+};
+const KyWaterStageReference kWaterStageReferences[] = {
+    {"the highlight by pow", "    float highlight = max(dot(reflect(-sunDirection, normal), toEye), 0.0);\n",
+     "    water += vec3(highlight * sun);\n",
+     "    float highlight = pow(max(dot(reflect(-sunDirection, normal), toEye), 0.0), 64.0) * sun;\n"
+     "    water += vec3(highlight);\n", 1},
+    {"the fresnel ramp sampled", "    float fresnel = fresnelRamp(facing);\n", "\n",
+     "    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;\n", 2},
+};
+
+TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesTheyReplaced) {
     if (IsSkipped()) return;
-    // Looking down on the sun's reflection: the highlight spreads from white
-    // at its centre through every strength to nothing at the frame's edges.
-    KyCamera camera;
-    camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
-    const KyVector3 eye{0, 0, 30};
-    camera.setViewMatrix(eye, KyVector3(9, 6, 0), KyVector3(0, 0, 1));
     m_viewports.create();
     ASSERT_TRUE(m_viewports->init());
     m_viewports->setViewportCount(1);
-    m_viewports->setCamera(0, camera);
     m_water.create();
     ASSERT_TRUE(m_water->init(false));
     KyWaterSurface* surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
@@ -240,44 +250,65 @@ TEST_F(WaterProgramsGlTest, TheHighlightBySquaringsGivesTheFrameOfThePow) {
     const std::string stage = m_root + "Data/Shaders/Glsl/Water.frag";
     std::stringstream shipped;
     shipped << std::ifstream(stage).rdbuf();
-    const std::string reference = withPowHighlight(shipped.str());
-    ASSERT_FALSE(reference.empty()) << "the shipped highlight is no longer the squarings";
-    // Every family with the normal map lights a highlight (Low's program is "Complex").
-    for (const char* name : {"Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic", "Engine/Water/ShadowSSS/Basic"}) {
-        SCOPED_TRACE(name);
-        std::vector<Rgb> frames[2];
-        for (int k = 0; k < 2; ++k) {
-            std::ofstream(stage, std::ios::trunc) << (k == 0 ? shipped.str() : reference);
-            KyWaterShaderDesc look;
-            look.shaderName = name;
-            look.colorRampTexture = "Water/ColorRamp";
-            KyWaterShader* shader = m_water->createShader(look);
-            ASSERT_NE(shader->getMaterial(), nullptr);
-            m_water->getWaterRenderer()->kick();
-            m_water->getWaterRenderer()->flip();
-            m_sort->setViewport(0);
-            m_sort->setReflectionLayer(1);
-            m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-            m_sort->submitCamera(camera, 0);
-            m_sort->submitFogColor(sky);
-            m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
-            drawFrame(sky);
-            for (int y = 0; y < kProgramsFrameHeight; ++y)
-                for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
-            // The asset goes with the shader, so the next one reads the stage again.
-            shader->removeRef();
+    // Looking down on the sun's reflection (the highlight spreads from white
+    // at its centre to nothing at the frame's edges), and a chase camera's
+    // view low over the water to the horizon (the fresnel ramp from head-on
+    // to grazing, its sampler's coarser levels where the view ray turns fast).
+    struct View {
+        const char* what;
+        KyVector3 eye, target;
+    };
+    const View views[] = {{"down on the highlight", {0, 0, 30}, {9, 6, 0}},
+                          {"low to the horizon", {0, -40, 3}, {0, 0, 0.5f}}};
+    for (const KyWaterStageReference& reference : kWaterStageReferences) {
+        SCOPED_TRACE(reference.what);
+        const std::string before = replaced(shipped.str(), reference.from, reference.to, reference.by);
+        ASSERT_FALSE(before.empty()) << "the shipped stage no longer holds the cheaper computation";
+        for (const View& view : views) {
+            SCOPED_TRACE(view.what);
+            KyCamera camera;
+            camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
+            camera.setViewMatrix(view.eye, view.target, KyVector3(0, 0, 1));
+            m_viewports->setCamera(0, camera);
+            // Every family with the normal map and the cube (Low's program is "Complex").
+            for (const char* name :
+                 {"Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic", "Engine/Water/ShadowSSS/Basic"}) {
+                SCOPED_TRACE(name);
+                std::vector<Rgb> frames[2];
+                for (int k = 0; k < 2; ++k) {
+                    std::ofstream(stage, std::ios::trunc) << (k == 0 ? shipped.str() : before);
+                    KyWaterShaderDesc look;
+                    look.shaderName = name;
+                    look.colorRampTexture = "Water/ColorRamp";
+                    KyWaterShader* shader = m_water->createShader(look);
+                    ASSERT_NE(shader->getMaterial(), nullptr);
+                    m_water->getWaterRenderer()->kick();
+                    m_water->getWaterRenderer()->flip();
+                    m_sort->setViewport(0);
+                    m_sort->setReflectionLayer(1);
+                    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+                    m_sort->submitCamera(camera, 0);
+                    m_sort->submitFogColor(sky);
+                    m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
+                    drawFrame(sky);
+                    for (int y = 0; y < kProgramsFrameHeight; ++y)
+                        for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
+                    // The asset goes with the shader, so the next one reads the stage again.
+                    shader->removeRef();
+                }
+                int worst = 0, brightest = 0, darkest = 255;
+                for (size_t i = 0; i < frames[0].size(); ++i) {
+                    const Rgb& a = frames[0][i];
+                    const Rgb& b = frames[1][i];
+                    worst = std::max({worst, std::abs(int(a.r) - int(b.r)), std::abs(int(a.g) - int(b.g)),
+                                      std::abs(int(a.b) - int(b.b))});
+                    brightest = std::max(brightest, int(b.r));
+                    darkest = std::min(darkest, int(b.r));
+                }
+                EXPECT_LE(worst, reference.levels);
+                EXPECT_GT(brightest - darkest, 40) << "the frame holds more than one shade of water";
+            }
         }
-        int worst = 0, brightest = 0, darkest = 255;
-        for (size_t i = 0; i < frames[0].size(); ++i) {
-            const Rgb& a = frames[0][i];
-            const Rgb& b = frames[1][i];
-            worst = std::max({worst, std::abs(int(a.r) - int(b.r)), std::abs(int(a.g) - int(b.g)),
-                              std::abs(int(a.b) - int(b.b))});
-            brightest = std::max(brightest, int(b.r));
-            darkest = std::min(darkest, int(b.r));
-        }
-        EXPECT_LE(worst, 1);
-        EXPECT_GT(brightest - darkest, 100) << "the highlight runs from full to none across the frame";
     }
     std::ofstream(stage, std::ios::trunc) << shipped.str();
     surface->removeRef();

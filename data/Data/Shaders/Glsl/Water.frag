@@ -114,6 +114,24 @@ float sunVisibility() {
 float sunVisibility() { return 1.0; }
 #endif
 
+#if defined(Reflect) || defined(ReflectCube)
+// The fresnel ramp at `facing`, filtered by hand between the texel centres
+// of its top level's middle row and wrapping as its sampler does (the rows
+// are alike): two fetches cost a fraction of a filtered sample on a
+// software rasteriser.
+float fresnelRamp(float facing) {
+    ivec2 size = max(textureSize(gFresnelTexture, 0), ivec2(1));
+    // facing lies in [0, 1], so x0 lies in [-1, size.x - 1].
+    float x = facing * float(size.x) - 0.5;
+    float x0 = floor(x);
+    int i0 = int(x0) < 0 ? size.x - 1 : int(x0);
+    int i1 = i0 + 1 < size.x ? i0 + 1 : 0;
+    int row = size.y / 2;
+    return mix(texelFetch(gFresnelTexture, ivec2(i0, row), 0).r, texelFetch(gFresnelTexture, ivec2(i1, row), 0).r,
+               x - x0);
+}
+#endif
+
 // The normal, bent by the ocean's normal map where there is one.
 vec3 surfaceNormal() {
     vec3 n = normalize(vNormal);
@@ -158,7 +176,7 @@ void main() {
     water = mix(water, gDecalAmbientColor.rgb + gDecalDiffuseColor.rgb * light, decal.a);
 #endif
 #if defined(Reflect) || defined(ReflectCube)
-    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;
+    float fresnel = fresnelRamp(facing);
 #ifdef Reflect
     // The mirrored camera keeps the world's up, so its picture of a point on
     // the plane is the normal view's upside down.
