@@ -5,8 +5,8 @@
 // frame of water below the horizon, and its foam-free draws give the same
 // frame through the foam-free twin of the program as through the program;
 // the pixel stage's cheaper computations (the highlight's 64th power by
-// squarings, the fresnel ramp fetched and filtered by hand) give the frames
-// of the computations they replaced.
+// squarings, the fresnel and colour ramps fetched and filtered by hand)
+// give the frames of the computations they replaced.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyFrameManagers.h"
 #include "KyJsonContainer.h"
@@ -234,8 +234,10 @@ const KyWaterStageReference kWaterStageReferences[] = {
      "    water += vec3(highlight * sun);\n",
      "    float highlight = pow(max(dot(reflect(-sunDirection, normal), toEye), 0.0), 64.0) * sun;\n"
      "    water += vec3(highlight);\n", 1},
-    {"the fresnel ramp sampled", "    float fresnel = fresnelRamp(facing);\n", "\n",
+    {"the fresnel ramp sampled", "    float fresnel = rampAt(gFresnelTexture, facing).r;\n", "\n",
      "    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;\n", 2},
+    {"the colour ramp sampled", "    vec3 tint = rampAt(gColorRampTexture, through);\n", "\n",
+     "    vec3 tint = texture(gColorRampTexture, vec2(through, 0.5)).rgb;\n", 2},
 };
 
 TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesTheyReplaced) {
