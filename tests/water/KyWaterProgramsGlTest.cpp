@@ -4,9 +4,8 @@
 // Then the flat course's water drawn with a program of every family gives a
 // frame of water below the horizon, and its foam-free draws give the same
 // frame through the foam-free twin of the program as through the program;
-// the pixel stage's cheaper computations (the highlight's 64th power by
-// squarings, the fresnel and colour ramps fetched and filtered by hand)
-// give the frames of the computations they replaced.
+// the pixel stage's ramps fetched and filtered by hand (fresnel, colour)
+// give the frames of the filtered samples they replaced.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyFrameManagers.h"
 #include "KyJsonContainer.h"
@@ -219,7 +218,7 @@ std::string replaced(std::string source, const std::string& from, const std::str
     return source.replace(begin, end + to.size() - begin, by);
 }
 
-// The pixel stage as it was before each cheaper computation, and the most
+// The pixel stage as it was before each hand-filtered ramp, and the most
 // a channel may differ (the sampler filters with 8-bit weights, the hand
 // filter in floats).
 struct KyWaterStageReference {
@@ -230,10 +229,6 @@ struct KyWaterStageReference {
     int levels;
 };
 const KyWaterStageReference kWaterStageReferences[] = {
-    {"the highlight by pow", "    float highlight = max(dot(reflect(-sunDirection, normal), toEye), 0.0);\n",
-     "    water += vec3(highlight * sun);\n",
-     "    float highlight = pow(max(dot(reflect(-sunDirection, normal), toEye), 0.0), 64.0) * sun;\n"
-     "    water += vec3(highlight);\n", 1},
     {"the fresnel ramp sampled", "    float fresnel = rampAt(gFresnelTexture, facing).r;\n", "\n",
      "    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;\n", 2},
     {"the colour ramp sampled", "    vec3 tint = rampAt(gColorRampTexture, through);\n", "\n",
@@ -252,15 +247,15 @@ TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesThe
     const std::string stage = m_root + "Data/Shaders/Glsl/Water.frag";
     std::stringstream shipped;
     shipped << std::ifstream(stage).rdbuf();
-    // Looking down on the sun's reflection (the highlight spreads from white
-    // at its centre to nothing at the frame's edges), and a chase camera's
-    // view low over the water to the horizon (the fresnel ramp from head-on
-    // to grazing, its sampler's coarser levels where the view ray turns fast).
+    // Looking down on the sun's reflection (the fresnel ramp's head-on end,
+    // where it wraps), and a chase camera's view low over the water to the
+    // horizon (the ramp to grazing, its sampler's coarser levels where the
+    // view ray turns fast).
     struct View {
         const char* what;
         KyVector3 eye, target;
     };
-    const View views[] = {{"down on the highlight", {0, 0, 30}, {9, 6, 0}},
+    const View views[] = {{"down on the sun's reflection", {0, 0, 30}, {9, 6, 0}},
                           {"low to the horizon", {0, -40, 3}, {0, 0, 0.5f}}};
     for (const KyWaterStageReference& reference : kWaterStageReferences) {
         SCOPED_TRACE(reference.what);

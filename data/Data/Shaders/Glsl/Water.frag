@@ -190,16 +190,8 @@ void main() {
     alpha = mix(alpha, 1.0, fresnel);
 #endif
 #ifdef NormalMap
-    // The 64th power by six squarings: a software rasteriser's pow is a
-    // logarithm and an exponential a pixel.
-    float highlight = max(dot(reflect(-sunDirection, normal), toEye), 0.0);
-    highlight *= highlight;
-    highlight *= highlight;
-    highlight *= highlight;
-    highlight *= highlight;
-    highlight *= highlight;
-    highlight *= highlight;
-    water += vec3(highlight * sun);
+    float highlight = pow(max(dot(reflect(-sunDirection, normal), toEye), 0.0), 64.0) * sun;
+    water += vec3(highlight);
 #endif
     vec3 foam = min(gFoamAmbientColor.rgb + gFoamDiffuseColor.rgb * light, vec3(1.0));
 #ifdef NoFoam
