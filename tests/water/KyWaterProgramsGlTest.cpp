@@ -3,7 +3,9 @@
 // constants and samplers of its family and variants (the rest null and -1).
 // Then the flat course's water drawn with a program of every family gives a
 // frame of water below the horizon, and its foam-free draws give the same
-// frame through the foam-free twin of the program as through the program.
+// frame through the foam-free twin of the program as through the program;
+// the pixel stage's ramps fetched and filtered by hand (fresnel, colour)
+// give the frames of the filtered samples they replaced.
 #include "../gfx/KyGlBasicDrawFixture.h"
 #include "KyFrameManagers.h"
 #include "KyJsonContainer.h"
@@ -16,7 +18,10 @@
 #include "KyWaterRenderer.h"
 #include "KyWaterShader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -201,6 +206,108 @@ TEST_F(WaterProgramsGlTest, FoamFreeDrawsGiveTheSameFrameThroughTheFoamFreeTwin)
         EXPECT_EQ(differing, 0);
         EXPECT_GT(water, kProgramsFrameWidth * kProgramsFrameHeight / 3) << "the water fills the lower frame";
     }
+    surface->removeRef();
+}
+
+// `source` with the part from `from` to the end of `to` replaced by
+// `by`; empty when either is missing.
+std::string replaced(std::string source, const std::string& from, const std::string& to, const std::string& by) {
+    const size_t begin = source.find(from);
+    const size_t end = begin == std::string::npos ? begin : source.find(to, begin);
+    if (end == std::string::npos) return std::string();
+    return source.replace(begin, end + to.size() - begin, by);
+}
+
+// The pixel stage as it was before each hand-filtered ramp, and the most
+// a channel may differ (the sampler filters with 8-bit weights, the hand
+// filter in floats).
+struct KyWaterStageReference {
+    const char* what;
+    const char* from;
+    const char* to;
+    const char* by;
+    int levels;
+};
+const KyWaterStageReference kWaterStageReferences[] = {
+    {"the fresnel ramp sampled", "    float fresnel = rampAt(gFresnelTexture, facing).r;\n", "\n",
+     "    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;\n", 2},
+    {"the colour ramp sampled", "    vec3 tint = rampAt(gColorRampTexture, through);\n", "\n",
+     "    vec3 tint = texture(gColorRampTexture, vec2(through, 0.5)).rgb;\n", 2},
+};
+
+TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesTheyReplaced) {
+    if (IsSkipped()) return;
+    m_viewports.create();
+    ASSERT_TRUE(m_viewports->init());
+    m_viewports->setViewportCount(1);
+    m_water.create();
+    ASSERT_TRUE(m_water->init(false));
+    KyWaterSurface* surface = m_water->createSurface(KyWaterFlatCourse::surfaceDesc(), nullptr);
+    const KyColor sky{150, 190, 230, 255};
+    const std::string stage = m_root + "Data/Shaders/Glsl/Water.frag";
+    std::stringstream shipped;
+    shipped << std::ifstream(stage).rdbuf();
+    // Looking down on the sun's reflection (the fresnel ramp's head-on end,
+    // where it wraps), and a chase camera's view low over the water to the
+    // horizon (the ramp to grazing, its sampler's coarser levels where the
+    // view ray turns fast).
+    struct View {
+        const char* what;
+        KyVector3 eye, target;
+    };
+    const View views[] = {{"down on the sun's reflection", {0, 0, 30}, {9, 6, 0}},
+                          {"low to the horizon", {0, -40, 3}, {0, 0, 0.5f}}};
+    for (const KyWaterStageReference& reference : kWaterStageReferences) {
+        SCOPED_TRACE(reference.what);
+        const std::string before = replaced(shipped.str(), reference.from, reference.to, reference.by);
+        ASSERT_FALSE(before.empty()) << "the shipped stage no longer holds the cheaper computation";
+        for (const View& view : views) {
+            SCOPED_TRACE(view.what);
+            KyCamera camera;
+            camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
+            camera.setViewMatrix(view.eye, view.target, KyVector3(0, 0, 1));
+            m_viewports->setCamera(0, camera);
+            // Every family with the normal map and the cube (Low's program is "Complex").
+            for (const char* name :
+                 {"Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic", "Engine/Water/ShadowSSS/Basic"}) {
+                SCOPED_TRACE(name);
+                std::vector<Rgb> frames[2];
+                for (int k = 0; k < 2; ++k) {
+                    std::ofstream(stage, std::ios::trunc) << (k == 0 ? shipped.str() : before);
+                    KyWaterShaderDesc look;
+                    look.shaderName = name;
+                    look.colorRampTexture = "Water/ColorRamp";
+                    KyWaterShader* shader = m_water->createShader(look);
+                    ASSERT_NE(shader->getMaterial(), nullptr);
+                    m_water->getWaterRenderer()->kick();
+                    m_water->getWaterRenderer()->flip();
+                    m_sort->setViewport(0);
+                    m_sort->setReflectionLayer(1);
+                    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+                    m_sort->submitCamera(camera, 0);
+                    m_sort->submitFogColor(sky);
+                    m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
+                    drawFrame(sky);
+                    for (int y = 0; y < kProgramsFrameHeight; ++y)
+                        for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
+                    // The asset goes with the shader, so the next one reads the stage again.
+                    shader->removeRef();
+                }
+                int worst = 0, brightest = 0, darkest = 255;
+                for (size_t i = 0; i < frames[0].size(); ++i) {
+                    const Rgb& a = frames[0][i];
+                    const Rgb& b = frames[1][i];
+                    worst = std::max({worst, std::abs(int(a.r) - int(b.r)), std::abs(int(a.g) - int(b.g)),
+                                      std::abs(int(a.b) - int(b.b))});
+                    brightest = std::max(brightest, int(b.r));
+                    darkest = std::min(darkest, int(b.r));
+                }
+                EXPECT_LE(worst, reference.levels);
+                EXPECT_GT(brightest - darkest, 40) << "the frame holds more than one shade of water";
+            }
+        }
+    }
+    std::ofstream(stage, std::ios::trunc) << shipped.str();
     surface->removeRef();
 }
 

@@ -114,6 +114,23 @@ float sunVisibility() {
 float sunVisibility() { return 1.0; }
 #endif
 
+#if defined(Reflect) || defined(ReflectCube) || defined(ColorRamp)
+// A ramp's texel at `u` in [0, 1], filtered by hand between the texel
+// centres of its top level's middle row and wrapping as its sampler does
+// (a ramp's rows are alike): two fetches cost a fraction of a filtered,
+// mipmapped sample on a software rasteriser.
+vec3 rampAt(sampler2D ramp, float u) {
+    ivec2 size = max(textureSize(ramp, 0), ivec2(1));
+    // u lies in [0, 1], so x0 lies in [-1, size.x - 1].
+    float x = u * float(size.x) - 0.5;
+    float x0 = floor(x);
+    int i0 = int(x0) < 0 ? size.x - 1 : int(x0);
+    int i1 = i0 + 1 < size.x ? i0 + 1 : 0;
+    int row = size.y / 2;
+    return mix(texelFetch(ramp, ivec2(i0, row), 0).rgb, texelFetch(ramp, ivec2(i1, row), 0).rgb, x - x0);
+}
+#endif
+
 // The normal, bent by the ocean's normal map where there is one.
 vec3 surfaceNormal() {
     vec3 n = normalize(vNormal);
@@ -136,7 +153,7 @@ void main() {
 #ifdef ColorRamp
     // Light through the wave: the sun behind it, seen at a low angle.
     float through = clamp(0.5 * (1.0 - facing) + 0.5 * max(dot(-toEye, sunDirection), 0.0), 0.0, 1.0);
-    vec3 tint = texture(gColorRampTexture, vec2(through, 0.5)).rgb;
+    vec3 tint = rampAt(gColorRampTexture, through);
     vec3 water = (gAmbientColor.rgb + gDiffuseColor.rgb * light) * tint * 2.0;
 #else
     vec3 water = gAmbientColor.rgb + gDiffuseColor.rgb * light;
@@ -158,7 +175,7 @@ void main() {
     water = mix(water, gDecalAmbientColor.rgb + gDecalDiffuseColor.rgb * light, decal.a);
 #endif
 #if defined(Reflect) || defined(ReflectCube)
-    float fresnel = texture(gFresnelTexture, vec2(facing, 0.5)).r;
+    float fresnel = rampAt(gFresnelTexture, facing).r;
 #ifdef Reflect
     // The mirrored camera keeps the world's up, so its picture of a point on
     // the plane is the normal view's upside down.
