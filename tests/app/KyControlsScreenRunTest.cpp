@@ -43,8 +43,8 @@ std::string controlsKeys(int& at, const char* key, int count) {
 // main menu and Return on Quit.
 RunResult walkControls(const std::string& home, const std::string& inside, int end) {
     int at = 100;
-    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Right,@72:Right,"
-                       "@74:Right,@76:Right,@78:Right,@85:Return" +
+    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Left,@72:Right,@74:Right,"
+                       "@76:Right,@78:Right,@80:Right,@85:Return" +
                        controlsKeys(at, "Down", 13) + ",@" + std::to_string(at + 4) + ":Return" + inside;
     keys += ",@" + std::to_string(end) + ":Escape,@" + std::to_string(end + 15) + ":Escape";
     at = end + 30;

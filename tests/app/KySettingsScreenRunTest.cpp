@@ -30,11 +30,11 @@ bool readSettingsScreenBlob(const fs::path& path, KyJsonContainer& out) {
 // goes back; Rights to the carousel's last item and Return on Quit end the run.
 RunResult walkSettings(const std::string& home, int lefts) {
     // The main menu's carousel opens on the item last centred (on Career in a
-    // new save folder): five Lefts reach Career from anywhere, four Rights
+    // new save folder): six Lefts reach Career from anywhere, five Rights
     // then centre Settings.
     // Return at 12 cuts the logo screen's wait short.
-    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Right,@72:Right,"
-                       "@74:Right,@76:Right,@78:Right,@85:Return";
+    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Left,@72:Right,@74:Right,"
+                       "@76:Right,@78:Right,@80:Right,@85:Return";
     for (int i = 0; i < lefts; ++i) keys += ",@" + std::to_string(100 + 2 * i) + ":Left";
     keys += ",@120:Escape,@140:Right,@142:Right,@144:Right,@146:Right,@148:Right,@156:Return";
     return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 400 --KeyScript=" + keys +

@@ -40,8 +40,8 @@ std::string shotKeys(int& at, const char* key, int count) {
 // The logo, the title, the main menu along to Settings (as the settings
 // screen's run does), then Down `downs` times on Settings and Return.
 std::string toSettingsButton(int downs, int& at) {
-    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Right,@72:Right,"
-                       "@74:Right,@76:Right,@78:Right,@85:Return";
+    std::string keys = "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@70:Left,@72:Right,@74:Right,"
+                       "@76:Right,@78:Right,@80:Right,@85:Return";
     at = 100;
     keys += shotKeys(at, "Down", downs);
     keys += ",@" + std::to_string(at + 4) + ":Return";
