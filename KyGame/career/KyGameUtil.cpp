@@ -448,7 +448,9 @@ bool KyGameUtil::getBoatPerformance(const std::string& boat, float level, const 
 int32_t KyGameUtil::maxStatLevelForDifficulty(int32_t levels, int32_t difficulties, int32_t difficulty) {
     if (levels <= 0 || difficulties <= 0) return 0;
     const int64_t value = int64_t(levels / difficulties) * (int64_t(difficulty) + 1) - 1;
-    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+    // Fewer stat levels than difficulties would give -1, a boat below its
+    // own minimum stats; a cap is always one of the levels there are.
+    return int32_t(std::clamp<int64_t>(value, 0, levels - 1));
 }
 
 int32_t KyGameUtil::getMaxStatLevelForDifficulty(int32_t difficulty) const {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,7 +19,11 @@
 TEST(GameUtil, StatCapsPerDifficultyAndUpgradePricesWithTheirCountsGuarded) {
     struct Cap {
         int32_t levels, difficulties, difficulty, cap;
-    } caps[] = {{10, 3, 0, 2}, {10, 3, 1, 5}, {10, 3, 2, 8}, {0, 3, 1, 0}, {10, 0, 1, 0}, {-4, 3, 1, 0}};
+    } caps[] = {{10, 3, 0, 2}, {10, 3, 1, 5}, {10, 3, 2, 8}, {0, 3, 1, 0}, {10, 0, 1, 0}, {-4, 3, 1, 0},
+                 // fewer levels than difficulties: the lowest level, not -1
+                 {2, 3, 0, 0}, {2, 3, 2, 0},
+                 // a difficulty past the last: the top level
+                 {10, 3, 7, 9}};
     for (const Cap& c : caps)
         EXPECT_EQ(KyGameUtil::maxStatLevelForDifficulty(c.levels, c.difficulties, c.difficulty), c.cap)
             << c.levels << "/" << c.difficulties << " " << c.difficulty;
@@ -53,7 +58,7 @@ TEST(GameUtil, StatCapsPerDifficultyAndUpgradePricesWithTheirCountsGuarded) {
         std::snprintf(text, sizeof text, constants, levels, maxValue);
         util->setDatabase("ConstantDB", parse(text));
         EXPECT_EQ(util->getUpgradePrice("Fast", "Speed"), 0) << levels;
-        EXPECT_EQ(util->getMaxStatLevelForDifficulty(1), levels <= 0 ? 0 : int32_t(levels / 3) * 2 - 1) << levels;
+        EXPECT_EQ(util->getMaxStatLevelForDifficulty(1), std::max(0, int32_t(levels / 3) * 2 - 1)) << levels;
         if (levels < 2) EXPECT_FALSE(util->getBoatStatValue("Fast", 1.0f, "Speed", value)) << levels;
         float performance = -1.0f;
         EXPECT_FALSE(KyGameUtil::getBoatPerformance("Fast", 1.0f, "Speed", "Top Speed", performance)) << levels;
