@@ -24,16 +24,6 @@ const std::string kFirstWalk = "--KeyScript=@12:Return,@50:Return,@70:Right,@75:
                                "@125:Return,@150:Return ";
 const std::string kSecondWalk = "--KeyScript=@12:Return,@50:Return,@85:Return,@105:Return,@125:Return,@150:Return ";
 
-::testing::AssertionResult challengeInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 class ChallengeScreensRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +53,7 @@ TEST_F(ChallengeScreensRun, TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndR
 
     const RunResult first = run(kFirstWalk);
     EXPECT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(challengeInOrder(first.output, {
+    EXPECT_TRUE(linesInOrder(first.output, {
         "frontend: screen Screens/MainMenu", "frontend: screen Screens/Challenge",
         "frontend: screen Screens/ChallengeBoat", "frontend: screen Screens/ChallengeInfo",
         "KyChallengeLeaderboardEntity: VR_Sample: Leaderboard_NoScores",
@@ -74,7 +64,7 @@ TEST_F(ChallengeScreensRun, TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndR
 
     const RunResult second = run(kSecondWalk);
     EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_TRUE(challengeInOrder(second.output, {
+    EXPECT_TRUE(linesInOrder(second.output, {
         "frontend: screen Screens/ChallengeInfo", "KyChallengeLeaderboardEntity: VR_Sample: 1 rows, the player's 1 ",
         " highlighted", "KyChallengeRankTextEntity: \"Your place: 1 of 1\"", "game mode: Action",
         "KyChallengeGame: racing the ghost of Alice", "action: Sample_Race PostGame"}))
@@ -84,7 +74,7 @@ TEST_F(ChallengeScreensRun, TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndR
 TEST_F(ChallengeScreensRun, OfflineTheBoardCannotBeReached) {
     const RunResult r = run(kFirstWalk);
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(challengeInOrder(r.output, {"frontend: screen Screens/ChallengeInfo",
+    EXPECT_TRUE(linesInOrder(r.output, {"frontend: screen Screens/ChallengeInfo",
                                             "KyChallengeLeaderboardEntity: VR_Sample: Leaderboard_NotConnected",
                                             "game mode: Action"}))
         << r.output;

@@ -82,17 +82,6 @@ std::string walkScript(const WalkStep* steps, size_t count, Device device) {
     return script;
 }
 
-// Whether `lines` appear in `text` in this order.
-::testing::AssertionResult walkInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 float savedMusicVolume(const fs::path& blob) {
     std::ifstream in(blob, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -124,7 +113,7 @@ void walkTheFrontEndTwice(Device device) {
 
     const RunResult first = run(kFirstRoads, std::size(kFirstRoads), kFirstFrames);
     EXPECT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(walkInOrder(first.output, {
+    EXPECT_TRUE(linesInOrder(first.output, {
         "frontend: screen Screens/Title\n", "frontend: screen Screens/MainMenu\n",
         "frontend: screen Screens/QuickRace\n", "frontend: screen Screens/QuickRaceBoat\n",
         "quick race: the player races Police with Default\n", "game mode: Action\n",
@@ -152,7 +141,7 @@ void walkTheFrontEndTwice(Device device) {
     const RunResult second = run(kSecondRoads, std::size(kSecondRoads), kSecondFrames);
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("KyGameUtil: music volume 0.70"), std::string::npos) << second.output;
-    EXPECT_TRUE(walkInOrder(second.output, {
+    EXPECT_TRUE(linesInOrder(second.output, {
         "series: S1 (tier 0), stars 3 of 12\n", "frontend: screen Screens/EventOverview\n",
         "events: S1_Race1 (Race, 2 laps, open), best 0:", "frontend: screen Screens/MainMenu\n",
         "frontend: screen Screens/ChallengeInfo\n", "KyChallengeLeaderboardEntity: VR_Sample: 1 rows, the player's 1 ",
@@ -223,7 +212,7 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
     std::vector<std::string> lines = {"title: on to the next screen\n"};
     for (const std::string& screen : screens) lines.push_back("frontend: screen Screens/" + screen + "\n");
     lines.push_back("game mode: Shutdown (none: the run ends)\n");
-    EXPECT_TRUE(walkInOrder(r.output, lines)) << r.output;
+    EXPECT_TRUE(linesInOrder(r.output, lines)) << r.output;
 }
 
 // The boat screen's Race starts the quick race (one lap through the input
@@ -241,7 +230,7 @@ TEST(FrontEndWalkRun, TheMouseRacesAndContinuesFromTheResults) {
                                   "--KeyScript=" + clickScript(clicks) + " --RootPath=" + std::string(KY_BINARY_DIR) +
                                   "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(walkInOrder(r.output, {"frontend: screen Screens/QuickRaceBoat\n", "game mode: Action\n",
+    EXPECT_TRUE(linesInOrder(r.output, {"frontend: screen Screens/QuickRaceBoat\n", "game mode: Action\n",
                                        "race run: the race is over, 8 racers\n",
                                        "ui: the game ends, on to the screen stack MainMenu\n",
                                        "frontend: screen Screens/MainMenu\n",

@@ -19,16 +19,6 @@
 #include <vector>
 
 namespace {
-// Whether `lines` appear in `text` in this order.
-::testing::AssertionResult inOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line + "\n", at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
 }  // namespace
 
 TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
@@ -42,7 +32,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
         std::string(KY_BINARY_DIR) + "/content", "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(r.exitCode, 0) << r.output;
     // Enter at 12 cuts the logo screen's wait short.
-    EXPECT_TRUE(inOrder(r.output, {"game mode: TitleSequence", "title: screen Screens/TitleTallowin",
+    EXPECT_TRUE(linesInOrder(r.output, {"game mode: TitleSequence", "title: screen Screens/TitleTallowin",
                                    "title: on to the next screen", "game mode: FrontEnd",
                                    "frontend: screen Screens/Title", "frontend: screen Screens/MainMenu",
                                    "frontend: screen Screens/QuickRace", "frontend: screen Screens/QuickRaceBoat",
@@ -61,7 +51,7 @@ TEST(MenuWalkRun, TitleMenuRacePauseAndQuitByKeys) {
                                           std::string(KY_BINARY_DIR) + "/content",
                                       "XDG_DATA_HOME=" + saves);
     EXPECT_EQ(again.exitCode, 0) << again.output;
-    EXPECT_TRUE(inOrder(again.output, {"frontend: screen Screens/MainMenu", "game mode: Shutdown (none: the run ends)"}))
+    EXPECT_TRUE(linesInOrder(again.output, {"frontend: screen Screens/MainMenu", "game mode: Shutdown (none: the run ends)"}))
         << again.output;
     std::error_code ignored;
     std::filesystem::remove_all(saves, ignored);

@@ -17,10 +17,23 @@
 #include <system_error>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct RunResult {
     int exitCode = -1000;  // -1000: did not start or did not exit normally
     std::string output;    // standard output and error together
 };
+
+// Whether `lines` appear in `text` in this order, each after the one before.
+inline ::testing::AssertionResult linesInOrder(const std::string& text, const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
+        at = found + line.size();
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // A shell command line run to its end, its standard error joined to its output.
 inline RunResult runShell(const std::string& cmd) {

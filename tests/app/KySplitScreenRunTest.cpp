@@ -18,16 +18,6 @@
 #include <vector>
 
 namespace {
-::testing::AssertionResult splitRunInOrder(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 // The text after `prefix` up to the end of its line; empty when absent.
 std::string splitRunLine(const std::string& text, const std::string& prefix) {
     const size_t at = text.find(prefix);
@@ -51,7 +41,7 @@ TEST(SplitScreenRun, TwoPadsAssignThemselvesChooseTheirBoatsAndRace) {
     const RunResult r = runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --GraphicsLevel=Low --frames 420 "
                                   "--KeyScript=" + keys + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_TRUE(splitRunInOrder(r.output, {"race run: virtual pad attached", "race run: virtual pad 2 attached",
+    EXPECT_TRUE(linesInOrder(r.output, {"race run: virtual pad attached", "race run: virtual pad 2 attached",
                                            "frontend: screen Screens/MainMenu", "frontend: screen Screens/Championship",
                                            "frontend: screen Screens/SplitScreenSelect\n",
                                            "split screen: pad 1 to box 1\n", "split screen: pad 2 to box 2\n",

@@ -287,17 +287,6 @@ int netWalkCount(const XvfbScreenFile& screen, float x0, float y0, float x1, flo
     return n;
 }
 
-// Whether `lines` appear in `text` in this order.
-::testing::AssertionResult walkLines(const std::string& text, const std::vector<std::string>& lines) {
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        const size_t found = text.find(line, at);
-        if (found == std::string::npos) return ::testing::AssertionFailure() << "missing after " << at << ": " << line;
-        at = found + line.size();
-    }
-    return ::testing::AssertionSuccess();
-}
-
 bool netWalkColoured(int r, int g, int b) { return std::max({r, g, b}) - std::min({r, g, b}) > 24; }
 bool netWalkCyan(int r, int g, int b) { return b > 180 && g > 130 && r < 140; }
 bool netWalkNavy(int r, int g, int b) { return b > 60 && b > r + 25 && r < 90 && g < 110; }
@@ -432,7 +421,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
 
     // Bob's way: the menus by keys, the online screen listing Alice's match,
     // joined from the list.
-    EXPECT_TRUE(walkLines(bob, {"frontend: screen Screens/MainMenu\n", "frontend: screen Screens/NetGame_Online\n",
+    EXPECT_TRUE(linesInOrder(bob, {"frontend: screen Screens/MainMenu\n", "frontend: screen Screens/NetGame_Online\n",
                                 "net game: the match list shows 1 matches\n", "net game: a match is connected",
                                 "net game: in the online match as peer 2\n", "net game: mode state WaitingRoom\n",
                                 "vote: tallies 0 2 0 open\n",
@@ -442,7 +431,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     EXPECT_GT(netWalkCount(list, 170, 236, 234, 300, netWalkGold), 10) << "the Normal badge's chevrons";
     EXPECT_GT(netWalkCount(list, 710, 240, 890, 296, netWalkWhite), 20) << "1/8";
     // Alice's room counts both votes, open and then closed.
-    EXPECT_TRUE(walkLines(alice, {"net game: mode state WaitingRoom\n", "vote: tallies 0 2 0 open\n",
+    EXPECT_TRUE(linesInOrder(alice, {"net game: mode state WaitingRoom\n", "vote: tallies 0 2 0 open\n",
                                   "vote: tallies 0 2 0 closed\n"}))
         << alice;
     // Both lobbies list both players, each its own row selected; both votes
