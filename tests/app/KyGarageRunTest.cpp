@@ -60,3 +60,25 @@ TEST(GarageRun, TheDecalAndNumberChosenInTheGarageRaceAndComeBackAfterARestart) 
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
 }
+
+// Right on a new profile's boat screen moves to the second boat, not yet
+// owned: Return there races nothing and the screen stays; the same Return
+// without the Right races the owned boat.
+TEST(CareerBoatScreenRun, ReturnOnABoatNotOwnedStartsNoRace) {
+    const std::string root = " --RootPath=" + std::string(KY_BINARY_DIR) + "/content";
+    const auto run = [&root](const char* keys) {
+        return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=30 --Laps=1 --Autopilot=Input --frames 260 "
+                         "--KeyScript=" + std::string(kToBoatScreen) + keys + root,
+                         "KY_STEAM_USER_ID=42");
+    };
+    const RunResult locked = run(",@135:Right,@150:Return");
+    EXPECT_EQ(locked.exitCode, 0) << locked.output;
+    ASSERT_NE(locked.output.find("frontend: screen Screens/CareerBoat\n"), std::string::npos) << locked.output;
+    EXPECT_EQ(locked.output.find("career: the player races"), std::string::npos) << locked.output;
+    EXPECT_EQ(locked.output.find("game mode: Action\n"), std::string::npos) << locked.output;
+
+    const RunResult owned = run(",@150:Return");
+    EXPECT_EQ(owned.exitCode, 0) << owned.output;
+    EXPECT_NE(owned.output.find("career: the player races Sample with Default"), std::string::npos) << owned.output;
+    EXPECT_NE(owned.output.find("game mode: Action\n"), std::string::npos) << owned.output;
+}
