@@ -357,7 +357,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     const std::string walk = "screen Screens/Title+10:Return,screen Screens/MainMenu+10:Right,"
                              "screen Screens/MainMenu+14:Right,screen Screens/MainMenu+18:Right,"
                              "screen Screens/MainMenu+22:Right,screen Screens/MainMenu+30:Return,"
-                             "match list shows 1 matches+200:Return," + vote;
+                             "match list shows 1 matches+300:Return," + vote;
     const struct {
         const char* name;
         int id;
@@ -373,7 +373,8 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
            << "echo $! > " << dir << "/" << p.name << ".pid\nwait $!\n";
     }
     // Bob starts once Alice's match is made. Each program's screen is
-    // copied a second after a log line: Bob's list once it shows the match,
+    // copied a second after a log line (Bob's list three, so that a loaded
+    // machine has drawn its new row): Bob's list once it shows the match,
     // both rooms once both votes are counted and once voting has closed
     // (the room stays for the 3 s of the agreement after). The programs are
     // stopped after the last copy, or after 420 s.
@@ -384,12 +385,16 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
         run << "d=" << dir << "\n"
             << "copy() { for i in $(seq 8400); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
             << "[ -s $d/$1.pid ] && ! kill -0 $(cat $d/$1.pid) 2>/dev/null && return; sleep 0.05; done; "
-            << "sleep 1; cp $d/$1-fb/Xvfb_screen0 $d/$1-$3.xwd; }\n"
+            << "sleep ${4:-1}; cp $d/$1-fb/Xvfb_screen0 $d/$1-$3.xwd; }\n"
+            // Bob's list again each second until he joins: a loaded machine
+            // may take seconds to draw the new row.
+            << "again() { for k in $(seq 0 11); do grep -q 'a match is connected' $d/bob.log && return; "
+            << "cp $d/bob-fb/Xvfb_screen0 $d/boblist-$k.xwd; sleep 1; done; }\n"
             << x << "alice-fb' sh $d/alice.sh & xa=$!\n"
             << "for i in $(seq 1200); do grep -q 'FirstWaitingRoom opens' $d/alice.log 2>/dev/null && break; "
             << "kill -0 $xa 2>/dev/null || break; sleep 0.1; done\n"
             << x << "bob-fb' sh $d/bob.sh & xb=$!\n"
-            << "copy bob 'match list shows 1 matches' 0 & c0=$!\n"
+            << "copy bob 'match list shows 1 matches' 0 3 && again & c0=$!\n"
             << "copy alice 'tallies 0 2 0 open' 0 & c1=$!\n"
             << "copy bob 'tallies 0 2 0 open' 1 & c2=$!\n"
             << "copy alice 'tallies 0 2 0 closed' 1 & c3=$!\n"
@@ -405,6 +410,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     }
     const std::string &alice = logs[0], &bob = logs[1];
     const std::vector<XvfbScreenFile> aliceShots = netWalkScreens(dir, "alice"), bobShots = netWalkScreens(dir, "bob");
+    const std::vector<XvfbScreenFile> bobLists = netWalkScreens(dir, "boblist");
     fs::remove_all(dir);
     ASSERT_EQ(aliceShots.size(), 2u) << alice;
     ASSERT_EQ(bobShots.size(), 3u) << bob;
@@ -427,7 +433,15 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
                                 "vote: tallies 0 2 0 open\n",
                                 "vote: tallies 0 2 0 closed\n"}))
         << bob;
-    const XvfbScreenFile& list = bobShots[0];
+    // The first copy of Bob's list that shows the match's row, if any does.
+    const auto listShown = [](const XvfbScreenFile& shot) {
+        return netWalkCount(shot, 170, 236, 234, 300, netWalkGold) > 10 &&
+               netWalkCount(shot, 710, 240, 890, 296, netWalkWhite) > 20;
+    };
+    const XvfbScreenFile* shown = &bobShots[0];
+    for (const XvfbScreenFile& shot : bobLists)
+        if (!listShown(*shown) && listShown(shot)) shown = &shot;
+    const XvfbScreenFile& list = *shown;
     EXPECT_GT(netWalkCount(list, 170, 236, 234, 300, netWalkGold), 10) << "the Normal badge's chevrons";
     EXPECT_GT(netWalkCount(list, 710, 240, 890, 296, netWalkWhite), 20) << "1/8";
     // Alice's room counts both votes, open and then closed.
