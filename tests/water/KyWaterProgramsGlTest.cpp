@@ -48,6 +48,20 @@ protected:
         return names;
     }
 
+    // One frame of the surface through `shader`, drawn over `sky` as the
+    // race's world layer draws its water.
+    void drawWaterFrame(KyWaterSurface* surface, KyWaterShader* shader, const KyCamera& camera, const KyColor& sky) {
+        m_water->getWaterRenderer()->kick();
+        m_water->getWaterRenderer()->flip();
+        m_sort->setViewport(0);
+        m_sort->setReflectionLayer(1);
+        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
+        m_sort->submitCamera(camera, 0);
+        m_sort->submitFogColor(sky);
+        m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
+        drawFrame(sky);
+    }
+
     KyFrameManagers m_managers;
     KyScopedComponent<KyViewportManager> m_viewports;
     KyScopedComponent<KyWater> m_water;
@@ -137,15 +151,7 @@ TEST_F(WaterProgramsGlTest, EveryFamilyDrawsWaterBelowTheHorizon) {
         look.colorRampTexture = "Water/ColorRamp";
         KyWaterShader* shader = m_water->createShader(look);
         ASSERT_NE(shader->getMaterial(), nullptr);
-        m_water->getWaterRenderer()->kick();
-        m_water->getWaterRenderer()->flip();
-        m_sort->setViewport(0);
-        m_sort->setReflectionLayer(1);
-        m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-        m_sort->submitCamera(camera, 0);
-        m_sort->submitFogColor(sky);
-        m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
-        drawFrame(sky);
+        drawWaterFrame(surface, shader, camera, sky);
         const Rgb top = pixel(kProgramsFrameWidth / 2, 5), bottom = pixel(kProgramsFrameWidth / 2, kProgramsFrameHeight - 5);
         EXPECT_EQ(top, (Rgb{sky.r, sky.g, sky.b})) << "the sky above the horizon";
         EXPECT_GT(std::abs(int(bottom.b) - int(sky.b)) + std::abs(int(bottom.r) - int(sky.r)), 30)
@@ -185,15 +191,7 @@ TEST_F(WaterProgramsGlTest, FoamFreeDrawsGiveTheSameFrameThroughTheFoamFreeTwin)
             KyWaterShader* shader = m_water->createShader(k == 0 ? named : look);
             ASSERT_NE(shader->getMaterial(), nullptr);
             EXPECT_EQ(shader->getFoamFreeShader() != nullptr, k == 1);
-            m_water->getWaterRenderer()->kick();
-            m_water->getWaterRenderer()->flip();
-            m_sort->setViewport(0);
-            m_sort->setReflectionLayer(1);
-            m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-            m_sort->submitCamera(camera, 0);
-            m_sort->submitFogColor(sky);
-            m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
-            drawFrame(sky);
+            drawWaterFrame(surface, shader, camera, sky);
             for (int y = 0; y < kProgramsFrameHeight; ++y)
                 for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
             shader->removeRef();
@@ -279,15 +277,7 @@ TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesThe
                     look.colorRampTexture = "Water/ColorRamp";
                     KyWaterShader* shader = m_water->createShader(look);
                     ASSERT_NE(shader->getMaterial(), nullptr);
-                    m_water->getWaterRenderer()->kick();
-                    m_water->getWaterRenderer()->flip();
-                    m_sort->setViewport(0);
-                    m_sort->setReflectionLayer(1);
-                    m_sort->setViewportLayer(KyGfxSortViewportLayer::World);
-                    m_sort->submitCamera(camera, 0);
-                    m_sort->submitFogColor(sky);
-                    m_water->getWaterRenderer()->drawSurface(surface, shader, camera);
-                    drawFrame(sky);
+                    drawWaterFrame(surface, shader, camera, sky);
                     for (int y = 0; y < kProgramsFrameHeight; ++y)
                         for (int x = 0; x < kProgramsFrameWidth; ++x) frames[k].push_back(pixel(x, y));
                     // The asset goes with the shader, so the next one reads the stage again.
