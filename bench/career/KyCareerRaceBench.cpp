@@ -13,6 +13,8 @@
 //     the time from it to the results line
 // Each pair runs back to back, several times, and each side's median
 // counts, so that both see the same load.
+#include "KyBenchChildRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sys/wait.h>
@@ -29,43 +31,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct ChildOutput {
-    std::string text;
-    bool ok = false;  // exited with code 0
-};
-
 // Runs `args` with offscreen video, no audio device and a save folder of
 // its own (the settings of one run would reach the next), collecting its
 // standard output and error.
-ChildOutput runProgram(const std::vector<std::string>& args) {
-    ChildOutput run;
+KyBenchChildRun runProgram(const std::vector<std::string>& args) {
     char saves[] = "/tmp/ky_bench_career_XXXXXX";
-    if (!mkdtemp(saves)) return run;
-    int fds[2];
-    if (pipe(fds) != 0) return run;
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("XDG_DATA_HOME", saves, 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::array<char, 4096> buf;
-    ssize_t n;
-    while ((n = read(fds[0], buf.data(), buf.size())) > 0) run.text.append(buf.data(), size_t(n));
-    close(fds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid) run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!mkdtemp(saves)) return {};
+    KyBenchChildRun run = kyBenchRunChild(args, saves);
     std::error_code ignored;
     fs::remove_all(saves, ignored);
     return run;
@@ -134,7 +106,7 @@ bool pairedMedians(int rounds, const std::vector<std::string>& options, const st
     std::vector<double> d, u;
     for (int round = 0; round < rounds; ++round) {
         // Each side goes first in every other round.
-        ChildOutput a, b;
+        KyBenchChildRun a, b;
         if (round % 2 == 0) {
             a = runProgram(eventArgs(dressedRoot(), options));
             b = runProgram(eventArgs(bare, options));
@@ -142,8 +114,8 @@ bool pairedMedians(int rounds, const std::vector<std::string>& options, const st
             b = runProgram(eventArgs(bare, options));
             a = runProgram(eventArgs(dressedRoot(), options));
         }
-        const double x = a.ok ? measure(racePasses(a.text)) : -1.0;
-        const double y = b.ok ? measure(racePasses(b.text)) : -1.0;
+        const double x = a.ok ? measure(racePasses(a.output)) : -1.0;
+        const double y = b.ok ? measure(racePasses(b.output)) : -1.0;
         if (!(x > 0.0) || !(y > 0.0)) return false;
         d.push_back(x);
         u.push_back(y);
@@ -204,10 +176,10 @@ void BM_FinishToPodiumAgainstResultsLine(benchmark::State& state) {
                                            "--WindowSize=1280x720", "--GraphicsLevel=Low"};
     double podiumMs = -1, resultsMs = -1;
     for (auto _ : state) {
-        const ChildOutput run = runProgram(eventArgs(dressedRoot(), options));
-        const size_t at = run.text.find("timing: from the player's finish ");
+        const KyBenchChildRun run = runProgram(eventArgs(dressedRoot(), options));
+        const size_t at = run.output.find("timing: from the player's finish ");
         if (!check(state, run.ok && at != std::string::npos &&
-                              std::sscanf(run.text.c_str() + at,
+                              std::sscanf(run.output.c_str() + at,
                                           "timing: from the player's finish %lf ms to the podium's first frame, %lf ms",
                                           &podiumMs, &resultsMs) == 2,
                    "the event gave no finish timings"))

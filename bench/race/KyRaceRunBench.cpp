@@ -22,6 +22,8 @@
 //     software renderer, one after the other; run the executable under
 //     taskset (for example taskset -c 5-7) so that every child shares the
 //     same cores
+#include "KyBenchChildRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -45,48 +47,6 @@
 namespace {
 std::string g_self;
 
-struct ChildRun {
-    std::string output;
-    long peakKb = 0;  // peak resident set of the child
-    bool ok = false;  // exited with code 0
-};
-
-// Runs `argv` with offscreen video and no audio device, collecting its
-// standard output and error and its peak resident memory.
-ChildRun runChild(const std::vector<std::string>& args) {
-    ChildRun run;
-    int fds[2];
-    if (pipe(fds) != 0) return run;
-    const pid_t pid = fork();
-    if (pid < 0) return run;
-    if (pid == 0) {
-        setpgid(0, 0);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::array<char, 4096> buf;
-    ssize_t n;
-    while ((n = read(fds[0], buf.data(), buf.size())) > 0) run.output.append(buf.data(), size_t(n));
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
-        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        run.peakKb = usage.ru_maxrss;
-    }
-    return run;
-}
-
 // The number after `prefix` on the first line holding it; -1 when none.
 double numberAfter(const std::string& text, const std::string& prefix) {
     const size_t at = text.find(prefix);
@@ -105,7 +65,7 @@ ProgramTimes runProgram(const std::vector<std::string>& extra) {
     std::vector<std::string> args{KY_OSTREL_PATH, "--timing", "--Autopilot=AI",
                                   std::string("--RootPath=") + KY_BINARY_DIR + "/content"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const ChildRun run = runChild(args);
+    const KyBenchChildRun run = kyBenchRunChild(args);
     ProgramTimes t;
     t.ok = run.ok;
     t.peakKb = run.peakKb;
@@ -128,7 +88,7 @@ struct BareTimes {
 };
 
 BareTimes runBare(int frames) {
-    const ChildRun run = runChild({g_self, "--bare-clear-loop", std::to_string(frames)});
+    const KyBenchChildRun run = kyBenchRunChild({g_self, "--bare-clear-loop", std::to_string(frames)});
     BareTimes t;
     t.peakKb = run.peakKb;
     if (!run.ok) return t;
@@ -410,7 +370,7 @@ struct FrontEndTimes {
 };
 
 FrontEndTimes runFrontEnd(int frames) {
-    const ChildRun run = runChild({KY_OSTREL_PATH, "--timing", "--Menus=On", "--fixed-step=0.0666667",
+    const KyBenchChildRun run = kyBenchRunChild({KY_OSTREL_PATH, "--timing", "--Menus=On", "--fixed-step=0.0666667",
                                    "--GraphicsLevel=Low", "--frames", std::to_string(frames),
                                    "--KeyScript=@12:Return,@50:Return",
                                    std::string("--RootPath=") + KY_BINARY_DIR + "/content"});
