@@ -21,10 +21,12 @@
 namespace {
 void checkScript(const std::vector<KyAppRaceRun::ScriptedInput>& script) {
     // Passes counted from the race's start and "@" passes counted from the
-    // program's first are two clocks: each is in order on its own.
+    // program's first are two clocks: each is in order on its own. A pass
+    // counted from a log line ("TEXT+N") has a clock of its own line.
     long previous[2] = {0, 0};
     for (const KyAppRaceRun::ScriptedInput& in : script) {
-        long& last = previous[in.fromStart ? 1 : 0];
+        long anchored = 0;
+        long& last = in.after.empty() ? previous[in.fromStart ? 1 : 0] : anchored;
         if (in.pass < last || in.pass > 1000000) std::abort();
         if (in.kind == KyAppRaceRun::ScriptedInput::Key && in.scancode == SDL_SCANCODE_UNKNOWN) std::abort();
         if (in.kind == KyAppRaceRun::ScriptedInput::PadButton &&
