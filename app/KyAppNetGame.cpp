@@ -2,8 +2,10 @@
 
 #include "KyAppRaceRun.h"
 #include "KyBaseGame.h"
+#include "KyBoatManager.h"
 #include "KyEventManager.h"
 #include "KyEventMap.h"
+#include "KyFadeManager.h"
 #include "KyFrontEndGameMode.h"
 #include "KyGameModeManager.h"
 #include "KyJsonContainer.h"
@@ -188,9 +190,13 @@ void KyAppNetGame::tick(float dt) {
             if (g_netGame.resultsWait >= 0.0f) g_netGame.resultsWait += step;
             // Where another player's boat and name stand on the screen, on
             // each of the first frames of a race that show them well inside
-            // the view.
+            // the race view: on a slow machine the lights can go out while
+            // the intro's camera or its fade still holds the screen.
             KyBaseGame* race = game->getRaceGame();
-            if (race && race->getStateMachine().isInState("Game")) {
+            const KyBoatManager* boats = KyBoatManager::instance();
+            const KyFadeManager* fade = KyFadeManager::instance();
+            const bool raceView = (!boats || !boats->isCinematicCameraPlaying()) && (!fade || fade->getAmount() <= 0.0f);
+            if (race && race->getStateMachine().isInState("Game") && raceView) {
                 if (g_netGame.boatLines < kScriptBoatLines && KyAppRaceRun::logOtherBoatInView(*race))
                     ++g_netGame.boatLines;
             } else {

@@ -158,6 +158,28 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     const std::string dir = pattern, logs = dir + "/logs";
     fs::create_directories(dir + "/alice");
     fs::create_directories(dir + "/bob");
+    // The course is drawn by lot; the picture is of the sample course, where
+    // the boats meet soon after the start, so both race on a copy of the
+    // content whose online course list holds the sample course alone. One
+    // short headless run bakes the changed list before the two share it.
+    const std::string content = dir + "/content";
+    fs::copy(std::string(KY_SOURCE_DIR) + "/data", content, fs::copy_options::recursive);
+    {
+        const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
+        std::ifstream in(sheet);
+        std::string line, out;
+        for (bool header = true; std::getline(in, line); header = false) {
+            // "Net Game" is the last column: only the sample course keeps it.
+            if (!header && line.rfind("Sample\t", 0) != 0 && !line.empty() && line.back() != '\t') {
+                line.erase(line.find_last_of('\t') + 1);
+            }
+            out += line + "\n";
+        }
+        in.close();
+        std::ofstream(sheet, std::ios::trunc) << out;
+        const RunResult bake = runOstrel("--frames 3 --RootPath=" + content);
+        ASSERT_EQ(bake.exitCode, 0) << bake.output;
+    }
     // Alice's display allows any client (-ac): Bob's xvfb-run sets the X
     // authority file of its own display only.
     {
@@ -168,23 +190,16 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
         // Alice's waiting room is copied two seconds after both players are
         // listed, Bob's race as soon as he logs where Alice's boat stands;
         // the log's length before and after the copy tells which frames'
-        // lines it may show. The course is drawn by lot; the picture is of
-        // the sample course, where the boats meet soon after the start, so a
-        // match agreed on another is stopped and played again (six times at
-        // most).
+        // lines it may show.
         const std::string aliceLog = logs + "/alice.log";
-        inner << "for try in 1 2 3 4 5 6; do rm -rf " << logs << "; mkdir -p " << logs << "\n"
-              << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '"
-              << KY_SOURCE_DIR << "/data' --logs " << logs
+        inner << "mkdir -p " << logs << "\n"
+              << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '" << content
+              << "' --logs " << logs
               << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
               << " -- --GraphicsLevel=Low > " << dir << "/netrace.log 2>&1 & n=$!\n"
               << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << aliceLog << " 2>/dev/null && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
               << "sleep 2; cp " << dir << "/alice/Xvfb_screen0 " << dir << "/waiting.xwd\n"
-              << "for i in $(seq 3000); do grep -q 'agreed race 0: track' " << aliceLog << " && break; "
-              << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
-              << "grep -q 'agreed race 0: track Sample,' " << aliceLog << " && break\n"
-              << "kill $n; wait $n; done\n"
               << "for i in $(seq 15000); do grep -q 'screen: Alice.s boat at' " << logs << "/bob.log && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.02; done\n"
               << "s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 " << dir
