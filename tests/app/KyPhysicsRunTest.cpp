@@ -101,10 +101,12 @@ TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
         },
         KyTickPhase::Decision);
 
+    // Game time moves at most 1/15 s a frame: a loaded machine drawing the
+    // sample race under the sanitizers needs many seconds for 1.6 s of it.
     const auto start = std::chrono::steady_clock::now();
     double lastGameTime = 0.0;
     while (KyTickManager::instance()->getGameTime() < 1.6 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(120)) {
         ASSERT_TRUE(tickGame());
         drawGame();
         lastGameTime = KyTickManager::instance()->getGameTime();
