@@ -51,6 +51,7 @@
 #include "KyLocalSteam.h"
 #include "KyLog.h"
 #include "KyModelStubs.h"
+#include "KyNullGfx.h"
 #include "Ky3dDrawManager.h"
 #include "KyLightManager.h"
 #include "KyReplicationManager.h"
@@ -188,8 +189,11 @@ bool buildEngineList(const KyStartupParams& p) {
         return false;
     if (!createAndInit<KyPosixFile>(L, [&](auto* c) { return c->init(p.rootPath, p.gameName); })) return false;
     if (!createAndInit<KyDevConfig>(L)) return false;
-    if (!createAndInit<KyGlGfx>(L, [&](auto* c) { return c->init(p.window, p.secondDeviceValue); }))
+    if (KyAppDiagnostics::current().recordingDevice) {
+        if (!createAndInit<KyNullGfx>(L, [&](auto* c) { return c->init(nullptr); })) return false;
+    } else if (!createAndInit<KyGlGfx>(L, [&](auto* c) { return c->init(p.window, p.secondDeviceValue); })) {
         return false;
+    }
     if (!createAndInit<KyAudio>(L)) return false;
     if (!createAndInit<KySdlKeyboard>(L)) return false;
     if (!createAndInit<KySdlGamePad>(L)) return false;

@@ -22,6 +22,9 @@ struct KyAppDiagnostics {
     // method starts at touch and the HUD's on-screen controls show, driven
     // by the mouse as touch 0.
     bool touchScreen = false;
+    // The recording device in place of the OpenGL one: no window or GPU is
+    // needed and every draw is recorded (benchmarks of whole frames).
+    bool recordingDevice = false;
     static KyAppDiagnostics& current();
 };
 

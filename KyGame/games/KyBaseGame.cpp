@@ -343,7 +343,7 @@ bool KyBaseGame::tick(float dt) {
     onTick(dt);
     m_fsm.evaluate();
     m_fsm.tick(dt);
-    if (KyHUDRootIF* hud = getCurrentHudRoot()) hud->tick(dt, KyHUDRootIF::kAllPads);
+    if (KyHUDRootIF* hud = m_hudHeld ? nullptr : getCurrentHudRoot()) hud->tick(dt, KyHUDRootIF::kAllPads);
     return !m_fsm.isInState("Exit");
 }
 
@@ -351,7 +351,7 @@ void KyBaseGame::draw() {
     const KyBoatManager* boats = KyBoatManager::instance();
     if (boats && !boats->isDrawHudEnabled()) return;
     m_fsm.draw();
-    if (KyHUDRootIF* hud = getCurrentHudRoot()) hud->draw();
+    if (KyHUDRootIF* hud = m_hudHeld ? nullptr : getCurrentHudRoot()) hud->draw();
 }
 
 void KyBaseGame::devFinishRace(bool shift) {

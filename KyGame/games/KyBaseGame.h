@@ -51,6 +51,10 @@ public:
     // The state's drawing, then the current HUD's, unless the boat
     // manager's "Draw HUD" switch is off.
     void draw();
+    // While held, the current HUD is neither ticked nor drawn; the rules
+    // and the state's drawing go on (a frame timed without its HUD).
+    void setHudHeld(bool held) { m_hudHeld = held; }
+    bool isHudHeld() const { return m_hudHeld; }
     void end();
 
     // Loads a project by asset name under key; false (nothing loaded) when
@@ -159,6 +163,7 @@ private:
     std::map<std::string, KyProject*> m_huds;
     std::string m_currentHud;
     bool m_registeringHuds = false;
+    bool m_hudHeld = false;
     bool m_eventCompleted = false;
     // The storage manager's saves are held from a career player's finish
     // until the event is complete (its result, standings, unlocks and owed

@@ -1,260 +1,301 @@
-// A four-player split-screen race frame on the recording device: the game
-// composer's passes for four viewports (the composer test content's world,
-// one square a pass), against the same frame with the four-player HUD of
-// data/ ticked and drawn over it (each player's texts in the HUD fonts, its
-// boost meter filling, its chain counting a stunt's boost, each reading its
-// own boat), with a mini map on the sample course over it showing 60
-// icons. The queue is drawn and emptied in each frame, on the main thread,
-// and timed with it. One run times both in turns and reports the ratio
-// of the median frames as the counter "hud_over_bare".
+// A four-player split-screen race frame of the sample content on the
+// recording device, against the same frame with the players' HUDs ticked
+// and drawn over it. The program's own start-up runs in this process (the
+// content baked in build/content, the render queue drawn inline on the main
+// thread, a fixed step of 1/60 s, the generators from the fixed seed, a save
+// folder of its own): the front end starts a split-screen game of four
+// players as the set-up screens leave it (the sample championship, a boat,
+// driver and paint per player, pads 0-3), and the split-screen mode loads
+// the sample course with its water and props and races the four players
+// against AI opponents. Each player's seat is steered along the racing line
+// at full throttle through its own pad's input channels.
+//
+// Once the race has run for three seconds, frames are timed in turns: a
+// whole program pass (the race's tick, with the physics, the AI and the
+// water, and the game composer's passes for four viewports, the queue drawn
+// and emptied) with the split-screen HUD of data/ and a mini map of the
+// sample course holding 60 icons (the eight racers' boats and gates along
+// the course) ticked and drawn, then one with the HUD held (neither ticked nor
+// drawn). The ratio of the median frames is the counter "hud_over_bare";
+// "hud_draws" and "bare_draws" are the device's draws of a frame of each,
+// "players" the local players' boats and "player_metres" how far each went
+// on average while the frames were timed.
+#include "KyAppRaceRun.h"
+#include "KyBaseGame.h"
 #include "KyBenchFrameTimes.h"
-#include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
-#include "KyBoatManager.h"
-#include "KyComposerTestContent.h"
-#include "KyEntitiesRegistration.h"
-#include "KyEntityFactory.h"
 #include "KyEventManager.h"
-#include "KyFastContainerData.h"
-#include "KyFontAsset.h"
-#include "KyFontDB.h"
+#include "KyGameApp.h"
 #include "KyGameConfig.h"
-#include "KyGameEntitiesRegistration.h"
-#include "KyHUDEntity.h"
+#include "KyGameModeManager.h"
 #include "KyHUDMiniMapEntity.h"
+#include "KyHumanDriver.h"
+#include "KyInputManager.h"
 #include "KyJsonReader.h"
+#include "KyLocalSteam.h"
 #include "KyNullGfx.h"
 #include "KyProject.h"
-#include "KyTextureAsset.h"
+#include "KySplitScreenGameMode.h"
+#include "KyStartupParams.h"
+#include "KyStorageManager.h"
 #include "KyTrackManager.h"
-#include "KyTypeRegistry.h"
-#include "KyUI.h"
-#include "KyViewportManager.h"
-#include "KyWidgetsRegistration.h"
+#include "KyTrackSector.h"
 
 #include <benchmark/benchmark.h>
 
+#include <SDL.h>
+
 #include <chrono>
-#include <cmath>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
-KyJsonContainer hudBenchJson(const std::string& text) {
-    KyJsonContainer doc;
-    KyJsonReader reader;
-    reader.loadFromString(doc, text.c_str());
-    return doc;
-}
+constexpr float kHudBenchStep = 1.0f / 60.0f;
+constexpr int kHudBenchPlayers = 4;
+constexpr size_t kHudBenchIcons = 60;
 
-std::string hudBenchFile(const std::string& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void hudBenchRegisterTypes() {
-    kyComposerTestRegisterShaders();
-    KyAssetFactory* f = KyAssetFactory::instance();
-    f->registerType("KyFontAsset", &KyFontAsset::create, &KyFontAsset::schema, &KyFontAsset::bake,
-                    KyFontAsset::kVersion, true);
-    f->registerType("KyTextureAsset", &KyTextureAsset::create, &KyTextureAsset::schema, &KyTextureAsset::bake,
-                    KyTextureAsset::kVersion, true);
-}
-
-// A local player's seat with a stunt in the air worth 6 units.
-class HudBenchDriver final : public KyBoatDriver {
+class HudBenchRace {
 public:
-    using KyBoatDriver::KyBoatDriver;
-    void tick(float) override {}
-    bool isHuman() const override { return true; }
-    bool isLocal() const override { return true; }
-    bool isStuntRunning() const override { return true; }
-    float getStuntBoost() const override { return 6.0f; }
-};
+    ~HudBenchRace() { close(); }
 
-// The composer's content root with the fonts and the HUD's pictures added.
-struct HudBenchRoot : KyComposerTestRoot {
-    HudBenchRoot() {
-        namespace fs = std::filesystem;
-        if (path.empty()) return;
-        const fs::path data = fs::path(KY_SOURCE_DIR) / "data";
-        fs::copy(data / "Data/Fonts", path + "Data/Fonts", fs::copy_options::recursive);
-        fs::copy_file(data / "Data/AssetLists/Fonts.json", path + "Data/AssetLists/Fonts.json");
-        fs::create_directories(path + "Data/Textures/UI");
-        fs::create_directories(path + "Data/Textures/UI/MiniMaps");
-        fs::create_directories(path + "Data/DBs");
-        std::ofstream list(path + "Data/AssetLists/Textures.json");
-        list << "{";
-        const char* sep = "";
-        for (const char* t : {"HUDBoostBar", "HUDBoostIndicator", "HUDMiniMapMask", "HUDMapOwner", "HUDMapBoat",
-                              "HUDMapGate", "MiniMaps/Sample"}) {
-            const std::string file = std::string("Data/Textures/UI/") + t + ".tga";
-            fs::copy_file(data / file, path + file);
-            list << sep << "\"UI/" << t << "\": {\"File\": \"" << file << "\"}";
-            sep = ", ";
-        }
-        list << "}";
-        fs::copy_file(data / "Data/DBs/MiniMapDB.json", path + "Data/DBs/MiniMapDB.json");
-        std::ofstream(path + "Data/AssetLists/DBs.json") << R"({"MiniMapDB": {"File": "Data/DBs/MiniMapDB.json"}})";
-        std::ofstream(path + "Data/AssetLists/Assets.json")
-            << R"({"KyShaderAsset": "Data/AssetLists/Shaders.json", "KyFontAsset": "Data/AssetLists/Fonts.json",
-                  "KyTextureAsset": "Data/AssetLists/Textures.json", "KyDBAsset": "Data/AssetLists/DBs.json"})";
-    }
-};
-
-struct HudBenchScene {
     bool open() {
-        gfx.reset(KyNullGfx::create());
-        if (!gfx->init(nullptr)) return false;
-        events.create();
-        services = std::make_unique<KyComposerTestServices>(root.path, kComposerTestSettings, &hudBenchRegisterTypes);
-        if (!services->ok) return why("the composer's services");
-        services->viewports->setViewportCount(4);
-        fonts.create();
-        fonts->loadEntries(hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Data/DBs/FontDB.json")));
-        ui.create();
-        ui->setAuthoringSize(1620.0f, 1080.0f);
-        entities.create();
-        if (!entities->init()) return why("the entity factory");
-        const KyFastContainerData typeList(hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Data/DBs/EntityFactoryDB.json")));
-        entities->addDatabaseLines(typeList.getRoot());
-        KyTypeRegistry registry;
-        registerEntitiesTypes(registry);
-        registerGameEntitiesTypes(registry);
-        registerWidgetTypes(registry);
-        for (const KyTypeRegistry::EntityType& type : registry.getEntityTypes())
-            entities->registerCreateFunction(type.name.c_str(), type.create);
-        manager.create();
-        for (int i = 0; i < 4; ++i) {
-            boats.push_back(std::make_unique<KyBoatEntity>());
-            KyBoatEntity* b = boats.back().get();
-            b->setDriver(std::make_unique<HudBenchDriver>(*b));
-            b->race.lap = 2;
-            b->race.place = i + 1;
-            b->race.raceTime = 83.4 + i;
-            b->setBoostEnergy(float(2 * i));
-            manager->addBoat(b);
+        char saves[] = "/tmp/ky_bench_hud_XXXXXX";
+        if (!mkdtemp(saves)) return why("the save folder");
+        m_saves = saves;
+        setenv("XDG_DATA_HOME", saves, 1);
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!KyLocalSteam::get().init()) return why("the local store platform");
+        m_steam = true;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return why("SDL");
+        m_sdl = true;
+
+        KyLaunchOptions options;
+        options.set("RootPath", std::string(KY_BINARY_DIR) + "/content");
+        options.set("Menus", "On");
+        KyStartupParams params;
+        params.gameMode = true;
+        params.renderThread = false;
+        options.lookup("RootPath", params.rootPath);
+        params.gameName = getGameName();
+        params.asyncWater = false;
+        params.asyncPhysics = false;
+        params.physicsMaxSubSteps = 6;
+        params.physicsFixedStep = 1.0f / 90.0f;
+        params.fixedFrameStep = kHudBenchStep;
+        KyAppDiagnostics::current().recordingDevice = true;
+        m_started = true;
+        if (!initGame(params, options)) return why("the program's start-up");
+        m_gfx = KyNullGfx::instance();
+        if (!m_gfx) return why("the recording device");
+        m_gfx->setDisplaySize(1280, 720);
+        if (!startSplitScreen()) return false;
+        return addMiniMap();
+    }
+
+    // Seconds of one program pass, with or without the HUD.
+    double frame(bool withHud) {
+        m_game->setHudHeld(!withHud);
+        steerPlayers();
+        // The device forgets the last frame's draws, untimed.
+        m_gfx->clearRecording();
+        const auto start = std::chrono::steady_clock::now();
+        tickGame();
+        drawGame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    size_t draws() const { return m_gfx->getDraws().size(); }
+    // Where the local players' boats are.
+    std::vector<KyVector3> players() const {
+        std::vector<KyVector3> at;
+        for (int32_t i = 0; i < m_game->getRacerCount(); ++i)
+            if (m_game->getRacer(i).isHuman()) at.push_back(m_game->getRacer(i).getWorldTransform().getTranslation());
+        return at;
+    }
+    bool racing() const { return currentGame() == m_game && m_game->getStateMachine().isInState("Game"); }
+    const char* failure() const { return m_failure; }
+
+private:
+    bool why(const char* what) {
+        m_failure = what;
+        return false;
+    }
+
+    static KyBaseGame* currentGame() {
+        const KyGameModeManager* modes = KyGameModeManager::instance();
+        if (!modes || modes->getCurrentModeName() != "SplitScreen") return nullptr;
+        const auto* mode = dynamic_cast<const KySplitScreenGameMode*>(modes->getCurrentMode());
+        return mode ? mode->getGame() : nullptr;
+    }
+
+    // One untimed pass, the queue drawn as in a timed one.
+    void pass() {
+        m_gfx->clearRecording();
+        if (m_game) steerPlayers();
+        tickGame();
+        drawGame();
+    }
+
+    // What the controller assignment and the set-up panels leave, then the
+    // start; the passes up to three seconds into the race.
+    bool startSplitScreen() {
+        KyStorageManager* storage = KyStorageManager::instance();
+        KyEventManager* events = KyEventManager::instance();
+        if (!storage || !events) return why("the storage and event managers");
+        bool asked = false;
+        for (int i = 0; i < 6000; ++i) {
+            const KyGameModeManager* modes = KyGameModeManager::instance();
+            if (!asked && modes && modes->getCurrentModeName() == "FrontEnd") {
+                asked = true;
+                KyGameConfig& config = KyGameConfig::current();
+                config.champName = "SampleChamp";
+                config.teamRace = false;
+                config.splitScreenPads.clear();
+                const char* const boats[] = {"Sample", "Police"};
+                const char* const skins[] = {"Flame", "Ocean", "Forest", "Sun"};
+                KyJsonContainer& players = storage->getGameData()["SplitScreenConfig"];
+                for (int p = 0; p < kHudBenchPlayers; ++p) {
+                    config.splitScreenPads.push_back(p);
+                    players[p]["Boat"].putValue(boats[p % 2]);
+                    players[p]["Driver"].putValue("Sample");
+                    players[p]["Skin"].putValue(skins[p]);
+                    players[p]["DecalNumber"].putValue(p + 1);
+                }
+                events->broadcast("OnStartSplitScreenGame", KyParams());
+            }
+            if (!m_game) m_game = currentGame();
+            pass();
+            if (m_game && racing() && m_game->getStateMachine().getTimeInState() >= 3.0) return true;
+            if (!gameQuitRequested()) continue;
+            return why("the program, which quit");
         }
-        KyGameConfig::current().lapCount = 3;
-        KyGameConfig::current().trackName = "Sample";
-        // 60 icons: the four boats and 56 gates round the loop.
-        tracks.create();
-        KyMiniMapIcon boatType, gateType;
-        tracks->getMiniMapIconType("Boat", boatType);
-        tracks->getMiniMapIconType("LeftGate", gateType);
-        for (auto& b : boats) tracks->setMiniMapIcon(b.get(), boatType);
-        for (int i = 0; i < kGates; ++i) {
-            gates.push_back(std::make_unique<KyEntity>(0));
-            const float a = 6.2831853f * float(i) / float(kGates);
-            gates.back()->getTransform()->setWorldPosition(KyVector3(150.0f * std::cos(a), 150.0f * std::sin(a), 0.0f),
-                                                           false);
-            tracks->setMiniMapIcon(gates.back().get(), gateType);
+        return why(m_game ? "the race's start" : "the split-screen game");
+    }
+
+    // A map as the race HUD places it, over the split-screen HUD, with gates
+    // spread along the course up to 60 icons.
+    bool addMiniMap() {
+        KyTrackManager* track = KyTrackManager::instance();
+        KyProject* hud = m_game->getCurrentHud();
+        KyEntity* root = hud ? hud->getRootEntity() : nullptr;
+        if (!track || !root) return why("the split-screen HUD");
+        const KyTrackSector* start = track->getStartSector();
+        std::vector<KyVector3> course;
+        for (const KyTrackSector* s = start; s && (course.empty() || s != start) && course.size() < 4096;
+             s = s->firstNext())
+            course.push_back(s->startLinePoint);
+        KyMiniMapIcon gate, boat;
+        if (course.empty() || !track->getMiniMapIconType("LeftGate", gate) ||
+            !track->getMiniMapIconType("Boat", boat))
+            return why("the course's sectors");
+        // Every racer's boat (each viewport's own shows as "Owner").
+        for (int32_t i = 0; i < m_game->getRacerCount(); ++i)
+            if (const KyBoatEntity* racer = m_game->getRacer(i).getBoatEntity()) {
+                track->setMiniMapIcon(racer, boat);
+                m_icons.push_back(racer);
+            }
+        const size_t own = track->getMiniMapIcons().size();
+        if (own >= kHudBenchIcons) return why("the icons");
+        for (size_t i = own; i < kHudBenchIcons; ++i) {
+            m_gates.push_back(std::make_unique<KyEntity>(0));
+            const KyVector3 at = course[(i - own) * course.size() / (kHudBenchIcons - own)];
+            m_gates.back()->getTransform()->setWorldPosition(at, false);
+            track->setMiniMapIcon(m_gates.back().get(), gate);
+            m_icons.push_back(m_gates.back().get());
         }
-        const KyFastContainerData doc(
-            hudBenchJson(hudBenchFile(KY_SOURCE_DIR "/data/Projects/HUDs/SplitScreen4GameHUD.kyprj")));
-        project = new KyProject();
-        if (!project->createRootEntity(doc.getRoot(), "HUDs/SplitScreen4GameHUD", nullptr)) return why("the HUD project");
-        project->initialize();
-        hud = dynamic_cast<KyHUDEntity*>(project->getRootEntity());
-        if (!hud) return why("the HUD root");
         auto* map = new KyHUDMiniMapEntity();
         if (!map->getMapTexture() || !map->getMaterial()) {
             delete map;
             return why("the mini map");
         }
-        KyJsonContainer size;
-        KyJsonReader().loadFromString(size, "300");
-        map->findProperty("Width")->setValue(size, false);
-        map->findProperty("Height")->setValue(size, false);
-        hud->addChild(map);
+        for (const char* property : {"X", "Y", "Width", "Height"}) {
+            KyJsonContainer value;
+            KyJsonReader().loadFromString(value, property[0] == 'X' ? "60" : property[0] == 'Y' ? "250" : "300");
+            map->findProperty(property)->setValue(value, false);
+        }
+        root->addChild(map);
         map->postLoad();
-        return fonts->getFont("HUDValue").getFont() != nullptr || why("the HUD font");
-    }
-    bool why(const char* what) {
-        failure = what;
-        return false;
-    }
-    ~HudBenchScene() {
-        if (project) {
-            project->release();
-            if (services) services->sort->flush();
-            project->removeRef();
-        }
-        gates.clear();
-        tracks.reset();
-        boats.clear();
-        manager.reset();
-        entities.reset();
-        ui.reset();
-        fonts.reset();
-        services.reset();
-        events.reset();
-        gfx.reset();
-        KyGameConfig::current().lapCount = 0;
-        KyGameConfig::current().trackName.clear();
-    }
-    // Seconds of one frame: the composer's passes, then the HUD when asked.
-    // Untimed first: the race clocks move on a frame (both kinds of frame
-    // see the same race, and the time texts change as they do in one), and
-    // the device forgets the last frame's draws, so no frame pays for
-    // growing the recording of all before it.
-    double frame(bool withHud) {
-        for (auto& b : boats) b->race.raceTime += 1.0 / 60.0;
-        gfx->clearRecording();
-        const auto start = std::chrono::steady_clock::now();
-        services->composer->drawFrame();
-        if (withHud) {
-            hud->tick(1.0f / 60.0f, 255);
-            hud->draw();
-        }
-        services->sort->submitFrame();
-        services->sort->flush();
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return track->getMiniMapIcons().size() == kHudBenchIcons || why("the 60 icons");
     }
 
-    HudBenchRoot root;
-    std::unique_ptr<KyNullGfx> gfx;
-    KyScopedComponent<KyEventManager> events;
-    std::unique_ptr<KyComposerTestServices> services;
-    KyScopedComponent<KyFontDB> fonts;
-    KyScopedComponent<KyUI> ui;
-    KyScopedComponent<KyEntityFactory> entities;
-    KyScopedComponent<KyBoatManager> manager;
-    std::vector<std::unique_ptr<KyBoatEntity>> boats;
-    static constexpr int kGates = 56;
-    KyScopedComponent<KyTrackManager> tracks;
-    std::vector<std::unique_ptr<KyEntity>> gates;
-    KyProject* project = nullptr;
-    KyHUDEntity* hud = nullptr;
-    const char* failure = "the recording device";
+    // Full throttle along the racing line on each local player's pad.
+    void steerPlayers() {
+        KyInputManager* input = KyInputManager::instance();
+        if (!input) return;
+        for (int32_t i = 0; i < m_game->getRacerCount(); ++i) {
+            const KyRacer& racer = m_game->getRacer(i);
+            const KyBoatEntity* boat = racer.getBoatEntity();
+            const auto* human = boat ? dynamic_cast<const KyHumanDriver*>(boat->getDriver()) : nullptr;
+            if (!human || racer.race.finished) continue;
+            input->addAxisInput(human->getPad(), "Steering", KyAppRaceRun::steerTowardsLine(racer));
+            input->addAxisInput(human->getPad(), "Throttle", 1.0f);
+        }
+    }
+
+    void close() {
+        if (KyTrackManager* track = KyTrackManager::instance())
+            for (const KyEntity* icon : m_icons) track->removeMiniMapIcon(icon);
+        m_icons.clear();
+        if (m_started) releaseSystemComponents();
+        m_started = false;
+        m_gates.clear();
+        KyAppDiagnostics::current().recordingDevice = false;
+        if (m_sdl) SDL_Quit();
+        m_sdl = false;
+        if (m_steam) KyLocalSteam::get().shutdown();
+        m_steam = false;
+        if (!m_saves.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_saves, ignored);
+        }
+    }
+
+    std::string m_saves;
+    bool m_steam = false, m_sdl = false, m_started = false;
+    KyNullGfx* m_gfx = nullptr;
+    KyBaseGame* m_game = nullptr;
+    std::vector<std::unique_ptr<KyEntity>> m_gates;
+    std::vector<const KyEntity*> m_icons;  // registered with the track manager
+    const char* m_failure = "";
 };
 
 void hudSplitScreenFrame(benchmark::State& state) {
-    HudBenchScene scene;
-    if (!scene.open()) {
-        state.SkipWithError((std::string(scene.failure) + " did not load").c_str());
+    HudBenchRace race;
+    if (!race.open()) {
+        state.SkipWithError((std::string(race.failure()) + " did not come up").c_str());
         return;
     }
-    // The device's draws of one frame of each kind, as counters.
+    size_t draws[2] = {0, 0};
     for (bool withHud : {true, false}) {
-        scene.gfx->clearRecording();
-        scene.frame(withHud);
-        state.counters[withHud ? "hud_draws" : "bare_draws"] = double(scene.gfx->getDraws().size());
+        race.frame(withHud);
+        draws[withHud] = race.draws();
+        state.counters[withHud ? "hud_draws" : "bare_draws"] = double(race.draws());
+    }
+    if (draws[true] <= draws[false]) {
+        state.SkipWithError("the HUD drew nothing of its own");
+        return;
     }
     for (int i = 0; i < 5; ++i) {
-        scene.frame(true);
-        scene.frame(false);
+        race.frame(true);
+        race.frame(false);
     }
+    const std::vector<KyVector3> from = race.players();
     KyBenchFrameTimes times;
     for (auto _ : state) {
-        const double withHud = scene.frame(true);
-        const double bare = scene.frame(false);
+        const double withHud = race.frame(true);
+        const double bare = race.frame(false);
         times.add(withHud, bare);
     }
+    if (!race.racing()) state.SkipWithError("the race ended while it was timed");
+    // The players' boats raced on meanwhile: their mean way in metres.
+    const std::vector<KyVector3> to = race.players();
+    double metres = 0.0;
+    for (size_t i = 0; i < from.size() && i < to.size(); ++i) metres += double((to[i] - from[i]).length());
+    state.counters["players"] = double(to.size());
+    state.counters["player_metres"] = to.empty() ? 0.0 : metres / double(to.size());
     times.report(state, "hud_over_bare", "hud", "bare");
 }
 }  // namespace
