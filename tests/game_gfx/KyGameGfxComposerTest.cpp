@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -420,6 +423,38 @@ TEST_F(KyGameGfxComposerTest, TintContrastSelectsThePipelineByGamma) {
             EXPECT_FLOAT_EQ(minimum[k], c.m);
             EXPECT_FLOAT_EQ(curve[k], c.c);
         }
+    }
+}
+
+// The game's own settings: the Low level draws the scene straight into the
+// back buffer with no anti-alias pass; every other level anti-aliases, also
+// when it follows Low (each level sets the switch, none inherits it).
+TEST_F(KyGameGfxComposerTest, TheShippedLowLevelDrawsStraightToTheBackBufferAndTheOthersAntiAlias) {
+    std::ifstream in(KY_SOURCE_DIR "/data/Data/DBs/ConfigDB.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string shipped = text.str();
+    ASSERT_FALSE(shipped.empty());
+    services.reset();
+    services = std::make_unique<KyComposerTestServices>(root.path, shipped.c_str());
+    ASSERT_TRUE(services->ok);
+    viewports().setViewportCount(1);
+    const struct {
+        const char* preset;
+        bool antiAliased;
+    } levels[] = {{"Desktop Ultra", true}, {"Desktop Low", false}, {"Desktop Medium", true},
+                  {"Desktop Low", false}, {"Desktop High", true},  {"Desktop Low", false}};
+    for (const auto& level : levels) {
+        services->config->setDevice(level.preset);
+        services->config->notifyChanges();
+        const int scenePassesBefore = services->drawable.passes - services->drawable.reflectionPasses;
+        frame();
+        frame();
+        const auto& t = composer().getViewportTargets(0);
+        EXPECT_EQ(drawsWith(KyPostProcess::kAntiAlias), level.antiAliased ? 1 : 0) << level.preset;
+        EXPECT_EQ(requested(t.scene), level.antiAliased) << level.preset;
+        // The scene, once a frame.
+        EXPECT_EQ(services->drawable.passes - services->drawable.reflectionPasses, scenePassesBefore + 2) << level.preset;
     }
 }
 
