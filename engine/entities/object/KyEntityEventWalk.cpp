@@ -4,6 +4,7 @@
 
 void KyEntityEventWalk::build(KyEntity& root) {
     m_steps.clear();
+    m_calls.clear();
     addSteps(root, -1, 0);
     m_root = &root;
     m_treeRevision = KyEntity::treeRevision();
@@ -13,8 +14,10 @@ void KyEntityEventWalk::build(KyEntity& root) {
 
 void KyEntityEventWalk::addSteps(KyEntity& entity, int32_t parent, uint32_t childIndex) {
     const int32_t self = int32_t(m_steps.size());
-    m_steps.push_back(
-        {&entity, entity.getEventMap().findHandler(m_eventHash), entity.getTransform(), parent, childIndex});
+    m_steps.push_back({&entity, parent, childIndex});
+    // An empty handler does nothing, and filling it counts as a change.
+    if (const KyEventMap::Handler* handler = entity.getEventMap().findHandler(m_eventHash); handler && *handler)
+        m_calls.push_back({handler, entity.getTransform(), uint32_t(self)});
     const std::vector<KyEntity*>& children = entity.getChildren();
     for (size_t i = 0; i < children.size(); ++i) addSteps(*children[i], self, uint32_t(i));
 }
@@ -26,22 +29,21 @@ void KyEntityEventWalk::send(KyEntity& root, const KyParams& params) {
     }
     if (!isCurrent(root)) build(root);
     m_sending = true;
-    const Step* steps = m_steps.data();
-    const size_t count = m_steps.size();
+    const Call* calls = m_calls.data();
+    const size_t count = m_calls.size();
+    const uint64_t treeRevision = m_treeRevision, mapRevision = m_mapRevision;
     for (size_t i = 0; i < count; ++i) {
-        // Two steps on, the handler's function object (in the entity's first
+        // Two calls on, the handler's function object (in the entity's first
         // lines, which its code reads next) and the transform's line of
         // world translation and scale.
-        if (i + 2 < count && steps[i + 2].handler) {
-            __builtin_prefetch(steps[i + 2].handler);
-            if (const KyTransformComponent* t = steps[i + 2].transform) __builtin_prefetch(&t->getWorldScale());
+        if (i + 2 < count) {
+            __builtin_prefetch(calls[i + 2].handler);
+            if (const KyTransformComponent* t = calls[i + 2].transform) __builtin_prefetch(&t->getWorldScale());
         }
-        const KyEventMap::Handler* handler = steps[i].handler;
-        if (!handler || !*handler) continue;
-        (*handler)(params);
-        if (!isCurrent(root)) {
+        (*calls[i].handler)(params);
+        if (KyEntity::treeRevision() != treeRevision || KyEventMap::revision() != mapRevision) {
             m_sending = false;
-            finishFrom(i, params);
+            finishFrom(calls[i].step, params);
             return;
         }
     }

@@ -34,17 +34,21 @@ public:
     uint32_t getBuildCount() const { return m_builds; }
 
 private:
+    // Every entity of the tree in walk order.
     struct Step {
         KyEntity* entity;
-        // Null when the entity has no handler for the event.
-        const KyEventMap::Handler* handler;
-        // The entity's transform, whose world translation and scale most
-        // handlers of drawing events read; fetched ahead.
-        const KyTransformComponent* transform;
         // The step of the parent (-1 for the root) and the place among its
         // children, to go on from here in the live tree.
         int32_t parent;
         uint32_t childIndex;
+    };
+    // The entities with a handler, in walk order.
+    struct Call {
+        const KyEventMap::Handler* handler;
+        // The entity's transform, whose world translation and scale most
+        // handlers of drawing events read; fetched ahead.
+        const KyTransformComponent* transform;
+        uint32_t step;
     };
 
     bool isCurrent(const KyEntity& root) const {
@@ -63,4 +67,5 @@ private:
     uint64_t m_treeRevision = 0;
     uint64_t m_mapRevision = 0;
     std::vector<Step> m_steps;
+    std::vector<Call> m_calls;
 };
