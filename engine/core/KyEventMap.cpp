@@ -18,6 +18,7 @@ void KyEventMap::registerHandler(uint32_t hash, Handler handler) {
         }
     }
     *slot = std::move(handler);
+    s_revision.fetch_add(1, std::memory_order_relaxed);
     if (KyEventManager* em = KyEventManager::instance()) em->registerHandler(hash, slot);
 }
 
@@ -26,6 +27,7 @@ bool KyEventMap::dispatch(const char* name, const KyParams& params) const {
 }
 
 void KyEventMap::unregisterAll() {
+    s_revision.fetch_add(1, std::memory_order_relaxed);
     KyEventManager* em = KyEventManager::instance();
     for (int32_t i = 0; i < m_inlineCount; ++i) {
         if (em) em->unregisterHandler(m_inlineHashes[i], &m_inline[i]);

@@ -10,6 +10,7 @@
 // other memory. Handlers past those go to a tree made on first need.
 #include "KyEventManager.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,13 @@ public:
     }
     bool dispatch(const char* name, const KyParams& params) const;
     bool hasHandler(uint32_t hash) const { return find(hash) != nullptr; }
+    // The handler for the hash, or null; its address stays while it is
+    // registered.
+    const Handler* findHandler(uint32_t hash) const { return find(hash); }
+    // Counts every change to any map's handlers (registering, replacing,
+    // unregistering), so a walk that kept handler addresses can tell that
+    // they may be stale.
+    static uint64_t revision() { return s_revision.load(std::memory_order_relaxed); }
 
     void unregisterAll();
     bool empty() const { return m_inlineCount == 0; }
@@ -59,4 +67,6 @@ private:
     uint32_t m_inlineHashes[kInlineHandlers] = {};
     Handler m_inline[kInlineHandlers];
     std::unique_ptr<std::map<uint32_t, Handler>> m_more;
+
+    static inline std::atomic<uint64_t> s_revision{0};
 };

@@ -11,7 +11,10 @@
 #include "KyTransitionBaseComponent.h"
 #include "KyVector2.h"
 
-class KyTransitionComponent : public KyTransitionBaseComponent {
+// On a cache line of its own: a tick of a fade and the owner's draw then
+// read one line (the base's state and durations, then the kind, progress
+// and alpha right after them).
+class alignas(64) KyTransitionComponent : public KyTransitionBaseComponent {
 public:
     static const KyTypeRecord kTypeRecord;
     enum Transition : int32_t { kNone = 0, kFade = 1, kOffset = 2, kBoing = 3, kOffsetBounce = 4 };
@@ -49,14 +52,14 @@ private:
     void tickSpring(float dt);
 
     int32_t m_transition = kNone;
+    float m_progress = 0.0f;
+    float m_alpha = 0.0f;
+    bool m_springActive = false;
     KyVector2 m_hiddenOffset{0.0f, 0.0f};
     float m_angularFrequency = 2.0f;
     float m_dampingRatio = 0.5f;
     KyVector2 m_shownPosition{0.0f, 0.0f};
-    float m_progress = 0.0f;
-    float m_alpha = 0.0f;
     float m_springTarget = 0.0f;
     float m_springPosition = 0.0f;
     float m_springVelocity = 0.0f;
-    bool m_springActive = false;
 };

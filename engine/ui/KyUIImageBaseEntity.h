@@ -68,14 +68,17 @@ protected:
     // "Color" with its alpha times `alpha` and "SetAlpha"'s, rounded.
     KyColor getDrawColor(float alpha) const;
 
-    KyScriptComponent* m_script;
+    // What ticking and drawing read every frame first, beside the base's
+    // transform pointer: the transition, visibility, colour, rectangle,
+    // rotation, alpha and flips, then the source and the anchor.
     KyTransitionComponent* m_transition;
     bool m_visible = true;
     KyColor m_color{255, 255, 255, 255};
     float m_x = 40.0f, m_y = 40.0f, m_width = 20.0f, m_height = 20.0f;
-    float m_srcX = 0.0f, m_srcY = 0.0f, m_srcWidth = 1.0f, m_srcHeight = 1.0f;
     float m_rotation = 0.0f;  // radians
-    bool m_flipX = false, m_flipY = false;
-    KyUIAnchor m_anchor;
     float m_alpha = 1.0f;
+    bool m_flipX = false, m_flipY = false;
+    float m_srcX = 0.0f, m_srcY = 0.0f, m_srcWidth = 1.0f, m_srcHeight = 1.0f;
+    KyUIAnchor m_anchor;
+    KyScriptComponent* m_script;
 };

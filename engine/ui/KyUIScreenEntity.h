@@ -7,6 +7,7 @@
 // Toast), viewport 0, viewport layer UI, under the UI transform and text
 // scale. Main thread only.
 #include "KyEntity.h"
+#include "KyEntityEventWalk.h"
 #include "KyGfxSortKey.h"
 #include "KyUIInputUtil.h"
 
@@ -36,4 +37,7 @@ public:
 private:
     KyUIInputUtil m_inputUtil;
     KyGfxSortFullScreenLayer m_fullScreenLayer = KyGfxSortFullScreenLayer::UI;
+    // The tree's order and handlers for the two events sent every frame.
+    KyEntityEventWalk m_tickWalk;
+    KyEntityEventWalk m_drawWalk;
 };

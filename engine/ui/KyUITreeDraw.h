@@ -6,5 +6,9 @@
 #include "KyGfxSortKey.h"
 
 class KyEntity;
+class KyEntityEventWalk;
 
-void drawUITree(KyEntity& root, KyGfxSortFullScreenLayer fullScreenLayer, KyGfxSortViewportLayer viewportLayer);
+// With `walk` (made for "OnUIDraw" and kept by the caller from frame to
+// frame) the event goes through it; without, down the tree.
+void drawUITree(KyEntity& root, KyGfxSortFullScreenLayer fullScreenLayer, KyGfxSortViewportLayer viewportLayer,
+                KyEntityEventWalk* walk = nullptr);

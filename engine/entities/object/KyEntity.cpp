@@ -52,6 +52,7 @@ KyEntity::KyEntity(uint32_t flags) : m_flags(flags), m_longNameHash(kFnv32Basis)
 }
 
 KyEntity::~KyEntity() {
+    s_treeRevision.fetch_add(1, std::memory_order_relaxed);
     if (m_parent) {
         auto& siblings = m_parent->m_children;
         auto it = std::find(siblings.begin(), siblings.end(), this);
@@ -76,7 +77,10 @@ KyEntity::~KyEntity() {
 
 // --- Tree ---
 
-void KyEntity::sortChildren() { std::sort(m_children.begin(), m_children.end(), childBefore); }
+void KyEntity::sortChildren() {
+    std::sort(m_children.begin(), m_children.end(), childBefore);
+    s_treeRevision.fetch_add(1, std::memory_order_relaxed);
+}
 
 void KyEntity::addChild(KyEntity* child) {
     m_children.push_back(child);

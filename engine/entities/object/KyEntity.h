@@ -19,6 +19,7 @@
 #include "KyTransformComponent.h"
 #include "KyTypeRecord.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ public:
     virtual void load(const KyFastContainer& data);
     // Own event map, then every child in child order.
     virtual void handleEventRecursive(uint32_t eventHash, const KyParams& params);
+    // Counts every change to any entity's list of children (additions,
+    // sorting, an entity going away), so a walk that kept a tree's order
+    // can tell that it may be stale.
+    static uint64_t treeRevision() { return s_treeRevision.load(std::memory_order_relaxed); }
 
     // --- Tree ---
     // The long-name hash follows at the next finishLoad.
@@ -176,4 +181,6 @@ private:
     std::vector<KyComponent*> m_components;
     KyAsset* m_templateAsset = nullptr;
     KyTransformComponent* m_transform;
+
+    static inline std::atomic<uint64_t> s_treeRevision{0};
 };

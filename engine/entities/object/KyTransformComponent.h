@@ -12,7 +12,9 @@
 
 #include <functional>
 
-class KyTransformComponent : public KyComponent {
+// On cache lines of its own, so the world translation (the world matrix's
+// last row) and the world scale share one line.
+class alignas(64) KyTransformComponent : public KyComponent {
 public:
     static const KyTypeRecord kTypeRecord;
 
