@@ -12,7 +12,8 @@ constants and samplers its switches read, so the rest answer null and -1.
 Each program has a foam-free twin, "<Variant>NoFoam", for draws none of
 whose vertices carry foam: it reads no foam texture.
 
-The normal-mapped families without "Reflect" reflect the surface's cube.
+Every family without "Reflect" reflects the surface's cube (the simple one
+along the wave's own normal, with no normal map to bend it).
 
 Usage: make_water_shaders.py [data directory] (default data)
 """
@@ -73,7 +74,7 @@ def switches(family, variant):
         on.append("Refract")
     if "Reflect" in variant:
         on.append("Reflect")
-    elif family != "Simple":
+    else:
         on.append("ReflectCube")
     if "Decal" in variant:
         on.append("Decal")
