@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,11 @@ TEST(XvfbAttractShot, TheMainMenuShowsOverTheMovingAttractCinematic) {
     const AttractShotStats water = attractShotStats(b, 0, 480, 400, 720);
     EXPECT_GT(sky.spread + water.spread, 6.0) << "a flat background\n" << output;
     EXPECT_GT(sky.mean[0] + sky.mean[1] + sky.mean[2], 30.0) << "black above the band\n" << output;
-    // The camera flies on behind a menu that stands still.
-    EXPECT_GT(attractShotDifference(a, b, 0, 480, 400, 720), 2.0) << output;
+    // The camera flies on behind a menu that stands still: the sky or the
+    // water left of the carousel changes (the Low level's water, without the
+    // normal map, looks much the same wherever the camera travels).
+    const double skyMoved = attractShotDifference(a, b, 0, 0, 400, 180);
+    const double waterMoved = attractShotDifference(a, b, 0, 480, 400, 720);
+    EXPECT_GT(std::max(skyMoved, waterMoved), 2.0) << output;
     EXPECT_LT(attractShotDifference(a, b, 440, 80, 840, 160), 8.0) << "the heading\n" << output;
 }

@@ -427,8 +427,9 @@ TEST_F(KyGameGfxComposerTest, TintContrastSelectsThePipelineByGamma) {
 }
 
 // The game's own settings: the Low level draws the scene straight into the
-// back buffer with no anti-alias pass; every other level anti-aliases, also
-// when it follows Low (each level sets the switch, none inherits it).
+// back buffer with no anti-alias pass, and its water without the normal map;
+// every other level anti-aliases and maps the waves, also when it follows
+// Low (each level sets the switches, none inherits them).
 TEST_F(KyGameGfxComposerTest, TheShippedLowLevelDrawsStraightToTheBackBufferAndTheOthersAntiAlias) {
     std::ifstream in(KY_SOURCE_DIR "/data/Data/DBs/ConfigDB.json");
     std::stringstream text;
@@ -452,6 +453,7 @@ TEST_F(KyGameGfxComposerTest, TheShippedLowLevelDrawsStraightToTheBackBufferAndT
         frame();
         const auto& t = composer().getViewportTargets(0);
         EXPECT_EQ(drawsWith(KyPostProcess::kAntiAlias), level.antiAliased ? 1 : 0) << level.preset;
+        EXPECT_EQ(services->config->getBool("Water/NormalMap"), level.antiAliased) << level.preset;
         EXPECT_EQ(requested(t.scene), level.antiAliased) << level.preset;
         // The scene, once a frame.
         EXPECT_EQ(services->drawable.passes - services->drawable.reflectionPasses, scenePassesBefore + 2) << level.preset;

@@ -226,7 +226,73 @@ TEST_F(KyWaterReflectionGlTest, ABrightPostIsMirroredWithReflectionOnAndNotOff) 
         EXPECT_TRUE(kyWriteTestPng(path, pixels.data(), kMirrorWidth, kMirrorHeight));
     const int onMirror = brightnessAt(mirrored), onBeside = brightnessAt(beside);
     EXPECT_GT(onMirror, onBeside + 60) << "the post mirrored below it: " << onMirror << " against " << onBeside;
-    EXPECT_GT(onMirror, offMirror + 60);
+    // Without reflection the water mirrors the stand-in cube, the same all
+    // round, so only the mirrored scene sets the post's image off.
+    EXPECT_GT(onMirror - onBeside, offMirror - offBeside + 60);
+}
+
+// The Low level's water: its settings leave the normal map, the scene's
+// reflection and the shadows out, so its surface draws the simple family.
+// The lower frame stays water of the colour the normal-mapped program
+// gave, shaded by the waves, with the sky cube mirrored in it.
+TEST_F(KyWaterReflectionGlTest, TheLowLevelsSimpleWaterKeepsTheColourAndTheMirroredCube) {
+    if (IsSkipped()) return;
+    struct Mean {
+        double r = 0, g = 0, b = 0;
+        int lowest = 765, highest = 0;
+    };
+    // Over the rows from just below the horizon to the bottom of the frame.
+    auto waterBelow = [&]() {
+        Mean m;
+        int n = 0;
+        for (int y = kMirrorHeight * 3 / 5; y < kMirrorHeight; ++y)
+            for (int x = 0; x < kMirrorWidth; ++x) {
+                const uint8_t* px = &pixels[(size_t(y) * kMirrorWidth + x) * 4];
+                m.r += px[0];
+                m.g += px[1];
+                m.b += px[2];
+                m.lowest = std::min(m.lowest, px[0] + px[1] + px[2]);
+                m.highest = std::max(m.highest, px[0] + px[1] + px[2]);
+                ++n;
+            }
+        m.r /= n;
+        m.g /= n;
+        m.b /= n;
+        return m;
+    };
+    auto drawWith = [&](const char* properties, const char* expected) {
+        surface->preRelease();
+        surface->removeRef();
+        surface = new KyWaterSurfaceEntity();
+        const KyFastContainerData data(parse(properties));
+        surface->load(data.getRoot());
+        surface->finishLoad(nullptr, 0x811c9dc5u);
+        surface->postLoad();
+        frames();
+        EXPECT_EQ(program(), expected);
+        return waterBelow();
+    };
+    const Mean mapped = drawWith(R"({"Properties": {"X Size": "256", "Y Size": "256", "ReceiveShadows": false}})",
+                                 "Engine/Water/Complex/Basic");
+    if (HasFatalFailure()) return;
+    const Mean simple = drawWith(R"({"Properties": {"X Size": "256", "Y Size": "256", "NormalMapEnabled": false,
+        "ReceiveShadows": false}})",
+                                 "Engine/Water/Simple/Basic");
+    if (HasFatalFailure()) return;
+    const Mean cubeless = drawWith(R"({"Properties": {"X Size": "256", "Y Size": "256", "NormalMapEnabled": false,
+        "ReceiveShadows": false, "ReflectionCubeTextureAsset": ""}})",
+                                   "Engine/Water/Simple/Basic");
+    if (HasFatalFailure()) return;
+    auto apart = [](const Mean& a, const Mean& b) {
+        return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    };
+    EXPECT_LT(apart(simple, mapped), 12.0) << "the simple water's colour: " << simple.r << "," << simple.g << ","
+                                           << simple.b << " against " << mapped.r << "," << mapped.g << "," << mapped.b;
+    EXPECT_GT(simple.b, simple.r + 20.0) << "blue water";
+    EXPECT_GT(simple.highest - simple.lowest, 30) << "shaded by the waves and the fresnel";
+    // Without its cube the same program is far off: the cube's sky is in it.
+    EXPECT_GT(apart(cubeless, mapped), apart(simple, mapped) + 10.0)
+        << "without the cube: " << cubeless.r << "," << cubeless.g << "," << cubeless.b;
 }
 
 TEST_F(KyWaterReflectionGlTest, ASunkenBoxShowsThroughWithRefraction) {

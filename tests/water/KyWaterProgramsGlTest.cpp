@@ -97,9 +97,9 @@ TEST_F(WaterProgramsGlTest, EveryProgramLinksAndAnswersOnlyWhatItsFamilyReads) {
             {S::kFoamTexture, foam},
             {S::kFoamRampTexture, true},
             {S::kNormalTexture, normalMap},
-            // The mirrored scene, or without it the cube in the normal-mapped families.
-            {S::kReflectionTexture, reflect || normalMap},
-            {S::kFresnelTexture, reflect || normalMap},
+            // The mirrored scene, or without it the cube, in every family.
+            {S::kReflectionTexture, true},
+            {S::kFresnelTexture, true},
             {S::kRefractionTexture, refract},
             {S::kDecalTexture, decal},
             {S::kColorRampTexture, family == "ShadowSSS"},
@@ -265,9 +265,9 @@ TEST_F(WaterProgramsGlTest, TheCheaperPixelComputationsGiveTheFramesOfTheOnesThe
             camera.setProjection(0.9f, float(kProgramsFrameWidth) / float(kProgramsFrameHeight), 0.5f, 5000.0f);
             camera.setViewMatrix(view.eye, view.target, KyVector3(0, 0, 1));
             m_viewports->setCamera(0, camera);
-            // Every family with the normal map and the cube (Low's program is "Complex").
-            for (const char* name :
-                 {"Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic", "Engine/Water/ShadowSSS/Basic"}) {
+            // Every family reflecting the cube (Low's program is "Simple").
+            for (const char* name : {"Engine/Water/Simple/Basic", "Engine/Water/Complex/Basic", "Engine/Water/Shadow/Basic",
+                                     "Engine/Water/ShadowSSS/Basic"}) {
                 SCOPED_TRACE(name);
                 std::vector<Rgb> frames[2];
                 for (int k = 0; k < 2; ++k) {

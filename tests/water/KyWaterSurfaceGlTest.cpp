@@ -57,6 +57,9 @@ protected:
         KyWaterShaderDesc look;
         look.normalMapEnabled = false;
         look.proceduralReflection = false;
+        // The water's own colour: with no fresnel ramp nothing of the cube
+        // (not in this content) is mirrored in it.
+        look.fresnelTexture.clear();
         m_shader = m_water->createShader(look);
         ASSERT_NE(m_shader->getMaterial(), nullptr);
     }

@@ -9,8 +9,11 @@ description under Data/Shaders/Water/<Family>/<Variant>.json over the one
 GLSL source (Glsl/Water.vert, Glsl/Water.frag), whose switches the
 description turns on as hidden parameters. A description lists only the
 constants and samplers its switches read, so the rest answer null and -1.
+Each program has a foam-free twin, "<Variant>NoFoam", for draws none of
+whose vertices carry foam: it reads no foam texture.
 
-The normal-mapped families without "Reflect" reflect the surface's cube.
+Every family without "Reflect" reflects the surface's cube (the simple one
+along the wave's own normal, with no normal map to bend it).
 
 Usage: make_water_shaders.py [data directory] (default data)
 """
@@ -44,6 +47,8 @@ NEEDS = {
     "gDecalAmbientColor": ["Decal"], "gDecalDiffuseColor": ["Decal"], "DecalTexture": ["Decal"],
     "gColorRampTexture": ["ColorRamp"],
 }
+# What the foam-free twins leave out.
+NOT_WITHOUT_FOAM = {"gFoamTexture"}
 
 
 def program_names():
@@ -69,7 +74,7 @@ def switches(family, variant):
         on.append("Refract")
     if "Reflect" in variant:
         on.append("Reflect")
-    elif family != "Simple":
+    else:
         on.append("ReflectCube")
     if "Decal" in variant:
         on.append("Decal")
@@ -77,12 +82,14 @@ def switches(family, variant):
 
 
 def wanted(name, on):
+    if "NoFoam" in on and name in NOT_WITHOUT_FOAM:
+        return False
     needs = NEEDS.get(name)
     return needs is None or any(n in on for n in needs)
 
 
-def description(family, variant):
-    on = switches(family, variant)
+def description(family, variant, no_foam=False):
+    on = switches(family, variant) + (["NoFoam"] if no_foam else [])
     constants = [{"Name": n, "Stage": 0, "Buffer": 0, "Offset": o} for n, o in VERTEX if wanted(n, on)]
     constants += [{"Name": n, "Stage": 1, "Buffer": 0, "Offset": o} for n, o in PIXEL if wanted(n, on)]
     return {
@@ -124,10 +131,11 @@ def main():
     for family, variant in program_names():
         folder = os.path.join(data, "Data", "Shaders", "Water", family)
         os.makedirs(folder, exist_ok=True)
-        with open(os.path.join(folder, variant + ".json"), "w") as f:
-            json.dump(description(family, variant), f, indent=2)
-            f.write("\n")
-        entries.append(("Engine/Water/%s/%s" % (family, variant), "Data/Shaders/Water/%s/%s.json" % (family, variant)))
+        for twin in (variant, variant + "NoFoam"):
+            with open(os.path.join(folder, twin + ".json"), "w") as f:
+                json.dump(description(family, variant, twin != variant), f, indent=2)
+                f.write("\n")
+            entries.append(("Engine/Water/%s/%s" % (family, twin), "Data/Shaders/Water/%s/%s.json" % (family, twin)))
     write_asset_list(os.path.join(data, "Data", "AssetLists", "Shaders.json"), entries)
 
 
