@@ -113,14 +113,15 @@ struct NetRace {
     std::string output, alice, bob;
 };
 
-// A copy of the content in `dir` whose online course list leaves out the
-// sample course: the two small courses load in a fraction of its time and
-// tick at a fraction of its cost (it carries the props, lamps and effects
-// the offline races are tested on), so the two programs racing on one
-// machine keep up with the real clock, and a lap is shorter. One short
-// headless run bakes the changed list before the two share it. Empty when
-// the copy or its bake fails, with `error` saying why.
-std::string netRunSmallCourses(const std::string& dir, std::string& error) {
+// A copy of the content in `dir` whose online course list holds the cove
+// alone: the smallest course, which loads in a fraction of the sample
+// course's time and ticks at a fraction of its cost (the sample course
+// carries the props, lamps and effects the offline races are tested on), so
+// that two programs racing on one loaded machine keep up with the real
+// clock; its lap is about 50 s against the others' 77 s. One short headless
+// run bakes the changed list before the two share it. Empty when the copy or
+// its bake fails, with `error` saying why.
+std::string netRunCoveOnly(const std::string& dir, std::string& error) {
     const std::string content = dir + "/content";
     std::error_code failed;
     std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data", content, std::filesystem::copy_options::recursive,
@@ -133,9 +134,11 @@ std::string netRunSmallCourses(const std::string& dir, std::string& error) {
     std::string out;
     {
         std::ifstream in(sheet);
-        // "Net Game" is the last column: the sample course's is emptied.
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("Sample\t", 0) == 0) line.erase(line.find_last_of('\t') + 1);
+        // "Net Game" is the last column: only the cove keeps it.
+        bool header = true;
+        for (std::string line; std::getline(in, line); header = false) {
+            if (!header && line.rfind("Cove\t", 0) != 0 && line.find('\t') != std::string::npos)
+                line.erase(line.find_last_of('\t') + 1);
             out += line + "\n";
         }
     }
@@ -149,13 +152,13 @@ std::string netRunSmallCourses(const std::string& dir, std::string& error) {
 }
 
 // scripts/netrace over this tree's program and tools, at the lowest
-// graphics level, drawing one frame in a hundred, on the small courses.
+// graphics level, drawing one frame in a hundred, on the cove alone.
 NetRace runNetRace(const std::string& options) {
     NetRace race;
     char pattern[] = "/tmp/ky_netrace_XXXXXX";
     if (!mkdtemp(pattern)) return race;
     const std::string dir = pattern, logs = dir + "/logs";
-    const std::string content = netRunSmallCourses(dir, race.output);
+    const std::string content = netRunCoveOnly(dir, race.output);
     if (content.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);
@@ -198,7 +201,7 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
         EXPECT_FALSE(agreedA.empty()) << race.alice;
         EXPECT_EQ(agreedA, netRunLine(race.bob, "net game: agreed race " + n + ": "));
         EXPECT_TRUE(netRunHas(agreedA, ", 1 laps,")) << agreedA;
-        EXPECT_FALSE(netRunHas(agreedA, "track Sample,")) << "raced on the small courses only: " << agreedA;
+        EXPECT_TRUE(netRunHas(agreedA, ": track Cove,")) << "the online list holds the cove alone: " << agreedA;
         const std::string gridA = netRunLine(race.alice, "net game: race " + n + " grid: ");
         EXPECT_TRUE(netRunHas(gridA, "Alice") && netRunHas(gridA, "Bob")) << gridA;
         EXPECT_EQ(gridA, netRunLine(race.bob, "net game: race " + n + " grid: "));
