@@ -113,23 +113,67 @@ struct NetRace {
     std::string output, alice, bob;
 };
 
+// A copy of the content in `dir` whose online course list holds the cove
+// alone: the smallest course, which loads in a fraction of the sample
+// course's time and ticks at a fraction of its cost (the sample course
+// carries the props, lamps and effects the offline races are tested on), so
+// that two programs racing on one loaded machine keep up with the real
+// clock; its lap is about 50 s against the others' 77 s. One short headless
+// run bakes the changed list before the two share it. Empty when the copy or
+// its bake fails, with `error` saying why.
+std::string netRunCoveOnly(const std::string& dir, std::string& error) {
+    const std::string content = dir + "/content";
+    std::error_code failed;
+    std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data", content, std::filesystem::copy_options::recursive,
+                          failed);
+    if (failed) {
+        error = "copying the content: " + failed.message();
+        return std::string();
+    }
+    const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
+    std::string out;
+    {
+        std::ifstream in(sheet);
+        // "Net Game" is the last column: only the cove keeps it.
+        bool header = true;
+        for (std::string line; std::getline(in, line); header = false) {
+            if (!header && line.rfind("Cove\t", 0) != 0 && line.find('\t') != std::string::npos)
+                line.erase(line.find_last_of('\t') + 1);
+            out += line + "\n";
+        }
+    }
+    std::ofstream(sheet, std::ios::trunc) << out;
+    const RunResult bake = runOstrel("--frames 3 --RootPath='" + content + "'");
+    if (bake.exitCode != 0) {
+        error = "baking the content: " + bake.output;
+        return std::string();
+    }
+    return content;
+}
+
 // scripts/netrace over this tree's program and tools, at the lowest
-// graphics level, drawing one frame in a hundred.
+// graphics level, drawing one frame in a hundred, on the cove alone.
 NetRace runNetRace(const std::string& options) {
     NetRace race;
     char pattern[] = "/tmp/ky_netrace_XXXXXX";
     if (!mkdtemp(pattern)) return race;
-    const std::string logs = pattern;
+    const std::string dir = pattern, logs = dir + "/logs";
+    const std::string content = netRunCoveOnly(dir, race.output);
+    if (content.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+        return race;
+    }
     const RunResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KY_SOURCE_DIR) +
-                                 "/scripts/netrace' --build '" + std::string(KY_BINARY_DIR) + "' --root '" +
-                                 std::string(KY_SOURCE_DIR) + "/data' --logs '" + logs + "' --timeout 540 " + options +
+                                 "/scripts/netrace' --build '" + std::string(KY_BINARY_DIR) + "' --root '" + content +
+                                 "' --logs '" + logs + "' --timeout 540 " + options +
                                  " -- --draw-every=100 --GraphicsLevel=Low");
     race.exitCode = r.exitCode;
     race.output = r.output;
     race.alice = netRunRead(logs + "/alice.log");
     race.bob = netRunRead(logs + "/bob.log");
     std::error_code ignored;
-    std::filesystem::remove_all(logs, ignored);
+    std::filesystem::remove_all(dir, ignored);
     return race;
 }
 
@@ -157,6 +201,7 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
         EXPECT_FALSE(agreedA.empty()) << race.alice;
         EXPECT_EQ(agreedA, netRunLine(race.bob, "net game: agreed race " + n + ": "));
         EXPECT_TRUE(netRunHas(agreedA, ", 1 laps,")) << agreedA;
+        EXPECT_TRUE(netRunHas(agreedA, ": track Cove,")) << "the online list holds the cove alone: " << agreedA;
         const std::string gridA = netRunLine(race.alice, "net game: race " + n + " grid: ");
         EXPECT_TRUE(netRunHas(gridA, "Alice") && netRunHas(gridA, "Bob")) << gridA;
         EXPECT_EQ(gridA, netRunLine(race.bob, "net game: race " + n + " grid: "));
@@ -240,8 +285,10 @@ TEST(NetGameRun, NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd) {
     const std::string host = "127." + std::to_string(pid % 250 + 1) + "." + std::to_string(pid / 250 % 250 + 1) + ".9";
     PhotonLoopbackProcess web;
     ASSERT_TRUE(web.start(KY_WEBSERVICE_PATH, {"--region", "eu", "--memory"}));
+    // With `pidFile` the run's timeout process id is written there, so that
+    // the run can be stopped early.
     const auto run = [&](const std::string& script, const std::string& user = "1001 KY_STEAM_USER_NAME=Alice",
-                         int seconds = 300) {
+                         int seconds = 300, const std::string& pidFile = "") {
         char pattern[] = "/tmp/ky_netfail_XXXXXX";
         if (!mkdtemp(pattern)) return RunResult();
         const std::string home = pattern;
@@ -250,7 +297,8 @@ TEST(NetGameRun, NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd) {
                                " XDG_DATA_HOME='" + home + "' '" + std::string(KY_OSTREL_PATH) +
                                "' --frames 100000 --draw-every=100 --RootPath='" + std::string(KY_SOURCE_DIR) +
                                "/data' --NetGame=" + script + " --NetNameServer=" + host +
-                               " --NetWebService=http://" + web.address);
+                               " --NetWebService=http://" + web.address +
+                               (pidFile.empty() ? "" : " 2>&1 & echo $! > '" + pidFile + "'; wait $!"));
         std::error_code ignored;
         std::filesystem::remove_all(home, ignored);
         return r;
@@ -281,11 +329,18 @@ TEST(NetGameRun, NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd) {
                                                      host + ":5055", "--game-listen", host + ":5056", "--max-players",
                                                      "1"}));
         // Alice waits alone in her match, which is full with her, until
-        // her time is up; Bob finds it listed and is refused.
+        // Bob has found it listed and been refused (or her time is up).
+        char pattern[] = "/tmp/ky_netfull_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string pidFile = std::string(pattern) + "/alice.pid";
         RunResult alice;
-        std::thread creator([&] { alice = run("Create", "1001 KY_STEAM_USER_NAME=Alice", 60); });
+        std::thread creator([&] { alice = run("Create", "1001 KY_STEAM_USER_NAME=Alice", 60, pidFile); });
         const RunResult r = run("Join", "1002 KY_STEAM_USER_NAME=Bob");
+        runShell("for i in $(seq 50); do [ -s '" + pidFile + "' ] && break; sleep 0.1; done; kill $(cat '" + pidFile +
+                 "') 2>/dev/null");
         creator.join();
+        std::error_code ignored;
+        std::filesystem::remove_all(pattern, ignored);
         EXPECT_TRUE(netRunHas(alice.output, "net game: in the online match as peer 1")) << alice.output;
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_TRUE(netRunHas(r.output, "net game: listed match \"room-1\" 1/8")) << r.output;

@@ -21,6 +21,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,18 @@ std::string currentModeName() {
     return modes ? modes->getCurrentModeName() : std::string();
 }
 
+// Ticks the program until `done` holds or `seconds` of real time have
+// passed; false when a tick fails. The program runs on the real clock, so
+// its fades and the start lights take real seconds, whatever number of
+// ticks a quiet machine fits into them.
+template <typename Done>
+bool pauseMenuRunTickUntil(Done done, double seconds = 60.0) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        if (!tickGame()) return false;
+    return true;
+}
+
 template <typename T>
 T* currentMode() {
     const KyGameModeManager* modes = KyGameModeManager::instance();
@@ -81,11 +94,10 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
     KyEventManager* events = KyEventManager::instance();
 
     // The logo screen, faded in and waiting: black around the logo.
-    for (int frame = 0; frame < 300; ++frame) {
+    ASSERT_TRUE(pauseMenuRunTickUntil([] {
         const KyTitleSequenceGameMode* title = currentMode<KyTitleSequenceGameMode>();
-        if (title && title->getStateMachine().isInState("Wait")) break;
-        ASSERT_TRUE(tickGame());
-    }
+        return title && title->getStateMachine().isInState("Wait");
+    }));
     const KyTitleSequenceGameMode* title = currentMode<KyTitleSequenceGameMode>();
     ASSERT_NE(title, nullptr) << currentModeName();
     EXPECT_EQ(title->getScreen().getName(), "Screens/TitleTallowin");
@@ -98,7 +110,7 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
         EXPECT_TRUE(kyWriteTestPng(png, logo.rgba.data(), logo.width, logo.height)) << png;
     // "OnNextScreen" ends the wait; the front end follows the fade-out.
     events->broadcast("OnNextScreen", KyParams());
-    for (int frame = 0; frame < 300 && currentModeName() != "FrontEnd"; ++frame) ASSERT_TRUE(tickGame());
+    ASSERT_TRUE(pauseMenuRunTickUntil([] { return currentModeName() == "FrontEnd"; }));
     ASSERT_EQ(currentModeName(), "FrontEnd");
 
     // A quick race, running for a second after its start.
@@ -106,11 +118,10 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
     quickRace.addString("QuickRaceEvent");
     events->broadcast("OnStartActionGame", quickRace);
     KyActionGameMode* action = nullptr;
-    for (int frame = 0; frame < 3000; ++frame) {
+    ASSERT_TRUE(pauseMenuRunTickUntil([&] {
         action = currentMode<KyActionGameMode>();
-        if (action && action->getStateMachine().isInState("Run") && fade->getAmount() == 0.0f) break;
-        ASSERT_TRUE(tickGame());
-    }
+        return action && action->getStateMachine().isInState("Run") && fade->getAmount() == 0.0f;
+    }));
     ASSERT_NE(action, nullptr) << currentModeName();
     for (int frame = 0; frame < 30; ++frame) ASSERT_TRUE(tickGame());
     PauseMenuRunFrame race;
@@ -120,7 +131,7 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
     KyPauseMenu* menu = action->getPauseMenu();
     ASSERT_NE(menu, nullptr);
     events->broadcast("OnPauseActionGame", KyParams());
-    for (int frame = 0; frame < 300 && !menu->isShowingScreen(); ++frame) ASSERT_TRUE(tickGame());
+    ASSERT_TRUE(pauseMenuRunTickUntil([&] { return menu->isShowingScreen(); }));
     ASSERT_TRUE(menu->isShowingScreen()) << menu->getStateName() << " " << menu->isOpen();
     EXPECT_EQ(menu->getCurrentScreen(), "Screens/Pause");
     EXPECT_EQ(KyTickManager::instance()->getPauseRequestCount(), 1);
@@ -139,7 +150,7 @@ TEST(PauseMenuRun, TheLogoScreenThenThePauseMenuOverTheDarkenedRaceInTheProgram)
 
     // Resume: the background fades out, then the race runs on.
     events->broadcast("OnResumeActionGame", KyParams());
-    for (int frame = 0; frame < 100 && menu->isOpen(); ++frame) ASSERT_TRUE(tickGame());
+    ASSERT_TRUE(pauseMenuRunTickUntil([&] { return !menu->isOpen(); }));
     EXPECT_FALSE(menu->isOpen());
     EXPECT_EQ(KyTickManager::instance()->getPauseRequestCount(), 0);
     EXPECT_FALSE(KyGameGfxComposer::instance()->linesEffectOn);

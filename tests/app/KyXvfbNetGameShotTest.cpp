@@ -64,24 +64,32 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
     fs::create_directories(dir + "/fb");
     const std::string net = " --NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
                             " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
+    // Alice's timeout process id goes to a file, so that she can be stopped
+    // once the copy is made (the waiting room is all this test looks at).
+    const std::string alicePid = dir + "/alice.pid";
     RunResult a;
     std::thread creator([&] {
         a = runShell("timeout 150 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=2001 "
                      "KY_STEAM_USER_NAME=Alice XDG_DATA_HOME='" + dir + "/a' '" + std::string(KY_OSTREL_PATH) +
-                     "' --frames 200000 --draw-every=100 --NetGame=Create" + net);
+                     "' --frames 200000 --draw-every=100 --NetGame=Create" + net + " 2>&1 & echo $! > '" + alicePid +
+                     "'; wait $!");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The joiner in the window; its screen is copied 3 s after it is in the
-    // match (the waiting room's 10 s vote is still running then).
+    // match (the waiting room's 10 s vote is still running then). Then both
+    // programs are stopped: Bob at once (nothing he logs later counts), then
+    // Alice.
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     const std::string script = "timeout 150 '" + std::string(KY_OSTREL_PATH) +
                                "' --frames 200000 --GraphicsLevel=Low --NetGame=Join" + net + " > " + log +
                                " 2>&1 & p=\\$!; for i in \\$(seq 1200); do grep -q 'in the online match as peer' " +
-                               log + " && break; sleep 0.1; done; sleep 3; cp " + dir + "/fb/Xvfb_screen0 " + copy +
-                               "; wait \\$p";
+                               log + " && break; kill -0 \\$p 2>/dev/null || break; sleep 0.1; done; sleep 3; cp " +
+                               dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p 2>/dev/null; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=2002 KY_STEAM_USER_NAME=Bob "
              "XDG_DATA_HOME='" + dir + "/b' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir +
              "/fb' sh -c \"" + script + "\"");
+    runShell("for i in $(seq 50); do [ -s '" + alicePid + "' ] && break; sleep 0.1; done; kill $(cat '" + alicePid +
+             "') 2>/dev/null");
     creator.join();
     std::ifstream in(log);
     const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -362,9 +370,14 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     char pattern[] = "/tmp/ky_xvfb_netwalk_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
+    // Each program draws every other pass: the copies show the last frame
+    // drawn, and the race between the rooms, which nothing here looks at,
+    // then keeps up with the real clock on a loaded machine (two windows
+    // drawing every pass fell to about 5 frames a second on two cores, and
+    // the lap took minutes).
     const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
-                             "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
-                             " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
+                             "--draw-every=2 --NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" +
+                             web.address + " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)
     // and go up to the lobby. Bob's walk: the title, four entries right to
     // Online, Enter; Enter on the match once the list has been copied.
