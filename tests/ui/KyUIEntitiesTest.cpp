@@ -498,7 +498,7 @@ TEST_F(UIEntitiesTest, KeptRectanglesFlagsAndColoursFollowEveryInputFrameByFrame
         {"parent scaled without notify", [&] { parent->getTransform()->setLocalScale({2, 0.5f, 1}, false); },
          true},
         {"own position property without notify, world unchanged",
-         [&] { text->getTransform()->getProperties().find("Position")->setValue(parse(R"({"X": 40})"), false); },
+         [&] { text->getTransform()->getProperties().find("Position")->setValue(parse(R"({"X": 40, "Y": 0, "Z": 0})"), false); },
          false},
         {"the rebuild that moves it", [&] { text->getTransform()->onRefresh(); }, true},
         {"anchored, under the identity", [&] {
@@ -509,7 +509,10 @@ TEST_F(UIEntitiesTest, KeptRectanglesFlagsAndColoursFollowEveryInputFrameByFrame
         {"an anchor ratio", [&] { uiEntitiesSet(*text, "Horizontal Ratio", "0.5"); }, true},
         {"the authoring size", [&] { content.ui->setAuthoringSize(1280.0f, 720.0f); }, true},
         {"centred text", [&] { uiEntitiesSet(*text, "Horizontal Alignment", "\"center\""); }, true},
-        {"clipped text", [&] { uiEntitiesSet(*text, "Clip", "true"); }, true},
+        {"clipped text at the bottom", [&] {
+             uiEntitiesSet(*text, "Clip", "true");
+             uiEntitiesSet(*text, "Vertical Alignment", "\"bottom\"");
+         }, true},
         {"another font", [&] { uiEntitiesSet(*text, "Font", "\"LoadingTitle\""); }, true},
         {"picture colour", [&] { uiEntitiesSet(*image, "Color", R"({"R": 10, "G": 20, "B": 30, "A": 200})"); },
          true},
