@@ -23,4 +23,6 @@ struct KyTextLayoutOptions {
     // KyFontText's drawing flags; "right-ea-left" reads the string
     // database's East-Asian flag (right without a string database).
     uint32_t toFontDrawFlags() const;
+
+    bool operator==(const KyTextLayoutOptions&) const = default;
 };

@@ -28,12 +28,14 @@ void KyUI::setAuthoringSize(float width, float height) {
     m_aspect = width / height;
     m_invAuthoringWidth = 1.0f / width;
     m_invAuthoringHeight = 1.0f / height;
+    m_revision = ++s_revisions;
 }
 
 void KyUI::setTransform(const KyMatrix& transform) {
     m_transform = transform;
     m_inverseTransform = transform;
     m_inverseTransform.invert();
+    m_revision = ++s_revisions;
 }
 
 void KyUI::setFocus(KyEntity* entity) {

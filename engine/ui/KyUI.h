@@ -61,6 +61,10 @@ public:
     void setTransform(const KyMatrix& transform);
     const KyMatrix& getTransform() const { return m_transform; }
     const KyMatrix& getInverseTransform() const { return m_inverseTransform; }
+    // Changes whenever the authoring size or the transform is set; no two UI
+    // components ever share a value, so what is worked out from them can be
+    // kept while it stays.
+    uint64_t getRevision() const { return m_revision; }
     // Pushed as the text scale while screens draw.
     void setTextScale(float scale) { m_textScale = scale; }
     float getTextScale() const { return m_textScale; }
@@ -89,6 +93,8 @@ public:
     KyFontAsset* getDevFont() const { return m_devFont; }
 
 private:
+    static inline uint64_t s_revisions = 0;
+
     KyMatrix m_transform;
     KyMatrix m_inverseTransform;
     float m_textScale = 1.0f;
@@ -97,6 +103,7 @@ private:
     float m_aspect = 1280.0f / 720.0f;
     float m_invAuthoringWidth = 1.0f / 1280.0f;
     float m_invAuthoringHeight = 1.0f / 720.0f;
+    uint64_t m_revision = ++s_revisions;
     KyFontAsset* m_devFont = nullptr;
     KyFocusSlot m_focusSlots[kFocusSlotCount];
     int32_t m_topSlot = 0;

@@ -10,18 +10,17 @@
 #include "KyUIDrawParams.h"
 #include "KyUIPlugs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace {
-// std::round (halves away from zero) without the library call every image
-// makes each frame. Past 2^23 a float is whole already; NaN passes through.
-float kyUIImageRound(float v) {
-    if (!(std::fabs(v) < 8388608.0f)) return v;
-    const float whole = float(int32_t(v));
-    const float rest = v - whole;  // exact in this range
-    return rest >= 0.5f ? whole + 1.0f : rest <= -0.5f ? whole - 1.0f : whole;
+// round(a) (halves away from zero) clamped to 0..255, NaN giving 0, without
+// the library call or the clamp: below a half, negative and NaN give 0, from
+// 254.5 up 255, and between them the whole part and the rest are exact.
+uint8_t kyUIImageAlphaByte(float a) {
+    if (!(a >= 0.5f)) return 0;
+    if (a >= 254.5f) return 255;
+    const int32_t whole = int32_t(a);
+    return uint8_t(whole + (a - float(whole) >= 0.5f ? 1 : 0));
 }
 
 // `current` times the UI's screen-to-clip matrix. The pictures of a screen
@@ -47,10 +46,10 @@ KyUIImageBaseEntity::KyUIImageBaseEntity() : KyEntity(0) {
     KyProperties& p = getProperties();
     p.add(new Bool("Visible", m_visible));
     p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Color", m_color));
-    p.add(new Float("X", m_x));
-    p.add(new Float("Y", m_y));
-    p.add(new Float("Width", m_width));
-    p.add(new Float("Height", m_height));
+    p.add(new Float("X", m_rect.x));
+    p.add(new Float("Y", m_rect.y));
+    p.add(new Float("Width", m_rect.width));
+    p.add(new Float("Height", m_rect.height));
     p.add(new Float("SrcX", m_srcX));
     p.add(new Float("SrcY", m_srcY));
     p.add(new Float("SrcWidth", m_srcWidth));
@@ -79,7 +78,7 @@ void KyUIImageBaseEntity::drawLayout(bool) { drawImage(1.0f); }
 KyRect KyUIImageBaseEntity::getDrawRect(KyUIDrawParams& p) const {
     getUIDrawParams(this, p);
     KyRect rect;
-    m_anchor.apply(p.toNormalized(KyRect(m_x, m_y, m_width, m_height)), rect);
+    m_anchor.apply(p.toNormalized(m_rect), rect);
     return rect;
 }
 
@@ -98,9 +97,22 @@ KyRect KyUIImageBaseEntity::getDrawSource() const {
 
 KyColor KyUIImageBaseEntity::getDrawColor(float alpha) const {
     KyColor color = m_color;
-    const float a = kyUIImageRound(float(m_color.a) * alpha * m_alpha);
-    color.a = uint8_t(std::clamp(std::isnan(a) ? 0.0f : a, 0.0f, 255.0f));
+    color.a = kyUIImageAlphaByte(float(m_color.a) * alpha * m_alpha);
     return color;
+}
+
+inline const KyColor& KyUIImageBaseEntity::drawColor(float alpha) {
+    // Bits, not values, for the alphas: NaN must give what it gives afresh.
+    if (!m_drawColorValid || std::memcmp(&m_drawColorFrom, &m_color, sizeof(KyColor)) != 0 ||
+        std::memcmp(&m_drawColorAlpha, &alpha, sizeof(float)) != 0 ||
+        std::memcmp(&m_drawColorOwnAlpha, &m_alpha, sizeof(float)) != 0) {
+        m_drawColor = getDrawColor(alpha);
+        m_drawColorFrom = m_color;
+        m_drawColorAlpha = alpha;
+        m_drawColorOwnAlpha = m_alpha;
+        m_drawColorValid = true;
+    }
+    return m_drawColor;
 }
 
 void KyUIImageBaseEntity::getImageDraw(float alpha, KyImageDraw& out) const {
@@ -125,8 +137,9 @@ void KyUIImageBaseEntity::drawImage(float alpha) {
     if (!util) return;
     // getImageDraw's draw, without copying the matrix: most pictures are not
     // turned, and all of those under one matrix share its clip-space product.
-    KyUIDrawParams p;
-    const KyRect rect = getDrawRect(p);
+    m_drawRect.update(this, m_rect, m_anchor);
+    const KyRect& rect = m_drawRect.getRect();
+    const KyUIDrawParams& p = m_drawRect.getParams();
     const KyMatrix& current = util->getMatrix();
     if (m_rotation == 0.0f) {
         util->pushMatrix(kyUIImageToClip(current));
@@ -134,7 +147,7 @@ void KyUIImageBaseEntity::drawImage(float alpha) {
         const KyMatrix rotation = getUIRotationAbout(rect, p.authoringWidth / p.authoringHeight, m_rotation);
         util->pushMatrix((rotation * current) * getUIScreenToClip());
     }
-    const KyColor color = getDrawColor(alpha);
+    const KyColor& color = drawColor(alpha);
     if (KyTexture* texture = getTexture())
         util->drawTexture2d(p.depth, texture, color, rect, getDrawSource(),
                             uint32_t(KyGfxSortTranslucencyType::UiModulate));

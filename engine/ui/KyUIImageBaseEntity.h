@@ -13,6 +13,7 @@
 #include "KyMatrix.h"
 #include "KyRect.h"
 #include "KyUIAnchor.h"
+#include "KyUIDrawRectCache.h"
 
 class KyParams;
 class KyScriptComponent;
@@ -74,11 +75,22 @@ protected:
     KyTransitionComponent* m_transition;
     bool m_visible = true;
     KyColor m_color{255, 255, 255, 255};
-    float m_x = 40.0f, m_y = 40.0f, m_width = 20.0f, m_height = 20.0f;
+    KyRect m_rect{40.0f, 40.0f, 20.0f, 20.0f};  // "X", "Y", "Width", "Height"
     float m_rotation = 0.0f;  // radians
     float m_alpha = 1.0f;
     bool m_flipX = false, m_flipY = false;
     float m_srcX = 0.0f, m_srcY = 0.0f, m_srcWidth = 1.0f, m_srcHeight = 1.0f;
     KyUIAnchor m_anchor;
     KyScriptComponent* m_script;
+
+private:
+    // getDrawColor's colour, kept while "Color" and both alphas stay.
+    const KyColor& drawColor(float alpha);
+
+    KyUIDrawRectCache m_drawRect;
+    bool m_drawColorValid = false;
+    KyColor m_drawColorFrom{0, 0, 0, 0};
+    float m_drawColorAlpha = 0.0f;
+    float m_drawColorOwnAlpha = 0.0f;
+    KyColor m_drawColor{0, 0, 0, 0};
 };

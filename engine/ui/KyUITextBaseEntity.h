@@ -8,8 +8,10 @@
 // "OnUIDraw". Main thread only.
 #include "KyEntity.h"
 #include "KyFontDB.h"
+#include "KyRect.h"
 #include "KyTextLayoutOptions.h"
 #include "KyUIAnchor.h"
+#include "KyUIDrawRectCache.h"
 #include "KyVector2.h"
 
 #include <string>
@@ -56,7 +58,7 @@ public:
 protected:
     KyScriptComponent* m_script;
     bool m_visible = true;
-    float m_x = 0.0f, m_y = 0.0f, m_width = 100.0f, m_height = 100.0f;
+    KyRect m_rect{0.0f, 0.0f, 100.0f, 100.0f};  // "X", "Y", "Width", "Height"
     std::string m_font;
     KyTextLayoutOptions m_layout;
     KyUIAnchor m_anchor;
@@ -65,18 +67,34 @@ protected:
 
 private:
     // The database's entry for "Font", looked up again only when the name's
-    // hash (the database's key) or the database's revision changes.
+    // bytes or the database's revision change.
     const KyFontDB::KyEntry& fontEntry(const KyFontDB& fonts);
+    void lookUpFont(const KyFontDB& fonts);
     // The prepared form of the text: the text itself when preparing leaves
     // it as it is, else the form kept from the last text without macros
     // under the same case flags, prepared again when either changes; null
     // for a text with macros, whose expansions may change from frame to
     // frame.
     const char* preparedText(const char* text, int32_t caseFlags);
+    const char* preparedCopy(const char* text, int32_t caseFlags);
+    // The drawing flags of the layout options, kept while the options stay
+    // (read afresh for "right-ea-left", which follows the string database).
+    uint32_t drawFlags();
+    // The text offset in normalised UI space, kept while the offset and the
+    // draw parameters of the rectangle stay; call after the rectangle's
+    // update, which tells whether they changed.
+    const KyVector2& drawOffset(bool paramsChanged);
 
     const KyFontDB::KyEntry* m_fontEntry = nullptr;
     uint32_t m_fontRevision = 0;
-    uint32_t m_fontHash = 0;
+    std::string m_fontEntryName;
+    KyUIDrawRectCache m_drawRect;
+    KyVector2 m_drawOffsetFrom{0.0f, 0.0f};
+    KyVector2 m_drawOffset{0.0f, 0.0f};
+    bool m_drawOffsetValid = false;
+    bool m_flagsValid = false;
+    KyTextLayoutOptions m_flagsLayout;
+    uint32_t m_flags = 0;
     bool m_preparedValid = false;
     int32_t m_preparedCase = 0;
     std::string m_preparedSource;

@@ -7,6 +7,7 @@
 #include "KyMathUtil.h"
 #include "KyMotionComponent.h"
 #include "KyMotionComponentIF.h"
+#include "KyParseJson.h"
 
 #include "KyEntityTestSupport.h"
 
@@ -14,6 +15,8 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,4 +227,84 @@ TEST(KyInstigatorComponent, RegistersOnceAndOnlyWhenEnabled) {
     EXPECT_EQ(calls.back(), "remove");  // the destructor unregisters
     owner->removeRef();
     KyInstigatorComponent::registry() = {};
+}
+
+namespace {
+// What the world revision stands for: the world matrix, rotation and scale.
+struct TransformWorldSnapshot {
+    KyMatrix world;
+    KyVector3 rotation, scale;
+    uint64_t revision;
+
+    explicit TransformWorldSnapshot(const KyTransformComponent& t)
+        : world(t.getWorldTransform()), rotation(t.getWorldRotation()), scale(t.getWorldScale()),
+          revision(t.getWorldRevision()) {}
+    bool sameWorld(const TransformWorldSnapshot& o) const {
+        return std::memcmp(&world, &o.world, sizeof(world)) == 0 &&
+               std::memcmp(&rotation, &o.rotation, sizeof(rotation)) == 0 &&
+               std::memcmp(&scale, &o.scale, sizeof(scale)) == 0;
+    }
+};
+}  // namespace
+
+// Whatever writes a world value, on the entity or an ancestor, with notify
+// or without, changes the revision of every transform whose values it
+// changed; a property set without notify leaves the world alone.
+TEST(KyTransformComponent, EveryWriteOfTheWorldValuesChangesTheWorldRevision) {
+    Rig rig;
+    KyTransformComponent* parent = rig.parent->getTransform();
+    KyTransformComponent* child = rig.child->getTransform();
+    KyMatrix turned = KyMatrix::rotationZ(0.5f);
+    turned.setTranslation({3, 4, 5});
+    // Expected of the parent, the child and its child: 1 moves, 0 stays, -1
+    // either (recomputed from the local values, up to rounding).
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        int parentMoves, childMoves, grandchildMoves = -2;  // -2: as the child
+    } steps[] = {
+        {"parent position, notify", [&] { parent->setLocalPosition({1, 2, 3}, true); }, 1, 1},
+        {"parent position, no notify", [&] { parent->setLocalPosition({2, 2, 3}, false); }, 1, 1},
+        {"child scale, no notify", [&] { child->setLocalScale({2, 2, 2}, false); }, 0, 1},
+        {"child position and scale", [&] { child->setLocalPositionScale({0, 1, 0}, {1, 1, 1}, false); }, 0, 1},
+        {"child world position", [&] { child->setWorldPosition({7, 7, 0}, false); }, 0, 1},
+        {"parent world transform", [&] { parent->setWorldTransform(turned, false); }, 1, 1},
+        {"child world position and rotation",
+         [&] { child->setWorldPositionRotation({1, 0, 0}, {0, 0, 0.25f}, false); }, 0, 1},
+        {"a property set without notify",
+         [&] {
+             parent->getProperties().find("Position")->setValue(parse(R"({"X": 9, "Y": 9, "Z": 9})"), false);
+         },
+         0, 0},
+        {"the rebuild that follows it", [&] { parent->onRefresh(); }, 1, 1},
+        {"updates called directly",
+         [&] {
+             child->updateWorldTransform();
+             child->updateWorldScale();
+         },
+         0, -1, 0},
+    };
+    KyTransformComponent* grandchild = rig.grandchild->getTransform();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        const TransformWorldSnapshot before[] = {TransformWorldSnapshot(*parent), TransformWorldSnapshot(*child),
+                                                 TransformWorldSnapshot(*grandchild)};
+        step.write();
+        const TransformWorldSnapshot after[] = {TransformWorldSnapshot(*parent), TransformWorldSnapshot(*child),
+                                                TransformWorldSnapshot(*grandchild)};
+        const int expected[] = {step.parentMoves, step.childMoves,
+                                step.grandchildMoves == -2 ? step.childMoves : step.grandchildMoves};
+        for (int i = 0; i < 3; ++i) {
+            const bool moved = !after[i].sameWorld(before[i]);
+            if (expected[i] >= 0) EXPECT_EQ(moved, expected[i] == 1) << "transform " << i;
+            // The revision may change with the same values, but never stays
+            // with new ones, and never goes back to an earlier value.
+            if (moved) EXPECT_NE(after[i].revision, before[i].revision) << "transform " << i;
+            EXPECT_GE(after[i].revision, before[i].revision) << "transform " << i;
+        }
+    }
+    const uint64_t read = child->getWorldRevision();
+    (void)child->getWorldTransform();
+    (void)child->getWorldScale();
+    EXPECT_EQ(child->getWorldRevision(), read) << "reading changes nothing";
 }

@@ -74,6 +74,22 @@ TEST(KyFontText, MacrosExpandNestAndFallBackToTheirName) {
     for (const Case& c : cases) EXPECT_EQ(KyFontText::expandMacros(c.in, handlers), c.out) << c.in;
 }
 
+// isPrepared answers exactly whether prepare gives the text back unchanged.
+TEST(KyFontText, IsPreparedAgreesWithPrepareOnBracketsAndCase) {
+    EchoHandler handler;
+    const std::vector<KyFontMacroHandler*> handlers{&handler};
+    const char* texts[] = {"plain", "", "[", "[x[", "a[b[c", "[[", "x[[", "[ [", "]]", "[x]]", "a [[Name]] b",
+                           "[[[", "ends in ["};
+    for (const char* t : texts)
+        for (int32_t caseFlags : {0, int32_t(KyFontDrawParams::kForceUpperCase)}) {
+            const bool unchanged = KyFontText::prepare(t, handlers, caseFlags) == t;
+            const bool hasMacroOrCase = std::string(t).find("[[") != std::string::npos || caseFlags != 0;
+            EXPECT_EQ(KyFontText::isPrepared(t, caseFlags), !hasMacroOrCase) << t << " " << caseFlags;
+            if (KyFontText::isPrepared(t, caseFlags)) EXPECT_TRUE(unchanged) << t;
+        }
+    EXPECT_FALSE(KyFontText::isPrepared(nullptr, 0));
+}
+
 TEST(KyFontText, SelfRepeatingMacroStopsAndLongNamesAreCut) {
     EchoHandler handler;
     const std::vector<KyFontMacroHandler*> handlers{&handler};

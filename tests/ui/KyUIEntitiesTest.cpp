@@ -12,6 +12,7 @@
 #include "KyUIBoxOutlineEntity.h"
 #include "KyUIBoxOutlineRectEntity.h"
 #include "KyUIDebugTextEntity.h"
+#include "KyUIDrawParams.h"
 #include "KyUIImageEntity.h"
 #include "KyUINewsImageDecoder.h"
 #include "KyUINewsImageEntity.h"
@@ -22,8 +23,10 @@
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,29 @@ TEST_F(UIEntitiesTest, TheDrawnAlphaIsTheColoursTimesTheTransitionsTimesSetAlpha
     faded.getScript()->fire("Show");
     faded.handleEvent(hashFnv32("OnUIDraw"), KyParams());
     EXPECT_EQ(queued(), before + 1) << "a plain filled rectangle without texture";
+}
+
+// The alpha byte is round(a) clamped to 0..255 with NaN 0, for every alpha
+// near a rounding edge and for the ones out of range.
+TEST_F(UIEntitiesTest, TheDrawnAlphaRoundsHalvesUpAndClampsAtEveryEdge) {
+    KyUIImageEntity image;
+    image.postLoad();
+    auto drawn = [&](float alpha) {
+        KyUIImageBaseEntity::KyImageDraw d;
+        image.getImageDraw(alpha, d);
+        return int(d.color.a);
+    };
+    auto expected = [](float alpha) {
+        const float a = 255.0f * alpha * 1.0f;  // the colour's alpha, the given one, SetAlpha's
+        return std::isnan(a) ? 0 : int(std::clamp(std::round(a), 0.0f, 255.0f));
+    };
+    std::vector<float> alphas = {0.0f, -0.0f, -1.0f, 1.0f, 2.0f, 1e30f, -1e30f, INFINITY, -INFINITY, NAN};
+    for (int k = -2; k <= 256; ++k) {
+        float a = (float(k) + 0.5f) / 255.0f;
+        for (int i = 0; i < 4; ++i) a = std::nextafter(a, -INFINITY);
+        for (int i = 0; i < 9; ++i, a = std::nextafter(a, INFINITY)) alphas.push_back(a);
+    }
+    for (float a : alphas) EXPECT_EQ(drawn(a), expected(a)) << a;
 }
 
 TEST_F(UIEntitiesTest, RightEastAsianLeftIsRightInEnglishAndLeftInJapanese) {
@@ -405,6 +431,113 @@ TEST_F(UIEntitiesTest, AnImageFollowsTheMatrixItIsDrawnUnder) {
     EXPECT_EQ(vertices[2], vertices[1]);
     EXPECT_NE(vertices[3], vertices[1]);
     EXPECT_EQ(vertices[4], vertices[0]);
+}
+
+// Texts and pictures keep their rectangle, text offset, flags, font entry
+// and colour from frame to frame: each frame must still queue what working
+// them out afresh queues, while each input changes in turn, by properties
+// set without notify, plugs, fields, the transform's setters without notify,
+// a parent's move and the UI component's size and transform.
+TEST_F(UIEntitiesTest, KeptRectanglesFlagsAndColoursFollowEveryInputFrameByFrame) {
+    auto* parent = new KyContainerEntity();
+    auto* text = new KyUIDebugTextEntity();
+    auto* image = new KyUIImageEntity();
+    parent->addChild(text);
+    parent->addChild(image);
+    uiEntitiesSet(*text, "Font", "\"LoadingTip\"");
+    uiEntitiesSet(*text, "Text", "\"Kept and fresh\"");
+    uiEntitiesSet(*text, "Width", "700");
+    uiEntitiesSet(*image, "Texture Asset", "\"UI/Panel\"");
+    uiEntitiesSet(*image, "Width", "200");
+    parent->finishLoad(nullptr, 0x811c9dc5u);
+    parent->postLoad();
+    ASSERT_NE(image->getTexture(), nullptr);
+    KyFontDraw& fontDraw = content.util->getFontDraw();
+    auto keptFrame = [&] {
+        text->handleEvent(hashFnv32("OnUIDraw"), KyParams());
+        image->handleEvent(hashFnv32("OnUIDraw"), KyParams());
+        return drawFrame();
+    };
+    auto freshFrame = [&] {
+        KyUIDrawParams p;
+        getUIDrawParams(text, p);
+        const KyFontDB::KyEntry& entry = content.fonts->getFont(text->getFontName().c_str());
+        const KyVector2& o = text->getTextOffset();
+        if (text->isVisible())
+            fontDraw.drawString(p.depth, entry.getFont(), text->getText(), entry.params, text->getDrawRect(),
+                                text->getFontDrawFlags(), text->getAlpha(),
+                                KyVector2(o.x * p.scaleX / p.authoringWidth, o.y * p.scaleY / p.authoringHeight),
+                                int(KyGfxSortTranslucencyType::UiModulate));
+        if (image->isVisible()) {
+            KyUIImageBaseEntity::KyImageDraw d;
+            image->getImageDraw(image->getTransition()->getAlpha(), d);
+            content.util->pushMatrix(d.matrix * getUIScreenToClip());
+            content.util->drawTexture2d(d.depth, image->getTexture(), d.color, d.rect, d.source,
+                                        uint32_t(KyGfxSortTranslucencyType::UiModulate));
+            content.util->popMatrix();
+        }
+        return drawFrame();
+    };
+    KyMatrix crop = KyMatrix::kIdentity;
+    crop.m[0][0] = 0.75f;
+    crop.m[3][0] = 0.125f;
+    KyParams half;
+    half.addFloat(0.5f);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool moves;  // the kept frame differs from the one before
+    } steps[] = {
+        {"first frame", [] {}, true},
+        {"same again", [] {}, false},
+        {"text X", [&] { uiEntitiesSet(*text, "X", "300"); }, true},
+        {"picture height", [&] { uiEntitiesSet(*image, "Height", "90"); }, true},
+        {"text offset", [&] { text->setTextOffset(KyVector2(12.0f, -7.0f)); }, true},
+        {"text offset back", [&] { text->setTextOffset(KyVector2(0.0f, 0.0f)); }, true},
+        {"parent moved without notify", [&] { parent->getTransform()->setLocalPosition({50, 20, 3}, false); }, true},
+        {"parent scaled without notify", [&] { parent->getTransform()->setLocalScale({2, 0.5f, 1}, false); },
+         true},
+        {"own position property without notify, world unchanged",
+         [&] { text->getTransform()->getProperties().find("Position")->setValue(parse(R"({"X": 40, "Y": 0, "Z": 0})"), false); },
+         false},
+        {"the rebuild that moves it", [&] { text->getTransform()->onRefresh(); }, true},
+        {"anchored, under the identity", [&] {
+             uiEntitiesSet(*text, "Horizontal Anchor", "\"left\"");
+             uiEntitiesSet(*image, "Vertical Anchor", "\"bottom\"");
+         }, false},
+        {"the UI transform crops", [&] { content.ui->setTransform(crop); }, true},
+        {"an anchor ratio", [&] { uiEntitiesSet(*text, "Horizontal Ratio", "0.5"); }, true},
+        {"the authoring size", [&] { content.ui->setAuthoringSize(1280.0f, 720.0f); }, true},
+        {"centred text", [&] { uiEntitiesSet(*text, "Horizontal Alignment", "\"center\""); }, true},
+        {"clipped text at the bottom", [&] {
+             uiEntitiesSet(*text, "Clip", "true");
+             uiEntitiesSet(*text, "Vertical Alignment", "\"bottom\"");
+         }, true},
+        {"another font", [&] { uiEntitiesSet(*text, "Font", "\"LoadingTitle\""); }, true},
+        {"picture colour", [&] { uiEntitiesSet(*image, "Color", R"({"R": 10, "G": 20, "B": 30, "A": 200})"); },
+         true},
+        {"SetAlpha on both", [&] {
+             text->getScript()->fire("SetAlpha", half);
+             image->getScript()->fire("SetAlpha", half);
+         }, true},
+        {"picture flipped and turned", [&] {
+             uiEntitiesSet(*image, "FlipX", "true");
+             uiEntitiesSet(*image, "Rotation", "30");
+         }, true},
+        {"back to the first authoring size", [&] { content.ui->setAuthoringSize(1620.0f, 1080.0f); }, true},
+    };
+    std::vector<KyNullGfx::Draw> last;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const std::vector<KyNullGfx::Draw> kept = keptFrame();
+        ASSERT_EQ(kept.size(), 2u);
+        EXPECT_TRUE(uiEntitiesSameDraws(kept, freshFrame()));
+        EXPECT_EQ(!uiEntitiesSameDraws(kept, last), step.moves);
+        last = kept;
+    }
+    parent->preRelease();
+    parent->removeRef();
 }
 
 // A settled transition is not ticked, but one started again moves.

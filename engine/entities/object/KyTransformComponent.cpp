@@ -40,11 +40,13 @@ void KyTransformComponent::updateWorldTransform() {
         m_world = m_local;
         m_worldRotation = m_localRotation;
     }
+    worldChanged();
 }
 
 void KyTransformComponent::updateWorldScale() {
     const KyTransformComponent* p = parentTransform();
     m_worldScale = p ? m_localScale * p->m_worldScale : m_localScale;
+    worldChanged();
 }
 
 void KyTransformComponent::updateLocalTransform() {
@@ -70,6 +72,7 @@ void KyTransformComponent::updateChildren(bool notify) {
         t->m_world = t->m_local * m_world;
         t->m_worldRotation = KyMathUtil::matrixToEulerAngles(t->m_world);
         t->m_worldScale = t->m_localScale * m_worldScale;
+        t->worldChanged();
         if (notify && t->m_changeCallback) t->m_changeCallback();
         t->updateChildren(notify);
     }
@@ -84,6 +87,7 @@ void KyTransformComponent::setLocalPosition(const KyVector3& position, bool noti
     m_local.setTranslation(position);
     const KyTransformComponent* p = parentTransform();
     m_world.setTranslation(p ? (m_local * p->m_world).getTranslation() : position);
+    worldChanged();
     finishSet(notify);
 }
 
@@ -92,7 +96,7 @@ void KyTransformComponent::setLocalPositionScale(const KyVector3& position, cons
     const KyTransformComponent* p = parentTransform();
     m_world.setTranslation(p ? (m_local * p->m_world).getTranslation() : position);
     m_localScale = scale;
-    updateWorldScale();
+    updateWorldScale();  // counts the translation's change too
     finishSet(notify);
 }
 
@@ -104,6 +108,7 @@ void KyTransformComponent::setLocalScale(const KyVector3& scale, bool notify) {
 
 void KyTransformComponent::setWorldPosition(const KyVector3& position, bool notify) {
     m_world.setTranslation(position);
+    worldChanged();
     updateLocalPosition();
     finishSet(notify);
 }
@@ -111,6 +116,7 @@ void KyTransformComponent::setWorldPosition(const KyVector3& position, bool noti
 void KyTransformComponent::setWorldTransform(const KyMatrix& transform, bool notify) {
     m_world = transform;
     m_worldRotation = KyMathUtil::matrixToEulerAngles(transform);
+    worldChanged();
     updateLocalTransform();
     finishSet(notify);
 }
@@ -120,6 +126,7 @@ void KyTransformComponent::setWorldPositionRotation(const KyVector3& position, c
     m_worldRotation = rotation;
     m_world.setEulerAngles(rotation);
     m_world.setTranslation(position);
+    worldChanged();
     updateLocalTransform();
     finishSet(notify);
 }

@@ -10,6 +10,7 @@
 #include "KyMatrix.h"
 #include "KyVector3.h"
 
+#include <cstdint>
 #include <functional>
 
 // On cache lines of its own, so the world translation (the world matrix's
@@ -36,6 +37,12 @@ public:
     const KyVector3& getWorldRotation() const { return m_worldRotation; }
     const KyVector3& getLocalScale() const { return m_localScale; }
     const KyVector3& getWorldScale() const { return m_worldScale; }
+    // Changes whenever the world transform, rotation or scale is written
+    // (by a setter with or without notify, a rebuild, or an ancestor's
+    // change reaching this one), so a value worked out from the world
+    // values can be kept while it stays. Never the same twice for one
+    // component.
+    uint64_t getWorldRevision() const { return m_worldRevision; }
 
     // Set by the owning entity type; called by setters with notify true.
     void setChangeCallback(std::function<void()> callback) { m_changeCallback = std::move(callback); }
@@ -59,14 +66,17 @@ public:
 
 private:
     const KyTransformComponent* parentTransform() const;
+    // Every write of the world values goes with one of these.
+    void worldChanged() { ++m_worldRevision; }
     void finishSet(bool notify);
     void rebuild();
 
     KyMatrix m_local;
     KyMatrix m_world;
-    // Next to the world translation (the matrix's last row): UI drawing reads
-    // both for every element it draws.
+    // Next to the world translation (the matrix's last row), with the world
+    // revision: UI drawing reads them for every element it draws.
     KyVector3 m_worldScale{1.0f, 1.0f, 1.0f};
+    uint64_t m_worldRevision = 0;
     KyVector3 m_localRotation;
     KyVector3 m_worldRotation;
     KyVector3 m_localScale{1.0f, 1.0f, 1.0f};

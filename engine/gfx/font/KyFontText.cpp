@@ -78,11 +78,6 @@ std::string KyFontText::applyCase(const std::string& text, int32_t caseFlags) {
     return out;
 }
 
-bool KyFontText::isPrepared(const char* text, int32_t caseFlags) {
-    return !(caseFlags & (KyFontDrawParams::kForceUpperCase | KyFontDrawParams::kForceLowerCase)) &&
-           text && !std::strstr(text, "[[");
-}
-
 std::string KyFontText::prepare(const char* text, const std::vector<KyFontMacroHandler*>& handlers,
                                 int32_t caseFlags) {
     return applyCase(expandMacros(text ? text : "", handlers), caseFlags);

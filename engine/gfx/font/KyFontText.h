@@ -3,15 +3,16 @@
 // expansion, forced case, glyph codes with colour codes, the scale factors of
 // a font and its parameters, shrink to fit and line placement.
 #include "KyColor.h"
+#include "KyFontDrawParams.h"
 #include "KyRect.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 class KyFont;
 class KyFontMacroHandler;
-struct KyFontDrawParams;
 
 class KyFontText {
 public:
@@ -45,7 +46,14 @@ public:
     static std::string prepare(const char* text, const std::vector<KyFontMacroHandler*>& handlers, int32_t caseFlags);
     // True when prepare gives the text back as it is: a text without "[["
     // and no forced case.
-    static bool isPrepared(const char* text, int32_t caseFlags);
+    static bool isPrepared(const char* text, int32_t caseFlags) {
+        if ((caseFlags & (KyFontDrawParams::kForceUpperCase | KyFontDrawParams::kForceLowerCase)) || !text)
+            return false;
+        // Most texts have no "[" at all: one scan for it answers them.
+        for (const char* open = std::strchr(text, '['); open; open = std::strchr(open + 1, '['))
+            if (open[1] == '[') return false;
+        return true;
+    }
     static std::string expandMacros(const std::string& text, const std::vector<KyFontMacroHandler*>& handlers);
     static std::string applyCase(const std::string& text, int32_t caseFlags);
     static uint32_t toUpper(uint32_t code);
