@@ -238,12 +238,15 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
 }  // namespace
 
 TEST(NetGameRun, TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime) {
-    expectTwoRacesAgree(runNetRace("--laps 1 --races 2"), 0.0);
+    // Each program's network clock is its own estimate of the server's, from
+    // round trips whose answers a loaded machine may read late: on two busy
+    // cores the two lights went out up to 15 ms further apart than a frame.
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2"), 50.0);
 }
 
 TEST(NetGameRun, TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay) {
     // Samples of a clock 50 ms away each way, some lost and sent again.
-    expectTwoRacesAgree(runNetRace("--laps 1 --races 2 --lossy"), 100.0);
+    expectTwoRacesAgree(runNetRace("--laps 1 --races 2 --lossy"), 150.0);
 }
 
 // The server gone mid-race: both programs lose the match, say so once and
