@@ -200,7 +200,12 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
         // the log's length before and after the copy tells which frames'
         // lines it may show.
         const std::string aliceLog = logs + "/alice.log";
-        inner << "mkdir -p " << logs << "\n"
+        // On a loaded machine the intro can still hold the screen when the
+        // lights go out and the boats part before the race view is up; a
+        // race that never shows Alice's boat to Bob is run again (three
+        // races at most).
+        const std::string seen = "grep -q 'screen: Alice.s boat at' " + logs + "/bob.log 2>/dev/null";
+        inner << "for try in 1 2 3; do rm -rf " << logs << "; mkdir -p " << logs << "\n"
               << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '" << content
               << "' --logs " << logs
               << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
@@ -208,8 +213,10 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
               << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << aliceLog << " 2>/dev/null && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
               << "sleep 2; cp " << dir << "/alice/Xvfb_screen0 " << dir << "/waiting.xwd\n"
-              << "for i in $(seq 15000); do grep -q 'screen: Alice.s boat at' " << logs << "/bob.log && break; "
+              << "for i in $(seq 15000); do " << seen << " && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.02; done\n"
+              << seen << " && break\n"
+              << "kill $n; wait $n; done\n"
               << "s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 " << dir
               << "/race.xwd; echo $s0 $(wc -c < " << logs << "/bob.log) > " << dir << "/race.at\n"
               << "kill $n; wait $n\n";
