@@ -377,14 +377,12 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     char pattern[] = "/tmp/ky_xvfb_netwalk_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    // Each program draws every other pass: the copies show the last frame
-    // drawn, and the race between the rooms, which nothing here looks at,
-    // then keeps up with the real clock on a loaded machine (two windows
-    // drawing every pass fell to about 5 frames a second on two cores, and
-    // the lap took minutes).
+    // Each program draws every pass: the key script counts passes from the
+    // room's line, and with every other pass drawn Alice's vote went
+    // uncounted in two runs on twelve cores.
     const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
-                             "--draw-every=2 --NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" +
-                             web.address + " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
+                             "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
+                             " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)
     // and go up to the lobby. Bob's walk: the title, four entries right to
     // Online, Enter; Enter on the match once the list has been copied.
