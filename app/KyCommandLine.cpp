@@ -27,6 +27,8 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             KyAppDiagnostics::current().touchScreen = true;
         } else if (arg == "--timing") {
             cl.timing = true;
+        } else if (arg == "--paced") {
+            cl.paced = true;
         } else if (arg == "--trace-state") {
             cl.traceState = true;
         } else if (arg == "--trace-world") {
@@ -99,6 +101,13 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             std::fprintf(stderr, "ostrel: unknown or malformed option '%s' (see --help)\n", argv[i]);
             return cl;
         }
+    }
+    // Pacing holds each pass to its fixed step of real time; the clock's
+    // steps are real time already.
+    if (cl.paced && !(cl.fixedStep > 0.0f)) {
+        std::fputs("ostrel: malformed option '--paced': it needs --fixed-step (see --help)\n", stderr);
+        cl.bad = true;
+        return cl;
     }
     // A plain run opens the menus; one that drives a race or a tool by its
     // options starts that instead, unless "Menus" says otherwise.

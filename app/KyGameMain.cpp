@@ -17,6 +17,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -84,6 +86,9 @@ void printUsage() {
         "                      the clock counts frames and random numbers start from a\n"
         "                      fixed seed, so the same options give the same run\n"
         "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
+        "  --paced             with --fixed-step: a pass takes at least its step of real time,\n"
+        "                      so the game runs no faster than the wall clock (for runs\n"
+        "                      watched or copied from the screen at set times)\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
@@ -194,6 +199,9 @@ int runGame(int argc, char** argv) {
     std::string screenShotOption;
     if (options.lookup("ScreenShotFrame", screenShotOption)) screenShotFrame = std::strtol(screenShotOption.c_str(), nullptr, 10);
     bool quit = false;
+    const auto passStep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(cl.fixedStep));
+    auto nextPass = std::chrono::steady_clock::now() + passStep;
     for (long pass = 0;; ++pass) {
         if (cl.frames >= 0 && pass >= cl.frames) break;
         KyLocalSteam::get().runCallbacks();
@@ -214,7 +222,15 @@ int runGame(int argc, char** argv) {
         if (gameQuitRequested() || KyAppRaceRun::isDone()) break;
         if (events.pump()) quit = true;
         events.updateCursor();
-        std::this_thread::yield();
+        if (cl.paced) {
+            // A pass behind the clock starts the next at once; the run
+            // does not hurry to catch up.
+            const auto now = std::chrono::steady_clock::now();
+            if (nextPass > now) std::this_thread::sleep_until(nextPass);
+            nextPass = std::max(nextPass, now) + passStep;
+        } else {
+            std::this_thread::yield();
+        }
         if (quit) break;
     }
 

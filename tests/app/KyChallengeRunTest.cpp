@@ -3,10 +3,10 @@
 // toast comes in while the leaderboard and the ghosts load and goes out
 // once the start lights are done; the player signed out during the race
 // gets the sign-out box, Enter answers it with "OnA", the game exits and
-// the run goes back to the front end. Under Xvfb the same run, the virtual
-// display's screen copied once the toast is in and once the box is up:
-// the toast's panel at the top of the race, the box's panel, heading and
-// button over the race dimmed to alpha 90. KY_CHALLENGE_TOAST_PNG and
+// the run goes back to the front end. Under Xvfb the same run, kept to the
+// wall clock, the virtual display's screen copied once the toast is in and
+// once the box is up: the toast's panel at the top of the race, the box's
+// panel, heading and button over the race dimmed to alpha 90. KY_CHALLENGE_TOAST_PNG and
 // KY_CHALLENGE_SIGNOUT_PNG (paths) also write both screens as PNGs.
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
@@ -114,7 +114,7 @@ TEST(XvfbChallengeRun, TheToastOverTheRaceAndTheSignOutBoxOverItsDimmedPicture) 
     };
     const std::string script =
         "'" + std::string(KY_OSTREL_PATH) + "' " + kChallengeArgs +
-        "--GraphicsLevel=Low --KeyScript=30:SignOut,150:Return --frames 4000 > " + log + " 2>&1 & p=\\$!; " +
+        "--paced --GraphicsLevel=Low --KeyScript=30:SignOut,150:Return --frames 4000 > " + log + " 2>&1 & p=\\$!; " +
         copyAfter("pop-ups: MessageBoxes \\\"SimpleAB\\\" gone", "0", "/dev/null") +
         copyAfter("fade: OnFadeInComplete", "2", dir + "/toast.xwd") +
         copyAfter("pop-ups: MessageBoxes \\\"SimpleA\\\" is up", "2", dir + "/box.xwd") +

@@ -15,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -274,8 +275,18 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
 }
 
+// Forty passes of 1/20 s kept to the wall clock take two seconds at least.
+TEST(RaceRun, APacedRunKeepsToTheWallClock) {
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = runOstrel("--fixed-step=0.05 --paced --frames 40");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_GE(seconds, 1.95) << r.output;
+}
+
 TEST(RaceRun, MalformedRaceOptionsEndTheProgramBeforeItStarts) {
-    for (const char* option : {"--Laps=0", "--Autopilot=Fly", "--fixed-step=0", "--draw-every=x", "--WindowSize=9x9"}) {
+    for (const char* option : {"--Laps=0", "--Autopilot=Fly", "--fixed-step=0", "--draw-every=x", "--WindowSize=9x9",
+                               "--paced"}) {
         const RunResult r = runOstrel(std::string(option) + " --frames 1");
         EXPECT_EQ(r.exitCode, 2) << option << "\n" << r.output;
         EXPECT_NE(r.output.find("malformed option"), std::string::npos) << option << "\n" << r.output;

@@ -45,7 +45,7 @@ void runUntilState(const std::string& args, const std::string& state, int settle
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
     // The labels lie over the scene, so the scene is drawn at the lowest level.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --GraphicsLevel=Low " + args +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low " + args +
                                " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 1500); do grep -q ' " + state + "\\$' " + log +
                                " && grep -q '^fade: OnFadeInComplete' " + log + " && break; sleep 0.1; done; " +

@@ -40,7 +40,7 @@ void runCaption(const std::string& language, CaptionRun& run) {
     // The caption lies over the scene, so the scene is drawn at the cheapest level.
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --GraphicsLevel=Low --RootPath=" +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 600); do grep -q '^caption:' " + log + " && grep -q ' PreGame\\$' " +
                                log + " && grep -q '^fade: OnFadeInComplete' " + log +

@@ -122,7 +122,7 @@ TEST(XvfbControlsShot, TheRowsBoundToBShowTheNewCaption) {
             ":Escape";
     XvfbScreenFile shot;
     std::string output;
-    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --GraphicsLevel=Low --KeyScript=" + keys,
+    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low --KeyScript=" + keys,
                             "UIAction1 keeps its binding", shot, output))
         << output;
     writeShotPng("KY_CONTROLS_SHOT_PNG", shot);
@@ -148,7 +148,7 @@ TEST(XvfbControlsShot, OptimizeStopsAtALevelAndScaleTheStatusLineShows) {
     keys += shotKeys(at, "Down", 4) + ",@" + std::to_string(at + 2) + ":Return";
     XvfbScreenFile shot;
     std::string output;
-    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --KeyScript=" + keys,
+    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --paced --KeyScript=" + keys,
                             "graphics: the performance test ends at", shot, output))
         << output;
     writeShotPng("KY_GRAPHICS_SHOT_PNG", shot);

@@ -59,7 +59,7 @@ bool garageShoot(const std::string& keys, const char* line, XvfbScreenFile& scre
     fs::create_directories(dir + "/fb");
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     const std::string script =
-        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0666667 --GraphicsLevel=Low --KeyScript=" +
+        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low --KeyScript=" +
         keys + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log +
         " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q '" + line + "' " + log +
         " && break; sleep 0.1; done; sleep 4; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";

@@ -53,7 +53,7 @@ bool wheelShotRun(const std::string& script, XvfbScreenFile& screen, std::string
     // shot (of the scene alone) at 420 says the script is done.
     const std::string shell =
         "'" + std::string(KY_OSTREL_PATH) + "' --GameMode=Sandbox --SandboxProject=Projects/Screens/Paint.kyprj " +
-        "--GraphicsLevel=Low --fixed-step=0.0333333 --draw-every=2 --KeyScript=" + script + ",@420:Shot --RootPath=" +
+        "--GraphicsLevel=Low --fixed-step=0.0333333 --paced --draw-every=2 --KeyScript=" + script + ",@420:Shot --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 1800); do find " + dir +
         " -name '*.tga' | grep -q . && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy +
         "; kill \\$p; wait \\$p";

@@ -1,11 +1,13 @@
 // The race's HUDs as the running program draws them, in a window on the
-// virtual display: the sample race at a fixed step, its screen copied a
-// second into each of its first three states. Over the intro cinematic the
-// track's name stands in the band along the bottom; on the grid "Get ready"
-// stands under the lights and the lap and place in the top right corner;
-// in the race the lap and place stay there and the race time stands in the
-// top left corner. A HUD text is found as the font's white fill beside its
-// dark outline, which the scene behind it (water, sky, boats) does not draw.
+// virtual display: the sample race at a fixed step kept to the wall clock
+// (--paced: a fast machine would run through a state before its copy), its
+// screen copied a second into each of its first three states. Over the
+// intro cinematic the track's name stands in the band along the bottom; on
+// the grid "Get ready" stands under the lights and the lap and place in the
+// top right corner; in the race the lap and place stay there and the race
+// time stands in the top left corner. A HUD text is found as the font's
+// white fill beside its dark outline, which the scene behind it (water,
+// sky, boats) does not draw.
 // KY_RACE_HUD_PNG=<prefix> also writes the three screens as PNGs.
 // Skipped without xvfb-run.
 #include "KyProgramRun.h"
@@ -79,7 +81,7 @@ TEST(XvfbRaceHudShot, TheIntroPreGameAndGameHudsDrawTheirTextsWhereTheyStand) {
                   "/fb/Xvfb_screen0 " + dir + "/" + state.name + ".xwd; ";
     }
     const std::string script = "'" + std::string(KY_OSTREL_PATH) +
-                               "' --fixed-step=0.0333333 --GraphicsLevel=Low --Autopilot=AI --Laps=1 --RootPath=" +
+                               "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low --Autopilot=AI --Laps=1 --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " + copies +
                                "kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +

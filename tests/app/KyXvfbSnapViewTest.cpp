@@ -35,7 +35,7 @@ TEST(XvfbSnapView, ANarrowWindowShowsTheSnapViewScreen) {
     fs::create_directories(dir + "/fb");
     constexpr int kCopies = 8;
     const std::string log = dir + "/log", copy = dir + "/screen";
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --WindowSize=400x720 " +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --paced --WindowSize=400x720 " +
                                "--RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 600); do grep -q 'snap view shown' " + log +
                                " && break; sleep 0.1; done; " + "for i in \\$(seq " + std::to_string(kCopies) +
