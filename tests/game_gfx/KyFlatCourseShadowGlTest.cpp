@@ -17,6 +17,7 @@
 #include "KyLightManager.h"
 #include "KyMaterialAsset.h"
 #include "KyOnProjectInitializedEntity.h"
+#include "KyRand.h"
 #include "KyScriptGroupEntity.h"
 #include "KyShadowRenderer.h"
 #include "KyStaticModelAsset.h"
@@ -93,6 +94,10 @@ protected:
         viewports.create();
         drawManager.create();
         lights.create();
+        // The occlusion's noise texture comes from the program-wide
+        // generator when the composer makes it: a fixed seed gives every
+        // run the same pattern.
+        KyRand::global().reseed(42);
         composer.create();
         ASSERT_TRUE(composer->init());
         ASSERT_NE(composer->getShadowRenderer(), nullptr);
@@ -249,8 +254,7 @@ TEST_F(KyFlatCourseShadowGlTest, TheCanopyShadowsTheDeckAndOcclusionDarkensTheCr
     ASSERT_TRUE(composer->getHbao()->isEnabled());
     writePng();
     const int footWith = brightnessAt(foot), openWith = brightnessAt(open);
-    // The occlusion's noise pattern is drawn from the clock, so the open
-    // deck varies a little from run to run; the crate's foot far more.
+    // The occlusion darkens the crate's foot far more than the open deck.
     EXPECT_LT(footWith + 60, footWithout) << "occlusion at the crate's foot: " << footWith << " against " << footWithout;
     EXPECT_LT(footWith + 40, openWith) << "the foot darker than the open deck: " << footWith << " against " << openWith;
     EXPECT_NEAR(openWith, openWithout, 45) << "the open deck keeps most of its light";
