@@ -360,7 +360,8 @@ TEST_F(GlGfxTest, TheFrameIsDrawnIntoTheWindowUprightAndAsTheOffscreenPathDrawsI
         gfx->setCullMode(KyGfxCullMode::Back);
         const GlGfxVertex ccw[3] = {v(-0.9f, -0.2f, kGlGfxWhite), v(-0.9f, -0.9f, kGlGfxWhite),
                                     v(-0.1f, -0.9f, kGlGfxWhite)};
-        const GlGfxVertex cw[3] = {v(0.1f, -0.2f, kGlGfxGreen), v(0.9f, -0.9f, kGlGfxGreen), v(0.1f, -0.9f, kGlGfxGreen)};
+        const GlGfxVertex cw[3] = {v(0.1f, -0.2f, kGlGfxGreen), v(0.9f, -0.9f, kGlGfxGreen),
+                                   v(0.1f, -0.9f, kGlGfxGreen)};
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, ccw);
         gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, cw);
         gfx->endScene();
