@@ -10,6 +10,7 @@
 #include "KyGlIndexBuffer.h"
 #include "KyGlPipelineState.h"
 #include "KyGlRenderTarget.h"
+#include "KyGlShaderProgram.h"
 #include "KyGlShadowRenderTarget.h"
 #include "KyGlSharedObjects.h"
 #include "KyGlTexture.h"
@@ -92,10 +93,10 @@ void KyGlGfx::setWindowAttributes() {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // The device renders into its own framebuffer with depth and stencil;
-    // the window's surface only receives the finished frame.
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // The offscreen back buffer's depth and stencil, so that the window's
+    // framebuffer can take its place.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 void KyGlGfx::reportFatal(const char* reason) const {
@@ -163,9 +164,9 @@ bool KyGlGfx::init(void* sdlWindow, uint64_t) {
     m_renderer = renderer ? renderer : "";
 
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    // Counter-clockwise on the screen is the front face. The upper-left origin
+    // Counter-clockwise on the screen is the front face. The clip origin
     // flips window y and the facing rule with it, so GL's counter-clockwise
-    // is the screen's counter-clockwise.
+    // is the screen's counter-clockwise with either origin.
     glFrontFace(GL_CCW);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -173,11 +174,21 @@ bool KyGlGfx::init(void* sdlWindow, uint64_t) {
     glCreateVertexArrays(1, &m_defaultVertexArray);
     m_vertexArray = m_defaultVertexArray;
     glBindVertexArray(m_vertexArray);
+    glCreateBuffers(2, m_originBuffers);
+    const float topDown[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+    glNamedBufferData(m_originBuffers[0], sizeof topDown, topDown, GL_STATIC_DRAW);
+    glNamedBufferData(m_originBuffers[1], sizeof topDown, topDown, GL_DYNAMIC_DRAW);
+    m_originWindowHeight = 0;
+    m_boundWindowHeight = 0;
+    glBindBufferBase(GL_UNIFORM_BUFFER, KyGlShaderProgram::kTargetOriginBinding, m_originBuffers[0]);
 
     if (!m_ownsWindow) {
+        const char* offscreen = getenv(kOffscreenBackBufferVariable);
+        if (offscreen && *offscreen && strcmp(offscreen, "0") != 0) m_offscreenChosen = true;
+        m_windowFits = windowHasBackBufferFormats();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(m_window, &width, &height);
-        if (!createBackBuffer(width, height)) {
+        if (!chooseBackBuffer(width, height)) {
             reportFatal("the back buffer could not be created");
             release();
             return false;
@@ -204,9 +215,59 @@ bool KyGlGfx::createDynamicBuffers() {
     return m_dynamicVertexBuffer != 0 && m_dynamicIndexBuffer != 0;
 }
 
+bool KyGlGfx::windowHasBackBufferFormats() const {
+    // Framebuffer 0 is bound after the context was made current.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    const GLenum color = drawBuffer == GL_FRONT || drawBuffer == GL_FRONT_LEFT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+    GLint red = 0, green = 0, blue = 0, depth = 0, samples = -1;
+    glGetNamedFramebufferAttachmentParameteriv(0, color, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    glGetNamedFramebufferAttachmentParameteriv(0, color, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+    glGetNamedFramebufferAttachmentParameteriv(0, color, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
+    glGetNamedFramebufferAttachmentParameteriv(0, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depth);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const bool queried = glGetError() == GL_NO_ERROR;
+    if (queried && red == 8 && green == 8 && blue == 8 && depth == 24 && samples == 0) return true;
+    kyLog("Gfx: the window's framebuffer (colour %d/%d/%d, depth %d, %d samples) is not the back buffer's: "
+          "frames are drawn offscreen and copied\n",
+          red, green, blue, depth, samples);
+    return false;
+}
+
+bool KyGlGfx::chooseBackBuffer(int width, int height) {
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
+    if (m_windowFits && !m_offscreenChosen && width > 0 && height > 0 && width == windowWidth &&
+        height == windowHeight) {
+        releaseBackBuffer();
+        m_windowDrawn = true;
+        m_windowHeight = height;
+        if (m_originWindowHeight != height) {
+            const float bottomUp[4] = {float(height), -1.0f, 0.0f, 0.0f};
+            glNamedBufferSubData(m_originBuffers[1], 0, sizeof bottomUp, bottomUp);
+            m_originWindowHeight = height;
+        }
+        return true;
+    }
+    m_windowDrawn = false;
+    m_windowHeight = 0;
+    if (m_backFramebuffer && width == m_backWidth && height == m_backHeight) return true;
+    return createBackBuffer(width, height);
+}
+
+bool KyGlGfx::beginScene(KyGfxDisplay* display) {
+    if (!display && m_context && !m_ownsWindow && !chooseBackBuffer(getMainWidth(), getMainHeight()))
+        kyLog("Gfx: the back buffer could not be created\n");
+    return KyGfxDevice::beginScene(display);
+}
+
 bool KyGlGfx::createBackBuffer(int width, int height) {
     releaseBackBuffer();
     if (width <= 0 || height <= 0) return false;
+    m_backWidth = width;
+    m_backHeight = height;
     glCreateRenderbuffers(1, &m_backColor);
     glNamedRenderbufferStorage(m_backColor, GL_RGBA8, width, height);
     glCreateRenderbuffers(1, &m_backDepth);
@@ -222,6 +283,7 @@ void KyGlGfx::releaseBackBuffer() {
     if (m_backColor) glDeleteRenderbuffers(1, &m_backColor);
     if (m_backDepth) glDeleteRenderbuffers(1, &m_backDepth);
     m_backFramebuffer = m_backColor = m_backDepth = 0;
+    m_backWidth = m_backHeight = 0;
 }
 
 void KyGlGfx::release() {
@@ -233,6 +295,10 @@ void KyGlGfx::release() {
     if (m_dynamicIndexBuffer) glDeleteBuffers(1, &m_dynamicIndexBuffer);
     if (m_defaultVertexArray) glDeleteVertexArrays(1, &m_defaultVertexArray);
     m_dynamicVertexBuffer = m_dynamicIndexBuffer = m_defaultVertexArray = 0;
+    if (m_originBuffers[0]) glDeleteBuffers(2, m_originBuffers);
+    m_originBuffers[0] = m_originBuffers[1] = 0;
+    m_windowDrawn = m_windowFits = false;
+    m_windowHeight = m_boundWindowHeight = m_originWindowHeight = 0;
     m_blendStates.clear();
     m_appliedBlend = -1;
     for (bool& created : m_rasterizerCreated) created = false;
@@ -274,7 +340,7 @@ bool KyGlGfx::setFullscreenState(bool fullscreen) {
 
 bool KyGlGfx::deviceResizeMain(int width, int height) {
     if (!m_context || m_ownsWindow) return false;
-    if (!createBackBuffer(width, height)) {
+    if (!chooseBackBuffer(width, height)) {
         kyLog("Gfx: the back buffer could not be resized\n");
         return false;
     }
@@ -283,7 +349,7 @@ bool KyGlGfx::deviceResizeMain(int width, int height) {
 }
 
 void KyGlGfx::devicePresent() {
-    if (!m_context || m_ownsWindow || !m_backFramebuffer) return;
+    if (!m_context || m_ownsWindow || (!m_windowDrawn && !m_backFramebuffer)) return;
     int interval = getFlipInterval();
     if (interval != m_appliedSwapInterval) {
         // Drivers without swap control (a virtual display, some software
@@ -292,24 +358,39 @@ void KyGlGfx::devicePresent() {
             kyLog("Gfx: the display paces frames itself (flip interval %d left to it)\n", interval);
         m_appliedSwapInterval = interval;
     }
-    int width = getMainWidth(), height = getMainHeight();
-    int windowWidth = 0, windowHeight = 0;
-    SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
-    // The back buffer's rows run top to bottom; the window's bottom to top.
-    if (m_scissorEnabled) glDisable(GL_SCISSOR_TEST);
-    glBlitNamedFramebuffer(m_backFramebuffer, 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
-                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (m_scissorEnabled) glEnable(GL_SCISSOR_TEST);
+    if (!m_windowDrawn) {
+        int width = getMainWidth(), height = getMainHeight();
+        int windowWidth = 0, windowHeight = 0;
+        SDL_GL_GetDrawableSize(m_window, &windowWidth, &windowHeight);
+        // The back buffer's rows run top to bottom; the window's bottom to top.
+        if (m_scissorEnabled) glDisable(GL_SCISSOR_TEST);
+        glBlitNamedFramebuffer(m_backFramebuffer, 0, 0, 0, width, height, 0, windowHeight, windowWidth, 0,
+                               GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (m_scissorEnabled) glEnable(GL_SCISSOR_TEST);
+    }
     SDL_GL_SwapWindow(m_window);
 }
 
 bool KyGlGfx::readBackBuffer(uint8_t* pixels, size_t size) {
     int width = getMainWidth(), height = getMainHeight();
-    if (!m_backFramebuffer || !pixels || size < size_t(width) * size_t(height) * 4) return false;
+    if ((!m_windowDrawn && !m_backFramebuffer) || !pixels || size < size_t(width) * size_t(height) * 4)
+        return false;
     glFinish();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_windowDrawn ? 0 : m_backFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (m_windowDrawn) {
+        // The window's rows come bottom first.
+        const size_t rowBytes = size_t(width) * 4;
+        std::vector<uint8_t> row(rowBytes);
+        for (int y = 0; y < height / 2; ++y) {
+            uint8_t* top = pixels + size_t(y) * rowBytes;
+            uint8_t* bottom = pixels + size_t(height - 1 - y) * rowBytes;
+            memcpy(row.data(), top, rowBytes);
+            memcpy(top, bottom, rowBytes);
+            memcpy(bottom, row.data(), rowBytes);
+        }
+    }
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -416,7 +497,7 @@ void KyGlGfx::copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* sour
 bool KyGlGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) {
     auto* gl = dynamic_cast<KyGlRenderTarget*>(target);
     if (!gl || !gl->isComplete()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    bindDrawTarget(gl->getGlFramebuffer(), 0);
     *width = gl->getWidth();
     *height = gl->getHeight();
     return true;
@@ -425,7 +506,7 @@ bool KyGlGfx::deviceBindRenderTarget(KyRenderTarget* target, int* width, int* he
 bool KyGlGfx::deviceBindDepthRenderTarget(KyDepthRenderTarget* target, int* width, int* height) {
     auto* gl = dynamic_cast<KyGlDepthRenderTarget*>(target);
     if (!gl || !gl->isComplete()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    bindDrawTarget(gl->getGlFramebuffer(), 0);
     *width = gl->getWidth();
     *height = gl->getHeight();
     return true;
@@ -435,7 +516,7 @@ bool KyGlGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int lay
     auto* gl = dynamic_cast<KyGlShadowRenderTarget*>(target);
     unsigned framebuffer = gl ? gl->getGlFramebuffer(layer) : 0;
     if (!framebuffer) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    bindDrawTarget(framebuffer, 0);
     *width = gl->getWidth();
     *height = gl->getHeight();
     return true;
@@ -444,7 +525,7 @@ bool KyGlGfx::deviceBindShadowRenderTarget(KyShadowRenderTarget* target, int lay
 bool KyGlGfx::deviceBindFxRenderTarget(KyFxRenderTarget* target, int* width, int* height) {
     auto* gl = dynamic_cast<KyGlFxRenderTarget*>(target);
     if (!gl || !gl->isComplete()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, gl->getGlFramebuffer());
+    bindDrawTarget(gl->getGlFramebuffer(), 0);
     *width = gl->getWidth();
     *height = gl->getHeight();
     return true;
@@ -456,7 +537,7 @@ bool KyGlGfx::deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDept
     auto* glDepth = dynamic_cast<KyGlDepthRenderTarget*>(depth);
     if (!gl || !gl->isComplete()) return false;
     const unsigned framebuffer = glDepth && glDepth->isComplete() ? gl->getGlFramebufferWithDepth(glDepth->getGlDepthTexture()) : 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer ? framebuffer : gl->getGlFramebuffer());
+    bindDrawTarget(framebuffer ? framebuffer : gl->getGlFramebuffer(), 0);
     *width = gl->getWidth();
     *height = gl->getHeight();
     return true;
@@ -464,7 +545,30 @@ bool KyGlGfx::deviceBindFxRenderTargetWithDepth(KyFxRenderTarget* target, KyDept
 
 // --- state ----------------------------------------------------------------------
 
-void KyGlGfx::deviceBindBackBuffer() { glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer); }
+void KyGlGfx::deviceBindBackBuffer() {
+    if (m_windowDrawn) bindDrawTarget(0, m_windowHeight);
+    else bindDrawTarget(m_backFramebuffer, 0);
+}
+
+void KyGlGfx::bindDrawTarget(unsigned framebuffer, int windowHeight) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (windowHeight == m_boundWindowHeight) return;
+    const bool window = windowHeight != 0;
+    if (window != (m_boundWindowHeight != 0)) {
+        // Clip-space top stays at the target's top row: row 0 of a render
+        // target, the last row of the window's framebuffer.
+        glClipControl(window ? GL_LOWER_LEFT : GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+        glBindBufferBase(GL_UNIFORM_BUFFER, KyGlShaderProgram::kTargetOriginBinding, m_originBuffers[window ? 1 : 0]);
+    }
+    m_boundWindowHeight = windowHeight;
+    // The top-left rectangles in force, given the new orientation.
+    float viewport[4];
+    getViewportPixels(viewport);
+    deviceSetViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    int scissor[4];
+    getScissorPixels(scissor);
+    deviceSetScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+}
 
 void KyGlGfx::deviceClear(bool color, const float rgba[4], bool depth, float depthValue) {
     // Clears ignore the scissor and the write masks, as render-target clears do.
@@ -486,12 +590,15 @@ void KyGlGfx::deviceClear(bool color, const float rgba[4], bool depth, float dep
 
 void KyGlGfx::deviceSetViewport(float x, float y, float width, float height) {
     if (!m_context) return;
+    // Top-left in; the window's framebuffer counts rows from the bottom.
+    if (m_boundWindowHeight) y = float(m_boundWindowHeight) - y - height;
     glViewportIndexedf(0, x, y, width, height);
     glDepthRangef(0.0f, 1.0f);
 }
 
 void KyGlGfx::deviceSetScissor(int left, int top, int right, int bottom) {
-    glScissor(left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0);
+    const int width = right > left ? right - left : 0, height = bottom > top ? bottom - top : 0;
+    glScissor(left, m_boundWindowHeight ? m_boundWindowHeight - top - height : top, width, height);
 }
 
 void KyGlGfx::deviceApplyRasterizer(int index) {

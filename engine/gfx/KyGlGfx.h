@@ -1,10 +1,25 @@
 #pragma once
 // The graphics device on OpenGL 4.5 core through SDL2 and libepoxy, keeping
-// the conventions the rest of the engine was written for: glClipControl gives
-// a top-left origin and depth 0..1, matrices are uploaded as stored (rows of
-// row-vector matrices), and the main back buffer is an offscreen framebuffer
-// whose memory rows run top to bottom, so viewports, scissors and read-backs
-// need no flipping. present() blits it, flipped, to the window and swaps.
+// the conventions the rest of the engine was written for: depth 0..1, matrices
+// uploaded as stored (rows of row-vector matrices), and every target seen from
+// its top-left corner. Render targets run top to bottom in memory and are
+// drawn with glClipControl's upper-left origin, so their viewports, scissors
+// and pixel positions need no flipping.
+//
+// The main back buffer is the window's own framebuffer 0 wherever that has
+// the offscreen back buffer's formats (RGB 8 bits each, 24-bit depth, one
+// sample) and the main size is the window's drawable size: the frame is drawn
+// straight into it and present() only swaps. Framebuffer 0 runs bottom to
+// top, so while it is bound the device gives GL the lower-left origin (the
+// same picture: facing follows clip space, not window rows), turns viewports
+// and scissors from top-left into bottom-left rectangles, and sets the
+// target-origin block shaders read pixel rows from (KyGlShaderProgram.h).
+// Otherwise (another window format, a main size the window does not have yet,
+// setOffscreenBackBuffer, the variable KY_GFX_OFFSCREEN_BACK_BUFFER set to
+// anything but "0") the back buffer is an offscreen top-to-bottom
+// framebuffer that present() blits, flipped, to the window before the swap.
+// The choice is made at init, at every resize and at every beginScene on the
+// back buffer.
 //
 // Threads: the context is current on at most one thread, the owner; the
 // render-command queue moves it with releaseThreadOwnership on the giving
@@ -29,6 +44,7 @@ class KyGlGfx : public KyGfxDevice {
 public:
     static constexpr const char* kComponentName = "KyGlGfx";
     static constexpr const char* kFeatureLevelVariable = "KY_GFX_FEATURE_LEVEL";
+    static constexpr const char* kOffscreenBackBufferVariable = "KY_GFX_OFFSCREEN_BACK_BUFFER";
     static constexpr const char* kFatalCaption = "Fatal Error";
     static constexpr const char* kFatalText = "This game requires Direct3D 10 or greater.";
 
@@ -37,9 +53,10 @@ public:
     const char* getComponentName() const override { return kComponentName; }
 
     // Sets the SDL attributes this device asks for (4.5 core, double buffered,
-    // 8-bit colour, no depth: the device keeps its own depth buffer). Call
-    // before creating the window, whose pixel format some video drivers fix
-    // at creation; init sets the context attributes itself.
+    // 8-bit colour, 24-bit depth and 8-bit stencil: the offscreen back
+    // buffer's formats, so that the frame can be drawn into the window
+    // itself). Call before creating the window, whose pixel format some video
+    // drivers fix at creation; init sets the context attributes itself.
     static void setWindowAttributes();
 
     KyGlGfx();
@@ -63,8 +80,16 @@ public:
     SDL_Window* getWindow() const { return m_window; }
 
     // The main back buffer as RGBA8, top row first: width × height × 4 bytes.
-    // False when `size` is too small or there is no back buffer.
+    // False when `size` is too small or there is no back buffer. From the
+    // window (alpha 255 where it has no alpha channel), what its back buffer
+    // holds: after present() the frame just shown where the swap keeps it
+    // (the offscreen video driver's surfaces do, being single buffered).
     bool readBackBuffer(uint8_t* pixels, size_t size);
+    // Whether the back buffer is the window's framebuffer 0 (see above).
+    bool isDrawingIntoWindow() const { return m_windowDrawn; }
+    // True keeps the back buffer offscreen, presented by the flipped copy;
+    // from the next beginScene or resize.
+    void setOffscreenBackBuffer(bool offscreen) { m_offscreenChosen = offscreen; }
     const char* getRenderer() const { return m_renderer.c_str(); }
 
     // Index of the cached blend state equal in blend on, source, destination
@@ -96,6 +121,8 @@ public:
     void setShadowTexture(int slot, KyShadowRenderTarget* target) override;
     void copyRenderTarget(KyRenderTarget* destination, KyRenderTarget* source, bool copyColor,
                           bool copyDepth) override;
+    // Chooses the back buffer for the frame (see above) before binding it.
+    bool beginScene(KyGfxDisplay* display) override;
 
 protected:
     bool deviceBindRenderTarget(KyRenderTarget* target, int* width, int* height) override;
@@ -127,8 +154,18 @@ private:
     };
 
     bool createContext(SDL_Window* window);
+    // Whether framebuffer 0 has the offscreen back buffer's formats.
+    bool windowHasBackBufferFormats() const;
+    // The window for a width × height back buffer where it fits, else the
+    // offscreen framebuffer at that size; false when that cannot be made.
+    bool chooseBackBuffer(int width, int height);
     bool createBackBuffer(int width, int height);
     void releaseBackBuffer();
+    // Binds a framebuffer for drawing: `windowHeight` 0 for a top-to-bottom
+    // target, framebuffer 0's height for the window. A change of orientation
+    // moves the clip origin, the target-origin block, the viewport and the
+    // scissor with it.
+    void bindDrawTarget(unsigned framebuffer, int windowHeight);
     bool createDynamicBuffers();
     void applyBlendState(int index);
     void flushVertexBindings();
@@ -142,7 +179,16 @@ private:
     std::string m_renderer;
     int m_appliedSwapInterval = -1;
 
-    unsigned m_backFramebuffer = 0, m_backColor = 0, m_backDepth = 0;
+    unsigned m_backFramebuffer = 0, m_backColor = 0, m_backDepth = 0;  // the offscreen back buffer
+    int m_backWidth = 0, m_backHeight = 0;
+    bool m_windowFits = false;       // framebuffer 0 has the back buffer's formats
+    bool m_offscreenChosen = false;  // setOffscreenBackBuffer or the variable
+    bool m_windowDrawn = false;      // the back buffer is framebuffer 0
+    int m_windowHeight = 0;          // framebuffer 0's height while m_windowDrawn
+    int m_boundWindowHeight = 0;     // the bound draw target's, 0 for a top-to-bottom one
+    // Target-origin blocks: [0] top to bottom, [1] the window at m_windowHeight.
+    unsigned m_originBuffers[2] = {0, 0};
+    int m_originWindowHeight = 0;
     unsigned m_defaultVertexArray = 0;
     unsigned m_dynamicVertexBuffer = 0, m_dynamicIndexBuffer = 0;
 

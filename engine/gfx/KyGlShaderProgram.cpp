@@ -11,6 +11,8 @@
 
 static_assert(KyGlShaderProgram::kPixelBufferBinding == KyShaderProgramData::kMaxBuffers,
               "the pixel stage's bindings follow every vertex-stage binding");
+static_assert(KyGlShaderProgram::kTargetOriginBinding == 2 * KyShaderProgramData::kMaxBuffers,
+              "the device's target-origin block follows every pixel-stage binding");
 
 int KyGlShaderProgram::attributeLocation(KyGfxVertexUsage usage, int usageIndex) {
     if (usageIndex < 0) return -1;

@@ -20,8 +20,15 @@
 // - Matrices arrive as stored (rows of row-vector matrices) into column-major
 //   mat4s, so `M * v` in GLSL computes the engine's v × M.
 // - Sampler slot s is texture unit s: layout(binding = s) uniform sampler2D.
-// - Clip space is as the device sets it: upper-left origin, depth 0..1, with
-//   y up in clip space (the engine's projections).
+// - Clip space is as the device sets it: depth 0..1, y up in clip space (the
+//   engine's projections), clip-space top at the target's top row.
+// - gl_FragCoord.y counts rows from the top in a render target but from the
+//   bottom in the window's framebuffer, which the device may draw the back
+//   buffer into. A stage that needs the row from the top declares the
+//   device's block
+//     layout(std140, binding = 28) uniform KyTargetOrigin { vec4 gTargetOrigin; };
+//   (kTargetOriginBinding) and takes gTargetOrigin.x + gTargetOrigin.y *
+//   gl_FragCoord.y: (0, 1) for a render target, (height, -1) for the window.
 #include "KyShaderProgram.h"
 
 #include "KyVertexDeclarationParams.h"
@@ -32,6 +39,7 @@ class KyGlShaderProgram : public KyShaderProgram {
 public:
     static constexpr unsigned kVertexBufferBinding = 0;
     static constexpr unsigned kPixelBufferBinding = 14;
+    static constexpr unsigned kTargetOriginBinding = 28;
     static constexpr int kAttributeCount = 16;
 
     // The attribute location of (usage, usage index), -1 for an index the

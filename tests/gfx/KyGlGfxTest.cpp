@@ -13,6 +13,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -307,6 +308,118 @@ TEST_F(GlGfxTest, ContextMovesToAnotherThreadAndBack) {
     EXPECT_TRUE(ownedThere);
     EXPECT_TRUE(gfx->isOwnedByCallingThread());
     EXPECT_EQ(pixel(160, 90), kGlGfxGreen);
+}
+
+// Writes the pixel's row from the top (green) and its column (blue, below
+// 256) as the device's target-origin block gives them on either kind of target.
+const char* const kGlGfxRowPixelSource = R"(#version 450 core
+layout(std140, binding = 28) uniform KyTargetOrigin { vec4 gTargetOrigin; };
+in vec4 vColor;
+out vec4 oColor;
+void main() {
+    float row = gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y;
+    oColor = vec4(vColor.r, (row - 0.5) / 255.0, (gl_FragCoord.x - 0.5) / 255.0, 1.0);
+}
+)";
+
+TEST_F(GlGfxTest, TheFrameIsDrawnIntoTheWindowUprightAndAsTheOffscreenPathDrawsIt) {
+    ASSERT_TRUE(gfx->isDrawingIntoWindow()) << "the window was made with the back buffer's formats";
+    KyTestProgram rows;
+    rows.vertexSource = kColorVertexSource;
+    rows.pixelSource = kGlGfxRowPixelSource;
+    rows.vertexHash = 0x1101;  // stages are shared by hash
+    rows.pixelHash = 0x2101;
+    KyShaderProgram* rowProgram = loadProgram(*gfx, rows.bake());
+    ASSERT_NE(rowProgram, nullptr);
+    held.push_back(rowProgram);
+    KyVertexDeclarationParams layout;
+    layout.addElement(0, KyGfxVertexElementType::Float3, KyGfxVertexUsage::Position, 0);
+    layout.addElement(0, KyGfxVertexElementType::UByte4N, KyGfxVertexUsage::Color, 0);
+    KyVertexDeclaration* rowDeclaration = gfx->createVertexDeclaration(layout, rowProgram);
+    held.push_back(rowDeclaration);
+    KyPipelineState* rowPipeline = gfx->createPipelineState(rowProgram, rowDeclaration, KyPipelineStateParams{});
+    held.push_back(rowPipeline);
+
+    // One frame of every rectangle given from the top-left: a viewport
+    // (x 80..240, y 20..65) filled by the row shader, a scissor (x 250..290,
+    // y 10..40) cutting a red quad, and culling by winding at the bottom.
+    auto drawFrame = [&] {
+        startFrame(kBlue);
+        frame.clear();
+        GLint bound = -1;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+        gfx->setPipelineState(rowPipeline);
+        gfx->setViewport(KyRect{0.25f, 1.0f / 9, 0.5f, 0.25f});
+        drawQuad(-1.0f, -1.0f, 1.0f, 1.0f, kGlGfxRed);
+        gfx->setViewport(KyRect{0.0f, 0.0f, 1.0f, 1.0f});
+        gfx->setPipelineState(pipeline);
+        const KyRect cut{250.0f / 320, 10.0f / 180, 40.0f / 320, 30.0f / 180};
+        gfx->setScissorRect(&cut);
+        drawQuad(0.5f, 0.0f, 1.0f, 1.0f, kGlGfxRed);
+        gfx->setScissorRect(nullptr);
+        gfx->setCullMode(KyGfxCullMode::Back);
+        const GlGfxVertex ccw[3] = {v(-0.9f, -0.2f, kGlGfxWhite), v(-0.9f, -0.9f, kGlGfxWhite),
+                                    v(-0.1f, -0.9f, kGlGfxWhite)};
+        const GlGfxVertex cw[3] = {v(0.1f, -0.2f, kGlGfxGreen), v(0.9f, -0.9f, kGlGfxGreen),
+                                   v(0.1f, -0.9f, kGlGfxGreen)};
+        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, ccw);
+        gfx->drawPrimitiveUP(KyGfxPrimitiveType::TriangleList, 1, cw);
+        gfx->endScene();
+        return bound;
+    };
+
+    EXPECT_EQ(drawFrame(), 0) << "the back buffer is the window's framebuffer";
+    ASSERT_TRUE(gfx->isDrawingIntoWindow());
+    for (int y : {20, 21, 40, 64}) {
+        EXPECT_EQ(pixel(80, y), (Rgb{255, uint8_t(y), 80})) << y;
+        EXPECT_EQ(pixel(200, y), (Rgb{255, uint8_t(y), 200})) << y;
+    }
+    EXPECT_EQ(pixel(79, 40), kBlue);
+    EXPECT_EQ(pixel(240, 40), kBlue);
+    EXPECT_EQ(pixel(120, 19), kBlue);
+    EXPECT_EQ(pixel(120, 65), kBlue);
+    EXPECT_EQ(pixel(250, 10), kGlGfxRed);
+    EXPECT_EQ(pixel(289, 39), kGlGfxRed);
+    EXPECT_EQ(pixel(249, 20), kBlue);
+    EXPECT_EQ(pixel(270, 9), kBlue);
+    EXPECT_EQ(pixel(270, 40), kBlue);
+    EXPECT_EQ(pixel(30, 150), kGlGfxWhite) << "counter-clockwise on the screen: the front";
+    EXPECT_EQ(pixel(190, 150), kBlue) << "clockwise: culled";
+
+    // Framebuffer 0 itself holds the picture, bottom row first, before any present.
+    std::vector<uint8_t> window(frame.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kGlGfxWidth, kGlGfxHeight, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    const size_t rowBytes = size_t(kGlGfxWidth) * 4;
+    for (int y = 0; y < kGlGfxHeight; ++y) {
+        for (size_t i = 0; i < rowBytes; i += 4) {
+            const uint8_t* upright = &frame[size_t(y) * rowBytes + i];
+            const uint8_t* raw = &window[size_t(kGlGfxHeight - 1 - y) * rowBytes + i];
+            ASSERT_TRUE(std::equal(upright, upright + 3, raw)) << "row " << y << ", column " << i / 4;
+        }
+    }
+    gfx->present();
+    const std::vector<uint8_t> direct = frame;
+
+    // The offscreen back buffer and its flipped copy give the same picture.
+    gfx->setOffscreenBackBuffer(true);
+    EXPECT_NE(drawFrame(), 0);
+    EXPECT_FALSE(gfx->isDrawingIntoWindow());
+    pixel(0, 0);
+    EXPECT_TRUE(frame == direct) << "the two paths draw different pictures";
+    gfx->present();
+
+    // A main size the window does not have is drawn offscreen too.
+    gfx->setOffscreenBackBuffer(false);
+    gfx->resize(nullptr, 160, 90);
+    EXPECT_FALSE(gfx->isDrawingIntoWindow());
+    gfx->resize(nullptr, kGlGfxWidth, kGlGfxHeight);
+    EXPECT_TRUE(gfx->isDrawingIntoWindow());
+    EXPECT_EQ(drawFrame(), 0);
+    pixel(0, 0);
+    EXPECT_TRUE(frame == direct);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(GlGfxTest, BlendCacheGrowsOncePerDistinctParameterSet) {

@@ -5,6 +5,12 @@
 // gMaskTexture over the window, further faded between the distances
 // gDistMinMax from its centre (in window fractions); screen-space scan
 // lines from LinesTexture (gLinesHeight pixels a repeat) shade it faintly.
+// The device's target origin (framebuffer 0 counts rows from the bottom):
+// the pixel position from the target's top-left corner on any target.
+layout(std140, binding = 28) uniform KyTargetOrigin {
+    vec4 gTargetOrigin;
+};
+vec2 screenPixel() { return vec2(gl_FragCoord.x, gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y); }
 layout(std140, binding = 14) uniform MiniMapPixelConstants0 {
     vec4 gWaterColor;
     vec2 gDistMinMax;
@@ -27,7 +33,7 @@ void main() {
                      : (d <= gDistMinMax.x ? 1.0 : 0.0);
     color.a *= texture(gMaskTexture, vWindow).a * edge;
     if (gLinesHeight > 0.0) {
-        float line = texture(LinesTexture, vec2(0.5, gl_FragCoord.y / gLinesHeight)).r;
+        float line = texture(LinesTexture, vec2(0.5, screenPixel().y / gLinesHeight)).r;
         color.rgb *= 0.8 + 0.2 * line;
     }
     outColor = color;

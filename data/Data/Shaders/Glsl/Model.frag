@@ -25,6 +25,12 @@
 #if defined(Environment) && !defined(LowDetail)
 #define ENVIRONMENT
 #endif
+// The device's target origin (framebuffer 0 counts rows from the bottom):
+// the pixel position from the target's top-left corner on any target.
+layout(std140, binding = 28) uniform KyTargetOrigin {
+    vec4 gTargetOrigin;
+};
+vec2 screenPixel() { return vec2(gl_FragCoord.x, gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y); }
 layout(std140, binding = 14) uniform ModelPixelConstants0 {
     vec4 gTint;
     vec4 gColor;
@@ -109,7 +115,7 @@ void main() {
     float keyOcclusion = 1.0, restOcclusion = 1.0;
 #ifdef AMBIENT_OCCLUSION
     if (gScreenSize.x > 0.0 && gScreenSize.y > 0.0) {
-        float open = clamp(texture(HBAOTexture, gl_FragCoord.xy / gScreenSize).r, 0.0, 1.0);
+        float open = clamp(texture(HBAOTexture, screenPixel() / gScreenSize).r, 0.0, 1.0);
         keyOcclusion = mix(1.0, open, gHBAOConsts.x);
         restOcclusion = mix(1.0, open, gHBAOConsts.y);
     }

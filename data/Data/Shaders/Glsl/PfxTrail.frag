@@ -2,6 +2,12 @@
 // Particle trails: the colour texture times the vertex colour. With
 // gSoftnessEnabled the alpha fades where the strip meets the scene's depth
 // (the scene copy's depth buffer, 0 at the near plane and 1 at the far plane).
+// The device's target origin (framebuffer 0 counts rows from the bottom):
+// the pixel position from the target's top-left corner on any target.
+layout(std140, binding = 28) uniform KyTargetOrigin {
+    vec4 gTargetOrigin;
+};
+vec2 screenPixel() { return vec2(gl_FragCoord.x, gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y); }
 layout(std140, binding = 14) uniform PfxTrailPixelConstants0 {
     int gSoftnessEnabled;
     float gSoftnessAmount;
@@ -23,7 +29,7 @@ float viewDepth(float d) {
 void main() {
     vec4 color = texture(gColorTexture, vTexCoord) * vColor;
     if (gSoftnessEnabled != 0) {
-        float scene = viewDepth(texture(gDepthTexture, gl_FragCoord.xy / gScreenSize).r);
+        float scene = viewDepth(texture(gDepthTexture, screenPixel() / gScreenSize).r);
         color.a *= clamp((scene - vDepth) * gSoftnessAmount, 0.0, 1.0);
     }
     outColor = color;

@@ -9,6 +9,12 @@
 // AR: screen-space scan lines from "LinesTexture" (gLinesHeight pixels a
 // repeat) darken the image, and a faint cyan cast lifts it.
 // The result is times gColor.
+// The device's target origin (framebuffer 0 counts rows from the bottom):
+// the pixel position from the target's top-left corner on any target.
+layout(std140, binding = 28) uniform KyTargetOrigin {
+    vec4 gTargetOrigin;
+};
+vec2 screenPixel() { return vec2(gl_FragCoord.x, gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y); }
 layout(std140, binding = 14) uniform UiEffectPixelConstants0 {
     vec4 gColor;
     vec2 gScreenSize;
@@ -43,7 +49,7 @@ void main() {
     color.a *= texture(tex1, vTexCoord0).a;
 #endif
 #ifdef AR
-    float lineV = gl_FragCoord.y / max(gLinesHeight, 1.0);
+    float lineV = screenPixel().y / max(gLinesHeight, 1.0);
     float line = texture(LinesTexture, vec2(0.5, lineV)).r;
     color.rgb = color.rgb * (0.55 + 0.45 * line) + vec3(0.0, 0.04, 0.06) * color.a;
 #endif

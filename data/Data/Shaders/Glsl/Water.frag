@@ -39,6 +39,12 @@
 //   NoFoam       the program for draws none of whose vertices carry foam:
 //                the cover is zero, so the ramp's first texel alone tints
 //                the water, as the full foam computation would give.
+// The device's target origin (framebuffer 0 counts rows from the bottom):
+// the pixel position from the target's top-left corner on any target.
+layout(std140, binding = 28) uniform KyTargetOrigin {
+    vec4 gTargetOrigin;
+};
+vec2 screenPixel() { return vec2(gl_FragCoord.x, gTargetOrigin.x + gTargetOrigin.y * gl_FragCoord.y); }
 layout(std140, binding = 14) uniform WaterPixelConstants0 {
     vec4 gAmbientColor;
     vec4 gDiffuseColor;
@@ -160,7 +166,7 @@ void main() {
 #endif
     float alpha = gDiffuseColor.a;
 #if defined(Refract) || defined(Reflect)
-    vec2 screen = gl_FragCoord.xy / max(gScreenSize, vec2(1.0));
+    vec2 screen = screenPixel() / max(gScreenSize, vec2(1.0));
     vec2 bend = (normal.xy - normalize(vNormal).xy) * 0.05 + normalize(vNormal).xy * 0.02;
 #endif
 #ifdef Refract
