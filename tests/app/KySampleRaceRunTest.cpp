@@ -34,9 +34,12 @@ TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
     EXPECT_EQ(at(o, "no asset KyMaterialAsset"), std::string::npos) << o;
 }
 
+// At a fixed step: the fades' seconds are then passes, which a quiet fast
+// machine otherwise ran through 200 of before the front end came in.
 TEST(SampleRaceRun, ActionFirstWithoutALevelGoesToTheFrontEndAndThenRaces) {
     const RunResult r =
-        runOstrel("--frames 200 --GraphicsLevel=Low --GameMode=Action --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+        runOstrel("--frames 200 --fixed-step=0.0333333 --GraphicsLevel=Low --GameMode=Action --RootPath=" +
+                  std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     const size_t first = at(o, "game mode: Action\n", at(o, "game mode: ExpansionFile\n"));
