@@ -6,10 +6,12 @@
 // a two-byte length and its bytes. Bit 0 of the form byte picks the address,
 // bit 1 puts the session's challenge in, bit 2 makes the CRC form with a
 // correct checksum; the high bits move the clock before the server's service
-// call. Everything the server sends must fit 1200 bytes and read back.
+// call. Everything the server sends must fit 1200 bytes and read back
+// (but for the echo of a region ping).
 // When bit 0 of the input's first byte is set the server holds fixed datagram
 // keys: bit 2 then seals the datagram under them (flags 1, a correct HMAC)
 // instead, and everything the server sends must open under the keys.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -58,6 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KyNetServer server(
         [keyed](const KyNetAddress&, const std::vector<uint8_t>& sent) {
             if (sent.size() > KyNetServerDatagram::kMaxSize) __builtin_trap();
+            // A region ping comes back as it was sent, not as a datagram.
+            if (sent.size() == sizeof KyNetServer::kRegionPing &&
+                std::equal(sent.begin(), sent.end(), KyNetServer::kRegionPing))
+                return;
             std::vector<uint8_t> opened;
             if (keyed && KyNetServerDatagram::open(sent.data(), sent.size(), keys, opened) != KyNetServerDatagram::READ_OK)
                 __builtin_trap();

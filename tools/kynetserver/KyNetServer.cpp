@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// What a client sends to measure its round trip to this server.
-constexpr uint8_t kKyNetServerRegionPing[13] = {0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D,
-                                                0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x00};
-
-}  // namespace
-
 KyNetServer::KyNetServer(SendFunction send) : KyNetServer(std::move(send), Options()) {}
 
 KyNetServer::KyNetServer(SendFunction send, const Options& options, LogFunction log)
@@ -34,7 +26,7 @@ const KyNetServerSession* KyNetServer::session(const std::string& address) const
 void KyNetServer::receive(const KyNetAddress& from, const uint8_t* bytes, size_t length, uint32_t now) {
     ++mCounters.datagrams;
     // A region ping is answered with its own bytes, outside any session.
-    if (length == sizeof kKyNetServerRegionPing && std::equal(bytes, bytes + length, kKyNetServerRegionPing)) {
+    if (length == sizeof kRegionPing && std::equal(bytes, bytes + length, kRegionPing)) {
         ++mCounters.regionPings;
         mSend(from, std::vector<uint8_t>(bytes, bytes + length));
         return;

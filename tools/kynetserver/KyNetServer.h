@@ -31,6 +31,10 @@
 
 class KyNetServer {
 public:
+    // What a client sends to measure its round trip to this server; it is
+    // answered with its own bytes, outside any session.
+    static constexpr uint8_t kRegionPing[13] = {0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D,
+                                                0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x00};
     struct Options {
         KyNetServerSession::Settings session;
         uint32_t lingerMs = 5000;  // an ended session still acknowledges a repeated disconnect
