@@ -102,13 +102,6 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             return cl;
         }
     }
-    // Pacing holds each pass to its fixed step of real time; the clock's
-    // steps are real time already.
-    if (cl.paced && !(cl.fixedStep > 0.0f)) {
-        std::fputs("ostrel: malformed option '--paced': it needs --fixed-step (see --help)\n", stderr);
-        cl.bad = true;
-        return cl;
-    }
     // A plain run opens the menus; one that drives a race or a tool by its
     // options starts that instead, unless "Menus" says otherwise.
     std::string menus;

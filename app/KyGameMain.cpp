@@ -86,9 +86,10 @@ void printUsage() {
         "                      the clock counts frames and random numbers start from a\n"
         "                      fixed seed, so the same options give the same run\n"
         "  --draw-every=N      draw only every Nth frame pass (quicker headless runs)\n"
-        "  --paced             with --fixed-step: a pass takes at least its step of real time,\n"
-        "                      so the game runs no faster than the wall clock (for runs\n"
-        "                      watched or copied from the screen at set times)\n"
+        "  --paced             a pass takes at least its --fixed-step of real time (without\n"
+        "                      one, 1/60 s, as a display's refresh would hold it): the game\n"
+        "                      runs no faster than the wall clock (for runs watched or copied\n"
+        "                      from the screen at set times)\n"
         "  --trace-components  log every system component's lifecycle call\n"
         "  --trace-storage     log the saved documents at start-up and the exit save\n"
         "  --debug-shapes      draw debug shapes and UI primitives every frame\n"
@@ -200,7 +201,7 @@ int runGame(int argc, char** argv) {
     if (options.lookup("ScreenShotFrame", screenShotOption)) screenShotFrame = std::strtol(screenShotOption.c_str(), nullptr, 10);
     bool quit = false;
     const auto passStep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(cl.fixedStep));
+        std::chrono::duration<double>(cl.fixedStep > 0.0f ? cl.fixedStep : 1.0f / 60.0f));
     auto nextPass = std::chrono::steady_clock::now() + passStep;
     for (long pass = 0;; ++pass) {
         if (cl.frames >= 0 && pass >= cl.frames) break;

@@ -275,18 +275,20 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
 }
 
-// Forty passes of 1/20 s kept to the wall clock take two seconds at least.
+// Forty passes of 1/20 s kept to the wall clock take two seconds at least;
+// without a fixed step 120 passes take two seconds at 60 a second.
 TEST(RaceRun, APacedRunKeepsToTheWallClock) {
-    const auto start = std::chrono::steady_clock::now();
-    const RunResult r = runOstrel("--fixed-step=0.05 --paced --frames 40");
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_GE(seconds, 1.95) << r.output;
+    for (const char* options : {"--fixed-step=0.05 --paced --frames 40", "--paced --frames 120"}) {
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult r = runOstrel(options);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(r.exitCode, 0) << options << "\n" << r.output;
+        EXPECT_GE(seconds, 1.95) << options;
+    }
 }
 
 TEST(RaceRun, MalformedRaceOptionsEndTheProgramBeforeItStarts) {
-    for (const char* option : {"--Laps=0", "--Autopilot=Fly", "--fixed-step=0", "--draw-every=x", "--WindowSize=9x9",
-                               "--paced"}) {
+    for (const char* option : {"--Laps=0", "--Autopilot=Fly", "--fixed-step=0", "--draw-every=x", "--WindowSize=9x9"}) {
         const RunResult r = runOstrel(std::string(option) + " --frames 1");
         EXPECT_EQ(r.exitCode, 2) << option << "\n" << r.output;
         EXPECT_NE(r.output.find("malformed option"), std::string::npos) << option << "\n" << r.output;

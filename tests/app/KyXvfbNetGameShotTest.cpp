@@ -377,10 +377,12 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     char pattern[] = "/tmp/ky_xvfb_netwalk_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    // Each program draws every pass: the key script counts passes from the
-    // room's line, and with every other pass drawn Alice's vote went
-    // uncounted in two runs on twelve cores.
-    const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
+    // Each program draws every pass, at most 60 a second (--paced): the key
+    // script counts passes from the room's line, and a quick pass rate (every
+    // other pass drawn on twelve cores, or a fast machine's frames with no
+    // display refresh to wait for) pressed the Vote before the room had come
+    // in, and the vote went uncounted.
+    const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --paced --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
                              "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
                              " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)
@@ -445,7 +447,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     const std::vector<XvfbScreenFile> aliceShots = netWalkScreens(dir, "alice"), bobShots = netWalkScreens(dir, "bob");
     const std::vector<XvfbScreenFile> bobLists = netWalkScreens(dir, "boblist");
     fs::remove_all(dir);
-    ASSERT_EQ(aliceShots.size(), 2u) << alice;
+    ASSERT_EQ(aliceShots.size(), 2u) << alice << "\n-- Bob:\n" << bob;
     ASSERT_EQ(bobShots.size(), 3u) << bob;
     if (const char* png = std::getenv("KY_NETGAME_WALK_PNG")) {
         const std::string prefix = png;
