@@ -196,15 +196,17 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
               << "/bob' sh " << dir << "/inner.sh\n";
         std::ofstream inner(dir + "/inner.sh");
         // Alice's waiting room is copied two seconds after both players are
-        // listed, Bob's race as soon as he logs where Alice's boat stands;
-        // the log's length before and after the copy tells which frames'
-        // lines it may show.
+        // listed, Bob's race as soon as he has logged twice where Alice's
+        // boat stands (the first line's frame may not be on the screen yet,
+        // and the one before it is not of the race); the log's length before
+        // and after the copy tells which frames' lines it may show.
         const std::string aliceLog = logs + "/alice.log";
         // On a loaded machine the intro can still hold the screen when the
         // lights go out and the boats part before the race view is up; a
         // race that never shows Alice's boat to Bob is run again (three
         // races at most).
-        const std::string seen = "grep -q 'screen: Alice.s boat at' " + logs + "/bob.log 2>/dev/null";
+        const std::string seen = "[ \"$(grep -c 'screen: Alice.s boat at' " + logs +
+                                 "/bob.log 2>/dev/null)\" -ge 2 ]";
         inner << "for try in 1 2 3; do rm -rf " << logs << "; mkdir -p " << logs << "\n"
               << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '" << content
               << "' --logs " << logs
