@@ -69,6 +69,9 @@ endforeach()
 
 # Seconds on two cores.
 set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES COST 253)
+# The online walk gives its programs 720 s (two sanitized programs drawing at
+# 1280 x 720 on two slow cores took over 500 s), beyond ctest's default 600.
+set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES TIMEOUT 900)
 set_tests_properties("NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay" PROPERTIES COST 171)
 set_tests_properties("NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime" PROPERTIES COST 168)
 set_tests_properties("XvfbScreenGallery.EveryScreenOfTheMapShowsItsCaption" PROPERTIES COST 156)

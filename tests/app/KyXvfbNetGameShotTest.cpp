@@ -414,13 +414,15 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     // machine has drawn its new row): Bob's list once it shows the match,
     // both rooms once both votes are counted and once voting has closed
     // (the room stays for the 3 s of the agreement after). The programs are
-    // stopped after the last copy, or after 420 s.
+    // stopped after the last copy, or after 660 s: on two cores under the
+    // sanitizers the programs draw a few frames a second, so the menus take
+    // minutes and the lap runs in slow motion.
     {
         std::ofstream run(dir + "/run.sh");
         const std::string x = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s "
                               "'-screen 0 1280x720x24 -fbdir " + dir + "/";
         run << "d=" << dir << "\n"
-            << "copy() { for i in $(seq 8400); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
+            << "copy() { for i in $(seq 13200); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
             << "[ -s $d/$1.pid ] && ! kill -0 $(cat $d/$1.pid) 2>/dev/null && return; sleep 0.05; done; "
             << "sleep ${4:-1}; cp $d/$1-fb/Xvfb_screen0 $d/$1-$3.xwd; }\n"
             // Bob's list again each second until he joins: a loaded machine
@@ -439,7 +441,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
             << "wait $c0 $c1 $c2 $c3 $c4\n"
             << "kill $(cat $d/alice.pid) $(cat $d/bob.pid) 2>/dev/null; wait $xa $xb\n";
     }
-    runShell("timeout 480 sh " + dir + "/run.sh");
+    runShell("timeout 720 sh " + dir + "/run.sh");
     std::string logs[2];
     for (int i = 0; i < 2; ++i) {
         std::ifstream in(dir + "/" + players[i].name + ".log");

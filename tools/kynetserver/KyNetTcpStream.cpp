@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "KyNetServer.h"
+
 namespace {
 
 constexpr uint8_t kKyNetTcpFrame = 0xFB;
 constexpr uint8_t kKyNetTcpPing = 0xF0;
 constexpr size_t kKyNetTcpPingSize = 5;
-constexpr uint8_t kKyNetTcpRegionPing[13] = {0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x7D,
-                                             0x7D, 0x7D, 0x7D, 0x7D, 0x7D, 0x00};
+// A region ping is answered framed, with its own bytes, as over UDP.
+constexpr const uint8_t (&kKyNetTcpRegionPing)[13] = KyNetServer::kRegionPing;
 
 void kyNetTcpPut32(std::vector<uint8_t>& out, uint32_t v) {
     out.insert(out.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
