@@ -552,6 +552,8 @@ void KyAppRaceRun::noteFrameDrawn() {
         }
 }
 
+bool KyAppRaceRun::isScreenShotRequested() { return g_run && g_run->shotRequested; }
+
 bool KyAppRaceRun::takeScreenShotRequest() {
     if (!g_run || !g_run->shotRequested) return false;
     g_run->shotRequested = false;

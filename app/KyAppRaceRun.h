@@ -95,6 +95,8 @@ public:
     static void noteFrameDrawn();
     // True (once) when the key script asks for a screenshot of this pass.
     static bool takeScreenShotRequest();
+    // Whether that request stands, without taking it.
+    static bool isScreenShotRequested();
 
     // The quick race's configuration and game data as the options change
     // them (used when the action mode is entered).

@@ -14,6 +14,8 @@
 #include "KyStorageManager.h"
 #include "KySys.h"
 #include "KyTickManager.h"
+#include "KyWater.h"
+#include "KyWaterRenderer.h"
 
 #include <SDL.h>
 
@@ -207,6 +209,13 @@ int runGame(int argc, char** argv) {
         if (cl.frames >= 0 && pass >= cl.frames) break;
         KyLocalSteam::get().runCallbacks();
         KyAppRaceRun::tick();
+        // A pass that will not be drawn builds no water mesh: the next drawn
+        // pass builds its own.
+        if (cl.drawEvery != 1)
+            if (KyWater* water = KyWater::instance())
+                if (KyWaterRenderer* renderer = water->getWaterRenderer())
+                    renderer->setBuildsDrawn(pass % cl.drawEvery == 0 || pass == screenShotFrame ||
+                                             KyAppRaceRun::isScreenShotRequested());
         if (!tickGame()) break;
         const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
         const bool drawn = pass % cl.drawEvery == 0 || shot;

@@ -133,6 +133,8 @@ void KyWaterRenderer::setDetail(float detail) {
 }
 
 void KyWaterRenderer::kick() {
+    m_buildOwed = !m_buildsDrawn;
+    if (m_buildOwed) return;
     m_pending = true;
     m_worker.waitDone();
     // Ticks without a frame hand-off in between (frames not drawn) build
@@ -172,6 +174,12 @@ void KyWaterRenderer::sync() {
 }
 
 void KyWaterRenderer::flip() {
+    if (m_buildOwed) {
+        const bool drawn = m_buildsDrawn;
+        m_buildsDrawn = true;
+        kick();
+        m_buildsDrawn = drawn;
+    }
     sync();
     // A second hand-off with no build in between (an extra frame drawn in
     // the same tick, such as a screenshot) keeps the set being drawn rather

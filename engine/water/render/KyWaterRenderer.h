@@ -89,13 +89,21 @@ public:
 
     // --- KyWaterRendererIF -----------------------------------------------------
     // Copies the viewport cameras and the detail and starts the build.
+    // A kick while builds are not drawn only notes that its build is owed.
     void kick() override;
     void sync() override;
     bool isBuildPending() const override { return m_pending; }
 
     // The frame hand-off: waits for the build, swaps the sets, empties the
-    // new build set and updates the statistics.
+    // new build set and updates the statistics. A build owed by the last
+    // kick is made first.
     void flip();
+    // Whether the coming kicks' builds will be drawn (the default). A run
+    // that knows its next passes go undrawn (a headless run drawing one pass
+    // in many) clears it, and those kicks build nothing: a newer build would
+    // replace theirs before any hand-off. A pass drawn after all builds at
+    // its flip.
+    void setBuildsDrawn(bool drawn) { m_buildsDrawn = drawn; }
     // Queues the surface's translucent draw for the queue's current viewport
     // when the camera sees the surface.
     void drawSurface(const KyWaterSurface* surface, const KyWaterShader* shader, const KyCamera& camera);
@@ -183,6 +191,8 @@ private:
     bool m_threaded;
     bool m_pending = false;
     bool m_builtSinceFlip = false;  // a kick since the last flip
+    bool m_buildsDrawn = true;
+    bool m_buildOwed = false;  // the last kick came while builds were not drawn
     double m_kickTime = 0.0;
     KyWorker m_worker;
 };
