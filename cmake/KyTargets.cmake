@@ -93,10 +93,17 @@ function(ky_test subsystem)
   add_executable(${target} ${srcs} ${support_srcs})
   target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/support")
   target_link_libraries(${target} PRIVATE ${KY_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # Test files are compiled one by one (their file-local fixtures and helpers
-  # are many and freely named), but the test frameworks' headers are parsed
-  # once per executable through a precompiled header.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # The test frameworks' headers are parsed once for the whole tree: the
+  # first test executable precompiles them and the others reuse its header
+  # (their compile options are the same; definitions only they have are
+  # allowed beside it, a definition that differs is an error).
+  get_property(pch_owner GLOBAL PROPERTY KY_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    set_property(GLOBAL PROPERTY KY_TEST_PCH_OWNER ${target})
+  endif()
   if(KY_TEST_COMPILE_OPTIONS)
     target_compile_options(${target} PRIVATE ${KY_TEST_COMPILE_OPTIONS})
   endif()

@@ -1,6 +1,7 @@
 // Whole races on the sample track from data/ with real boats on flat
 // water: seven AI opponents made from the "Opponents" sheet race three laps
 // to the finish and the results.
+#include "KyReadRest.h"
 #include "KyAiTestWorld.h"
 #include "KyAiInstance.h"
 #include "KyAiTuningVariables.h"
@@ -36,7 +37,7 @@ const std::string kAiRaceData = std::string(KY_SOURCE_DIR) + "/data/";
 
 KyJsonContainer readJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

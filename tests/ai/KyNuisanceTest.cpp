@@ -2,6 +2,7 @@
 // racer, its swipes and its choice of racers, the siren lights and their
 // icon colour, and the spawner's boat from creation through spawning,
 // retiring and removal.
+#include "KyReadRest.h"
 #include "KyAiSupport.h"
 #include "KyAiTestWorld.h"
 #include "KyAlAudioBank.h"
@@ -296,7 +297,7 @@ struct PoliceWorld : ::testing::Test {
         out.realTime = false;
         EXPECT_TRUE(audio->init(out, 32));
         std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/Audio/Engine.bank", std::ios::binary);
-        const std::string bank((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bank = kyReadRest(in);
         if (KyAlAudioBank* b = audio->getSystem()->loadBankMemory(reinterpret_cast<const uint8_t*>(bank.data()),
                                                                   uint32_t(bank.size()), true))
             b->loadSampleData();

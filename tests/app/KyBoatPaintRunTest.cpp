@@ -3,6 +3,7 @@
 // player's hull below the middle of the frame shows its own orange
 // ("Color1" of the quick race's boat), and the opponents ahead, painted by
 // their skins, show strong colours of other hues on the water.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(BoatPaintRun, ThePlayersBoatAndTheOpponentsShowTheirOwnColours) {
         if (e.path().extension() == ".tga") shots.push_back(e.path());
     ASSERT_EQ(shots.size(), 1u) << r.output;
     std::ifstream in(shots[0], std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> tga = kyReadRestBytes(in);
     fs::remove_all(home);
     ASSERT_GE(tga.size(), 18u);
     const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8;

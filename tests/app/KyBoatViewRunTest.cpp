@@ -3,6 +3,7 @@
 // boat and its driver make one patch of lit pixels against the background,
 // centred horizontally and reaching the middle band of the frame, with the
 // driver standing above the deck.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
         if (e.path().extension() == ".tga") shots.push_back(e.path());
     ASSERT_EQ(shots.size(), 1u) << r.output;
     std::ifstream in(shots[0], std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> tga = kyReadRestBytes(in);
     fs::remove_all(home);
     ASSERT_GE(tga.size(), 18u);
     const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8;

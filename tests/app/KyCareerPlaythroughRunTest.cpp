@@ -10,6 +10,7 @@
 // points drawn from a fixed seed, restarts it and goes on with the first
 // event whose result is not saved yet: the profile ends the same, nothing
 // is granted twice, and both save files are whole blobs after every kill.
+#include "KyReadRest.h"
 #include "KyJsonContainer.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
@@ -88,7 +89,7 @@ bool readSave(const fs::path& path, KyJsonContainer& doc, std::string& error) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return true;
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     if (!KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), doc, &error)) {
         error = path.string() + ": " + error;
         return false;

@@ -5,6 +5,7 @@
 // display the screen copied while the count runs shows the panel with the
 // winner's three stars and the counter's text; the log at that moment has
 // the count part of the way up. That part is skipped without xvfb-run.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -100,7 +101,7 @@ TEST(CareerRewardRun, OnAVirtualDisplayTheCountIsPartWayUpUnderTheStars) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(seen);
-    const std::string o((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string o = kyReadRest(in);
     ASSERT_NE(o.find("action: Sample_Race PostGame\n"), std::string::npos) << o;
     const int counted = rewardShownBefore(o, o.size());
     EXPECT_GE(counted, 130 / 2) << o;

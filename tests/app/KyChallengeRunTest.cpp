@@ -8,6 +8,7 @@
 // once the box is up: the toast's panel at the top of the race, the box's
 // panel, heading and button over the race dimmed to alpha 90. KY_CHALLENGE_TOAST_PNG and
 // KY_CHALLENGE_SIGNOUT_PNG (paths) also write both screens as PNGs.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -123,7 +124,7 @@ TEST(XvfbChallengeRun, TheToastOverTheRaceAndTheSignOutBoxOverItsDimmedPicture) 
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     EXPECT_TRUE(challengeLinesInOrder(output, {"toast: KyChallengeDownloadToast is in", "action: Sample_Race SignedOut",
                                                "KyChallengeGame: message box closed with \"OnA\"",
                                                "action: Sample_Race Exit", "game mode: FrontEnd"}))

@@ -10,6 +10,7 @@
 // while the start lights allow it, gives the boat its boost start, which
 // reaches the grid slot the boat started from; the old boost key, Space, no
 // longer does either.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 bool readControlsBlob(const fs::path& path, KyJsonContainer& out) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     return !bytes.empty() && KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), out);
 }
 

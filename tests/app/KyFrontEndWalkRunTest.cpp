@@ -13,6 +13,7 @@
 // The same walks run on the keys and on a virtual game controller. The
 // mouse reaches and leaves the screens by their buttons, and races from the
 // boat screen's Race to the results' Continue.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 #include "PhotonLoopbackProcess.h"
@@ -84,7 +85,7 @@ std::string walkScript(const WalkStep* steps, size_t count, Device device) {
 
 float savedMusicVolume(const fs::path& blob) {
     std::ifstream in(blob, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     KyJsonContainer doc;
     if (bytes.empty() || !KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), doc)) return -1.0f;
     const KyJsonContainer& settings = doc["Settings"];

@@ -8,6 +8,7 @@
 // fails: no server, a refused sign-in, the server or the other player gone
 // in the middle of a race; each must be one clear line and a box, and the
 // program must come back to the front end and end.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
 
@@ -105,7 +106,7 @@ std::vector<std::string> netRunGrid(const std::string& agreed) {
 
 std::string netRunRead(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 struct NetRace {

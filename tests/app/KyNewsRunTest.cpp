@@ -2,6 +2,7 @@
 // save folder: the first run downloads the new campaign's news and saves it
 // in the settings, the second finds its campaign current and downloads
 // nothing.
+#include "KyReadRest.h"
 #include "KyLoopbackHttpServer.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
@@ -65,7 +66,7 @@ TEST(NewsRun, TheFirstRunStoresTheNewsAndTheSecondDownloadsNothing) {
 
     const fs::path settings = fs::path(home) / "Tallowin/Ostrel/Steam/42/UserData/settings.dat";
     std::ifstream in(settings, std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string saved = kyReadRest(in);
     KyJsonContainer shared;
     ASSERT_TRUE(KyStorageManager::readBlob(saved.data(), uint32_t(saved.size()), shared)) << settings;
     const KyJsonContainer& news = shared["Cloud"]["News"];

@@ -2,6 +2,7 @@
 // Runs the built program headless (offscreen video, no audio device) or in
 // a window on a virtual X display, collects what it printed and how it
 // ended, and reads the screenshots it saved.
+#include "KyReadRest.h"
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -89,7 +90,7 @@ struct ProgramShot {
 
     bool read(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<uint8_t> tga = kyReadRestBytes(in);
         if (tga.size() < 18 || tga[2] != 2 || tga[16] != 24) return false;
         width = tga[12] | tga[13] << 8;
         height = tga[14] | tga[15] << 8;
@@ -136,7 +137,7 @@ struct XvfbScreenFile {
 
     bool read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        kyReadRestInto(in, bytes);
         if (bytes.size() < 100) return false;
         auto word = [&](int i) {
             const uint8_t* p = bytes.data() + 4 * i;

@@ -2,6 +2,7 @@
 // keep every particle pool below its size and drop no draw for want of
 // scratch pad, and a race whose content lacks an effect's shader, texture
 // or particle system logs one line naming each and still races to the end.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ size_t effectsCount(const std::string& text, const std::string& needle) {
 // Removes the first line of `path` holding `needle`; false when none does.
 bool effectsDropLine(const fs::path& path, const std::string& needle) {
     std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = kyReadRest(in);
     const size_t at = text.find(needle);
     if (at == std::string::npos) return false;
     const size_t start = text.rfind('\n', at) + 1;
@@ -39,7 +40,7 @@ bool effectsDropLine(const fs::path& path, const std::string& needle) {
 // Replaces the first `from` of `path` by `to`; false when there is none.
 bool effectsReplace(const fs::path& path, const std::string& from, const std::string& to) {
     std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = kyReadRest(in);
     const size_t at = text.find(from);
     if (at == std::string::npos) return false;
     text.replace(at, from.size(), to);

@@ -3,6 +3,7 @@
 // offscreen driver's), 24 bits per pixel, top-left origin, whole pixel rows.
 // The picture itself is checked against a read-back frame by the composer's
 // OpenGL test.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(ScreenShotRun, LaunchOptionWritesATgaAfterTheGivenFrame) {
     EXPECT_EQ(shots[0].filename(), "Steam_0001.tga");
     EXPECT_EQ(shots[0].parent_path().filename(), "ScreenShots");
     std::ifstream in(shots[0], std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> tga = kyReadRestBytes(in);
     ASSERT_GE(tga.size(), 18u);
     const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8;
     EXPECT_GT(width, 0);

@@ -5,6 +5,7 @@
 // writes keeps the map, and with its level set to 3 the next run has all of
 // the scenery and the remapped throttle key drives the player's boat. Both
 // runs draw under Xvfb and a screenshot shows the jetty only at level 3.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -54,7 +55,7 @@ int jettyPixels(const std::string& home) {
 
 bool readSettingsBlob(const fs::path& path, KyJsonContainer& out) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     return KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), out);
 }
 

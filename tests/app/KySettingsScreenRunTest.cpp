@@ -4,6 +4,7 @@
 // saves; the settings blob then holds the new volume and nothing else that
 // sits at its default. The second run starts from that blob: one more Left
 // on the same slider saves 0.4, so the slider started from the saved 0.5.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 bool readSettingsScreenBlob(const fs::path& path, KyJsonContainer& out) {
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     return !bytes.empty() && KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), out);
 }
 

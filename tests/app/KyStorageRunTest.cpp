@@ -1,4 +1,5 @@
 // Runs the real program headless, twice, over one temporary save folder.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -27,7 +28,7 @@ RunResult runOnSample(const std::string& saveHome, const std::string& args) {
 
 std::vector<uint8_t> readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRestBytes(in);
 }
 }  // namespace
 
@@ -79,7 +80,7 @@ TEST(StorageRun, AFinishedRaceIsOnDiskBeforeTheProgramIsKilled) {
                             " && break; sleep 0.1; done; kill -9 $p; wait $p";
     runShell(run);
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     ASSERT_NE(output.find("checkpoint 4, finished"), std::string::npos) << output;
     EXPECT_EQ(output.find("storage: exit save"), std::string::npos) << "killed before its exit save";
 

@@ -5,6 +5,7 @@
 // view, and nowhere else. The sample slalom under way: the gates ahead show
 // their side labels. KY_AR_LABEL_PNG=<path> and KY_SLALOM_LABELS_PNG=<path>
 // also write the screens as PNGs. Skipped without xvfb-run.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -54,7 +55,7 @@ void runUntilState(const std::string& args, const std::string& state, int settle
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, output);
     ASSERT_TRUE(screen.read(copy)) << output;
     fs::remove_all(dir);
 }

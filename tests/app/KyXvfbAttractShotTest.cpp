@@ -5,6 +5,7 @@
 // background differs while the menu's heading stays put).
 // KY_ATTRACT_SHOT_PNG=<path> also writes the second screen
 // (docs/menu-attract.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -81,7 +82,7 @@ TEST(XvfbAttractShot, TheMainMenuShowsOverTheMovingAttractCinematic) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile a, b;
     ASSERT_TRUE(a.read(first)) << output;
     ASSERT_TRUE(b.read(second)) << output;

@@ -4,6 +4,7 @@
 // turns with its driver over the three strips; each strip's gold cursor
 // sits on its chosen icon.
 // KY_BOAT_SHOT_PNG=<path> also writes the screen (docs/boat-screen.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -55,7 +56,7 @@ TEST(XvfbBoatScreenShot, TheBoatScreenShowsItsStripsWithTheirCursors) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile screen;
     ASSERT_TRUE(screen.read(copy)) << output;
     fs::remove_all(dir);
@@ -86,7 +87,7 @@ TEST(XvfbBoatScreenShot, ThePaintScreenShowsTheCareerBoatOverItsButtons) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile screen;
     ASSERT_TRUE(screen.read(copy)) << output;
     fs::remove_all(dir);

@@ -5,6 +5,7 @@
 // ends at the right, and the French caption reaches further left than the
 // English one. The log gives the caption's text, the version filled in
 // from the build date. Skipped without xvfb-run.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ void runCaption(const std::string& language, CaptionRun& run) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir + "' KY_STEAM_LANGUAGE=" +
              language + " xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    run.log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, run.log);
     XvfbScreenFile screen;
     ASSERT_TRUE(screen.read(copy)) << run.log;
     ASSERT_EQ(screen.width, 1280);

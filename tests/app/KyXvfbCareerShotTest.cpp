@@ -6,6 +6,7 @@
 // centred picture with its name, type and prizes filled in below.
 // KY_SERIES_SHOT_PNG=<path> and KY_EVENTS_SHOT_PNG=<path> also write the
 // screens (docs/career-series.png, docs/career-events.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -45,7 +46,7 @@ bool shootCareer(const std::string& keys, const std::string& line, XvfbScreenFil
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, output);
     const bool read = screen.read(copy);
     fs::remove_all(dir);
     return read;

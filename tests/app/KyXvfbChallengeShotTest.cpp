@@ -4,6 +4,7 @@
 // lists his time on the board's first line in the gold highlight, and the
 // line under it is empty. KY_CHALLENGE_SHOT_PNG=<path> also writes the
 // screen (docs/challenge-screen.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 #include "PhotonLoopbackProcess.h"
@@ -72,7 +73,7 @@ TEST(XvfbChallengeShot, ThePlayersTimeIsListedInTheHighlight) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + user + " xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " +
              dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile screen;
     ASSERT_TRUE(screen.read(copy)) << output;
     fs::remove_all(dir);

@@ -8,6 +8,7 @@
 // shows the status line with the level and scale the test stopped at.
 // KY_CONTROLS_SHOT_PNG=<path> and KY_GRAPHICS_SHOT_PNG=<path> also write
 // the shots (docs/controls-screen.png, docs/graphics-screen.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -98,7 +99,7 @@ bool shootOnXvfb(const std::string& args, const std::string& line, XvfbScreenFil
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, output);
     const bool read = shot.read(copy);
     fs::remove_all(dir);
     return read;

@@ -8,6 +8,7 @@
 // edged in silver) over the water. KY_CAREER_BOAT_SHOT_PNG=<path> and
 // KY_GARAGE_SHOT_PNG=<path> also write the screens (docs/career-boat-screen.png,
 // docs/garage-screen.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -66,7 +67,7 @@ bool garageShoot(const std::string& keys, const char* line, XvfbScreenFile& scre
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, output);
     const bool read = screen.read(copy);
     fs::remove_all(dir);
     return read;

@@ -4,6 +4,7 @@
 // players, the local one first (equal points), selected under the keyboard,
 // the other on a plain row. KY_NETGAME_SHOT_PNG=<path> also writes the
 // screen (docs/netgame-waiting-room.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 #include "PhotonLoopbackProcess.h"
@@ -92,7 +93,7 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
              "') 2>/dev/null");
     creator.join();
     std::ifstream in(log);
-    const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string b = kyReadRest(in);
     XvfbScreenFile screen;
     const bool shot = screen.read(copy);
     fs::remove_all(dir);
@@ -226,11 +227,11 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     runShell("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24 "
              "-ac -fbdir " + dir + "/alice' sh " + dir + "/outer.sh");
     std::ifstream in(logs + "/alice.log");
-    const std::string alice((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string alice = kyReadRest(in);
     std::ifstream inBob(logs + "/bob.log");
-    const std::string bob((std::istreambuf_iterator<char>(inBob)), std::istreambuf_iterator<char>());
+    const std::string bob = kyReadRest(inBob);
     std::ifstream run(dir + "/netrace.log");
-    const std::string output((std::istreambuf_iterator<char>(run)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(run);
     size_t before = 0, after = 0;
     {
         std::ifstream at(dir + "/race.at");
@@ -379,12 +380,15 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     char pattern[] = "/tmp/ky_xvfb_netwalk_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
-    // Each program draws every pass, at most 60 a second (--paced): the key
-    // script counts passes from the room's line, and a quick pass rate (every
-    // other pass drawn on twelve cores, or a fast machine's frames with no
-    // display refresh to wait for) pressed the Vote before the room had come
-    // in, and the vote went uncounted.
-    const std::string game = "'" + std::string(KY_OSTREL_PATH) + "' --paced --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
+    // Each program makes at most 60 passes a second (--paced): the key
+    // script counts passes from the room's line, and a quick pass rate (a
+    // fast machine's frames with no display refresh to wait for) pressed the
+    // Vote before the room had come in, and the vote went uncounted. Every
+    // third pass is drawn: drawing every pass, two sanitized programs on two
+    // cores drew a few frames a second and their lap ran in slow motion for
+    // minutes.
+    const std::string game = "'" + std::string(KY_OSTREL_PATH) +
+                             "' --paced --draw-every=3 --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
                              "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
                              " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)
@@ -445,7 +449,7 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     std::string logs[2];
     for (int i = 0; i < 2; ++i) {
         std::ifstream in(dir + "/" + players[i].name + ".log");
-        logs[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        kyReadRestInto(in, logs[i]);
     }
     const std::string &alice = logs[0], &bob = logs[1];
     const std::vector<XvfbScreenFile> aliceShots = netWalkScreens(dir, "alice"), bobShots = netWalkScreens(dir, "bob");

@@ -8,6 +8,7 @@
 // while Undo without Accept brings back the Black.
 // KY_PAINT_WHEEL_PNG=<path> also writes the last screen
 // (docs/paint-wheels.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -60,7 +61,7 @@ bool wheelShotRun(const std::string& script, XvfbScreenFile& screen, std::string
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + shell + "\"");
     std::ifstream in(log);
-    output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    kyReadRestInto(in, output);
     const bool ok = screen.read(copy);
     fs::remove_all(dir);
     return ok;

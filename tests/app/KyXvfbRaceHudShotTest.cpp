@@ -10,6 +10,7 @@
 // sky, boats) does not draw.
 // KY_RACE_HUD_PNG=<prefix> also writes the three screens as PNGs.
 // Skipped without xvfb-run.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -87,7 +88,7 @@ TEST(XvfbRaceHudShot, TheIntroPreGameAndGameHudsDrawTheirTextsWhereTheyStand) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile intro, grid, race;
     ASSERT_TRUE(intro.read(dir + "/Intro.xwd")) << output;
     ASSERT_TRUE(grid.read(dir + "/PreGame.xwd")) << output;

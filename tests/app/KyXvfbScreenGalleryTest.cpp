@@ -5,6 +5,7 @@
 // shows its caption: the pixels of the caption's font colour where its
 // heading (the title screen: its Start text) lies. KY_SCREENS_DIR=<folder>
 // also writes the screens there at half size as <Screen>.png (docs/screens/).
+#include "KyReadRest.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyProgramRun.h"
@@ -32,7 +33,7 @@ constexpr float kGalleryLeft = (1280.0f - 1620.0f * kGalleryScale) * 0.5f;
 
 std::string galleryReadFile(const std::string& path) {
     std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 bool galleryParse(const std::string& path, KyJsonContainer& doc) {

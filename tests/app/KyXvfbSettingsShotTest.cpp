@@ -4,6 +4,7 @@
 // row lights 6 of its 10 bars while the effect volume's row lights all 10,
 // and the music stream follows on the same frame (its log line).
 // KY_SETTINGS_SHOT_PNG=<path> also writes the screen (docs/settings-screen.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -63,7 +64,7 @@ TEST(XvfbSettingsShot, LeftTwiceLightsSixOfTheMusicVolumesBars) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile screen;
     ASSERT_TRUE(screen.read(copy)) << output;
     fs::remove_all(dir);

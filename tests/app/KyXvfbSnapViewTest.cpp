@@ -8,6 +8,7 @@
 // window, the logo's orange hull and the white message below it.
 // KY_SNAPVIEW_PNG=<path> also writes the window's part of the screen as a
 // PNG. Skipped without xvfb-run.
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -44,7 +45,7 @@ TEST(XvfbSnapView, ANarrowWindowShowsTheSnapViewScreen) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     ASSERT_NE(output.find("action: window narrowed, snap view shown"), std::string::npos) << output;
     XvfbScreenFile screen;
     // The window: the columns where the backdrop's colour runs down the rows.

@@ -8,6 +8,7 @@
 // bars.
 // KY_SPLIT_SELECT_SHOT_PNG=<path> and KY_SPLIT_SETUP_SHOT_PNG=<path> also
 // write the screens (docs/split-screen-select.png, docs/split-screen-setup.png).
+#include "KyReadRest.h"
 #include "KyProgramRun.h"
 #include "KyTestPng.h"
 
@@ -79,7 +80,7 @@ TEST(XvfbSplitScreenShot, TwoPadsInTheirBoxesThenTwoPreviewsInTheirViewports) {
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
              "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh '" + dir + "/run.sh'");
     std::ifstream in(log);
-    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string output = kyReadRest(in);
     XvfbScreenFile first, second;
     ASSERT_TRUE(first.read(select)) << output;
     ASSERT_TRUE(second.read(setup)) << output;

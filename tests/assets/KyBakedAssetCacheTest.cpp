@@ -1,6 +1,7 @@
 // The baked-asset cache: file names, the file layout in both byte orders,
 // damaged files, the choice of compression, and the source database's bakes
 // with their up-to-date checks through dependencies.
+#include "KyReadRest.h"
 #include "KyAssetBakeParams.h"
 #include "KyAssetDependencies.h"
 #include "KyAssetSourceDB.h"
@@ -37,7 +38,7 @@ bool bakeNode(const KyJsonContainer& data, KyAssetBakeParams& params) {
 
 std::vector<uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return kyReadRestBytes(in);
 }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -1,6 +1,7 @@
 // TGA and JPEG decoding and the shared pixel routines. The TGA fixtures are
 // written by data/assets/make_textures.py; the JPEGs are encoded here with
 // libjpeg itself.
+#include "KyReadRest.h"
 #include "KyImageUtil.h"
 #include "KyJpegCodec.h"
 #include "KyPosixFile.h"
@@ -19,7 +20,7 @@ namespace {
 
 std::vector<uint8_t> fixture(const char* name) {
     std::ifstream f(std::string(KY_TEST_DATA_DIR) + "/assets/Textures/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return kyReadRestBytes(f);
 }
 
 int32_t load(KyTgaImage& image, const std::vector<uint8_t>& bytes) {

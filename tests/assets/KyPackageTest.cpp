@@ -1,3 +1,4 @@
+#include "KyReadRest.h"
 #include "KyAssetDB.h"
 #include "KyHash.h"
 #include "KyMemoryReadStream.h"
@@ -17,7 +18,7 @@ std::string text(const KyArray<uint8_t>& a) { return std::string(reinterpret_cas
 
 std::vector<uint8_t> readFixture(const char* name) {
     std::ifstream f(std::string(KY_TEST_DATA_DIR) + "/assets/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+    return kyReadRestBytes(f);
 }
 
 bool openBytes(KyPackage& p, const std::vector<uint8_t>& bytes) {

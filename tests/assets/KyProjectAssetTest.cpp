@@ -1,6 +1,7 @@
 // Projects: the baked project asset (container, name, blob table, asset
 // lists), the live project built from it, and the sandbox logic sample run
 // from the built content package.
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyBakedData.h"
 #include "KyBinaryDataReader.h"
@@ -70,7 +71,7 @@ protected:
         entities.create();
         entities->init();
         std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/EntityFactoryDB.json", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = kyReadRest(in);
         typeLines = std::make_unique<KyFastContainerData>(parseProjectJson(text.c_str()));
         entities->addDatabaseLines(typeLines->getRoot());
         KyTypeRegistry registry;

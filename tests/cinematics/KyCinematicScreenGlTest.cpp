@@ -6,6 +6,7 @@
 // begun; at 2.1 s the whole title and every box stand.
 // KY_CINEMATIC_SCREEN_PNG=<path> also writes the half-way frame as a PNG,
 // KY_CINEMATIC_SCREEN_END_PNG=<path> the last one.
+#include "KyReadRest.h"
 #include "KyCinematicsRegistration.h"
 #include "KyGameUtil.h"
 #include "KyGlTestVideo.h"
@@ -36,8 +37,7 @@ protected:
         openDevice("cinematic screen", kScreenWidth, kScreenHeight);
         if (IsSkipped()) return;
         std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Screens/CinematicSample.kyprj");
-        content.extraProjects["Screens/CinematicSample"].assign(std::istreambuf_iterator<char>(in),
-                                                                 std::istreambuf_iterator<char>());
+        kyReadRestInto(in, content.extraProjects["Screens/CinematicSample"]);
         ASSERT_TRUE(content.open());
         content.entities->registerType<KyOnProjectInitializedEntity>();
         // The game's crop of UI space on a 16:9 display: pillarboxed.

@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the core tests: fixture bytes and the every-kind document
 // that the fixtures under tests/data/core hold.
+#include "KyReadRest.h"
 #include "KyJsonContainer.h"
 
 #include <clocale>
@@ -14,7 +15,7 @@
 
 inline std::vector<uint8_t> readFixture(const std::string& name) {
     std::ifstream in(std::string(KY_TEST_DATA_DIR) + "/core/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRestBytes(in);
 }
 
 // {"i": 1, "f": 1.5, "b": true, "s": "text", "long": "a string of some length",

@@ -1,3 +1,4 @@
+#include "KyReadRest.h"
 #include "KyArray.h"
 #include "KyFileUtil.h"
 #include "KyHash.h"
@@ -171,7 +172,7 @@ TEST_F(KyPosixFileTest, JsonFiles) {
     KyJsonWriter writer;
     ASSERT_TRUE(writer.saveToFile(c, m_dir + "doc.json"));
     std::ifstream in(m_dir + "doc.json", std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = kyReadRest(in);
     EXPECT_EQ(text.rfind("\xEF\xBB\xBF\n{", 0), 0u);
 
     KyJsonReader reader;

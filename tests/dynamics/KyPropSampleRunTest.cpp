@@ -3,6 +3,7 @@
 // buoy cross-fades from its sway into the sway again, layers its baked
 // additive nod and fades its alpha in, all driven by script entities; and
 // the flag attached to the buoy's top bone rides along.
+#include "KyReadRest.h"
 #include "../models/KyAnimatedModelContent.h"
 #include "Ky3dDrawAnimatedModelComponent.h"
 #include "KyAnimatedPropEntity.h"
@@ -39,7 +40,7 @@ namespace {
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 class PropSampleRun : public KyAnimatedModelFixture {

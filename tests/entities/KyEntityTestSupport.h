@@ -2,6 +2,7 @@
 // Test stand-ins for the layers above the object model: a small asset
 // service with listed assets, a creator for the test entity types, and
 // those types. Each test that loads trees installs a KyTestWorld.
+#include "KyReadRest.h"
 #include "KyAngleProperty.h"
 #include "KyAssetServiceIF.h"
 #include "KyBasicProperty.h"
@@ -57,7 +58,7 @@ struct KyBakedJson {
 inline std::string readTestFile(const std::string& name) {
     std::ifstream in(std::string(KY_TEST_DATA_DIR) + "/entities/" + name, std::ios::binary);
     EXPECT_TRUE(in.good()) << name;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 // Lists assets by (type, name); every create makes a new object, so tests

@@ -3,6 +3,7 @@
 // random trigger that counts laps, a comparison decides through an if
 // whether to go round again, and the exit relay marks the run done and
 // passes a persistent one-shot filter that remembers the first finish.
+#include "KyReadRest.h"
 #include "KyBooleanEntity.h"
 #include "KyCounterEntity.h"
 #include "KyDelayEntity.h"
@@ -27,7 +28,7 @@ namespace {
 std::string readData(const char* path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 std::unique_ptr<KyFastContainerData> bakeData(const char* path) {

@@ -5,6 +5,7 @@
 // corners and nowhere else; the events screen shows the race's red badge
 // on its picture, and the locked event its padlock. KY_SERIES_PNG=<path>
 // and KY_EVENTS_PNG=<path> also write the frames.
+#include "KyReadRest.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyFrontendRegistration.h"
@@ -31,7 +32,7 @@
 namespace {
 std::string careerDataFile(const std::string& path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 }  // namespace
 

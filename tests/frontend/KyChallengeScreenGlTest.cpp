@@ -3,6 +3,7 @@
 // rows are listed, only the player's second line in the gold highlight;
 // the rank picture is the silver medal and the track's icon shows. KY_CHALLENGE_PNG=<path> also
 // writes the frame.
+#include "KyReadRest.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyFrontendRegistration.h"
@@ -27,7 +28,7 @@
 namespace {
 std::string challengeScreenFile(const std::string& path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 // already showed "Key B" (and no longer match before). Graphics: the status
 // line follows the level that a level button sets.
 // KY_CONTROLS_PNG=<path> also writes the controls frame.
+#include "KyReadRest.h"
 #include "KyConfigManager.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
@@ -33,7 +34,7 @@
 namespace {
 std::string controlsScreenFile(const std::string& path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 const char* kControlsScreenConfig = R"({"Parameters": [

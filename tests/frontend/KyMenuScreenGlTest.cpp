@@ -5,6 +5,7 @@
 // and it has not yet reached the screen's edges. The loading screen's bar, told 0.6 of the way,
 // is gold over the left 0.6 of its track only. KY_MENU_PNG=<path> and
 // KY_LOADING_BAR_PNG=<path> also write the frames.
+#include "KyReadRest.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyParams.h"
@@ -27,7 +28,7 @@
 namespace {
 std::string menuScreenFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Screens/" + name + ".kyprj");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 // game back to the main menu; the split-screen team HUD draws
 // both tables and the team totals line. KY_RESULTS_RACE_PNG=<path> and
 // KY_RESULTS_SPLIT_PNG=<path> also write the frames.
+#include "KyReadRest.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
@@ -36,7 +37,7 @@
 namespace {
 std::string resultsHudFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/HUDs/" + name + ".kyprj");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 KyEntity* findResultsEntity(KyEntity* e, const std::string& name) {

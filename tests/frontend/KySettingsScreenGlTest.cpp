@@ -5,6 +5,7 @@
 // flip interval is 1. On the difficulty screen, pressing Hard sets the
 // career difficulty to 2 and asks to go back. KY_SETTINGS_PNG=<path> also
 // writes the settings frame.
+#include "KyReadRest.h"
 #include "KyConfigManager.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventMap.h"
@@ -30,7 +31,7 @@
 namespace {
 std::string settingsScreenFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Screens/" + name + ".kyprj");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 const char* kSettingsScreenConfig = R"({"Parameters": [

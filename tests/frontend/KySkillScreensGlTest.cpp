@@ -6,6 +6,7 @@
 // Pro's cost of 3 in red and only there; the statistics screen draws its
 // rows over the wave background. KY_SKILLS_PNG,
 // KY_SKILLS_PAGE2_PNG and KY_STATS_PNG=<path> also write the frames.
+#include "KyReadRest.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyFrontendRegistration.h"
@@ -39,7 +40,7 @@
 namespace {
 std::string skillDataFile(const std::string& path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 KyJsonContainer skillSheet(const char* name) {

@@ -3,6 +3,7 @@
 // screenshot of the same view writes a TGA whose pixels match the frame.
 // The receiver's shader (test content) samples "gShadowMap" through
 // "gShadowTextureMatrices", as scene shaders do through the composer's hook.
+#include "KyReadRest.h"
 #include "KyComposerTestContent.h"
 #include "KyShadowReceiverContent.h"
 
@@ -187,7 +188,7 @@ TEST_F(KyComposerShadowGlTest, CasterDarkensTheGroundUnderItAndTheScreenShotMatc
     const std::string path = services->composer->getLastScreenShotPath();
     ASSERT_FALSE(path.empty());
     std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> tga((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> tga = kyReadRestBytes(in);
     ASSERT_EQ(tga.size(), size_t(18 + kWidth * kHeight * 3));
     int worst = 0;
     for (int y = 0; y < kHeight; ++y) {

@@ -2,6 +2,7 @@
 // device: where the cascades and their casters are keyed, when the shadow
 // and HBAO targets are rebuilt, what the settings switch off, the HBAO
 // resolve's constants and textures, and the TGA a screenshot writes.
+#include "KyReadRest.h"
 #include "KyComposerTestContent.h"
 
 #include "Ky3dDrawComponent.h"
@@ -318,7 +319,7 @@ TEST_F(KyComposerShadowHbaoTest, TranslucentDrawsReadWhiteInsteadOfTheOcclusion)
 
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRestBytes(in);
 }
 
 TEST_F(KyComposerShadowHbaoTest, ScreenShotWritesTheClearColourAsBlueGreenRedRowsTopFirst) {

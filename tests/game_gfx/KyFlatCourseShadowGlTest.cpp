@@ -4,6 +4,7 @@
 // shadow map can), and the deck at the foot of a crate standing on it draws
 // darker with "Effects/HBAO" on than off. With KY_SHADOWS_HBAO_PNG set the
 // last frame is written there.
+#include "KyReadRest.h"
 #include "KyComposerTestContent.h"
 
 #include "Ky3dDrawManager.h"
@@ -45,7 +46,7 @@ constexpr int kCourseHeight = 160;
 
 std::unique_ptr<KyFastContainerData> readCourseJson(const char* path) {
     std::ifstream in(std::filesystem::path(KY_SOURCE_DIR) / "data" / path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

@@ -4,6 +4,7 @@
 // by the test (and, when asked, the sample models and their materials), and
 // the services it draws through (those of the composer tests, then
 // KyGameGfxUtil).
+#include "KyReadRest.h"
 #include "KyComposerTestContent.h"
 
 #include "KyAnimatedModelAsset.h"
@@ -49,7 +50,7 @@ struct KyGameGfxTestRoot {
         fs::create_directories(path + "Data/Textures/Decals/Numbers");
         fs::copy(KY_SOURCE_DIR "/data/Data/Shaders", path + "Data/Shaders", fs::copy_options::recursive);
         std::ifstream in(KY_SOURCE_DIR "/data/Data/AssetLists/Shaders.json");
-        std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string list = kyReadRest(in);
         if (!skipShader.empty()) {
             const std::string line = "\"" + skipShader + "\": {\"File\": \"Data/Shaders/" + skipShader + ".json\"}";
             const size_t at = list.find(line);

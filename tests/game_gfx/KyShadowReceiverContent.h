@@ -4,6 +4,7 @@
 // point is shadowed, as scene shaders do through the composer's hook; the
 // ground square drawn with it in every scene pass; the queue's material
 // hooks forwarding to the composer; and the settings of a shadowed scene.
+#include "KyReadRest.h"
 #include "KyComposerTestContent.h"
 #include "KyGfx.h"
 #include "KyGfxSort.h"
@@ -59,7 +60,7 @@ inline void addReceiverShader(const std::string& root) {
     std::ofstream(root + "Data/Shaders/Test/Receiver.json") << kReceiverAsset;
     const std::string list = root + "Data/AssetLists/Shaders.json";
     std::ifstream in(list);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text = kyReadRest(in);
     text.erase(text.find_last_of('}'));
     text += ", \"Test/Receiver\": {\"File\": \"Data/Shaders/Test/Receiver.json\"}}";
     std::ofstream(list) << text;

@@ -1,6 +1,7 @@
 // The asset-convert tool mode: the asset list from the game description, a
 // list without recordings resting in "Result" at once, a version-1
 // recording rewritten in place, and damaged recordings refused untouched.
+#include "KyReadRest.h"
 #include "KyAssetConvertGameMode.h"
 #include "KyAssetFactory.h"
 #include "KyFakeSys.h"
@@ -79,7 +80,7 @@ protected:
     }
     std::vector<uint8_t> load(const std::string& name) {
         std::ifstream in(root + name, std::ios::binary);
-        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return kyReadRestBytes(in);
     }
 
     KyFakeSys sys;

@@ -4,6 +4,7 @@
 // more glyph pixels for a level-10 player with 1,234,567 in the bank than
 // for a new one, and the new value shows on the next frame without a
 // reload. KY_CAREER_SAMPLE_PNG=<path> also writes the rich frame as a PNG.
+#include "KyReadRest.h"
 #include "KyEventManager.h"
 #include "KyFontMacros.h"
 #include "KyGameConfig.h"
@@ -32,7 +33,7 @@ constexpr int kCareerSampleHeight = 540;
 
 std::string careerSampleSource(const char* path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 // on each half of the ground, the surface of the triangles under it; a boat
 // a local human drives hits the wall with an impact, scrapes along it and
 // falls silent once it turns away, as the audio layer's recording shows.
+#include "KyReadRest.h"
 #include "KyAlAudioBank.h"
 #include "KyAlAudioSystem.h"
 #include "KyAlEventInstance.h"
@@ -54,7 +55,7 @@ const std::string kCollisionSampleRunData = std::string(KY_SOURCE_DIR) + "/data/
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 KyJsonContainer readJson(const std::string& path) {

@@ -3,6 +3,7 @@
 // the toast screen of data/ comes in on the OpenGL device with the decal's
 // own picture and its text, read back. With KY_DECAL_TOAST_PNG=<path> the
 // settled frame is also written as a PNG.
+#include "KyReadRest.h"
 #include "KyDecalToast.h"
 #include "KyEventManager.h"
 #include "KyFontMacros.h"
@@ -32,7 +33,7 @@ constexpr int kDecalToastHeight = 540;
 
 std::string sourceFile(const char* path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 // The decal's picture as the game's drawing utilities would make it: here

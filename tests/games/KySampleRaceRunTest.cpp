@@ -6,6 +6,7 @@
 // (The stand-in moves kinematically until the boat entity exists.)
 // The level's start lights, run by the same game: lamp props coloured by
 // the script that the pre-game state and the start-light steps fire.
+#include "KyReadRest.h"
 #include "Ky3dDrawStaticModelComponent.h"
 #include "KyBoatManager.h"
 #include "KyContainerEntity.h"
@@ -46,7 +47,7 @@ const std::string kSampleRaceRunData = std::string(KY_SOURCE_DIR) + "/data/";
 KyJsonContainer sampleRaceRunReadJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

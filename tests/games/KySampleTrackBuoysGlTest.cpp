@@ -3,6 +3,7 @@
 // manager on the OpenGL device from behind the start line, and read back.
 // Both start-line buoys cover their projected spots; the open water between
 // them and the sky above them keep the cleared colour.
+#include "KyReadRest.h"
 #include "Ky3dDrawManager.h"
 #include "KyAssetFactory.h"
 #include "KyCamera.h"
@@ -36,7 +37,7 @@ const fs::path kSampleTrackBuoysGlData = fs::path(KY_SOURCE_DIR) / "data";
 
 KyJsonContainer readJson(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

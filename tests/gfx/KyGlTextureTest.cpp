@@ -2,6 +2,7 @@
 // from the sample TGA drawn on a quad, a render target drawn into and then
 // sampled, compressed and cube records, and the other target kinds. The
 // shaders here are test scaffolding, compiled directly with GL.
+#include "KyReadRest.h"
 #include "KyBinaryDataReader.h"
 #include "KyDepthRenderTarget.h"
 #include "KyFxRenderTarget.h"
@@ -160,7 +161,7 @@ protected:
 
 TEST_F(GlTextureTest, TextureFromTheSampleTgaIsDrawnOnAQuad) {
     std::ifstream file(std::string(KY_SOURCE_DIR) + "/data/Data/Textures/Test.tga", std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<uint8_t> bytes = kyReadRestBytes(file);
     KyTgaImage image;
     ASSERT_EQ(image.load(bytes.data(), int64_t(bytes.size())), KyTgaImage::kLoaded);
     // The texture bake for this platform: rows flipped so row 0 is the top,

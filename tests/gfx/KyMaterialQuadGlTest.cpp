@@ -1,6 +1,7 @@
 // A material baked from its source, with the texture it names, drawing a quad
 // through the render-command queue on the OpenGL device (headless: SDL's
 // offscreen driver on Mesa), checked by reading the back buffer.
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyGfxSort.h"
 #include "KyGfxSortMaterial.h"
@@ -76,7 +77,7 @@ protected:
             "Broken": {"File": "Data/Shaders/Broken.json"}})");
         // The textured program with a pixel stage that does not compile.
         std::ifstream in(m_root + "Data/Shaders/Textured.json");
-        std::string broken((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string broken = kyReadRest(in);
         const std::string pixel = "Glsl/Textured.frag";
         broken.replace(broken.find(pixel), pixel.size(), "Glsl/Broken.frag");
         write("Data/Shaders/Broken.json", broken);

@@ -1,6 +1,7 @@
 // The development recorders: the recording events over two human and three
 // AI boats, file names taking the first free number, and a file that
 // cannot be written.
+#include "KyReadRest.h"
 #include "KyBoatWorld.h"
 #include "KyFrameManagers.h"
 #include "KyGhostBlob.h"
@@ -82,7 +83,7 @@ TEST_F(GhostRecorderListTest, RecordingEventsWriteOneFilePerBoatAtTheFirstFreeNu
                                               "TestHumanBoat02_0001.bin", "TestAiBoat01_0001.bin",
                                               "TestAiBoat02_0001.bin", "TestAiBoat03_0001.bin"}));
     std::ifstream in(root + "TestHumanBoat01_0002.bin", std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes = kyReadRestBytes(in);
     KyGhostBlob blob;
     ASSERT_TRUE(blob.read(bytes.data(), bytes.size()));
     EXPECT_EQ(blob.frames.size(), 4u);  // a frame every tick

@@ -8,6 +8,7 @@
 // driven into a crash and a jump gives a ghost whose driver is thrown off
 // and climbs back where that run crashed (read back beside the hull, with
 // KY_GHOST_RAGDOLL_PNG set written there) and spins where it jumped.
+#include "KyReadRest.h"
 #include "Ky3dDrawManager.h"
 #include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
@@ -67,7 +68,7 @@ const std::string kData = std::string(KY_SOURCE_DIR) + "/data/";
 
 KyJsonContainer readJson(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path;

@@ -20,6 +20,7 @@
 // "Default", "DefaultAnimated" and "Glass" take part in ambient occlusion.
 //
 // Skeleton-swapped documents reuse the buoy's meshes (bone indices 0 and 1).
+#include "KyReadRest.h"
 #include "KyAnimatedModelAsset.h"
 #include "KyAnimationAsset.h"
 #include "KyAssetFactory.h"
@@ -84,7 +85,7 @@ public:
             std::filesystem::copy_file(std::string(KY_SOURCE_DIR) + "/data/" + f, m_root + f);
         }
         std::ifstream in(m_root + "Data/Models/Buoy.json", std::ios::binary);
-        const std::string buoy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string buoy = kyReadRest(in);
         write("Data/Models/ThreeBones.json", buoyWithBones(buoy, 3));
         write("Data/Models/ManyBones.json", buoyWithBones(buoy, 49));
         write("Data/Models/MaxBones.json", buoyWithBones(buoy, 48));

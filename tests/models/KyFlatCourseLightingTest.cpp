@@ -3,6 +3,7 @@
 // hull), the canopy hiding the sun from part of the deck; loading the level
 // with those blobs hands them to the instances, and the recording device
 // shows them as the second stream of the lit parts' draws.
+#include "KyReadRest.h"
 #include "Ky3dDrawManager.h"
 #include "Ky3dDrawStaticModelComponent.h"
 #include "KyAmbientLightEntity.h"
@@ -35,7 +36,7 @@ namespace {
 std::unique_ptr<KyFastContainerData> readSourceJson(const char* path) {
     std::ifstream in(std::filesystem::path(KY_SOURCE_DIR) / "data" / path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

@@ -4,6 +4,7 @@
 // colours as its second stream. The camera sits under the canopy looking
 // straight down at the deck. With KY_FLAT_COURSE_LIT_PNG set the frame is
 // written there.
+#include "KyReadRest.h"
 #include "Ky3dDrawManager.h"
 #include "Ky3dDrawStaticModelComponent.h"
 #include "KyAmbientLightEntity.h"
@@ -42,7 +43,7 @@ constexpr int kLitHeight = 192;
 std::unique_ptr<KyFastContainerData> readLitSourceJson(const char* path) {
     std::ifstream in(std::filesystem::path(KY_SOURCE_DIR) / "data" / path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

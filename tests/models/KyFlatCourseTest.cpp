@@ -4,6 +4,7 @@
 // constants, and a view looking away draws nothing. Also the light
 // entities' own rules and the static model component's colour and
 // distance rules.
+#include "KyReadRest.h"
 #include "Ky3dDrawManager.h"
 #include "Ky3dDrawStaticModelComponent.h"
 #include "KyAmbientLightEntity.h"
@@ -35,7 +36,7 @@ namespace {
 std::unique_ptr<KyFastContainerData> readFlatCourseData(const char* path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

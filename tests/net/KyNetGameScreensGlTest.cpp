@@ -6,6 +6,7 @@
 // KY_NETGAME_ONLINE_PNG=<path> and KY_NETGAME_VOTE_PNG=<path> also write
 // the frames (the pictures in docs/ are of a real run under Xvfb instead,
 // XvfbNetGameShot).
+#include "KyReadRest.h"
 #include "KyEntitiesRegistration.h"
 #include "KyEventManager.h"
 #include "KyFontMacros.h"
@@ -44,7 +45,7 @@ namespace {
 
 std::string netScreenFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Screens/" + name + ".kyprj");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 KyEntity* findNetScreenEntity(KyEntity* e, const std::string& name) {
@@ -267,7 +268,7 @@ TEST_F(NetScreensGlTest, TheWaitingRoomCountsBothVotesAndGreysTheIconsOnceClosed
 // name screens of data/, or the front end comes back without a screen.
 TEST(NetScreensData, TheStacksAMatchHandsBackToNameScreensOfTheData) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/ConstantDB.json");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     const KyJsonContainer constants = parse(text.c_str());
     for (const char* stack : {"Main Menu", "MainMenu"}) {
         const KyJsonContainer& names = constants["ScreenStacks"][stack];

@@ -1,6 +1,7 @@
 // The quad renderer on the recording device with data/'s particle shaders:
 // its start-up, what one command draws, the near fade and the drawn count,
 // and the vertices of one quad (flip-book cell, stretch, colour bytes).
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxSort.h"
@@ -49,10 +50,10 @@ protected:
         fs::create_directories(m_root + "Data/AssetLists");
         fs::copy(data / "Data/Shaders", m_root + "Data/Shaders", fs::copy_options::recursive);
         std::ifstream in(data / "Data/AssetLists/Shaders.json");
-        std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string list = kyReadRest(in);
         if (broken) {
             std::ifstream quadIn(data / "Data/Shaders/Pfx/Quad.json");
-            std::string quad((std::istreambuf_iterator<char>(quadIn)), std::istreambuf_iterator<char>());
+            std::string quad = kyReadRest(quadIn);
             const std::string sampler = R"({"Name": "gColorTexture", "Slot": 0},)";
             const size_t at = quad.find(sampler);
             ASSERT_NE(at, std::string::npos);

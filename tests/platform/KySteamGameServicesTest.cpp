@@ -1,3 +1,4 @@
+#include "KyReadRest.h"
 #include "KyCommunityManager.h"
 #include "KyConfigManager.h"
 #include "KyJsonReader.h"
@@ -29,7 +30,7 @@ constexpr const char* kDefinition = R"({
 
 std::string readText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 void writeText(const fs::path& path, const std::string& text) {

@@ -1,3 +1,4 @@
+#include "KyReadRest.h"
 #include "KyEventManager.h"
 #include "KyLocalSteamStorage.h"
 #include "KyPosixFile.h"
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 std::vector<uint8_t> readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRestBytes(in);
 }
 
 void writeAll(const fs::path& path, const std::vector<uint8_t>& bytes) {

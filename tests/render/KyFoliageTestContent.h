@@ -3,6 +3,7 @@
 // shaders and textures of data/ (optionally without one shader entry), the
 // recording device, an inline render queue, the asset factory, the graphics
 // utility, the light manager and both batching managers, in start-up order.
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyCamera.h"
 #include "KyFlotsamManager.h"
@@ -61,7 +62,7 @@ protected:
         fs::copy(data / "Data/Textures", m_root + "Data/Textures", fs::copy_options::recursive);
         fs::copy_file(data / "Data/AssetLists/Textures.json", m_root + "Data/AssetLists/Textures.json");
         std::ifstream in(data / "Data/AssetLists/Shaders.json");
-        std::string list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string list = kyReadRest(in);
         if (droppedShader) {
             const std::string key = std::string("\"") + droppedShader + "\"";
             const size_t at = list.find(key);

@@ -1,6 +1,7 @@
 // The screenshot writer against the POSIX file service in a temporary root:
 // header bytes, tiles placed row by row, the first free number, and a folder
 // that cannot be made.
+#include "KyReadRest.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
 #include "KyScreenShotWriter.h"
@@ -35,7 +36,7 @@ protected:
     }
     static std::vector<uint8_t> read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return kyReadRestBytes(in);
     }
 
     std::string root;

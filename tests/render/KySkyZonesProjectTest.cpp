@@ -3,6 +3,7 @@
 // follows the graphics-settings volumes and the view direction,
 // "OnSwapSkyBox" gives viewport 1 its own sky, and the crate breaks, its
 // pieces fall and fade, and it vanishes.
+#include "KyReadRest.h"
 #include "../models/KySkyContentFixture.h"
 #include "Ky3dDrawBreakableModelComponent.h"
 #include "KyBox3dGfxSettingsEntity.h"
@@ -34,7 +35,7 @@ namespace {
 std::unique_ptr<KyFastContainerData> readSourceJson(const char* path) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/" + path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

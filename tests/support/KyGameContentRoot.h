@@ -4,6 +4,7 @@
 // factory, and a throw-away content root holding chosen sample databases,
 // spreadsheets and levels of data/ (the levels without their companions),
 // listed as the package would list them. The root is removed with the object.
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyDBAsset.h"
 #include "KyGenericDataAsset.h"
@@ -24,7 +25,7 @@
 // A file that does not parse fails the calling test and gives the null document.
 inline KyJsonContainer readJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer doc;
     KyJsonReader reader;
     EXPECT_TRUE(reader.loadFromString(doc, text)) << path << ": " << reader.getErrorText();

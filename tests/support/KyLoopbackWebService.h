@@ -8,6 +8,7 @@
 // boards and files are written there after every change and read back at
 // construction. Handlers run on the server's thread; every member takes the
 // service's lock.
+#include "KyReadRest.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyJsonWriter.h"
@@ -233,7 +234,7 @@ private:
         if (m_dataFile.empty()) return;
         std::ifstream in(m_dataFile, std::ios::binary);
         if (!in) return;
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = kyReadRest(in);
         KyJsonContainer doc;
         KyJsonReader reader;
         if (!reader.loadFromString(doc, text)) return;

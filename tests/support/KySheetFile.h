@@ -2,6 +2,7 @@
 // A tab-separated spreadsheet file read into rows as the spreadsheet bake
 // reads it (row 0 the header; cells null, int, int64, float or string). A
 // file that cannot be read fails the calling test and gives null rows.
+#include "KyReadRest.h"
 #include "KyJsonContainer.h"
 #include "KySpreadsheetAsset.h"
 
@@ -14,7 +15,7 @@
 inline KyJsonContainer kyReadSheetFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in.good()) << path;
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     KyJsonContainer rows;
     KySpreadsheetAsset::buildRows(text, rows);
     return rows;

@@ -171,6 +171,40 @@ TEST_F(KyWaterRendererTest, TicksWithoutAHandOffReplaceTheBuildNotYetDrawn) {
     EXPECT_EQ(waterDraws(), 1u);
 }
 
+TEST_F(KyWaterRendererTest, KicksOfUndrawnPassesBuildNothingAndAnUnplannedDrawBuildsAtItsFlip) {
+    addSurface(KyWaterFlatCourse::surfaceDesc());
+    renderer()->kick();
+    const size_t drawn = renderer()->getBuildSet().vertices.size();
+    ASSERT_GT(drawn, 0u);
+    renderer()->flip();
+
+    // Passes known to go undrawn: their kicks build nothing, and the set
+    // being drawn stays as it was.
+    renderer()->setBuildsDrawn(false);
+    for (int tick = 0; tick < 3; ++tick) {
+        renderer()->kick();
+        EXPECT_FALSE(renderer()->isBuildPending());
+        EXPECT_TRUE(renderer()->getBuildSet().vertices.empty());
+        EXPECT_EQ(renderer()->getFrameCounts().surfaces, 0);
+    }
+    EXPECT_EQ(renderer()->getDrawSet().vertices.size(), drawn);
+
+    // One of them drawn after all (a screenshot asked for mid-pass): the
+    // flip builds the water there and hands that over, not the old set.
+    renderer()->flip();
+    EXPECT_EQ(renderer()->getDrawSet().vertices.size(), drawn);
+    EXPECT_EQ(renderer()->getLastFrameCounts().surfaces, 1);
+    EXPECT_TRUE(renderer()->getBuildSet().vertices.empty());
+    // A second flip in the same pass owes nothing more.
+    renderer()->flip();
+    EXPECT_EQ(renderer()->getDrawSet().vertices.size(), drawn);
+
+    // Drawn passes build in their kick again.
+    renderer()->setBuildsDrawn(true);
+    renderer()->kick();
+    EXPECT_EQ(renderer()->getBuildSet().vertices.size(), drawn);
+}
+
 TEST_F(KyWaterRendererTest, MinimumRecursionDepthSubdividesWhateverTheDistance) {
     KyWaterSurfaceDesc d = KyWaterFlatCourse::surfaceDesc();
     d.sizeXLog2 = d.sizeYLog2 = 6;

@@ -2,6 +2,7 @@
 // the asset factory and run on the tick manager with the water manager in
 // its "Water" phase: every project places, moves and removes its waves, and
 // after its release the manager lists no wave and its pool is full.
+#include "KyReadRest.h"
 #include "KyAssetFactory.h"
 #include "KyCircularOceanWaveEntity.h"
 #include "KyCounterEntity.h"
@@ -49,7 +50,7 @@ protected:
         entities.create();
         entities->init();
         std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/EntityFactoryDB.json", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = kyReadRest(in);
         typeLines = std::make_unique<KyFastContainerData>(parse(text.c_str()));
         entities->addDatabaseLines(typeLines->getRoot());
         KyTypeRegistry registry;
@@ -203,7 +204,7 @@ TEST_F(KyWaveProjectsTest, OpenOceanSwellsEverywhereAndLeavesWithItsProject) {
 // the grid drift before the start and the water pushes them along the way.
 TEST_F(KyWaveProjectsTest, WaveEntitiesSampleLeavesTheSampleTrackStill) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/Games/Sample_Race.kyprj", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = kyReadRest(in);
     // Every placed entity of the race: grid slots, waypoints and markers.
     const std::regex position(R"re("Position":\s*\{\s*"X":\s*(-?[0-9.]+),\s*"Y":\s*(-?[0-9.]+))re");
     std::vector<KyVector3> points;

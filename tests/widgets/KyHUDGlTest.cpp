@@ -9,6 +9,7 @@
 // the map's batched icons give the pixels of one draw an icon.
 // KY_HUD_RACE_PNG=<path>, KY_HUD_SPLIT_PNG=<path>, KY_HUD_MAP_PNG=<path>
 // and KY_HUD_STUNT_PNG=<path> also write the frames.
+#include "KyReadRest.h"
 #include "KyBoatDriver.h"
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
@@ -48,7 +49,7 @@
 namespace {
 std::string hudFile(const char* name) {
     std::ifstream in(std::string(KY_SOURCE_DIR) + "/data/Projects/HUDs/" + name + ".kyprj");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kyReadRest(in);
 }
 
 class HudGlDriver final : public KyBoatDriver {
