@@ -7,7 +7,9 @@
 
 #include <sys/mman.h>
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -19,14 +21,13 @@ void* lzmaAlloc(void*, size_t size) { return std::malloc(size); }
 void lzmaFree(void*, void* address) { std::free(address); }
 ISzAlloc g_lzmaAlloc = {lzmaAlloc, lzmaFree};
 
-// The encoder's match finder at level 9 takes one block of about 580 MiB
-// (the hash of a 64 MiB dictionary and its binary tree), of which it touches
-// the 64 MiB hash and what the input reaches. Each thread keeps its last
-// block for the next compression instead of mapping and unmapping it every
-// time (most of the cost of baking small assets); it goes at thread exit.
-// The block is mapped apart from the heap: it holds indices only, and a leak
-// checker that scans live heap blocks for pointers would otherwise read all
-// of it at every check.
+// The encoder's match finder takes one block: the hash and the binary tree
+// of its dictionary (about 580 MiB for level 9's 64 MiB), of which it clears
+// the hash for every stream. Each thread keeps its largest block for the next
+// compression instead of mapping and unmapping one every time; it goes at
+// thread exit. The block is mapped apart from the heap: it holds indices only,
+// and a leak checker that scans live heap blocks for pointers would otherwise
+// read all of it at every check.
 struct KyLzmaBigBlock {
     void* base = nullptr;
     size_t size = 0;
@@ -43,7 +44,7 @@ thread_local KyLzmaBigBlock t_lzmaBigBlock;
 void* lzmaBigAlloc(void*, size_t size) {
     KyLzmaBigBlock& b = t_lzmaBigBlock;
     if (b.inUse) return std::malloc(size);
-    if (!b.base || b.size != size) {
+    if (!b.base || b.size < size) {
         b.release();
         void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (mapped == MAP_FAILED) return nullptr;
@@ -63,23 +64,52 @@ void lzmaBigFree(void*, void* address) {
 }
 ISzAlloc g_lzmaBigAlloc = {lzmaBigAlloc, lzmaBigFree};
 
+// The properties a level-9 stream with every other parameter at its default
+// starts with: the literal and position bits and the level's 64 MiB
+// dictionary. Empty when the encoder could not be set up.
+const std::array<Byte, kPropsSize>& levelNineProps() {
+    static const std::array<Byte, kPropsSize> props = [] {
+        std::array<Byte, kPropsSize> out{};
+        CLzmaEncProps p;
+        LzmaEncProps_Init(&p);
+        p.level = 9;
+        if (CLzmaEncHandle enc = LzmaEnc_Create(&g_lzmaAlloc)) {
+            SizeT size = out.size();
+            if (LzmaEnc_SetProps(enc, &p) != SZ_OK || LzmaEnc_WriteProperties(enc, out.data(), &size) != SZ_OK ||
+                size != out.size())
+                out = {};
+            LzmaEnc_Destroy(enc, &g_lzmaAlloc, &g_lzmaAlloc);
+        }
+        return out;
+    }();
+    return props;
+}
+
 }  // namespace
 
 uint32_t KyLzma::compressBound(uint32_t n) { return n + 0x8000; }
 
 bool KyLzma::compress(void* dest, uint32_t& destLen, const void* src, uint32_t srcLen) {
     if (destLen < kPropsSize) return false;
+    // Level 9 with every other parameter at its default: the stream's header
+    // names the level's 64 MiB dictionary whatever the input's size. The
+    // match finder is sized for the input, which it reaches all of either
+    // way: clearing the hash of the whole dictionary for every small asset
+    // was most of the time a bake took, and the encoded bytes come out the
+    // same.
+    const std::array<Byte, kPropsSize>& header = levelNineProps();
+    const bool sized = header[1] | header[2] | header[3] | header[4];
     CLzmaEncProps props;
     LzmaEncProps_Init(&props);
-    // Level 9 with every other parameter at its default: the stream's header
-    // names the level's 64 MiB dictionary whatever the input's size.
     props.level = 9;
+    if (sized) props.reduceSize = srcLen;
     Byte* out = static_cast<Byte*>(dest);
     SizeT outLen = destLen - kPropsSize;
     SizeT propsLen = kPropsSize;
     SRes r = LzmaEncode(out + kPropsSize, &outLen, static_cast<const Byte*>(src), srcLen, &props, out, &propsLen,
                         0, nullptr, &g_lzmaAlloc, &g_lzmaBigAlloc);
     if (r != SZ_OK || propsLen != kPropsSize) return false;
+    if (sized) std::memcpy(out, header.data(), kPropsSize);
     destLen = uint32_t(outLen + kPropsSize);
     return true;
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <lzma/LzmaEnc.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,36 @@ TEST(KyCodecTest, SnappyRefusesADeclaredLengthOtherThanTheDestination) {
     uint32_t produced = 0;
     EXPECT_TRUE(KySnappy::uncompress(big.data(), 5000, produced, s.data(), sLen));
     EXPECT_EQ(produced, 4096u);
+}
+
+// The streams come out byte for byte as the encoder makes them with level 9
+// and every other parameter at its default (its match finder sized for the
+// whole 64 MiB dictionary), whatever the input's size and make-up.
+TEST(KyCodecTest, LzmaStreamsAreTheFullDictionaryEncodersBytes) {
+    ISzAlloc heap = {[](void*, size_t size) { return std::malloc(size); }, [](void*, void* p) { std::free(p); }};
+    std::vector<uint8_t> repeated(300000);
+    for (size_t i = 0; i < repeated.size(); ++i) repeated[i] = uint8_t((i / 4096) * 7 + (i % 61));
+    const std::vector<std::vector<uint8_t>> inputs = {{}, {42}, sampleData(1000), sampleData(70000), repeated,
+                                                      std::vector<uint8_t>(200000, 0)};
+    for (const std::vector<uint8_t>& data : inputs) {
+        SCOPED_TRACE(data.size());
+        const uint32_t raw = uint32_t(data.size());
+        std::vector<uint8_t> ours(KyLzma::compressBound(raw));
+        uint32_t oursLen = uint32_t(ours.size());
+        ASSERT_TRUE(KyLzma::compress(ours.data(), oursLen, data.data(), raw));
+        ours.resize(oursLen);
+
+        CLzmaEncProps props;
+        LzmaEncProps_Init(&props);
+        props.level = 9;
+        std::vector<uint8_t> full(KyLzma::compressBound(raw));
+        SizeT fullLen = full.size() - LZMA_PROPS_SIZE, propsLen = LZMA_PROPS_SIZE;
+        ASSERT_EQ(LzmaEncode(full.data() + LZMA_PROPS_SIZE, &fullLen, data.data(), raw, &props, full.data(), &propsLen,
+                             0, nullptr, &heap, &heap),
+                  SZ_OK);
+        full.resize(fullLen + LZMA_PROPS_SIZE);
+        EXPECT_EQ(ours, full);
+    }
 }
 
 TEST(KyCodecTest, LzmaOfGarbageFails) {
