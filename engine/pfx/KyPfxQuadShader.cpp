@@ -24,10 +24,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 const char* const KyPfxQuadShader::kFlavourAssets[kFlavourCount] = {
     "Pfx/Quad/Simple", "Pfx/Quad/Fog",     "Pfx/Quad/Tile",     "Pfx/Quad/TileFog",
     "Pfx/Quad/Clip",   "Pfx/Quad/ClipFog", "Pfx/Quad/ClipTile", "Pfx/Quad/ClipTileFog",
+};
+
+const char* const KyPfxQuadShader::kHardFlavourAssets[kFlavourCount] = {
+    "Pfx/Quad/SimpleHard", "Pfx/Quad/FogHard",     "Pfx/Quad/TileHard",     "Pfx/Quad/TileFogHard",
+    "Pfx/Quad/ClipHard",   "Pfx/Quad/ClipFogHard", "Pfx/Quad/ClipTileHard", "Pfx/Quad/ClipTileFogHard",
 };
 
 namespace {
@@ -66,6 +73,13 @@ KyGfxSortTranslucencyType pfxQuadTranslucency(const KyPfxQuadPattern& pattern) {
 uint8_t pfxColorByte(float value) { return uint8_t(int(value * 255.0f + 0.5f)); }
 
 KyBaseTexture* pfxTextureOf(const KyTextureAsset* asset) { return asset ? asset->getTexture() : nullptr; }
+
+void pfxQuadReleaseFlavour(KyPfxQuadShader::Flavour& f) {
+    KyGfxSort* sort = KyGfxSort::instance();
+    for (KyGfxSortMaterial* m : f.materials)
+        if (m && sort) sort->releaseMaterial(m);
+    f = KyPfxQuadShader::Flavour();
+}
 }  // namespace
 
 KyPfxQuadShader::KyPfxQuadShader() {
@@ -89,22 +103,30 @@ bool KyPfxQuadShader::init() {
     if (factory->getAssetNames<KyShaderAsset>().empty()) return true;
     if (KyGfxUtil* util = KyGfxUtil::instance()) util->ensureQuadIndices(kMaxDrawn);
     for (int i = 0; i < kFlavourCount; ++i) {
-        if (loadFlavour(i)) continue;
+        if (loadFlavour(kFlavourAssets[i], m_flavours[i])) continue;
         kyLog("KyPfxQuadShader: the particle shader %s cannot be used\n", kFlavourAssets[i]);
         release();
         return false;
     }
+    const std::vector<std::string>& listed = factory->getAssetNames<KyShaderAsset>();
+    for (int i = 0; i < kFlavourCount; ++i) {
+        if (std::find(listed.begin(), listed.end(), kHardFlavourAssets[i]) == listed.end()) continue;
+        Flavour& hard = m_hardFlavours[i];
+        if (!loadFlavour(kHardFlavourAssets[i], hard) || hard.softnessEnabled) {
+            kyLog("KyPfxQuadShader: the particle shader %s cannot be used\n", kHardFlavourAssets[i]);
+            pfxQuadReleaseFlavour(hard);
+        }
+    }
     return true;
 }
 
-bool KyPfxQuadShader::loadFlavour(int index) {
+bool KyPfxQuadShader::loadFlavour(const char* assetName, Flavour& f) {
     KyAssetFactory* factory = KyAssetFactory::instance();
-    KyShaderAsset* asset = factory->createAsset<KyShaderAsset>(kFlavourAssets[index]);
+    KyShaderAsset* asset = factory->createAsset<KyShaderAsset>(assetName);
     if (!asset) return false;
     KyShaderProgram* program = asset->getProgram();
     KyVertexDeclaration* declaration = program ? KyGfx::instance()->createVertexDeclaration(pfxQuadLayout(), program)
                                                : nullptr;
-    Flavour& f = m_flavours[index];
     for (int blend = 0; declaration && blend < 2; ++blend) {
         KyPipelineState* pipeline = KyGfx::instance()->createPipelineState(program, declaration, pfxQuadBlend(blend));
         if (!pipeline) break;
@@ -130,12 +152,8 @@ bool KyPfxQuadShader::loadFlavour(int index) {
 }
 
 void KyPfxQuadShader::release() {
-    KyGfxSort* sort = KyGfxSort::instance();
-    for (Flavour& f : m_flavours) {
-        for (KyGfxSortMaterial* m : f.materials)
-            if (m && sort) sort->releaseMaterial(m);
-        f = Flavour();
-    }
+    for (Flavour& f : m_flavours) pfxQuadReleaseFlavour(f);
+    for (Flavour& f : m_hardFlavours) pfxQuadReleaseFlavour(f);
 }
 
 int KyPfxQuadShader::flavourOf(const KyPfxQuadPattern& pattern) {
@@ -185,13 +203,14 @@ void KyPfxQuadShader::submit(const KyGfxDrawParams& params, const KyPfxQuadPatte
     const uint32_t bytes = uint32_t(sizeof(CommandHeader) + sizeof(KyPfxQuadParticle) * size_t(count));
     auto* block = static_cast<uint8_t*>(sort->allocateCommandData(bytes, 16));
     if (!block) return;
+    const bool soft = isSoft(pattern, m_softParticles);
     const CommandHeader header{this,           flavourOf(pattern), count, &pattern, spaceOf(instance),
-                               system.getColor(), system.getScale(), int32_t(pattern.getBlendMode())};
+                               system.getColor(), system.getScale(), int32_t(pattern.getBlendMode()), soft};
     std::memcpy(block, &header, sizeof header);
     collect(*camera, instance, reinterpret_cast<KyPfxQuadParticle*>(block + sizeof(CommandHeader)), count);
 
     const KyGfxSortTranslucencyType type = pfxQuadTranslucency(pattern);
-    const Flavour& flavour = m_flavours[header.flavour];
+    const Flavour& flavour = drawnFlavour(header.flavour, soft);
     if (pattern.getBlendMode() == KyPfxQuadPattern::kAdditive) {
         sort->submitDrawCommand(type, flavour.materials[0], nullptr, &KyPfxQuadShader::drawCommand, 0.0f);
         return;
@@ -273,7 +292,7 @@ void KyPfxQuadShader::draw(const CommandHeader& header, const KyPfxQuadParticle*
     KyGfxSort* sort = KyGfxSort::instance();
     KyGfxUtil* util = KyGfxUtil::instance();
     if (!gfx || !sort || !util) return;
-    const Flavour& f = m_flavours[header.flavour];
+    const Flavour& f = drawnFlavour(header.flavour, header.soft != 0);
     KyShaderProgram* program = f.materials[0] ? f.materials[0]->getProgram() : nullptr;
     const KyPfxQuadPattern& pattern = *header.pattern;
     const KyPfxQuadPattern::Params& q = pattern.getParams();
@@ -281,7 +300,7 @@ void KyPfxQuadShader::draw(const CommandHeader& header, const KyPfxQuadParticle*
     gfx->setTexture(f.colorTexture, pfxTextureOf(pattern.getTexture()));
     if (f.tileTexture >= 0) gfx->setTexture(f.tileTexture, pfxTextureOf(pattern.getTileTexture()));
     if (program && f.softnessEnabled) {
-        const bool soft = isSoft(pattern, m_softParticles);
+        const bool soft = header.soft != 0;
         program->setConstantBool(f.softnessEnabled, soft);
         if (soft) {
             int width = 0, height = 0;

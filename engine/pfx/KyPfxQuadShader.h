@@ -3,6 +3,9 @@
 // stretched and flip-book-animated textured quads. It owns eight shader
 // flavours ("Pfx/Quad/…", indexed clip × 4 + tile × 2 + fog), each with an
 // additive and a modulate material, and follows "Effects/SoftParticles".
+// Each flavour has a hard twin ("Pfx/Quad/…Hard", without the soft edge's
+// code) that draws the quads that are not soft, where the content lists it:
+// the same picture, without the per-pixel cost of the disabled fade.
 //
 // submit (main thread) copies what the render thread needs into one render
 // command: a header and the particles that pass the near fade, newest first,
@@ -61,6 +64,7 @@ public:
         KyVector4 color;  // the system instance's tint
         float scale;      // the system instance's scale
         int32_t blendMode;
+        int32_t soft = 0;  // the quads fade into the scene (isSoft at submit)
     };
 
     // The scene-copy depth texture of a viewport, for soft particles; the
@@ -68,16 +72,18 @@ public:
     static inline KyHook<KyBaseTexture*(int viewport)> sceneDepthTexture{"KyPfxQuadShader.sceneDepthTexture"};
 
     static const char* const kFlavourAssets[kFlavourCount];
+    static const char* const kHardFlavourAssets[kFlavourCount];
 
     // Reads "Effects/SoftParticles" and follows its changes.
     KyPfxQuadShader();
-    // Releases the sixteen materials and the change handler.
+    // Releases the materials and the change handler.
     ~KyPfxQuadShader();
     KyPfxQuadShader(const KyPfxQuadShader&) = delete;
     KyPfxQuadShader& operator=(const KyPfxQuadShader&) = delete;
 
     // Main thread. Makes the flavours' materials; false when a flavour's
-    // shader cannot be made or lacks "gColorTexture". Without a device, a
+    // shader cannot be made or lacks "gColorTexture". A hard twin that
+    // cannot be made is left out (its flavour then draws every quad). Without a device, a
     // render queue or listed shader assets there is nothing to draw with,
     // and init succeeds with no materials.
     bool init();
@@ -109,13 +115,23 @@ public:
     static bool isSoft(const KyPfxQuadPattern& pattern, bool softParticlesOn);
 
     const Flavour& getFlavour(int index) const { return m_flavours[index]; }
+    const Flavour& getHardFlavour(int index) const { return m_hardFlavours[index]; }
+    // The flavour a command draws with: the hard twin for quads that are not
+    // soft where there is one.
+    const Flavour& drawnFlavour(int index, bool soft) const {
+        return !soft && useHardTwins && m_hardFlavours[index].materials[0] ? m_hardFlavours[index] : m_flavours[index];
+    }
+    // Off: every quad draws with its flavour, as without the twins (for
+    // comparing the two pictures).
+    bool useHardTwins = true;
     bool isLoaded() const { return m_flavours[0].materials[0] != nullptr; }
     bool getSoftParticles() const { return m_softParticles; }
 
 private:
-    bool loadFlavour(int index);
+    static bool loadFlavour(const char* assetName, Flavour& f);
     void draw(const CommandHeader& header, const KyPfxQuadParticle* particles) const;
 
     Flavour m_flavours[kFlavourCount];
+    Flavour m_hardFlavours[kFlavourCount];
     bool m_softParticles = false;
 };

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr const char* kPfxTrailSoftParticlesKey = "Effects/SoftParticles";
@@ -67,6 +69,28 @@ uint8_t pfxTrailByte(float v) {
 
 KyVector3 pfxTrailVec(const float v[3]) { return {v[0], v[1], v[2]}; }
 
+// The additive and modulate materials on a trail shader; false (none kept)
+// when it cannot be made.
+bool pfxTrailMakeMaterials(KyShaderAsset* asset, KyGfxSortMaterial* out[2]) {
+    KyGfx* gfx = KyGfx::instance();
+    KyGfxSort* sort = KyGfxSort::instance();
+    KyShaderProgram* program = asset ? asset->getProgram() : nullptr;
+    KyVertexDeclaration* declaration = program ? gfx->createVertexDeclaration(pfxTrailLayout(), program) : nullptr;
+    for (int blend = 0; declaration && blend < 2; ++blend) {
+        KyPipelineState* pipeline = gfx->createPipelineState(program, declaration, pfxTrailBlend(blend));
+        if (!pipeline) break;
+        out[blend] = sort->createMaterial(pipeline, KyGfxSortMaterialDesc());
+        pipeline->removeRef();
+    }
+    if (declaration) declaration->removeRef();
+    if (out[0] && out[1]) return true;
+    for (int blend = 0; blend < 2; ++blend) {
+        if (out[blend]) sort->releaseMaterial(out[blend]);
+        out[blend] = nullptr;
+    }
+    return false;
+}
+
 // sin² of the angle below which a direction counts as along the view.
 constexpr float kPfxTrailParallel = 1e-12f;
 }  // namespace
@@ -97,15 +121,7 @@ bool KyPfxTrailShader::init() {
         kyLog("KyPfxTrailShader: the trail shader %s is missing\n", kShaderAsset);
         return false;
     }
-    KyShaderProgram* program = asset->getProgram();
-    KyVertexDeclaration* declaration = program ? gfx->createVertexDeclaration(pfxTrailLayout(), program) : nullptr;
-    for (int blend = 0; declaration && blend < 2; ++blend) {
-        KyPipelineState* pipeline = gfx->createPipelineState(program, declaration, pfxTrailBlend(blend));
-        if (!pipeline) break;
-        m_materials[blend] = sort->createMaterial(pipeline, KyGfxSortMaterialDesc());
-        pipeline->removeRef();
-    }
-    if (declaration) declaration->removeRef();
+    pfxTrailMakeMaterials(asset, m_materials);
     factory->releaseAsset(asset);
     KyShaderProgram* p = m_materials[0] && m_materials[1] ? m_materials[0]->getProgram() : nullptr;
     m_colorTexture = p ? p->getSamplerIndexByName("gColorTexture") : -1;
@@ -120,6 +136,21 @@ bool KyPfxTrailShader::init() {
         m_screenSize = p->getConstantByName("gScreenSize");
         m_depthTexture = p->getSamplerIndexByName("gDepthTexture");
     }
+    const std::vector<std::string>& listed = factory->getAssetNames<KyShaderAsset>();
+    if (std::find(listed.begin(), listed.end(), kHardShaderAsset) == listed.end()) return true;
+    KyShaderAsset* hard = factory->createAsset<KyShaderAsset>(kHardShaderAsset);
+    if (hard) pfxTrailMakeMaterials(hard, m_hardMaterials);
+    if (hard) factory->releaseAsset(hard);
+    KyShaderProgram* h = m_hardMaterials[0] ? m_hardMaterials[0]->getProgram() : nullptr;
+    m_hardColorTexture = h ? h->getSamplerIndexByName("gColorTexture") : -1;
+    if (m_hardColorTexture < 0 || h->getConstantByName("gSoftnessEnabled")) {
+        kyLog("KyPfxTrailShader: the trail shader %s cannot be used\n", kHardShaderAsset);
+        for (KyGfxSortMaterial*& m : m_hardMaterials) {
+            if (m) sort->releaseMaterial(m);
+            m = nullptr;
+        }
+        m_hardColorTexture = -1;
+    }
     return true;
 }
 
@@ -129,9 +160,17 @@ void KyPfxTrailShader::release() {
         if (m && sort) sort->releaseMaterial(m);
         m = nullptr;
     }
-    m_colorTexture = -1;
+    for (KyGfxSortMaterial*& m : m_hardMaterials) {
+        if (m && sort) sort->releaseMaterial(m);
+        m = nullptr;
+    }
+    m_colorTexture = m_hardColorTexture = -1;
     m_softnessEnabled = m_softnessAmount = m_screenSize = nullptr;
     m_depthTexture = -1;
+}
+
+bool KyPfxTrailShader::isSoft(const KyPfxTrailPattern& pattern, bool softParticlesOn) {
+    return pattern.getSorting() != KyPfxTrailPattern::kUi && pattern.getParams().softnessEnabled && softParticlesOn;
 }
 
 void KyPfxTrailShader::colorBytes(const float point[4], const float tint[4], uint8_t out[4]) {
@@ -150,9 +189,10 @@ void KyPfxTrailShader::submit(const KyGfxDrawParams& params, const KyPfxTrailPat
     const uint32_t bytes = uint32_t(sizeof(CommandHeader) + sizeof(Point) * size_t(count));
     auto* block = static_cast<uint8_t*>(sort->allocateCommandData(bytes, 16));
     if (!block) return;
+    const bool soft = isSoft(pattern, m_softParticles);
     const CommandHeader header{this, &pattern,
                                pattern.getSpace() == KyPfxPattern::kObject ? system.getMatrix() : KyMatrix::kIdentity,
-                               count, int32_t(pattern.getBlendMode())};
+                               count, int32_t(pattern.getBlendMode()), soft};
     std::memcpy(block, &header, sizeof header);
     auto* out = reinterpret_cast<Point*>(block + sizeof(CommandHeader));
     const KyVector4& t = system.getColor();
@@ -172,13 +212,14 @@ void KyPfxTrailShader::submit(const KyGfxDrawParams& params, const KyPfxTrailPat
 
     const KyGfxSortTranslucencyType type = pfxTrailTranslucency(pattern);
     if (pattern.getBlendMode() == KyPfxTrailPattern::kAdditive) {
-        sort->submitDrawCommand(type, m_materials[0], nullptr, &KyPfxTrailShader::drawCommand, 0.0f);
+        sort->submitDrawCommand(type, drawnMaterial(0, soft), nullptr, &KyPfxTrailShader::drawCommand, 0.0f);
         return;
     }
     const float far = camera->getFar();
     const float distance = (instance.getAabb().getCenter() - camera->getEye()).length();
     const float depth = far > 0.0f ? std::fmin(distance / far, 1.0f) : 1.0f;
-    sort->submitTranslucentDrawCommand(type, m_materials[1], nullptr, &KyPfxTrailShader::drawCommand, depth);
+    sort->submitTranslucentDrawCommand(type, drawnMaterial(1, soft), nullptr, &KyPfxTrailShader::drawCommand,
+                                       depth);
 }
 
 void KyPfxTrailShader::drawCommand(void* data) {
@@ -239,11 +280,12 @@ void KyPfxTrailShader::draw(const CommandHeader& header, const Point* points) co
     if (n < 2) return;
     const KyPfxTrailPattern& pattern = *header.pattern;
     const KyPfxTrailPattern::Params& q = pattern.getParams();
-    KyShaderProgram* program = m_materials[0]->getProgram();
+    const bool soft = header.soft != 0;
+    const bool hard = drawnMaterial(0, soft) == m_hardMaterials[0] && m_hardMaterials[0];
+    KyShaderProgram* program = (hard ? m_hardMaterials[0] : m_materials[0])->getProgram();
     KyBaseTexture* texture = pattern.getTexture() ? pattern.getTexture()->getTexture() : nullptr;
-    gfx->setTexture(m_colorTexture, texture ? texture : util->getWhiteTexture());
-    if (program && m_softnessEnabled) {
-        const bool soft = pattern.getSorting() != KyPfxTrailPattern::kUi && q.softnessEnabled && m_softParticles;
+    gfx->setTexture(hard ? m_hardColorTexture : m_colorTexture, texture ? texture : util->getWhiteTexture());
+    if (program && !hard && m_softnessEnabled) {
         program->setConstantBool(m_softnessEnabled, soft);
         if (soft) {
             int width = 0, height = 0;

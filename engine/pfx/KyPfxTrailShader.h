@@ -3,7 +3,10 @@
 // into one triangle strip, either a flat trail that always faces the camera
 // ("2D Trail") or a ribbon spanned along each point's own axis ("3D
 // Ribbon"). One shader ("Pfx/Trail") with an additive and a modulate
-// material; follows "Effects/SoftParticles".
+// material; follows "Effects/SoftParticles". Its hard twin ("Pfx/TrailHard",
+// without the soft edge's code), where the content lists it, draws the
+// trails that are not soft: the same picture without the per-pixel cost of
+// the disabled fade.
 //
 // submit (main thread) copies what the render thread needs into one render
 // command: a header and every point. drawCommand (render thread) builds two
@@ -29,6 +32,7 @@ public:
     // scratch block; points beyond are copied but not drawn.
     static constexpr int kMaxDrawn = 5461;
     static constexpr const char* kShaderAsset = "Pfx/Trail";
+    static constexpr const char* kHardShaderAsset = "Pfx/TrailHard";
 
     struct Vertex {
         float x, y, z;
@@ -53,17 +57,19 @@ public:
         KyMatrix space;  // the system's matrix for "Object" patterns, else identity
         int32_t count;   // points copied, at most kMaxDrawn
         int32_t blendMode;
+        int32_t soft = 0;  // the strip fades into the scene (isSoft at submit)
     };
 
     // Reads "Effects/SoftParticles" and follows its changes.
     KyPfxTrailShader();
-    // Releases both materials and the change handler.
+    // Releases the materials and the change handler.
     ~KyPfxTrailShader();
     KyPfxTrailShader(const KyPfxTrailShader&) = delete;
     KyPfxTrailShader& operator=(const KyPfxTrailShader&) = delete;
 
     // Main thread. Makes the two materials; false when "Pfx/Trail" cannot
-    // be made or lacks "gColorTexture". Without a device, a render queue or
+    // be made or lacks "gColorTexture" (the hard twin is then left out
+    // too: every trail draws with "Pfx/Trail"). Without a device, a render queue or
     // listed shader assets there is nothing to draw with, and init succeeds
     // with no materials.
     bool init();
@@ -85,6 +91,17 @@ public:
     static void buildVertices(const CommandHeader& header, const Point* points, const KyVector3& eye, Vertex* out);
 
     bool isLoaded() const { return m_materials[0] != nullptr; }
+    bool isHardLoaded() const { return m_hardMaterials[0] != nullptr; }
+    // Whether a trail of `pattern` fades into the scene: never for "UI" sorting.
+    static bool isSoft(const KyPfxTrailPattern& pattern, bool softParticlesOn);
+    // The additive (0) or modulate (1) material a trail draws with: the hard
+    // twin's for one that is not soft, where there is one.
+    KyGfxSortMaterial* drawnMaterial(int blend, bool soft) const {
+        return !soft && useHardTwin && m_hardMaterials[0] ? m_hardMaterials[blend] : m_materials[blend];
+    }
+    // Off: every trail draws with "Pfx/Trail", as without the twin (for
+    // comparing the two pictures).
+    bool useHardTwin = true;
     bool getSoftParticles() const { return m_softParticles; }
     int getColorTextureIndex() const { return m_colorTexture; }
     const KyShaderConstant* getSoftnessEnabled() const { return m_softnessEnabled; }
@@ -93,7 +110,9 @@ private:
     void draw(const CommandHeader& header, const Point* points) const;
 
     KyGfxSortMaterial* m_materials[2] = {nullptr, nullptr};  // additive, modulate
+    KyGfxSortMaterial* m_hardMaterials[2] = {nullptr, nullptr};
     int m_colorTexture = -1;
+    int m_hardColorTexture = -1;
     const KyShaderConstant* m_softnessEnabled = nullptr;
     const KyShaderConstant* m_softnessAmount = nullptr;
     const KyShaderConstant* m_screenSize = nullptr;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 constexpr int kPfxGlWidth = 160;
@@ -23,6 +24,12 @@ constexpr int kPfxGlHeight = 120;
 const char* const kPfxGlGroup = R"({"ChildNodes": {
   "Mist": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {
     "Q": {"Type": "KyPfxQuadPattern", "BaseType": "pattern", "Properties": {"Texture Asset": "Pfx/Mist"},
+      "ChildNodes": {"Emit": {"Type": "KyPfxEmitQuadFountain", "BaseType": "process", "Properties": {
+        "Max Spawn Count": 1, "Spawn Per Second": 100, "Min Lifespan": 10, "Max Lifespan": 10,
+        "Min Linear Velocity": {"X": 0, "Y": 0, "Z": 0}, "Max Linear Velocity": {"X": 0, "Y": 0, "Z": 0}}}}}}},
+  "ClipMist": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {
+    "Q": {"Type": "KyPfxQuadPattern", "BaseType": "pattern", "Properties": {"Texture Asset": "Pfx/Mist",
+      "Clip Threshold": 0.4, "Blend Mode": "Modulate"},
       "ChildNodes": {"Emit": {"Type": "KyPfxEmitQuadFountain", "BaseType": "process", "Properties": {
         "Max Spawn Count": 1, "Spawn Per Second": 100, "Min Lifespan": 10, "Max Lifespan": 10,
         "Min Linear Velocity": {"X": 0, "Y": 0, "Z": 0}, "Max Linear Velocity": {"X": 0, "Y": 0, "Z": 0}}}}}}}}})";
@@ -57,11 +64,11 @@ protected:
         m_viewports.reset();
         closeBasicDraw();
     }
-    KyPfxSystemInstance* mistAt(float y) {
-        KyPfxSystemInstance* s = m_pfx->createSystemInstance("Mist");
+    KyPfxSystemInstance* mistAt(float y, const char* system = "Mist", float x = 0.0f) {
+        KyPfxSystemInstance* s = m_pfx->createSystemInstance(system);
         if (!s) return nullptr;
         KyMatrix at = KyMatrix::kIdentity;
-        at.setTranslation(KyVector3(0.0f, y, 0.0f));
+        at.setTranslation(KyVector3(x, y, 0.0f));
         s->setMatrix(at);
         s->start();
         s->tick(0.05f, false);
@@ -107,4 +114,36 @@ TEST_F(KyPfxQuadShaderGlTest, AFountainLightsItsQuadAndNothingNearerThanTheNearF
     EXPECT_EQ(pixel(kPfxGlWidth - 5, kPfxGlHeight - 5), (Rgb{0, 0, 0}));
     m_pfx->releaseSystemInstance(far);
     m_pfx->releaseSystemInstance(near);
+}
+
+// Quads that are not soft draw with the flavours' hard twins: the frame is
+// the one the flavours draw with their softness constant off, for the
+// additive mist and a clipped, modulated one over a grey frame.
+TEST_F(KyPfxQuadShaderGlTest, TheHardTwinsDrawTheFlavoursPictureOfQuadsThatAreNotSoft) {
+    if (IsSkipped()) return;
+    KyPfxSystemInstance* mist = mistAt(0.0f);
+    KyPfxSystemInstance* clip = mistAt(0.0f, "ClipMist", -2.5f);
+    ASSERT_TRUE(mist && clip);
+    std::vector<uint8_t> frames[2];
+    for (int twins = 0; twins < 2; ++twins) {
+        m_pfx->getQuadShader().useHardTwins = twins == 1;
+        m_sort->submitCamera(m_camera, 0);
+        const KyGfxDrawParams params(m_camera);
+        mist->draw(params);
+        clip->draw(params);
+        drawFrame(KyColor{90, 90, 90, 255});
+        if (HasFatalFailure()) return;
+        frames[twins] = m_frame;
+    }
+    m_pfx->getQuadShader().useHardTwins = true;
+    int cx = 0, cy = 0, lx = 0, ly = 0;
+    project(KyVector3(0, 0, 0), cx, cy);
+    project(KyVector3(-2.5f, 0, 0), lx, ly);
+    EXPECT_GT(pixel(cx, cy).r, 200) << "the mist added to grey";
+    EXPECT_NE(pixel(lx, ly), (Rgb{90, 90, 90})) << "the clipped mist over grey";
+    int differing = 0;
+    for (size_t i = 0; i < frames[0].size(); ++i) differing += frames[0][i] != frames[1][i];
+    EXPECT_EQ(differing, 0);
+    m_pfx->releaseSystemInstance(mist);
+    m_pfx->releaseSystemInstance(clip);
 }

@@ -138,6 +138,14 @@ TEST_F(KyPfxQuadShaderTest, StartsWithEveryFlavourAndFailsWhenOneLacksItsColourT
         EXPECT_EQ(f.clipThreshold != nullptr, i >= 4) << KyPfxQuadShader::kFlavourAssets[i];
         EXPECT_EQ(f.tileTexture >= 0, (i & 2) != 0) << KyPfxQuadShader::kFlavourAssets[i];
         EXPECT_NE(f.softnessEnabled, nullptr) << KyPfxQuadShader::kFlavourAssets[i];
+        // The hard twin: the same switches without the soft edge's constants.
+        const KyPfxQuadShader::Flavour& h = shader.getHardFlavour(i);
+        EXPECT_TRUE(h.materials[0] && h.materials[1]) << KyPfxQuadShader::kHardFlavourAssets[i];
+        EXPECT_EQ(h.colorTexture, 0) << KyPfxQuadShader::kHardFlavourAssets[i];
+        EXPECT_EQ(h.clipThreshold != nullptr, i >= 4) << KyPfxQuadShader::kHardFlavourAssets[i];
+        EXPECT_EQ(h.tileTexture >= 0, (i & 2) != 0) << KyPfxQuadShader::kHardFlavourAssets[i];
+        EXPECT_EQ(h.softnessEnabled, nullptr) << KyPfxQuadShader::kHardFlavourAssets[i];
+        EXPECT_EQ(h.depthTexture, -1) << KyPfxQuadShader::kHardFlavourAssets[i];
     }
     stop();
     start("Pfx/Quad/ClipFog");
@@ -194,13 +202,26 @@ TEST_F(KyPfxQuadShaderTest, TheNearFadeRampsAlphaBetweenItsTwoDistances) {
     m_pfx->releaseSystemInstance(s);
 }
 
+// Quads that are not soft ("UI" sorting, or soft particles off) draw with
+// their flavour's hard twin; with the twins switched off, with the flavour
+// and its softness constant cleared.
 TEST_F(KyPfxQuadShaderTest, UiSortingIsNeverSoft) {
     KyPfxSystemInstance* s = quadsAt(R"("Sorting": "UI", "Softness Enabled": true)", {0.0f});
     ASSERT_NE(s, nullptr);
     const KyPfxQuadPattern& ui = *pattern(*s).getQuadPattern();
     EXPECT_FALSE(KyPfxQuadShader::isSoft(ui, true));
+    KyPfxQuadShader& shader = m_pfx->getQuadShader();
+    const int flavour = KyPfxQuadShader::flavourOf(ui);
+    {
+        const auto& draws = drawFrame(*s);
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].pipelineState, shader.getHardFlavour(flavour).materials[0]->getPipelineState());
+    }
+    shader.useHardTwins = false;
     const auto& draws = drawFrame(*s);
+    shader.useHardTwins = true;
     ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].pipelineState, shader.getFlavour(flavour).materials[0]->getPipelineState());
     ASSERT_GE(draws[0].constants[1].size(), 1u);
     int32_t soft = -1;
     ASSERT_GE(draws[0].constants[1][0].size(), kPfxSoftnessEnabledOffset + 4);

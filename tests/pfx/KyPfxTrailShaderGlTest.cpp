@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr int kPfxTrailGlWidth = 160;
@@ -121,4 +122,30 @@ TEST_F(KyPfxTrailShaderGlTest, ATwoPointTrailLightsOneQuadWhereItProjects) {
         EXPECT_EQ(pixel(2, 2), (Rgb{0, 0, 0})) << what;
         m_pfx->releaseSystemInstance(s);
     }
+}
+
+// A trail that is not soft draws with the hard twin: the same frame as
+// "Pfx/Trail" with its softness constant off.
+TEST_F(KyPfxTrailShaderGlTest, TheHardTwinDrawsTheTrailShadersPictureOfATrailThatIsNotSoft) {
+    if (IsSkipped()) return;
+    ASSERT_TRUE(m_pfx->getTrailShader().isHardLoaded());
+    m_camera.setViewMatrix(KyVector3(0, -10, 0), KyVector3(0, 0, 0), KyVector3(0, 0, 1));
+    m_viewports->setCamera(0, m_camera);
+    KyPfxSystemInstance* s = trailFrom("Flat", {2, 0, 0}, {-2, 0, 0});
+    ASSERT_NE(s, nullptr);
+    std::vector<uint8_t> frames[2];
+    for (int twin = 0; twin < 2; ++twin) {
+        m_pfx->getTrailShader().useHardTwin = twin == 1;
+        m_sort->submitCamera(m_camera, 0);
+        s->draw(KyGfxDrawParams(m_camera));
+        drawFrame(KyColor{40, 60, 80, 255});
+        if (HasFatalFailure()) return;
+        frames[twin] = m_frame;
+    }
+    m_pfx->getTrailShader().useHardTwin = true;
+    int x = 0, y = 0;
+    project(KyVector3(0, 0, 0), x, y);
+    EXPECT_EQ(pixel(x, y), (Rgb{255, 255, 255}));
+    EXPECT_EQ(frames[0], frames[1]);
+    m_pfx->releaseSystemInstance(s);
 }
