@@ -24,7 +24,7 @@ const char* const kToCareerEvents =
     "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@85:Return,@100:Return";
 
 RunResult runCareer(const std::string& home, const std::string& keys, int frames) {
-    return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --Laps=1 --Autopilot=Input --frames " +
+    return runOstrel("--Menus=On --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 --Laps=1 --Autopilot=Input --frames " +
                          std::to_string(frames) + " --KeyScript=" + kToCareerEvents + "," + keys +
                          " --RootPath=" + std::string(KY_BINARY_DIR) + "/content",
                      "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'");
@@ -98,7 +98,7 @@ TEST(CareerScreensRun, TheSeriesScreenLeadsToTheDifficultyWhoseChoiceIsKept) {
     const std::string env = "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + home + "'";
     const std::string content = " --RootPath=" + std::string(KY_BINARY_DIR) + "/content";
     const RunResult first = runOstrel(
-        "--Menus=On --fixed-step=0.0666667 --draw-every=50 --frames 200 --KeyScript="
+        "--Menus=On --fixed-step=0.0666667 --draw-every=50 --WindowSize=320x180 --frames 200 --KeyScript="
         "@12:Return,@50:Return,@60:Left,@62:Left,@64:Left,@66:Left,@68:Left,@85:Return,"
         "@110:Up,@114:Return,@140:Down,@144:Return" + content,
         env);

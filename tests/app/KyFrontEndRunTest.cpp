@@ -40,7 +40,7 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
         char pattern[] = "/tmp/ky_front_end_run_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         const std::string saves = pattern;
-        const RunResult r = runOstrel(std::string("--Menus=On --fixed-step=0.0666667 --draw-every=15 --frames 1200 "
+        const RunResult r = runOstrel(std::string("--Menus=On --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 --frames 1200 "
                                                   "--Laps=1 --Autopilot=AI --KeyScript=") +
                                           walk.script + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content",
                                       "XDG_DATA_HOME=" + saves);
