@@ -24,8 +24,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
 
 const char* const KyPfxQuadShader::kFlavourAssets[kFlavourCount] = {
     "Pfx/Quad/Simple", "Pfx/Quad/Fog",     "Pfx/Quad/Tile",     "Pfx/Quad/TileFog",
@@ -108,9 +106,8 @@ bool KyPfxQuadShader::init() {
         release();
         return false;
     }
-    const std::vector<std::string>& listed = factory->getAssetNames<KyShaderAsset>();
     for (int i = 0; i < kFlavourCount; ++i) {
-        if (std::find(listed.begin(), listed.end(), kHardFlavourAssets[i]) == listed.end()) continue;
+        if (!factory->doesAssetExist<KyShaderAsset>(kHardFlavourAssets[i])) continue;
         Flavour& hard = m_hardFlavours[i];
         if (!loadFlavour(kHardFlavourAssets[i], hard) || hard.softnessEnabled) {
             kyLog("KyPfxQuadShader: the particle shader %s cannot be used\n", kHardFlavourAssets[i]);

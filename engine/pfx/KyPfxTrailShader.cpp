@@ -25,8 +25,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 constexpr const char* kPfxTrailSoftParticlesKey = "Effects/SoftParticles";
@@ -69,6 +67,14 @@ uint8_t pfxTrailByte(float v) {
 
 KyVector3 pfxTrailVec(const float v[3]) { return {v[0], v[1], v[2]}; }
 
+void pfxTrailReleaseMaterials(KyGfxSortMaterial* materials[2]) {
+    KyGfxSort* sort = KyGfxSort::instance();
+    for (int blend = 0; blend < 2; ++blend) {
+        if (materials[blend] && sort) sort->releaseMaterial(materials[blend]);
+        materials[blend] = nullptr;
+    }
+}
+
 // The additive and modulate materials on a trail shader; false (none kept)
 // when it cannot be made.
 bool pfxTrailMakeMaterials(KyShaderAsset* asset, KyGfxSortMaterial* out[2]) {
@@ -84,10 +90,7 @@ bool pfxTrailMakeMaterials(KyShaderAsset* asset, KyGfxSortMaterial* out[2]) {
     }
     if (declaration) declaration->removeRef();
     if (out[0] && out[1]) return true;
-    for (int blend = 0; blend < 2; ++blend) {
-        if (out[blend]) sort->releaseMaterial(out[blend]);
-        out[blend] = nullptr;
-    }
+    pfxTrailReleaseMaterials(out);
     return false;
 }
 
@@ -136,8 +139,7 @@ bool KyPfxTrailShader::init() {
         m_screenSize = p->getConstantByName("gScreenSize");
         m_depthTexture = p->getSamplerIndexByName("gDepthTexture");
     }
-    const std::vector<std::string>& listed = factory->getAssetNames<KyShaderAsset>();
-    if (std::find(listed.begin(), listed.end(), kHardShaderAsset) == listed.end()) return true;
+    if (!factory->doesAssetExist<KyShaderAsset>(kHardShaderAsset)) return true;
     KyShaderAsset* hard = factory->createAsset<KyShaderAsset>(kHardShaderAsset);
     if (hard) pfxTrailMakeMaterials(hard, m_hardMaterials);
     if (hard) factory->releaseAsset(hard);
@@ -145,25 +147,15 @@ bool KyPfxTrailShader::init() {
     m_hardColorTexture = h ? h->getSamplerIndexByName("gColorTexture") : -1;
     if (m_hardColorTexture < 0 || h->getConstantByName("gSoftnessEnabled")) {
         kyLog("KyPfxTrailShader: the trail shader %s cannot be used\n", kHardShaderAsset);
-        for (KyGfxSortMaterial*& m : m_hardMaterials) {
-            if (m) sort->releaseMaterial(m);
-            m = nullptr;
-        }
+        pfxTrailReleaseMaterials(m_hardMaterials);
         m_hardColorTexture = -1;
     }
     return true;
 }
 
 void KyPfxTrailShader::release() {
-    KyGfxSort* sort = KyGfxSort::instance();
-    for (KyGfxSortMaterial*& m : m_materials) {
-        if (m && sort) sort->releaseMaterial(m);
-        m = nullptr;
-    }
-    for (KyGfxSortMaterial*& m : m_hardMaterials) {
-        if (m && sort) sort->releaseMaterial(m);
-        m = nullptr;
-    }
+    pfxTrailReleaseMaterials(m_materials);
+    pfxTrailReleaseMaterials(m_hardMaterials);
     m_colorTexture = m_hardColorTexture = -1;
     m_softnessEnabled = m_softnessAmount = m_screenSize = nullptr;
     m_depthTexture = -1;
