@@ -84,6 +84,12 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
                     cl.bad = true;
                 else
                     options.set(name, value);
+            } else if (name == "DisplayScale") {
+                float scale = 1.0f;
+                if (!KySettingsManager::parseDisplayScale(value, scale))
+                    cl.bad = true;
+                else
+                    options.set(name, value);
             } else if (name == "ScreenShotFrame") {
                 char* end = nullptr;
                 const long frame = std::strtol(value.c_str(), &end, 10);

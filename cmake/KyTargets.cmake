@@ -13,17 +13,27 @@
 #     in the CMakeLists.txt that declares the target.
 # -DKY_UNITY=OFF builds every file on its own, which is the quickest way to
 # find a file that breaks only when batched.
+#
+# A library's batches are large (48 sources): each batch re-reads the headers
+# its files share, which was most of a library's compile time at 16. The test
+# executables keep batches of 16 (KY_TEST_UNITY_BATCH): their files have many
+# local helpers of the same names.
 option(KY_UNITY "Build each library as a few unity translation units" ON)
-set(KY_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
+set(KY_UNITY_BATCH 48 CACHE STRING "Sources per unity translation unit of a library")
+set(KY_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of a test executable")
 
 # Applies the unity settings to <target>; <dir> holds its optional
-# ky_unity_exclude.txt.
+# ky_unity_exclude.txt. [batch] overrides KY_UNITY_BATCH.
 function(ky_unity target dir)
   if(NOT KY_UNITY)
     return()
   endif()
+  set(batch ${KY_UNITY_BATCH})
+  if(ARGC GREATER 2)
+    set(batch ${ARGV2})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                        UNITY_BUILD_BATCH_SIZE ${KY_UNITY_BATCH}
+                        UNITY_BUILD_BATCH_SIZE ${batch}
                         UNITY_BUILD_MODE BATCH)
   set(list_file "${dir}/ky_unity_exclude.txt")
   if(EXISTS "${list_file}")
@@ -43,6 +53,11 @@ function(ky_unity target dir)
     endforeach()
   endif()
 endfunction()
+
+# The standard headers the libraries' and the fuzz harnesses' precompiled
+# headers hold.
+set(KY_STD_PCH_HEADERS <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <string>
+    <unordered_map> <vector>)
 
 # ky_library(<name> DIR <dir> [DEPS <libs...>])
 # One static library per subsystem folder; its sources are every .cpp/.c in the
@@ -67,6 +82,17 @@ function(ky_library name)
     target_include_directories(${name} PUBLIC ${incdirs})
     target_link_libraries(${name} PUBLIC ${KY_DEPS})
     ky_unity(${name} "${KY_DIR}")
+    # The standard library's most used headers are parsed once for all the
+    # libraries: the first precompiles them, the others reuse its header
+    # (their compile options are the same). A batch spent about a second and
+    # a half reading them.
+    get_property(pch_owner GLOBAL PROPERTY KY_LIB_PCH_OWNER)
+    if(pch_owner)
+      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+    else()
+      target_precompile_headers(${name} PRIVATE ${KY_STD_PCH_HEADERS})
+      set_property(GLOBAL PROPERTY KY_LIB_PCH_OWNER ${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${incdirs})
@@ -107,7 +133,7 @@ function(ky_test subsystem)
   if(KY_TEST_COMPILE_OPTIONS)
     target_compile_options(${target} PRIVATE ${KY_TEST_COMPILE_OPTIONS})
   endif()
-  ky_unity(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}")
+  ky_unity(${target} "${CMAKE_CURRENT_SOURCE_DIR}/${subsystem}" ${KY_TEST_UNITY_BATCH})
   target_compile_definitions(${target} PRIVATE
     KY_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     KY_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -10,16 +10,25 @@
 # RESOURCE_LOCK: the online runs race two programs on the real clock against
 # the loopback servers; each program's race falls behind the clock when it
 # gets less than its share of the processor, and the slower one is cut off
-# 30 s after the other finishes. So no two of them run together, and none runs
-# beside a program drawing on the virtual display (llvmpipe keeps every core
-# busy while it draws); those take one of two locks, so that two of them may
-# still run side by side.
-set(ky_online_runs
+# 30 s after the other finishes. So no two of them run together. The ones
+# on the virtual display also run beside no other program drawing there
+# (llvmpipe keeps every core busy while it draws); those take one of two
+# locks, so that two of them may still run side by side. The headless ones
+# make at most 60 passes a second and draw one in a hundred: beside a
+# display run on two cores they keep the clock (the lossy agreement took
+# 179 s beside the gallery, the split screen and the performance test, as
+# long as alone), so they take the online lock alone and leave the display
+# runs to go on meanwhile.
+set(ky_headless_online_runs
   "NetGameRun.APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd"
   "NetGameRun.NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd"
   "NetGameRun.TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd"
   "NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay"
-  "NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime"
+  "NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime")
+foreach(test IN LISTS ky_headless_online_runs)
+  set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK online)
+endforeach()
+set(ky_online_runs
   "XvfbNetGameShot.ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName"
   "XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom"
   "XvfbNetGameShot.TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected")
@@ -68,25 +77,26 @@ foreach(test IN LISTS ky_display_runs_b)
 endforeach()
 
 # Seconds on two cores.
-set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES COST 253)
-# The online walk gives its programs 720 s (two sanitized programs drawing at
-# 1280 x 720 on two slow cores took over 500 s), beyond ctest's default 600.
+set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES COST 165)
+# The online walk gives its programs 720 s (two sanitized programs drawing
+# their scenes at 1280 x 720 on two slow cores took over 500 s; at half the
+# size 163 s alone), beyond ctest's default 600.
 set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES TIMEOUT 900)
-set_tests_properties("NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay" PROPERTIES COST 171)
+set_tests_properties("NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay" PROPERTIES COST 178)
 set_tests_properties("NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime" PROPERTIES COST 168)
-set_tests_properties("XvfbScreenGallery.EveryScreenOfTheMapShowsItsCaption" PROPERTIES COST 156)
-set_tests_properties("XvfbControlsShot.OptimizeStopsAtALevelAndScaleTheStatusLineShows" PROPERTIES COST 110)
+set_tests_properties("XvfbScreenGallery.EveryScreenOfTheMapShowsItsCaption" PROPERTIES COST 85)
+set_tests_properties("XvfbControlsShot.OptimizeStopsAtALevelAndScaleTheStatusLineShows" PROPERTIES COST 70)
 set_tests_properties("NetGameRun.APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd" PROPERTIES COST 88)
 set_tests_properties("FrontEndWalkRun.TheKeysWalkEveryRoadAndTheSecondRunFindsWhatWasKept" PROPERTIES COST 60)
-set_tests_properties("XvfbSplitScreenShot.TwoPadsInTheirBoxesThenTwoPreviewsInTheirViewports" PROPERTIES COST 58)
-set_tests_properties("XvfbNetGameShot.ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName" PROPERTIES COST 52)
+set_tests_properties("XvfbSplitScreenShot.TwoPadsInTheirBoxesThenTwoPreviewsInTheirViewports" PROPERTIES COST 41)
+set_tests_properties("XvfbNetGameShot.ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName" PROPERTIES COST 47)
 set_tests_properties("FrontEndRun.KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinematics" PROPERTIES COST 50)
 set_tests_properties("CareerEventRun.EventsOpenByPlaceAndAChampionshipGoesOnAcrossRuns" PROPERTIES COST 47)
 set_tests_properties("PauseRun.EscapeAndFocusLossPauseTheRaceWhileFramesDrawAndAltEnterGoesFullScreenAndBack" PROPERTIES COST 46)
 set_tests_properties("ChallengeScreensRun.TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndRacesTheGhost" PROPERTIES COST 46)
 set_tests_properties("PropsRun.BoatsBreakTheCratesOnTheLineAndKnockTheFigureOver" PROPERTIES COST 46)
 set_tests_properties("CareerScreensRun.ARaceFromTheEventListEndsBackOnItWithItsStarsAndBestTimeAlsoAfterARestart" PROPERTIES COST 42)
-set_tests_properties("XvfbControlsShot.TheRowsBoundToBShowTheNewCaption" PROPERTIES COST 39)
+set_tests_properties("XvfbControlsShot.TheRowsBoundToBShowTheNewCaption" PROPERTIES COST 30)
 set_tests_properties("RaceRepeat.TheSameFixedStepRaceGivesTheSameStateEveryFrameAndTheSameResultsAloneBusyAndSideBySide" PROPERTIES COST 39)
 set_tests_properties("CareerPlaythroughRun.KilledAtRandomPointsItGoesOnWithNothingLostOrTwice" PROPERTIES COST 38)
 set_tests_properties("XvfbPaintWheel.UpAndADragTurnThePrimaryWheelAndRepaintTheBoatAndAcceptKeepsIt" PROPERTIES COST 36)

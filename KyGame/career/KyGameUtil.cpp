@@ -10,6 +10,7 @@
 #include "KyDataUtil.h"
 #include "KyEventManager.h"
 #include "KyEventPrerequisiteExpression.h"
+#include "KyFadeManager.h"
 #include "KyFontText.h"
 #include "KyGfx.h"
 #include "KyGfxSortKey.h"
@@ -652,6 +653,11 @@ bool KyGameUtil::isMusicPlaying() const { return m_music && m_music->isPlaying()
 void KyGameUtil::setMusicFade(float amount) {
     m_musicFade = std::isfinite(amount) ? 1.0f - std::clamp(amount, 0.0f, 1.0f) : 1.0f;
     applyMusicVolume();
+}
+
+void KyGameUtil::fadeMusicWithPicture() {
+    KyGameUtil* util = instance();
+    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
 }
 
 float KyGameUtil::getMusicVolume() const { return m_musicVolume * m_musicGain * m_musicFade; }

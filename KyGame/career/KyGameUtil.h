@@ -307,6 +307,9 @@ public:
     // The picture's fade amount (0 clear, 1 black): while a game mode ends,
     // the music fades with it.
     void setMusicFade(float amount);
+    // The music faded with the fade manager's picture now (nothing without
+    // either service).
+    static void fadeMusicWithPicture();
     // The volume the music plays at now.
     float getMusicVolume() const;
     float getMusicGain() const { return m_musicGain; }

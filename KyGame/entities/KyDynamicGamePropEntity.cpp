@@ -21,13 +21,6 @@
 #include <cmath>
 #include <new>
 
-namespace {
-template <typename T, int32_t Tag>
-void addProperty(KyProperties& p, const char* name, T& member) {
-    p.add(new KyBasicProperty<T, Tag>(name, member));
-}
-}  // namespace
-
 const KyTypeRecord KyDynamicGamePropEntity::kTypeRecord{"KyDynamicGamePropEntity", &KyDynamicPropEntity::kTypeRecord};
 
 KyEntity* KyDynamicGamePropEntity::create(const char*) { return new (std::nothrow) KyDynamicGamePropEntity(); }
@@ -37,11 +30,11 @@ KyDynamicGamePropEntity::KyDynamicGamePropEntity() {
     m_typeProperty = p.add(new KyDBEntryProperty("Type", typeName, "PropDB"));
     m_typeProperty->setWatcher(this, &KyDynamicGamePropEntity::loadPropData);
     buoy.addProperties(p);
-    addProperty<bool, KyProperty::kBool>(p, "Hard Hit", hardHit);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "Hard Hit", hardHit);
     p.add(new KyAudioEventNameProperty("Sfx Name", sfxName));
     p.add(new KyStringProperty("Splash Pfx Name", splashPfxName));
-    addProperty<float, KyProperty::kFloat>(p, "Splash Speed", splashSpeed);
-    addProperty<bool, KyProperty::kBool>(p, "Collision Lighting", collisionLighting);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Splash Speed", splashSpeed);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "Collision Lighting", collisionLighting);
     getScript()->addInputPlug("Activate", KyParamDecl(), [this](const KyParams&) {
         getRigidBody()->activate();
         return KyRetVal::none();

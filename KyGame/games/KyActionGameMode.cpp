@@ -30,12 +30,6 @@
 const KyTypeRecord KyActionGameMode::kTypeRecord = {"KyActionGameMode", &KyGameMode::kTypeRecord};
 
 namespace {
-// The music fades with the picture.
-void fadeMusic() {
-    KyGameUtil* util = KyGameUtil::instance();
-    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
-}
-
 KyJsonContainer& gameDataDocument() {
     static KyJsonContainer none;
     KyStorageManager* storage = KyStorageManager::instance();
@@ -109,7 +103,7 @@ void KyActionGameMode::buildStates() {
     end->onEnter = [] {
         if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut();
     };
-    end->onTick = [](float) { fadeMusic(); };
+    end->onTick = [](float) { KyGameUtil::fadeMusicWithPicture(); };
     end->onDraw = [this] { drawGame(); };
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };

@@ -11,11 +11,6 @@
 #include <cmath>
 
 namespace {
-template <typename T, int32_t Tag>
-void addProperty(KyProperties& p, const char* name, T& member) {
-    p.add(new KyBasicProperty<T, Tag>(name, member));
-}
-
 btVector3 bt(const KyVector3& v) { return btVector3(v.x, v.y, v.z); }
 KyVector3 ky(const btVector3& v) { return KyVector3(float(v.x()), float(v.y()), float(v.z())); }
 
@@ -32,15 +27,15 @@ bool finite(const KyVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 void KyBuoyForces::addProperties(KyProperties& p) {
-    addProperty<float, KyProperty::kFloat>(p, "Fluids Radius", fluidsRadius);
-    addProperty<float, KyProperty::kFloat>(p, "Fluids Density", fluidsDensity);
-    addProperty<float, KyProperty::kFloat>(p, "Fluids Drag Coeff", fluidsDragCoeff);
-    addProperty<float, KyProperty::kFloat>(p, "Fluids Lift Coeff", fluidsLiftCoeff);
-    addProperty<KyVector3, KyProperty::kVector3>(p, "Hydrodynamic Center", hydrodynamicCenter);
-    addProperty<bool, KyProperty::kBool>(p, "Linear Anchor", linearAnchor);
-    addProperty<bool, KyProperty::kBool>(p, "Angular Anchor", angularAnchor);
-    addProperty<float, KyProperty::kFloat>(p, "Anchor Spring Coeff", anchorSpringCoeff);
-    addProperty<float, KyProperty::kFloat>(p, "Anchor Damping Coeff", anchorDampingCoeff);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Fluids Radius", fluidsRadius);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Fluids Density", fluidsDensity);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Fluids Drag Coeff", fluidsDragCoeff);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Fluids Lift Coeff", fluidsLiftCoeff);
+    kyAddBasicProperty<KyVector3, KyProperty::kVector3>(p, "Hydrodynamic Center", hydrodynamicCenter);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "Linear Anchor", linearAnchor);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "Angular Anchor", angularAnchor);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Anchor Spring Coeff", anchorSpringCoeff);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Anchor Damping Coeff", anchorDampingCoeff);
 }
 
 void KyBuoyForces::setAnchor(const KyMatrix& world) {

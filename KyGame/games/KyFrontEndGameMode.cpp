@@ -10,6 +10,7 @@
 #include "KyFadeManager.h"
 #include "KyFastContainerData.h"
 #include "KyGameConfig.h"
+#include "KyGameData.h"
 #include "KyGameModeManager.h"
 #include "KyGameSetup.h"
 #include "KySplitScreenGameMode.h"
@@ -81,11 +82,6 @@ const KyJsonContainer& frontEndConstants() {
 
 std::string constantString(const KyJsonContainer& value) {
     return value.getType() == KyJsonContainer::kString ? value.asString() : std::string();
-}
-
-bool isNumber(const KyJsonContainer& value) {
-    const int type = value.getType();
-    return type == KyJsonContainer::kFloat || type == KyJsonContainer::kInt || type == KyJsonContainer::kInt64;
 }
 
 double frontEndNow() {
@@ -235,13 +231,14 @@ KyFrontEndGameMode::~KyFrontEndGameMode() {
 
 void KyFrontEndGameMode::readEffects() {
     const KyJsonContainer& fx = frontEndConstants()["FrontEndFx"];
-    if (isNumber(fx["LineFadeTime"])) m_lineFadeTime = fx["LineFadeTime"].asFloat();
+    if (KyGameData::isNumber(fx["LineFadeTime"])) m_lineFadeTime = fx["LineFadeTime"].asFloat();
     m_shotGlitch = std::make_unique<KyGlitchFade>(fx["GlitchFade"]);
     const KyJsonContainer& glitches = fx["RandomGlitches"];
     if (glitches.getType() == KyJsonContainer::kArray)
         for (int i = 0; i < glitches.size(); ++i) m_randomGlitches.push_back(std::make_unique<KyGlitchFade>(glitches[i]));
     const KyJsonContainer& window = fx["RandomGlitchWindow"];
-    if (window.getType() == KyJsonContainer::kArray && window.size() >= 2 && isNumber(window[0]) && isNumber(window[1])) {
+    if (window.getType() == KyJsonContainer::kArray && window.size() >= 2 && KyGameData::isNumber(window[0]) &&
+        KyGameData::isNumber(window[1])) {
         m_randomGlitchWindow[0] = window[0].asFloat();
         m_randomGlitchWindow[1] = window[1].asFloat();
     }

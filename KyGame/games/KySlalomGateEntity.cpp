@@ -18,27 +18,20 @@
 #include <cmath>
 #include <new>
 
-namespace {
-template <typename T, int32_t Tag>
-void addProperty(KyProperties& p, const char* name, T& member) {
-    p.add(new KyBasicProperty<T, Tag>(name, member));
-}
-}  // namespace
-
 const KyTypeRecord KySlalomGateEntity::kTypeRecord{"KySlalomGateEntity", &KyDynamicPropEntity::kTypeRecord};
 
 KyEntity* KySlalomGateEntity::create(const char*) { return new (std::nothrow) KySlalomGateEntity(); }
 
 KySlalomGateEntity::KySlalomGateEntity() {
     KyProperties& p = getProperties();
-    addProperty<bool, KyProperty::kBool>(p, "Is Left Hand Gate", m_leftHand);
-    addProperty<int32_t, KyProperty::kInt>(p, "Gate Lookahead", m_lookahead);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "Is Left Hand Gate", m_leftHand);
+    kyAddBasicProperty<int32_t, KyProperty::kInt>(p, "Gate Lookahead", m_lookahead);
     buoy.addProperties(p);
-    addProperty<float, KyProperty::kFloat>(p, "AR Near Draw Dist", arNearDrawDist);
-    addProperty<float, KyProperty::kFloat>(p, "AR Near Fade Dist", arNearFadeDist);
-    addProperty<bool, KyProperty::kBool>(p, "AR World Scale", arWorldScale);
-    addProperty<float, KyProperty::kFloat>(p, "AR World Dist", arWorldDist);
-    addProperty<KyVector3, KyProperty::kVector3>(p, "AR Offset", arOffset);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "AR Near Draw Dist", arNearDrawDist);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "AR Near Fade Dist", arNearFadeDist);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "AR World Scale", arWorldScale);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "AR World Dist", arWorldDist);
+    kyAddBasicProperty<KyVector3, KyProperty::kVector3>(p, "AR Offset", arOffset);
     glow.addProperties(p);
     m_next = getScript()->addRef("NextGate", &KySlalomGateEntity::kTypeRecord);
     getModel()->drawFunction = [this](const KyGfxDrawParams& params) { draw(params); };

@@ -79,12 +79,6 @@ void opponentProperties(const KyGameConfig::Opponent& opponent, KyJsonContainer&
     out["StatLevel"].putValue(opponent.statLevel);
 }
 
-// The music fades with the picture.
-void fadeMusic() {
-    KyGameUtil* util = KyGameUtil::instance();
-    if (const KyFadeManager* fade = KyFadeManager::instance(); util && fade) util->setMusicFade(fade->getAmount());
-}
-
 struct SeparatorData {
     int32_t count;
     float points[kMaxSeparatorLines * 2][3];
@@ -224,7 +218,7 @@ void KySplitScreenGameMode::buildStates() {
     };
     KyFSM::KyState* end = m_fsm.addState("End");
     end->onEnter = fadeOut;
-    end->onTick = [](float) { fadeMusic(); };
+    end->onTick = [](float) { KyGameUtil::fadeMusicWithPicture(); };
     end->onDraw = [this] { drawGame(); };
     KyFSM::KyState* reset = m_fsm.addState("Reset");
     reset->onEnter = fadeOut;
@@ -233,7 +227,7 @@ void KySplitScreenGameMode::buildStates() {
         nextEvent();
         rotateStartingGrid(document()["GameData"]["StartingGrid"]);
     };
-    reset->onTick = [](float) { fadeMusic(); };
+    reset->onTick = [](float) { KyGameUtil::fadeMusicWithPicture(); };
     reset->onDraw = [this] { drawGame(); };
     KyFSM::KyState* snap = m_fsm.addState("SnapView");
     snap->onEnter = [this] { enterSnapView(); };

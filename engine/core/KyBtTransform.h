@@ -1,8 +1,10 @@
 #pragma once
-// Conversion of an engine transform to the physics library's. Header-only so
+// Conversions of engine vectors and transforms to the physics library's and
+// back. Header-only so
 // that the core library does not link the physics library; include it only
 // from code that already builds against it.
 #include "KyMatrix.h"
+#include "KyVector3.h"
 
 #if __has_include(<LinearMath/btTransform.h>)
 #include <LinearMath/btTransform.h>
@@ -20,3 +22,17 @@ inline btTransform toBtTransform(const KyMatrix& m) {
     origin.setW(m.m[3][3]);
     return btTransform(basis, origin);
 }
+
+// The library's column-vector basis back into our rows; its origin as the
+// translation row with w = 1.
+inline KyMatrix fromBtTransform(const btTransform& t) {
+    const btMatrix3x3& b = t.getBasis();
+    KyMatrix m;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m.m[r][c] = float(b[c][r]);
+    m.setTranslation(KyVector3(float(t.getOrigin().x()), float(t.getOrigin().y()), float(t.getOrigin().z())));
+    return m;
+}
+
+inline btVector3 toBt(const KyVector3& v) { return btVector3(v.x, v.y, v.z); }
+inline KyVector3 toKy(const btVector3& v) { return KyVector3(float(v.x()), float(v.y()), float(v.z())); }

@@ -13,6 +13,7 @@
 #include "KyMotionComponent.h"
 #include "KyParams.h"
 #include "KyPropEntity.h"
+#include "KyRigidBody.h"
 #include "KyRigidBodyComponent.h"
 #include "KyScriptComponent.h"
 #include "KyTickManager.h"
@@ -22,7 +23,6 @@
 #include <new>
 
 namespace {
-constexpr int kKinematicFlag = 2;          // Bullet's kinematic-object collision flag
 constexpr float kFadedOut = 1.1920929e-7f;  // 2^-23
 
 // The clip of an animation asset whose additive flag is `additive`; null
@@ -152,11 +152,11 @@ void KyAnimatedPropEntity::onMotionUpdate() {
 }
 
 void KyAnimatedPropEntity::onMotionActivate(KyEntity*) {
-    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() | kKinematicFlag);
+    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
 }
 
 void KyAnimatedPropEntity::onMotionDeactivate(KyEntity*) {
-    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() & ~kKinematicFlag);
+    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
 }
 
 KyRetVal KyAnimatedPropEntity::onPlayAnimation(const KyParams& params) {

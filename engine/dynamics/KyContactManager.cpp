@@ -1,5 +1,6 @@
 #include "KyContactManager.h"
 
+#include "KyBtTransform.h"
 #include "KyCollisionMesh.h"
 #include "KyContactInfo.h"
 #include "KyGlobalContactCallback.h"
@@ -50,8 +51,6 @@ uint8_t cellByte(const KyJsonContainer& c) {
         default: return 0;
     }
 }
-
-KyVector3 toKy(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
 }  // namespace
 

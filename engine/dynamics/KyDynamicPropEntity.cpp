@@ -21,17 +21,6 @@ KyMatrix translation(const KyVector3& t) {
     m.setTranslation(t);
     return m;
 }
-
-// The library's column-vector basis back into our rows; origin as the
-// translation row with w = 1.
-KyMatrix fromBtTransform(const btTransform& t) {
-    KyMatrix m;
-    const btMatrix3x3& b = t.getBasis();
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m.m[r][c] = b[c][r];
-    m.setTranslation(KyVector3(t.getOrigin().x(), t.getOrigin().y(), t.getOrigin().z()));
-    return m;
-}
 }  // namespace
 
 const KyTypeRecord KyDynamicPropEntity::kTypeRecord{"KyDynamicPropEntity", &KyEntity::kTypeRecord};

@@ -15,8 +15,6 @@
 #include <new>
 
 namespace {
-constexpr int kKinematicFlag = 2;  // Bullet's kinematic-object collision flag
-
 KyColor propColor(KyParams::KyAccessor& a) {
     return a.verifyNextType(KyParams::kColor) ? a.getColor() : KyColor{0, 0, 0, 255};
 }
@@ -110,9 +108,9 @@ void KyPropEntity::onMotionUpdate() {
 }
 
 void KyPropEntity::onMotionActivate(KyEntity*) {
-    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() | kKinematicFlag);
+    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
 }
 
 void KyPropEntity::onMotionDeactivate(KyEntity*) {
-    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() & ~kKinematicFlag);
+    m_rigidBody->setCollisionFlags(m_rigidBody->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
 }

@@ -21,17 +21,6 @@ namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kPi = 3.14159265358979f;
 
-btVector3 toBt(const KyVector3& v) { return {v.x, v.y, v.z}; }
-KyVector3 toKy(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
-
-KyMatrix fromBtTransform(const btTransform& t) {
-    const btMatrix3x3& b = t.getBasis();
-    KyMatrix m = KyMatrix::kIdentity;
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) m.m[r][c] = float(b[c][r]);
-    m.setTranslation(toKy(t.getOrigin()));
-    return m;
-}
 
 KyMatrix inverse(const KyMatrix& m) {
     KyMatrix r = m;

@@ -9,6 +9,7 @@
 #include "KySys.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cstring>
 
@@ -142,18 +143,31 @@ void KySettingsManager::postInit() {
     applyLaunchOption();
 }
 
+bool KySettingsManager::parseDisplayScale(const std::string& text, float& scale) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (text.empty() || !end || *end || !(value >= 0.5 && value <= 1.0)) return false;
+    scale = float(value);
+    return true;
+}
+
 void KySettingsManager::applyLaunchOption() {
     std::string text;
-    if (!KyLaunchOptions::current().lookup(kLaunchOption, text)) return;
-    int32_t level = 0;
-    if (!parseLevelName(text, level)) {
-        kyLog("settings: unknown graphics level '%s'; keeping %s\n", text.c_str(), getLevelName(m_graphicsLevel));
-        return;
+    if (KyLaunchOptions::current().lookup(kLaunchOption, text)) {
+        int32_t level = 0;
+        if (!parseLevelName(text, level)) {
+            kyLog("settings: unknown graphics level '%s'; keeping %s\n", text.c_str(), getLevelName(m_graphicsLevel));
+        } else {
+            setGraphicsLevel(level);
+            if (m_graphicsLevel != level)
+                kyLog("settings: graphics level %s is above this device's highest; using %s\n", getLevelName(level),
+                      getLevelName(m_graphicsLevel));
+        }
     }
-    setGraphicsLevel(level);
-    if (m_graphicsLevel != level)
-        kyLog("settings: graphics level %s is above this device's highest; using %s\n", getLevelName(level),
-              getLevelName(m_graphicsLevel));
+    // After the level, whose device values could hold a scale of their own.
+    float scale = 1.0f;
+    if (KyLaunchOptions::current().lookup(kDisplayScaleOption, text) && parseDisplayScale(text, scale))
+        if (KyConfigManager* config = KyConfigManager::instance()) config->setFloat("Composer/DisplayScale", scale);
 }
 
 KyJsonContainer* KySettingsManager::settingsObject(bool create) const {

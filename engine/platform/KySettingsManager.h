@@ -45,6 +45,12 @@ public:
     // "Tilt", "TouchA", "TouchB"; "" outside 0–2.
     static const char* getTouchMethodName(int32_t method);
     static constexpr const char* kLaunchOption = "GraphicsLevel";
+    // The display scale a launch option gives (0.5 to 1, the graphics screen's
+    // range), kept in the settings like the level.
+    static constexpr const char* kDisplayScaleOption = "DisplayScale";
+    // The launch option's text as a display scale; false for anything else,
+    // leaving `scale` unchanged.
+    static bool parseDisplayScale(const std::string& text, float& scale);
     static constexpr const char* kSettingsObject = "Settings";
     static constexpr const char* kGraphicsLevelMember = "GraphicsLevel";
     static constexpr const char* kGamePadMapMember = "GamePadMap";
@@ -56,7 +62,7 @@ public:
     virtual bool init();
     // Every option to its default, the graphics level to the default level,
     // the default control maps merged into the saved ones, then the saved
-    // options and the launch option's level.
+    // options and the launch options' level and display scale.
     void postInit() override;
 
     // Clamps to [0, highest], stores the level and applies its preset.

@@ -94,7 +94,7 @@ TEST(CareerRewardRun, OnAVirtualDisplayTheCountIsPartWayUpUnderTheStars) {
     // how far the count had gone. The script goes inside double quotes: its
     // "$" are escaped for the outer shell.
     const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' " + rewardRunArgs() +
-                               " --GraphicsLevel=Low --draw-every=3 > " + log + " 2>&1 & p=\\$!; " +
+                               " --GraphicsLevel=Low --draw-every=3" + menusOnlyScale("KY_CAREER_RESULT_PNG") + " > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 3000); do grep -qE '^reward: Currency (6[5-9]|[7-9][0-9]|1[01][0-9]) of 130' " +
                                log + " && break; sleep 0.05; done; cp " + dir + "/fb/Xvfb_screen0 " + copy +
                                "; cp " + log + " " + seen + "; wait \\$p";

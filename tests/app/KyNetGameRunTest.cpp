@@ -153,7 +153,11 @@ std::string netRunCoveOnly(const std::string& dir, std::string& error) {
 }
 
 // scripts/netrace over this tree's program and tools, at the lowest
-// graphics level, drawing one frame in a hundred, on the cove alone.
+// graphics level, drawing one frame in a hundred, on the cove alone. The
+// races run on the real clock: at most 60 passes a second (--paced), as a
+// display's refresh would hold them, so that the two programs do not spin
+// both cores through passes of a few milliseconds and starve the test
+// running beside them.
 NetRace runNetRace(const std::string& options) {
     NetRace race;
     char pattern[] = "/tmp/ky_netrace_XXXXXX";
@@ -168,7 +172,7 @@ NetRace runNetRace(const std::string& options) {
     const RunResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KY_SOURCE_DIR) +
                                  "/scripts/netrace' --build '" + std::string(KY_BINARY_DIR) + "' --root '" + content +
                                  "' --logs '" + logs + "' --timeout 540 " + options +
-                                 " -- --draw-every=100 --GraphicsLevel=Low");
+                                 " -- --paced --draw-every=100 --GraphicsLevel=Low");
     race.exitCode = r.exitCode;
     race.output = r.output;
     race.alice = netRunRead(logs + "/alice.log");
@@ -299,7 +303,7 @@ TEST(NetGameRun, NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd) {
         RunResult r = runShell("timeout " + std::to_string(seconds) +
                                " env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=" + user +
                                " XDG_DATA_HOME='" + home + "' '" + std::string(KY_OSTREL_PATH) +
-                               "' --frames 100000 --draw-every=100 --RootPath='" + std::string(KY_SOURCE_DIR) +
+                               "' --frames 100000 --paced --draw-every=100 --RootPath='" + std::string(KY_SOURCE_DIR) +
                                "/data' --NetGame=" + script + " --NetNameServer=" + host +
                                " --NetWebService=http://" + web.address +
                                (pidFile.empty() ? "" : " 2>&1 & echo $! > '" + pidFile + "'; wait $!"));

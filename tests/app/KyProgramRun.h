@@ -76,6 +76,15 @@ inline bool haveXvfb() {
     return std::system("command -v xvfb-run >/dev/null 2>&1 && command -v Xvfb >/dev/null 2>&1") == 0;
 }
 
+// The options of a run on the virtual display that reads the menus' pixels
+// and not the scene's: the scene behind the menus is drawn at half the
+// window's size and scaled up (the menus keep the full size), which halves
+// what the software rasteriser spends on each frame. A run that writes a
+// copy for the documentation (`docsVariable` set) draws at the full size.
+inline std::string menusOnlyScale(const char* docsVariable) {
+    return std::getenv(docsVariable) ? "" : " --DisplayScale=0.5";
+}
+
 // The program in a window on a 1280x720 virtual display, saving into `home`
 // (screenshots land under it).
 inline RunResult runOstrelOnXvfb(const std::string& home, const std::string& args) {

@@ -15,9 +15,10 @@ size_t at(const std::string& text, const char* what, size_t from = 0) { return t
 }  // namespace
 
 TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
-    // Past the level's 3 s intro cinematic at 1/15 s a pass.
-    const RunResult r =
-        runOstrel("--frames 70 --fixed-step=0.0666667 --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
+    // Past the level's 3 s intro cinematic at 1/15 s a pass. The log is all
+    // this reads: a small window, every tenth pass drawn.
+    const RunResult r = runOstrel("--frames 70 --fixed-step=0.0666667 --draw-every=10 --WindowSize=320x180 --RootPath=" +
+                                  std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     const size_t title = at(o, "game mode: TitleSequence\n");
@@ -38,8 +39,8 @@ TEST(SampleRaceRun, TheQuickRaceBuildsTheSampleTrackAndStartsTheLights) {
 // machine otherwise ran through 200 of before the front end came in.
 TEST(SampleRaceRun, ActionFirstWithoutALevelGoesToTheFrontEndAndThenRaces) {
     const RunResult r =
-        runOstrel("--frames 200 --fixed-step=0.0333333 --GraphicsLevel=Low --GameMode=Action --RootPath=" +
-                  std::string(KY_BINARY_DIR) + "/content");
+        runOstrel("--frames 200 --fixed-step=0.0333333 --draw-every=10 --WindowSize=320x180 --GraphicsLevel=Low "
+                  "--GameMode=Action --RootPath=" + std::string(KY_BINARY_DIR) + "/content");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const std::string& o = r.output;
     const size_t first = at(o, "game mode: Action\n", at(o, "game mode: ExpansionFile\n"));

@@ -111,7 +111,9 @@ TEST(Startup, SteamFailures) {
 TEST(Startup, CommandLine) {
     EXPECT_EQ(runOstrel("--help").exitCode, 0);
     EXPECT_NE(runOstrel("--help").output.find("--RootPath=PATH"), std::string::npos);
-    const RunResult bad = runOstrel("--Colour=blue");
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.output.find("unknown or malformed option"), std::string::npos);
+    for (const char* option : {"--Colour=blue", "--DisplayScale=0.25", "--DisplayScale=half"}) {
+        const RunResult bad = runOstrel(option);
+        EXPECT_EQ(bad.exitCode, 2) << option;
+        EXPECT_NE(bad.output.find("unknown or malformed option"), std::string::npos) << option;
+    }
 }

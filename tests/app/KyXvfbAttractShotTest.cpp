@@ -74,8 +74,8 @@ TEST(XvfbAttractShot, TheMainMenuShowsOverTheMovingAttractCinematic) {
     // Return at 45 cuts the logo screen's wait short, Return at 90 leaves
     // the title; the screens are copied 2 s and 5 s after the menu shows.
     const std::string script =
-        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low " +
-        "--KeyScript=@45:Return,@90:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log +
+        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low" +
+        menusOnlyScale("KY_ATTRACT_SHOT_PNG") + " --KeyScript=@45:Return,@90:Return --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log +
         " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q 'frontend: screen Screens/MainMenu' " + log +
         " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + first + "; sleep 3; cp " + dir +
         "/fb/Xvfb_screen0 " + second + "; kill \\$p; wait \\$p";

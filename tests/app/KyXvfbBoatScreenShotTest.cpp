@@ -48,8 +48,8 @@ TEST(XvfbBoatScreenShot, TheBoatScreenShowsItsStripsWithTheirCursors) {
     // Return at 45 cuts the logo screen's wait short, Return at 90 leaves
     // the title; the boat screen opens at 170.
     const std::string script =
-        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low " +
-        "--KeyScript=@45:Return,@90:Return,@110:Right,@125:Return,@150:Return,@175:Down --RootPath=" +
+        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low" +
+        menusOnlyScale("KY_BOAT_SHOT_PNG") + " --KeyScript=@45:Return,@90:Return,@110:Right,@125:Return,@150:Return,@175:Down --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q " +
         "'screen Screens/QuickRaceBoat' " + log + " && break; sleep 0.1; done; sleep 4; cp " + dir +
         "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";

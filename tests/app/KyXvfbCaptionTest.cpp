@@ -38,10 +38,11 @@ void runCaption(const std::string& language, CaptionRun& run) {
     // The program runs until its caption has been drawn, the race has begun
     // (the loading screen's panels also reach into the bottom band) and the
     // race's fade from black is over, then two seconds more; the screen is copied while its window is up.
-    // The caption lies over the scene, so the scene is drawn at the cheapest level.
+    // The caption lies over the scene, so the scene is drawn at the cheapest
+    // level and at half the window's size (the caption keeps the full size).
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low --RootPath=" +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low --DisplayScale=0.5 --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " +
                                "for i in \\$(seq 600); do grep -q '^caption:' " + log + " && grep -q ' PreGame\\$' " +
                                log + " && grep -q '^fade: OnFadeInComplete' " + log +

@@ -39,8 +39,8 @@ bool shootCareer(const std::string& keys, const std::string& line, XvfbScreenFil
     fs::create_directories(dir + "/fb");
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     const std::string script =
-        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low --KeyScript=" +
-        keys + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log +
+        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low" + menusOnlyScale("KY_SERIES_SHOT_PNG") +
+        " --KeyScript=" + keys + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log +
         " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q '" + line + "' " + log +
         " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + dir +

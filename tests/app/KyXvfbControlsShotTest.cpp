@@ -26,10 +26,12 @@
 namespace fs = std::filesystem;
 
 namespace {
-// The UI's 1620 x 1080 authoring space in the 1280 x 720 window: the full
-// height, centred across; a row step of 36 is 24 pixels.
-constexpr float kControlsShotScale = 720.0f / 1080.0f;
-constexpr float kControlsShotLeft = (1280.0f - 1620.0f * kControlsShotScale) * 0.5f;
+// The UI's 1620 x 1080 authoring space in the window: the full height,
+// centred across (in the 1280 x 720 window a row step of 36 is 24 pixels).
+float controlsShotScale(const XvfbScreenFile& shot) { return float(shot.height) / 1080.0f; }
+float controlsShotLeft(const XvfbScreenFile& shot) {
+    return (float(shot.width) - 1620.0f * controlsShotScale(shot)) * 0.5f;
+}
 
 // Keys every other pass from pass `at` on.
 std::string shotKeys(int& at, const char* key, int count) {
@@ -53,9 +55,9 @@ std::string toSettingsButton(int downs, int& at) {
 // The RGB of the window pixels of an authoring box.
 std::vector<std::array<double, 3>> shotBox(const XvfbScreenFile& shot, float x, float y, float w, float h) {
     std::vector<std::array<double, 3>> out;
-    for (int py = int(y * kControlsShotScale) + 1; py < int((y + h) * kControlsShotScale) - 1; ++py)
-        for (int px = int(kControlsShotLeft + x * kControlsShotScale);
-             px < int(kControlsShotLeft + (x + w) * kControlsShotScale); ++px) {
+    const float scale = controlsShotScale(shot), left = controlsShotLeft(shot);
+    for (int py = int(y * scale) + 1; py < int((y + h) * scale) - 1; ++py)
+        for (int px = int(left + x * scale); px < int(left + (x + w) * scale); ++px) {
             int c[3];
             shot.rgb(px, py, c);
             out.push_back({double(c[0]), double(c[1]), double(c[2])});
@@ -81,9 +83,11 @@ void writeShotPng(const char* variable, const XvfbScreenFile& shot) {
         EXPECT_TRUE(kyWriteTestPng(png, shot.rgba().data(), shot.width, shot.height)) << png;
 }
 
-// The program on the virtual display with `args`, its screen copied 2 s
-// after its log first holds `line`; false when no copy was made.
-bool shootOnXvfb(const std::string& args, const std::string& line, XvfbScreenFile& shot, std::string& output) {
+// The program on a virtual display of `size` (its window as large) with
+// `args`, its screen copied 2 s after its log first holds `line`; false when
+// no copy was made.
+bool shootOnXvfb(const std::string& args, const std::string& line, XvfbScreenFile& shot, std::string& output,
+                 const std::string& size = "1280x720") {
     char pattern[] = "/tmp/ky_xvfb_controls_XXXXXX";
     if (!mkdtemp(pattern)) return false;
     const std::string dir = pattern;
@@ -91,13 +95,14 @@ bool shootOnXvfb(const std::string& args, const std::string& line, XvfbScreenFil
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     // The script goes inside double quotes: its "$" are escaped for the
     // outer shell.
-    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' " + args + " --RootPath=" +
+    const std::string script = "'" + std::string(KY_OSTREL_PATH) + "' " + args + " --WindowSize=" + size +
+                               " --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log +
                                " 2>&1 & p=\\$!; for i in \\$(seq 3000); do grep -q '" + line + "' " + log +
                                " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy +
                                "; kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +
-             "' xvfb-run -a -s '-screen 0 1280x720x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
+             "' xvfb-run -a -s '-screen 0 " + size + "x24 -fbdir " + dir + "/fb' sh -c \"" + script + "\"");
     std::ifstream in(log);
     kyReadRestInto(in, output);
     const bool read = shot.read(copy);
@@ -123,7 +128,8 @@ TEST(XvfbControlsShot, TheRowsBoundToBShowTheNewCaption) {
             ":Escape";
     XvfbScreenFile shot;
     std::string output;
-    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low --KeyScript=" + keys,
+    ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --paced --GraphicsLevel=Low" +
+                                menusOnlyScale("KY_CONTROLS_SHOT_PNG") + " --KeyScript=" + keys,
                             "UIAction1 keeps its binding", shot, output))
         << output;
     writeShotPng("KY_CONTROLS_SHOT_PNG", shot);
@@ -147,10 +153,14 @@ TEST(XvfbControlsShot, OptimizeStopsAtALevelAndScaleTheStatusLineShows) {
     std::string keys = toSettingsButton(12, at) + ",@" + std::to_string(at) + ":Return";
     at += 6;
     keys += shotKeys(at, "Down", 4) + ",@" + std::to_string(at + 2) + ":Return";
+    // The test draws its steps from High down, hundreds of frames at the
+    // window's size: the window is 640 x 360 but for the documentation's
+    // copy.
     XvfbScreenFile shot;
     std::string output;
+    const bool docs = std::getenv("KY_GRAPHICS_SHOT_PNG") != nullptr;
     ASSERT_TRUE(shootOnXvfb("--Menus=On --fixed-step=0.0666667 --paced --KeyScript=" + keys,
-                            "graphics: the performance test ends at", shot, output))
+                            "graphics: the performance test ends at", shot, output, docs ? "1280x720" : "640x360"))
         << output;
     writeShotPng("KY_GRAPHICS_SHOT_PNG", shot);
     EXPECT_NE(output.find("frontend: screen Screens/Graphics\n"), std::string::npos) << output;
@@ -159,6 +169,9 @@ TEST(XvfbControlsShot, OptimizeStopsAtALevelAndScaleTheStatusLineShows) {
     const size_t ended = output.find("graphics: the performance test ends at");
     ASSERT_NE(test, std::string::npos) << output;
     EXPECT_LT(test, ended) << output;
-    // The status line: x 420, y 770, 780 x 70.
-    EXPECT_GT(shotBright(shotBox(shot, 420, 770, 780, 70)), 200) << output;
+    // The status line: x 420, y 770, 780 x 70; its text lights 200 pixels
+    // or more of them in the 1280 x 720 window, and as many for the area at
+    // other sizes.
+    const float area = controlsShotScale(shot) / (720.0f / 1080.0f);
+    EXPECT_GT(shotBright(shotBox(shot, 420, 770, 780, 70)), int(200 * area * area)) << output;
 }

@@ -72,7 +72,7 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
     std::thread creator([&] {
         a = runShell("timeout 150 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy KY_STEAM_USER_ID=2001 "
                      "KY_STEAM_USER_NAME=Alice XDG_DATA_HOME='" + dir + "/a' '" + std::string(KY_OSTREL_PATH) +
-                     "' --frames 200000 --draw-every=100 --NetGame=Create" + net + " 2>&1 & echo $! > '" + alicePid +
+                     "' --frames 200000 --paced --draw-every=100 --NetGame=Create" + net + " 2>&1 & echo $! > '" + alicePid +
                      "'; wait $!");
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -82,7 +82,8 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
     // Alice.
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     const std::string script = "timeout 150 '" + std::string(KY_OSTREL_PATH) +
-                               "' --frames 200000 --GraphicsLevel=Low --NetGame=Join" + net + " > " + log +
+                               "' --frames 200000 --paced --GraphicsLevel=Low" + menusOnlyScale("KY_NETGAME_SHOT_PNG") +
+                               " --NetGame=Join" + net + " > " + log +
                                " 2>&1 & p=\\$!; for i in \\$(seq 1200); do grep -q 'in the online match as peer' " +
                                log + " && break; kill -0 \\$p 2>/dev/null || break; sleep 0.1; done; sleep 3; cp " +
                                dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p 2>/dev/null; wait \\$p";
@@ -212,7 +213,7 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
               << "'" << KY_SOURCE_DIR << "/scripts/netrace' --build '" << KY_BINARY_DIR << "' --root '" << content
               << "' --logs " << logs
               << " --timeout 400 --laps 1 --races 1 --displays \"$ALICE_DISPLAY,$DISPLAY\""
-              << " -- --GraphicsLevel=Low > " << dir << "/netrace.log 2>&1 & n=$!\n"
+              << " -- --paced --GraphicsLevel=Low" << menusOnlyScale("KY_NETRACE_SHOT_PNG") << " > " << dir << "/netrace.log 2>&1 & n=$!\n"
               << "for i in $(seq 3000); do grep -q 'lobby: 2 players' " << aliceLog << " 2>/dev/null && break; "
               << "kill -0 $n 2>/dev/null || break; sleep 0.1; done\n"
               << "sleep 2; cp " << dir << "/alice/Xvfb_screen0 " << dir << "/waiting.xwd\n"
@@ -386,9 +387,11 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     // Vote before the room had come in, and the vote went uncounted. Every
     // third pass is drawn: drawing every pass, two sanitized programs on two
     // cores drew a few frames a second and their lap ran in slow motion for
-    // minutes.
+    // minutes. The scene behind the menus is drawn at half the window's size
+    // (--DisplayScale=0.5; the menus this test reads keep the full size).
     const std::string game = "'" + std::string(KY_OSTREL_PATH) +
-                             "' --paced --draw-every=3 --GraphicsLevel=Low --Autopilot=AI --Laps=1 "
+                             "' --paced --draw-every=3 --GraphicsLevel=Low" + menusOnlyScale("KY_NETGAME_WALK_PNG") +
+                             " --Autopilot=AI --Laps=1 "
                              "--NetDifficulty=1 --NetNameServer=" + host + " --NetWebService=http://" + web.address +
                              " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)

@@ -82,7 +82,8 @@ TEST(XvfbRaceHudShot, TheIntroPreGameAndGameHudsDrawTheirTextsWhereTheyStand) {
                   "/fb/Xvfb_screen0 " + dir + "/" + state.name + ".xwd; ";
     }
     const std::string script = "'" + std::string(KY_OSTREL_PATH) +
-                               "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low --Autopilot=AI --Laps=1 --RootPath=" +
+                               "' --fixed-step=0.0333333 --paced --GraphicsLevel=Low" + menusOnlyScale("KY_RACE_HUD_PNG") +
+                               " --Autopilot=AI --Laps=1 --RootPath=" +
                                std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; " + copies +
                                "kill \\$p; wait \\$p";
     runShell("env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_DATA_HOME='" + dir +

@@ -164,7 +164,8 @@ TEST(XvfbScreenGallery, EveryScreenOfTheMapShowsItsCaption) {
     for (const std::string& s : screens) list += (list.empty() ? "" : ",") + s;
     // The script goes inside double quotes: its "$" are escaped for the outer
     // shell. Each copy waits for its screen's line while the program runs.
-    std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --GraphicsLevel=Low --ScreenTour=" + list +
+    std::string script = "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --GraphicsLevel=Low" +
+                         menusOnlyScale("KY_SCREENS_DIR") + " --ScreenTour=" + list +
                          " --NetNameServer=" + host + " --NetWebService=http://" + web.address + " --RootPath=" + std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; ";
     for (size_t i = 0; i < screens.size(); ++i)
         script += "for i in \\$(seq 900); do grep -q 'tour: " + screens[i] + " shown' " + log +

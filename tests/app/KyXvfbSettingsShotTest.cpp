@@ -56,8 +56,8 @@ TEST(XvfbSettingsShot, LeftTwiceLightsSixOfTheMusicVolumesBars) {
     // shell. Return at 45 cuts the logo screen's wait short (once it has
     // faded in), Return at 90 leaves the title.
     const std::string script =
-        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low " +
-        "--KeyScript=@45:Return,@90:Return,@110:Right,@112:Right,@114:Right,@116:Right,@118:Right,@125:Return,@145:Left,"
+        "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low" +
+        menusOnlyScale("KY_SETTINGS_SHOT_PNG") + " --KeyScript=@45:Return,@90:Return,@110:Right,@112:Right,@114:Right,@116:Right,@118:Right,@125:Return,@145:Left,"
         "@147:Left --RootPath=" + std::string(KY_BINARY_DIR) +
         "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 1500); do grep -q 'music volume 0.60' " + log +
         " && break; sleep 0.1; done; sleep 2; cp " + dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";

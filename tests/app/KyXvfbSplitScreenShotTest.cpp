@@ -66,8 +66,8 @@ TEST(XvfbSplitScreenShot, TwoPadsInTheirBoxesThenTwoPreviewsInTheirViewports) {
     // four seconds after it opens.
     {
         std::ofstream script(dir + "/run.sh");
-        script << "'" << KY_OSTREL_PATH << "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low "
-               << "--KeyScript=@45:Return,@90:Return,@110:Right,@112:Right,@114:Right,@125:Return,@150:Return,"
+        script << "'" << KY_OSTREL_PATH << "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low"
+               << menusOnlyScale("KY_SPLIT_SETUP_SHOT_PNG") << " --KeyScript=@45:Return,@90:Return,@110:Right,@112:Right,@114:Right,@125:Return,@150:Return,"
                   "@185:Pad:leftshoulder,@195:Pad:dpup,@198:Pad2:dpdown,@500:Pad:a --RootPath="
                << KY_BINARY_DIR << "/content > " << log << " 2>&1 &\n"
                << "p=$!\n"

@@ -23,7 +23,9 @@ protected:
         sm.create();
         KyJsonContainer declarations;
         ASSERT_TRUE(KyJsonReader().loadFromString(declarations, R"({
-          "Parameters": [{"Name": "Gfx/ShaderLOD", "Type": "Int", "Default": 0, "Min": 0, "Max": 3, "Step": 1}],
+          "Parameters": [{"Name": "Gfx/ShaderLOD", "Type": "Int", "Default": 0, "Min": 0, "Max": 3, "Step": 1},
+                         {"Name": "Composer/DisplayScale", "Type": "Float", "Default": 1.0, "Min": 0.5,
+                          "Max": 1.0, "Step": 0.05}],
           "Devices": {"Desktop Low": {"Gfx/ShaderLOD": 3}, "Desktop Medium": {"Gfx/ShaderLOD": 2},
                       "Desktop High": {"Gfx/ShaderLOD": 1}, "Desktop Ultra": {"Gfx/ShaderLOD": 0}}})"));
         config.create();
@@ -86,6 +88,31 @@ TEST_F(KySettingsGraphicsLevelTest, TheSavedLevelComesBackAndTheLaunchOptionOver
     EXPECT_EQ(config->getInt("Gfx/ShaderLOD"), 3);
     em->broadcast("OnStorageManagerSave", KyParams());
     EXPECT_EQ(saved().asInt(), 0) << "the next save keeps the launch option's level";
+}
+
+TEST(KySettingsDisplayScale, TheLaunchOptionTakesScalesOfTheGraphicsScreensRange) {
+    const std::pair<const char*, bool> cases[] = {{"0.5", true},  {"0.75", true}, {"1", true},    {"1.0", true},
+                                                  {"0.49", false}, {"1.01", false}, {"0", false},   {"-1", false},
+                                                  {"", false},     {"half", false}, {"0.5x", false}, {"nan", false}};
+    for (const auto& [text, ok] : cases) {
+        float scale = -1.0f;
+        EXPECT_EQ(KySettingsManager::parseDisplayScale(text, scale), ok) << text;
+        if (!ok) EXPECT_EQ(scale, -1.0f) << text;
+    }
+}
+
+TEST_F(KySettingsGraphicsLevelTest, TheDisplayScaleOptionOverridesTheSavedScaleAndIsSaved) {
+    sm->getSharedData()["Settings"]["Composer/DisplayScale"].putValue(0.8f);
+    start();
+    EXPECT_FLOAT_EQ(config->getFloat("Composer/DisplayScale"), 0.8f);
+    KyLaunchOptions::current().set("DisplayScale", "0.5");
+    start();
+    EXPECT_FLOAT_EQ(config->getFloat("Composer/DisplayScale"), 0.5f);
+    em->broadcast("OnStorageManagerSave", KyParams());
+    EXPECT_FLOAT_EQ(sm->getSharedData()["Settings"]["Composer/DisplayScale"].asFloat(), 0.5f);
+    KyLaunchOptions::current().set("DisplayScale", "2");
+    start();
+    EXPECT_FLOAT_EQ(config->getFloat("Composer/DisplayScale"), 0.5f) << "a bad option leaves the saved scale";
 }
 
 TEST_F(KySettingsGraphicsLevelTest, ABadOrOutOfRangeSavedLevelLeavesADefinedLevel) {

@@ -8,6 +8,7 @@
 #include "KyDataUtil.h"
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
+#include "KyProperties.h"
 #include "KyProperty.h"
 #include "KyRect.h"
 #include "KyVector2.h"
@@ -163,3 +164,9 @@ protected:
     T m_loaded;
     T* m_member;
 };
+
+// A basic property over `member`, added to `properties` (which owns it).
+template <typename T, int32_t Code>
+void kyAddBasicProperty(KyProperties& properties, const char* name, T& member) {
+    properties.add(new KyBasicProperty<T, Code>(name, member));
+}

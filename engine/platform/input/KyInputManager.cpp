@@ -22,7 +22,7 @@ constexpr BindingKind kKinds[] = {
     {"Key", KyInputManager::kKey},
 };
 
-void logLine(const char* text) {
+void inputLogLine(const char* text) {
     if (KySys* sys = KySys::instance()) sys->printf("KyInputManager: %s\n", text);
 }
 
@@ -54,9 +54,9 @@ bool buttonDown(const KyInputManager::KyBinding& b, int32_t pad, KyGamePad::KyCo
 bool KyInputManager::init() {
     KyJsonContainer data;
     if (!s_dataSource)
-        logLine("no \"InputDB\" source installed; no input channels");
+        inputLogLine("no \"InputDB\" source installed; no input channels");
     else if (!s_dataSource(data))
-        logLine("\"InputDB\" is missing; no input channels");
+        inputLogLine("\"InputDB\" is missing; no input channels");
     return initFromData(data, KyStartupParams::current().sku);
 }
 

@@ -56,7 +56,7 @@ uint16_t motorSpeed(float level) {
     return uint16_t(std::lround(std::clamp(level, 0.0f, 1.0f) * 65535.0f));
 }
 
-void logLine(const char* text, const char* detail) {
+void padLogLine(const char* text, const char* detail) {
     if (KySys* sys = KySys::instance()) sys->printf("KySdlGamePad: %s%s\n", text, detail);
 }
 }  // namespace
@@ -90,7 +90,7 @@ bool KySdlGamePad::init() {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
         m_sdlStarted = true;
     else
-        logLine("no game-controller support: ", SDL_GetError());
+        padLogLine("no game-controller support: ", SDL_GetError());
     if (m_sdlStarted) {
         SDL_GameControllerUpdate();
         scan(false);
