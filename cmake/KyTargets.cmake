@@ -82,16 +82,20 @@ function(ky_library name)
     target_include_directories(${name} PUBLIC ${incdirs})
     target_link_libraries(${name} PUBLIC ${KY_DEPS})
     ky_unity(${name} "${KY_DIR}")
-    # The standard library's most used headers are parsed once for all the
-    # libraries: the first precompiles them, the others reuse its header
-    # (their compile options are the same). A batch spent about a second and
-    # a half reading them.
-    get_property(pch_owner GLOBAL PROPERTY KY_LIB_PCH_OWNER)
-    if(pch_owner)
-      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
-    else()
-      target_precompile_headers(${name} PRIVATE ${KY_STD_PCH_HEADERS})
-      set_property(GLOBAL PROPERTY KY_LIB_PCH_OWNER ${name})
+    # Under clang the standard library's most used headers are parsed once
+    # for all the libraries: the first precompiles them, the others reuse
+    # its header (their compile options are the same). A batch spent about a
+    # second and a half reading them. gcc takes a precompiled header only
+    # where the command line defines the same macros, and the libraries that
+    # use SDL define _REENTRANT, so it reads them in each batch.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      get_property(pch_owner GLOBAL PROPERTY KY_LIB_PCH_OWNER)
+      if(pch_owner)
+        target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+      else()
+        target_precompile_headers(${name} PRIVATE ${KY_STD_PCH_HEADERS})
+        set_property(GLOBAL PROPERTY KY_LIB_PCH_OWNER ${name})
+      endif()
     endif()
   else()
     add_library(${name} INTERFACE)

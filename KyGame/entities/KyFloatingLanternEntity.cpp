@@ -21,13 +21,6 @@
 
 #include <new>
 
-namespace {
-template <typename T, int32_t Tag>
-void addLanternProperty(KyProperties& p, const char* name, T& member) {
-    p.add(new KyBasicProperty<T, Tag>(name, member));
-}
-}  // namespace
-
 const KyTypeRecord KyFloatingLanternEntity::kTypeRecord{"KyFloatingLanternEntity", &KyEntity::kTypeRecord};
 
 KyEntity* KyFloatingLanternEntity::create(const char*) { return new (std::nothrow) KyFloatingLanternEntity(); }
@@ -39,11 +32,11 @@ KyFloatingLanternEntity::KyFloatingLanternEntity() : KyEntity(0) {
     m_model->drawFunction = [this](const KyGfxDrawParams& params) { draw(params); };
     m_layout->drawFunction = [this](const Ky3dLayoutDrawParams& params) { m_model->drawLayout(params); };
     KyProperties& p = getProperties();
-    addLanternProperty<float, KyProperty::kFloat>(p, "Collision Radius", collisionRadius);
-    addLanternProperty<KyVector3, KyProperty::kVector3>(p, "Collision Offset", collisionOffset);
-    addLanternProperty<float, KyProperty::kFloat>(p, "GamePad Vibration", gamePadVibration);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Collision Radius", collisionRadius);
+    kyAddBasicProperty<KyVector3, KyProperty::kVector3>(p, "Collision Offset", collisionOffset);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "GamePad Vibration", gamePadVibration);
     p.add(new KyStringProperty("Pfx Name", pfxName));
-    addLanternProperty<KyVector3, KyProperty::kVector3>(p, "Pfx Offset", pfxOffset);
+    kyAddBasicProperty<KyVector3, KyProperty::kVector3>(p, "Pfx Offset", pfxOffset);
     p.add(new KyAudioEventNameProperty("Sfx Name", sfxName));
     glow.addProperties(p);
     getEventMap().registerHandler("OnExplosion", [this](const KyParams& params) {

@@ -36,11 +36,6 @@ const char* const kWaterSurfaceBoolSettings[] = {"Water/Reflection", "Water/Refr
 constexpr const char* kWaterSurfaceShaderLod = "Gfx/ShaderLOD";
 const KyColor kWaterSurfaceYellow{255, 255, 0, 255};
 const KyColor kWaterSurfaceGrey{128, 128, 128, 255};
-
-template <typename T, int Kind>
-void addWaterSurfaceProperty(KyProperties& list, const char* name, T& member) {
-    list.add(new KyBasicProperty<T, Kind>(name, member));
-}
 }  // namespace
 
 KyWaterSurfaceEntity::KyWaterSurfaceEntity() : KyEntity(0) {
@@ -55,31 +50,31 @@ KyWaterSurfaceEntity::KyWaterSurfaceEntity() : KyEntity(0) {
     KyProperties& p = getProperties();
     p.add(new KyStaticIntEnumProperty("X Size", sizeX, kWaterSurfaceSizes));
     p.add(new KyStaticIntEnumProperty("Y Size", sizeY, kWaterSurfaceSizes));
-    addWaterSurfaceProperty<float, KyProperty::kFloat>(p, "Max Wave Depth", maxWaveDepth);
-    addWaterSurfaceProperty<float, KyProperty::kFloat>(p, "Max Wave Height", maxWaveHeight);
-    addWaterSurfaceProperty<float, KyProperty::kFloat>(p, "Reflection Height", reflectionHeight);
-    addWaterSurfaceProperty<float, KyProperty::kFloat>(p, "Reflection Offset", reflectionOffset);
-    addWaterSurfaceProperty<int32_t, KyProperty::kInt>(p, "Min Recursion Depth", minRecursionDepth);
-    addWaterSurfaceProperty<float, KyProperty::kFloat>(p, "Draw Distance", drawDistance);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Max Wave Depth", maxWaveDepth);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Max Wave Height", maxWaveHeight);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Reflection Height", reflectionHeight);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Reflection Offset", reflectionOffset);
+    kyAddBasicProperty<int32_t, KyProperty::kInt>(p, "Min Recursion Depth", minRecursionDepth);
+    kyAddBasicProperty<float, KyProperty::kFloat>(p, "Draw Distance", drawDistance);
     m_waterMapProperty = new KyAssetProperty<KyWaterMapAsset>("WaterMap", shaderDesc.waterMapName);
     p.add(m_waterMapProperty);
     m_lightMapProperty = new KyAssetProperty<KyLightMapAsset>("LightMap", shaderDesc.lightMapName);
     p.add(m_lightMapProperty);
     KyWaterShaderDesc& d = shaderDesc;
-    addWaterSurfaceProperty<bool, KyProperty::kBool>(p, "OverrideGlobalSettings", d.overrideGlobalSettings);
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "AmbientColor", d.ambientColor);
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "DiffuseColor", d.diffuseColor);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "OverrideGlobalSettings", d.overrideGlobalSettings);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "AmbientColor", d.ambientColor);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "DiffuseColor", d.diffuseColor);
     p.add(new KyAssetNameProperty("KyTextureAsset", "ColorRampTextureAsset", d.colorRampTexture));
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "FoamAmbientColor", d.foamAmbientColor);
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "FoamDiffuseColor", d.foamDiffuseColor);
-    addWaterSurfaceProperty<bool, KyProperty::kBool>(p, "ProceduralReflection", d.proceduralReflection);
-    addWaterSurfaceProperty<bool, KyProperty::kBool>(p, "RefractionEnabled", d.refractionEnabled);
-    addWaterSurfaceProperty<bool, KyProperty::kBool>(p, "NormalMapEnabled", d.normalMapEnabled);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "FoamAmbientColor", d.foamAmbientColor);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "FoamDiffuseColor", d.foamDiffuseColor);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "ProceduralReflection", d.proceduralReflection);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "RefractionEnabled", d.refractionEnabled);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "NormalMapEnabled", d.normalMapEnabled);
     p.add(new KyAssetNameProperty("KyCubeTextureAsset", "ReflectionCubeTextureAsset", d.reflectionCubeTexture));
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "DecalAmbientColor", d.decalAmbientColor);
-    addWaterSurfaceProperty<KyColor, KyProperty::kColor>(p, "DecalDiffuseColor", d.decalDiffuseColor);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "DecalAmbientColor", d.decalAmbientColor);
+    kyAddBasicProperty<KyColor, KyProperty::kColor>(p, "DecalDiffuseColor", d.decalDiffuseColor);
     p.add(new KyAssetNameProperty("KyTextureAsset", "DecalTextureAsset", d.decalTexture));
-    addWaterSurfaceProperty<bool, KyProperty::kBool>(p, "ReceiveShadows", d.receiveShadows);
+    kyAddBasicProperty<bool, KyProperty::kBool>(p, "ReceiveShadows", d.receiveShadows);
     p.add(new KyAssetNameProperty("KyTextureAsset", "FresnelTextureAsset", d.fresnelTexture));
 
     getTransform()->setChangeCallback([this] { onTransformChanged(); });
