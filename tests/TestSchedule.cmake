@@ -18,7 +18,11 @@
 # display run on two cores they keep the clock (the lossy agreement took
 # 179 s beside the gallery, the split screen and the performance test, as
 # long as alone), so they take the online lock alone and leave the display
-# runs to go on meanwhile.
+# runs to go on meanwhile. They also keep the normal priority while every
+# other test runs a little below it (KY_TEST_NICE, tests/support/
+# KyTestPriority.cpp): beside a display run whose rasteriser threads took
+# both cores, a program of the lossy agreement saw the start 371 ms after
+# the other.
 set(ky_headless_online_runs
   "NetGameRun.APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd"
   "NetGameRun.NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd"
@@ -26,7 +30,7 @@ set(ky_headless_online_runs
   "NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay"
   "NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime")
 foreach(test IN LISTS ky_headless_online_runs)
-  set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK online)
+  set_tests_properties("${test}" PROPERTIES RESOURCE_LOCK online ENVIRONMENT_MODIFICATION "KY_TEST_NICE=set:0")
 endforeach()
 set(ky_online_runs
   "XvfbNetGameShot.ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName"
