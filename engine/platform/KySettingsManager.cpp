@@ -9,8 +9,8 @@
 #include "KySys.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,6 +20,7 @@ constexpr const char* kTouchMethodNames[] = {"Tilt", "TouchA", "TouchB"};
 static_assert(std::size(kTouchMethodNames) == KySettingsManager::kTouchMethodCount);
 
 constexpr const char* kTouchMethodKey = "Settings/TouchMethod";
+constexpr const char* kDisplayScaleKey = "Composer/DisplayScale";
 constexpr const char* kGamePadCustomMapKey = "Settings/GamePadCustomMap";
 constexpr const char* kKeyboardCustomMapKey = "Settings/KeyboardCustomMap";
 
@@ -40,7 +41,7 @@ constexpr Option kOptions[] = {
     {"Settings/EffectVolume", Kind::kFloat},
     {"Settings/MusicVolume", Kind::kFloat},
     {KySettingsManager::kGraphicsLevelMember, Kind::kGraphicsLevel},
-    {"Composer/DisplayScale", Kind::kFloat},
+    {kDisplayScaleKey, Kind::kFloat},
     {"Gfx/FlipInterval", Kind::kInt},
 };
 
@@ -167,7 +168,7 @@ void KySettingsManager::applyLaunchOption() {
     // After the level, whose device values could hold a scale of their own.
     float scale = 1.0f;
     if (KyLaunchOptions::current().lookup(kDisplayScaleOption, text) && parseDisplayScale(text, scale))
-        if (KyConfigManager* config = KyConfigManager::instance()) config->setFloat("Composer/DisplayScale", scale);
+        if (KyConfigManager* config = KyConfigManager::instance()) config->setFloat(kDisplayScaleKey, scale);
 }
 
 KyJsonContainer* KySettingsManager::settingsObject(bool create) const {
@@ -285,7 +286,7 @@ void KySettingsManager::resetTouchSettings() {
 }
 void KySettingsManager::resetGraphicsSettings() {
     setGraphicsLevel(m_defaultGraphicsLevel);
-    resetKeys({"Composer/DisplayScale", "Gfx/FlipInterval"});
+    resetKeys({kDisplayScaleKey, "Gfx/FlipInterval"});
 }
 
 std::string KySettingsManager::getMapEntry(const char* member, const char* control) const {
