@@ -396,11 +396,15 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
                              " --RootPath=" + std::string(KY_SOURCE_DIR) + "/data";
     // Both vote in the later room (the first has no tracks to vote for yet)
     // and go up to the lobby. Bob's walk: the title, four entries right to
-    // Online, Enter; Enter on the match once the list has been copied.
-    const std::string vote = "mode state WaitingRoom+10:Return,mode state WaitingRoom+14:Up";
-    const std::string walk = "screen Screens/Title+10:Return,screen Screens/MainMenu+10:Right,"
-                             "screen Screens/MainMenu+14:Right,screen Screens/MainMenu+18:Right,"
-                             "screen Screens/MainMenu+22:Right,screen Screens/MainMenu+30:Return,"
+    // Online, Enter; Enter on the match once the list has been copied. A
+    // button takes no press until its screen's transition (0.3 s) has
+    // settled, so each screen's first key waits 40 passes: two thirds of a
+    // second at the 60 passes a second of a fast machine (10 passes there
+    // pressed Enter on a title still coming in, and Bob never left it).
+    const std::string vote = "mode state WaitingRoom+40:Return,mode state WaitingRoom+44:Up";
+    const std::string walk = "screen Screens/Title+40:Return,screen Screens/MainMenu+40:Right,"
+                             "screen Screens/MainMenu+44:Right,screen Screens/MainMenu+48:Right,"
+                             "screen Screens/MainMenu+52:Right,screen Screens/MainMenu+60:Return,"
                              "match list shows 1 matches+300:Return," + vote;
     const struct {
         const char* name;
