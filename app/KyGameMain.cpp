@@ -5,6 +5,7 @@
 #include "KyAppRaceRun.h"
 #include "KyAppWorldCensus.h"
 #include "KyCommandLine.h"
+#include "KyFrontEndScreenTour.h"
 #include "KyGameApp.h"
 #include "KyGameGfxComposer.h"
 #include "KyWindowEvents.h"
@@ -221,7 +222,9 @@ int runGame(int argc, char** argv) {
                                              KyAppRaceRun::isScreenShotRequested());
         if (!tickGame()) break;
         const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
-        const bool drawn = pass % cl.drawEvery == 0 || shot;
+        // A screen tour holding a settled screen leaves it on the display.
+        const bool holding = KyFrontEndScreenTour::isHolding();
+        const bool drawn = (pass % cl.drawEvery == 0 && !holding) || shot;
         if (drawn) {
             drawGame();
             KyAppRaceRun::noteFrameDrawn();
@@ -235,9 +238,10 @@ int runGame(int argc, char** argv) {
         if (gameQuitRequested() || KyAppRaceRun::isDone()) break;
         if (events.pump()) quit = true;
         events.updateCursor();
-        if (cl.paced) {
+        if (cl.paced || holding) {
             // A pass behind the clock starts the next at once; the run
-            // does not hurry to catch up.
+            // does not hurry to catch up. A tour's hold, which draws
+            // nothing, passes at the same rate instead of spinning.
             const auto now = std::chrono::steady_clock::now();
             if (nextPass > now) std::this_thread::sleep_until(nextPass);
             nextPass = std::max(nextPass, now) + passStep;

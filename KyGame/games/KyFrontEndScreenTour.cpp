@@ -28,7 +28,11 @@ void KyFrontEndScreenTour::tick(const std::string& currentScreen, std::string& n
             m_holdUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(m_holdSeconds));
         }
-        if (m_frames <= kSettleFrames || Clock::now() < m_holdUntil) return;
+        if (m_frames <= kSettleFrames) return;
+        if (Clock::now() < m_holdUntil) {
+            s_holdingUntil = m_holdUntil;
+            return;
+        }
     }
     if (m_next == m_screens.size()) {
         kyLog("tour: done\n");

@@ -4,7 +4,9 @@
 // current one, logs "tour: <screen> shown" when the screen has come in and
 // drawn kSettleFrames frames, holds it kHoldSeconds of real time longer (so
 // that a tool can copy the display) and, after the last, ends the program.
-// Main thread only.
+// While a screen is held the program draws nothing (isHolding()): the
+// display keeps the settled frame, which a copy then cannot catch half
+// drawn, and the processor is left to the tool. Main thread only.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ public:
         : m_screens(std::move(screens)), m_holdSeconds(holdSeconds) {}
 
     bool isActive() const { return !m_screens.empty(); }
+    // Whether a tour is holding a settled screen now: the program's loop
+    // skips drawing meanwhile. It lapses by itself when the hold's time is
+    // up, even when no tour ticks any more.
+    static bool isHolding() { return Clock::now() < s_holdingUntil; }
     // Once a frame while the front end's screen has come in and runs: may
     // set `nextScreen` (the tour's next) or, after the last, `nextMode`
     // ("Shutdown").
@@ -36,4 +42,5 @@ private:
     int m_frames = 0;
     double m_holdSeconds = kHoldSeconds;
     Clock::time_point m_holdUntil;
+    static inline Clock::time_point s_holdingUntil;
 };

@@ -114,46 +114,13 @@ struct NetRace {
     std::string output, alice, bob;
 };
 
-// A copy of the content in `dir` whose online course list holds the cove
-// alone: the smallest course, which loads in a fraction of the sample
-// course's time and ticks at a fraction of its cost (the sample course
-// carries the props, lamps and effects the offline races are tested on), so
-// that two programs racing on one loaded machine keep up with the real
-// clock; its lap is about 50 s against the others' 77 s. One short headless
-// run bakes the changed list before the two share it. Empty when the copy or
-// its bake fails, with `error` saying why.
-std::string netRunCoveOnly(const std::string& dir, std::string& error) {
-    const std::string content = dir + "/content";
-    std::error_code failed;
-    std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data", content, std::filesystem::copy_options::recursive,
-                          failed);
-    if (failed) {
-        error = "copying the content: " + failed.message();
-        return std::string();
-    }
-    const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
-    std::string out;
-    {
-        std::ifstream in(sheet);
-        // "Net Game" is the last column: only the cove keeps it.
-        bool header = true;
-        for (std::string line; std::getline(in, line); header = false) {
-            if (!header && line.rfind("Cove\t", 0) != 0 && line.find('\t') != std::string::npos)
-                line.erase(line.find_last_of('\t') + 1);
-            out += line + "\n";
-        }
-    }
-    std::ofstream(sheet, std::ios::trunc) << out;
-    const RunResult bake = runOstrel("--frames 3 --RootPath='" + content + "'");
-    if (bake.exitCode != 0) {
-        error = "baking the content: " + bake.output;
-        return std::string();
-    }
-    return content;
-}
-
 // scripts/netrace over this tree's program and tools, at the lowest
-// graphics level, drawing one frame in a hundred, on the cove alone. The
+// graphics level, drawing one frame in a hundred, on the cove alone: the
+// smallest course, which loads in a fraction of the sample course's time and
+// ticks at a fraction of its cost (the sample course carries the props,
+// lamps and effects the offline races are tested on), so that two programs
+// racing on one loaded machine keep up with the real clock; its lap is about
+// 50 s against the others' 77 s. The
 // races run on the real clock: at most 60 passes a second (--paced), as a
 // display's refresh would hold them, so that the two programs do not spin
 // both cores through passes of a few milliseconds and starve the test
@@ -163,7 +130,7 @@ NetRace runNetRace(const std::string& options) {
     char pattern[] = "/tmp/ky_netrace_XXXXXX";
     if (!mkdtemp(pattern)) return race;
     const std::string dir = pattern, logs = dir + "/logs";
-    const std::string content = netRunCoveOnly(dir, race.output);
+    const std::string content = contentWithOnlineTrack(dir, "Cove", race.output);
     if (content.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(dir, ignored);

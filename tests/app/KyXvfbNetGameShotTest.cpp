@@ -172,24 +172,9 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     // the boats meet soon after the start, so both race on a copy of the
     // content whose online course list holds the sample course alone. One
     // short headless run bakes the changed list before the two share it.
-    const std::string content = dir + "/content";
-    fs::copy(std::string(KY_SOURCE_DIR) + "/data", content, fs::copy_options::recursive);
-    {
-        const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
-        std::ifstream in(sheet);
-        std::string line, out;
-        for (bool header = true; std::getline(in, line); header = false) {
-            // "Net Game" is the last column: only the sample course keeps it.
-            if (!header && line.rfind("Sample\t", 0) != 0 && !line.empty() && line.back() != '\t') {
-                line.erase(line.find_last_of('\t') + 1);
-            }
-            out += line + "\n";
-        }
-        in.close();
-        std::ofstream(sheet, std::ios::trunc) << out;
-        const RunResult bake = runOstrel("--frames 3 --RootPath=" + content);
-        ASSERT_EQ(bake.exitCode, 0) << bake.output;
-    }
+    std::string failed;
+    const std::string content = contentWithOnlineTrack(dir, "Sample", failed);
+    ASSERT_FALSE(content.empty()) << failed;
     // Alice's display allows any client (-ac): Bob's xvfb-run sets the X
     // authority file of its own display only.
     {
@@ -424,7 +409,10 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
     // copied a second after a log line (Bob's list three, so that a loaded
     // machine has drawn its new row): Bob's list once it shows the match,
     // both rooms once both votes are counted and once voting has closed
-    // (the room stays for the 3 s of the agreement after). The programs are
+    // (the room stays for the 3 s of the agreement after); each copy looks
+    // for its line five times a second (five such waits twenty times a
+    // second started hundreds of processes a second, a seventh of both
+    // cores). The programs are
     // stopped after the last copy, or after 660 s: on two cores under the
     // sanitizers the programs draw a few frames a second, so the menus take
     // minutes and the lap runs in slow motion.
@@ -433,8 +421,8 @@ TEST(XvfbNetGameShot, BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoo
         const std::string x = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s "
                               "'-screen 0 1280x720x24 -fbdir " + dir + "/";
         run << "d=" << dir << "\n"
-            << "copy() { for i in $(seq 13200); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
-            << "[ -s $d/$1.pid ] && ! kill -0 $(cat $d/$1.pid) 2>/dev/null && return; sleep 0.05; done; "
+            << "copy() { for i in $(seq 3300); do grep -q \"$2\" $d/$1.log 2>/dev/null && break; "
+            << "[ -s $d/$1.pid ] && ! kill -0 $(cat $d/$1.pid) 2>/dev/null && return; sleep 0.2; done; "
             << "sleep ${4:-1}; cp $d/$1-fb/Xvfb_screen0 $d/$1-$3.xwd; }\n"
             // Bob's list again each second until he joins: a loaded machine
             // may take seconds to draw the new row.

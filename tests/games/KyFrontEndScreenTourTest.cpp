@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 TEST(FrontEndScreenTour, ListDropsEmptyEntries) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         {"", {}},
@@ -34,6 +37,26 @@ TEST(FrontEndScreenTour, EachScreenSettlesAndIsHeldBeforeTheNextThenTheRunEnds) 
     tour.tick("Screens/B", next, mode);
     EXPECT_EQ(next, "");
     EXPECT_EQ(mode, "Shutdown");
+}
+
+// The program draws nothing while a settled screen is held; the hold lapses
+// on its own time, whether or not the tour is ticked again.
+TEST(FrontEndScreenTour, TheHoldOfASettledScreenIsUndrawnAndLapsesByItself) {
+    KyFrontEndScreenTour tour({"Screens/A", "Screens/B"}, 0.3);
+    std::string next, mode;
+    tour.tick("Screens/Title", next, mode);
+    for (int i = 0; i < KyFrontEndScreenTour::kSettleFrames; ++i) {
+        tour.tick("Screens/A", next, mode);
+        EXPECT_FALSE(KyFrontEndScreenTour::isHolding()) << "frame " << i << " of the settling is drawn";
+    }
+    tour.tick("Screens/A", next, mode);
+    EXPECT_EQ(next, "Screens/A") << "still held";
+    EXPECT_TRUE(KyFrontEndScreenTour::isHolding());
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_FALSE(KyFrontEndScreenTour::isHolding()) << "lapsed without a tick";
+    tour.tick("Screens/A", next, mode);
+    EXPECT_EQ(next, "Screens/B");
+    EXPECT_FALSE(KyFrontEndScreenTour::isHolding());
 }
 
 TEST(FrontEndScreenTour, WithoutTheOptionNothingHappens) {
