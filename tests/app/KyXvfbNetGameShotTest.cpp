@@ -158,7 +158,10 @@ int netShotPixels(const XvfbScreenFile& screen, int x0, int y0, int x1, int y1, 
 // scripts/netrace with each program in a window on a virtual display of its
 // own (one display for both would overlap the windows): Alice's first
 // waiting room once Bob is in it, and Bob's race at the first moment
-// Alice's boat is well inside his view, her name over it.
+// Alice's boat is well inside his view, her name over it. Bob's own spray,
+// drawn in front, can cover her name in one frame (her boat close in the
+// lower right of his view), so his screen is copied three times a
+// fifth of a second apart and one copy must show both.
 // KY_NETRACE_SHOT_PNG=<prefix> also writes <prefix>waiting-room.png and
 // <prefix>race.png (docs/netrace-waiting-room.png, docs/netrace-race.png).
 TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisName) {
@@ -206,8 +209,9 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
               << "kill -0 $n 2>/dev/null || break; sleep 0.02; done\n"
               << seen << " && break\n"
               << "kill $n; wait $n; done\n"
-              << "s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 " << dir
-              << "/race.xwd; echo $s0 $(wc -c < " << logs << "/bob.log) > " << dir << "/race.at\n"
+              << "for k in 0 1 2; do s0=$(wc -c < " << logs << "/bob.log); cp " << dir << "/bob/Xvfb_screen0 "
+              << dir << "/race-$k.xwd; echo $s0 $(wc -c < " << logs << "/bob.log) > " << dir
+              << "/race-$k.at; sleep 0.2; done\n"
               << "kill $n; wait $n\n";
     }
     runShell("env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1280x720x24 "
@@ -218,21 +222,21 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     const std::string bob = kyReadRest(inBob);
     std::ifstream run(dir + "/netrace.log");
     const std::string output = kyReadRest(run);
-    size_t before = 0, after = 0;
-    {
-        std::ifstream at(dir + "/race.at");
-        at >> before >> after;
+    // Each copy of Bob's race with the log's length before and after it.
+    struct RaceCopy {
+        XvfbScreenFile screen;
+        size_t before = 0, after = 0;
+    };
+    std::vector<RaceCopy> copies(3);
+    XvfbScreenFile waiting;
+    bool shots = waiting.read(dir + "/waiting.xwd");
+    for (size_t k = 0; k < copies.size(); ++k) {
+        std::ifstream at(dir + "/race-" + std::to_string(k) + ".at");
+        at >> copies[k].before >> copies[k].after;
+        shots = copies[k].screen.read(dir + "/race-" + std::to_string(k) + ".xwd") && shots;
     }
-    XvfbScreenFile waiting, race;
-    const bool shots = waiting.read(dir + "/waiting.xwd") && race.read(dir + "/race.xwd");
     fs::remove_all(dir);
     ASSERT_TRUE(shots) << output << "\n--- Alice\n" << alice << "\n--- Bob\n" << bob;
-    if (const char* png = std::getenv("KY_NETRACE_SHOT_PNG")) {
-        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "waiting-room.png").c_str(), waiting.rgba().data(),
-                                   waiting.width, waiting.height));
-        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "race.png").c_str(), race.rgba().data(), race.width,
-                                   race.height));
-    }
     EXPECT_EQ(alice.find("net game: error box"), std::string::npos) << alice;
     EXPECT_NE(alice.find("net game: agreed race 0: track Sample,"), std::string::npos) << alice;
     EXPECT_EQ(bob.find("net game: error box"), std::string::npos) << bob;
@@ -248,35 +252,51 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     EXPECT_GT(other[2], other[0] + 30) << other[0] << "," << other[1] << "," << other[2];
 
     // The race: Alice's boat in view, its black hull where the log puts it,
-    // and her name, white, standing on the point over it. The copied frame
-    // is the one of a line written before the copy ended, at the latest, and
-    // at the earliest the one before the last line written before it began
-    // (that line's frame may not have been shown yet).
+    // and her name, white, standing on the point over it, in one of the
+    // copies. A copied frame is the one of a line written before the copy
+    // ended, at the latest, and at the earliest the one before the last line
+    // written before it began (that line's frame may not have been shown
+    // yet).
     const std::vector<NetShotPlace> places = netShotOtherBoat(bob, "Alice");
-    size_t first = 0, last = 0;
-    for (size_t i = 0; i < places.size(); ++i) {
-        if (places[i].end < before) first = i > 0 ? i - 1 : 0;
-        if (places[i].end < after) last = i;
-    }
     ASSERT_FALSE(places.empty()) << bob;
-    ASSERT_LE(first, last);
-    int box[2][4] = {{race.width, race.height, 0, 0}, {race.width, race.height, 0, 0}};  // hull, name
-    for (size_t i = first; i <= last; ++i) {
-        const NetShotPlace& p = places[i];
-        const int at[2][2] = {{int(p.boat[0] * float(race.width)), int(p.boat[1] * float(race.height))},
-                              {int(p.label[0] * float(race.width)), int(p.label[1] * float(race.height))}};
-        const int reach[2][3] = {{25, 25, 25}, {45, 30, 6}};  // across, above, below
-        for (int k = 0; k < 2; ++k) {
-            box[k][0] = std::min(box[k][0], at[k][0] - reach[k][0]);
-            box[k][1] = std::min(box[k][1], at[k][1] - reach[k][1]);
-            box[k][2] = std::max(box[k][2], at[k][0] + reach[k][0]);
-            box[k][3] = std::max(box[k][3], at[k][1] + reach[k][2]);
+    std::string counts;
+    const RaceCopy* shown = nullptr;
+    for (const RaceCopy& copy : copies) {
+        const XvfbScreenFile& race = copy.screen;
+        size_t first = 0, last = 0;
+        for (size_t i = 0; i < places.size(); ++i) {
+            if (places[i].end < copy.before) first = i > 0 ? i - 1 : 0;
+            if (places[i].end < copy.after) last = i;
         }
+        int box[2][4] = {{race.width, race.height, 0, 0}, {race.width, race.height, 0, 0}};  // hull, name
+        for (size_t i = first; i <= last; ++i) {
+            const NetShotPlace& p = places[i];
+            const int at[2][2] = {{int(p.boat[0] * float(race.width)), int(p.boat[1] * float(race.height))},
+                                  {int(p.label[0] * float(race.width)), int(p.label[1] * float(race.height))}};
+            const int reach[2][3] = {{25, 25, 25}, {45, 30, 6}};  // across, above, below
+            for (int k = 0; k < 2; ++k) {
+                box[k][0] = std::min(box[k][0], at[k][0] - reach[k][0]);
+                box[k][1] = std::min(box[k][1], at[k][1] - reach[k][1]);
+                box[k][2] = std::max(box[k][2], at[k][0] + reach[k][0]);
+                box[k][3] = std::max(box[k][3], at[k][1] + reach[k][2]);
+            }
+        }
+        const int hull = netShotPixels(race, box[0][0], box[0][1], box[0][2], box[0][3], false);
+        const int name = netShotPixels(race, box[1][0], box[1][1], box[1][2], box[1][3], true);
+        counts += "copy of lines " + std::to_string(first) + " to " + std::to_string(last) + " of " +
+                  std::to_string(places.size()) + ": " + std::to_string(hull) + " hull and " + std::to_string(name) +
+                  " name pixels\n";
+        if (!shown && hull > 60 && name > 12) shown = &copy;
     }
-    const std::string where = "lines " + std::to_string(first) + " to " + std::to_string(last) + " of " +
-                              std::to_string(places.size()) + "\n" + bob;
-    EXPECT_GT(netShotPixels(race, box[0][0], box[0][1], box[0][2], box[0][3], false), 60) << where;
-    EXPECT_GT(netShotPixels(race, box[1][0], box[1][1], box[1][2], box[1][3], true), 12) << where;
+    if (const char* png = std::getenv("KY_NETRACE_SHOT_PNG")) {
+        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "waiting-room.png").c_str(), waiting.rgba().data(),
+                                   waiting.width, waiting.height));
+        const XvfbScreenFile& race = (shown ? shown : &copies[0])->screen;
+        EXPECT_TRUE(kyWriteTestPng((std::string(png) + "race.png").c_str(), race.rgba().data(), race.width,
+                                   race.height));
+    }
+    EXPECT_NE(shown, nullptr) << "no copy shows both Alice's hull (over 60 pixels) and her name (over 12):\n"
+                              << counts << bob;
 }
 
 namespace {
