@@ -46,7 +46,7 @@ KyGlCubeTexture* KyGlCubeTexture::load(KyBinaryDataReader& reader, int32_t skipL
             }
         }
     }
-    cube->m_sampler = KyGlTexture::createSampler(record.params, true);
+    cube->m_sampler = KyGlTexture::createSampler(record.params, true, levels);
     return cube;
 }
 

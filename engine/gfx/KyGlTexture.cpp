@@ -14,14 +14,21 @@
 #include <cstdio>
 #include <utility>
 
-unsigned KyGlTexture::createSampler(const KyTextureParams& params, bool cube) {
+unsigned KyGlTexture::createSampler(const KyTextureParams& params, bool cube, int32_t levelCount) {
     GLuint sampler = 0;
     glCreateSamplers(1, &sampler);
     bool magLinear = params.magFilter == int32_t(KyGfxTextureFilter::Linear);
     bool minLinear = params.minFilter == int32_t(KyGfxTextureFilter::Linear);
     bool mipLinear = params.mipFilter == int32_t(KyGfxMipFilter::Linear);
-    GLint minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
-                                : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+    bool levelZeroOnly = cube && params.mipFilter == int32_t(KyGfxMipFilter::None);
+    // Where only level 0 can be sampled (a single level, or a cube clamped
+    // to it) a mipmapped filter picks that level whatever the LOD, so the
+    // plain filter samples the same texels; a software rasteriser then
+    // skips the level selection it would still do per pixel.
+    GLint minFilter = minLinear ? GL_LINEAR : GL_NEAREST;
+    if (levelCount > 1 && !levelZeroOnly)
+        minFilter = minLinear ? (mipLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST)
+                              : (mipLinear ? GL_NEAREST_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
     glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
     auto address = [](int32_t a) { return a == int32_t(KyGfxTextureAddress::Clamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT; };
@@ -30,7 +37,6 @@ unsigned KyGlTexture::createSampler(const KyTextureParams& params, bool cube) {
     glSamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_REPEAT);
     glSamplerParameterf(sampler, GL_TEXTURE_LOD_BIAS, 0.0f);
     glSamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0f);
-    bool levelZeroOnly = cube && params.mipFilter == int32_t(KyGfxMipFilter::None);
     glSamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, levelZeroOnly ? 0.0f : FLT_MAX);
     const float border[4] = {0, 0, 0, 0};
     glSamplerParameterfv(sampler, GL_TEXTURE_BORDER_COLOR, border);
@@ -49,7 +55,7 @@ KyGlTexture::KyGlTexture(int32_t width, int32_t height, int32_t levelCount, int3
                          const KyTextureParams& params)
     : KyTexture(width, height, levelCount), m_dxgiFormat(dxgiFormat), m_params(params) {
     m_glFormat = KyGlTextureFormat::find(dxgiFormat);
-    m_sampler = createSampler(params, false);
+    m_sampler = createSampler(params, false, levelCount);
     if (!m_glFormat || width < 1 || height < 1 || levelCount < 1) return;
     glCreateTextures(GL_TEXTURE_2D, 1, &m_texture);
     glTextureStorage2D(m_texture, levelCount, m_glFormat->internalFormat, width, height);

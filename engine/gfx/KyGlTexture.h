@@ -30,12 +30,15 @@ public:
     int32_t getFormat() const { return m_dxgiFormat; }
     const KyTextureParams& getParams() const { return m_params; }
 
-    // Sampler of `params` as the device encodes filters: mag and min linear
-    // or point, mips linear or nearest (mip filter none samples mips as
-    // nearest, so 2D textures keep every level reachable); wrap or clamp in
-    // U and V, wrap in W. The largest LOD is unlimited, except for cube
-    // textures with mip filter none, which see level 0 only.
-    static unsigned createSampler(const KyTextureParams& params, bool cube);
+    // Sampler of `params` for a texture of `levelCount` levels, as the device
+    // encodes filters: mag and min linear or point, mips linear or nearest
+    // (mip filter none samples mips as nearest, so 2D textures keep every
+    // level reachable); wrap or clamp in U and V, wrap in W. The largest LOD
+    // is unlimited, except for cube textures with mip filter none, which see
+    // level 0 only. Where level 0 is all a texture can show (one level, or
+    // such a cube) the min filter is the plain one: the same texels without
+    // a level chosen per pixel.
+    static unsigned createSampler(const KyTextureParams& params, bool cube, int32_t levelCount);
     // What render-target textures sample with: clamp, clamp, linear, linear, no mips.
     static KyTextureParams renderTargetSampling();
 

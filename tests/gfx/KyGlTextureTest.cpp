@@ -325,6 +325,35 @@ TEST_F(GlTextureTest, LoadSkipsLevelsAndRefusesDamagedRecords) {
     t->removeRef();
 }
 
+// Level i of these records is filled with the byte fill + i. A 16 x 16
+// texture drawn onto 4 x 4 pixels is minified to level 2; a texture of one
+// level can only show level 0 however small it is drawn. Reloading swaps the
+// sampler with the levels, so a texture that gains levels samples them again.
+TEST_F(GlTextureTest, MinifiedTexturesShowTheirMipLevelAndSingleLevelOnesLevelZero) {
+    auto drawMinified = [&](KyTexture* texture) {
+        bindBackBuffer(kBlack);
+        gfx->setTexture(0, texture);
+        drawQuad(-0.025f, -4.0f / kGlTextureHeight, 0.025f, 4.0f / kGlTextureHeight);
+        return pixel(kGlTextureWidth / 2, kGlTextureHeight / 2);
+    };
+    const int rgba = KyTextureData::FORMAT_RGBA;
+    KyTexture* t = load(kytest::record2d(pointClamp(KyGfxMipFilter::Point), 16, 16, 5, 28, rgba, 100));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(drawMinified(t), (Rgb{102, 102, 102}));
+
+    KyArray<uint8_t> single = kytest::record2d(pointClamp(KyGfxMipFilter::Point), 16, 16, 1, 28, rgba, 200);
+    KyBinaryDataReader singleReader(single.data(), single.size());
+    ASSERT_TRUE(t->reload(singleReader, 0));
+    EXPECT_EQ(drawMinified(t), (Rgb{200, 200, 200}));
+
+    KyArray<uint8_t> mipped = kytest::record2d(pointClamp(KyGfxMipFilter::Point), 16, 16, 5, 28, rgba, 50);
+    KyBinaryDataReader mippedReader(mipped.data(), mipped.size());
+    ASSERT_TRUE(t->reload(mippedReader, 0));
+    EXPECT_EQ(drawMinified(t), (Rgb{52, 52, 52}));
+    gfx->setTexture(0, nullptr);
+    t->removeRef();
+}
+
 TEST_F(GlTextureTest, CubeTexturesSampleLevelZeroWithoutMips) {
     KyPipelineState* cubePipeline = makePipeline(*gfx, kCubePixelSource, 0x5201);
     ASSERT_NE(cubePipeline, nullptr);
