@@ -4,7 +4,11 @@
 // (alpha) gate the key light and add the baked light of the level's lights.
 // Sky materials are unlit: the tint overhead, fading to a pale haze at the
 // horizon and a little darker below it; with SkyClouds the clouds of the
-// SkyTexture cube (colour, cover in alpha) lie over that gradient.
+// SkyTexture cube (colour, cover in alpha) lie over that gradient. The
+// LowDetail programs of cloudy skies sample SkyLowTexture instead, which
+// holds the gradient and the clouds together for any tint (the colour is
+// tint * alpha + rgb; tools/kytexgen/make_sky_textures.py bakes it from the
+// clouds and this gradient): one cube lookup per pixel.
 //
 // ReceiveShadows: the sun's cascaded shadow map (gShadowMap, through the
 // cascades' gShadowTextureMatrices, the first cascade holding the point)
@@ -47,7 +51,9 @@ in vec4 vBakedLight;
 #ifdef Sky
 in vec3 vSkyDirection;
 #endif
-#if defined(Sky) && defined(SkyClouds)
+#if defined(Sky) && defined(SkyClouds) && defined(LowDetail)
+layout(binding = 3) uniform samplerCube SkyLowTexture;
+#elif defined(Sky) && defined(SkyClouds)
 layout(binding = 4) uniform samplerCube SkyTexture;
 #endif
 #if defined(RECEIVE_SHADOWS) || defined(ENVIRONMENT)
@@ -89,7 +95,12 @@ vec3 environmentReflection(vec3 normal, float strength) {
 #endif
 out vec4 outColor;
 void main() {
-#ifdef Sky
+#if defined(Sky) && defined(SkyClouds) && defined(LowDetail)
+    vec3 d = vSkyDirection;
+    vec4 baked = texture(SkyLowTexture, vec3(d.x, d.z, -d.y));
+    outColor = vec4(gTint.rgb * baked.a + baked.rgb, 1.0);
+    return;
+#elif defined(Sky)
     float up = normalize(vSkyDirection).z;
     vec3 haze = mix(gTint.rgb, vec3(1.0), 0.65);
     vec3 sky = up >= 0.0 ? mix(haze, gTint.rgb, pow(up, 0.6)) : mix(haze, haze * 0.8, min(-up * 4.0, 1.0));
