@@ -140,16 +140,8 @@ def write_low_cube(path, faces):
     write_tga(path, LOW_EDGE * 6, LOW_EDGE, rows[::-1])
 
 
-def write_cube(path, top, under, seed):
-    rows = []
-    for row in range(EDGE):
-        v = (row + 0.5) / EDGE * 2 - 1
-        line = []
-        for face in range(6):
-            for col in range(EDGE):
-                u = (col + 0.5) / EDGE * 2 - 1
-                line.append(cloud(direction(face, u, v), top, under, seed))
-        rows.append(line)
+def write_cube(path, faces):
+    rows = [[texel for face in faces for texel in face[row]] for row in range(EDGE)]
     write_tga(path, EDGE * 6, EDGE, rows[::-1])
 
 
@@ -159,11 +151,12 @@ def main():
     out = os.path.join(data, "Data", "Textures", "Sky")
     os.makedirs(out, exist_ok=True)
     for name, (top, under, seed) in sorted(SKIES.items()):
+        faces = cloud_faces(top, under, seed)
         path = os.path.join(out, name + ".tga")
-        write_cube(path, top, under, seed)
+        write_cube(path, faces)
         print(path)
         path = os.path.join(out, name + "Low.tga")
-        write_low_cube(path, cloud_faces(top, under, seed))
+        write_low_cube(path, faces)
         print(path)
 
 

@@ -29,6 +29,9 @@
 #if defined(Environment) && !defined(LowDetail)
 #define ENVIRONMENT
 #endif
+#if defined(Sky) && defined(SkyClouds) && defined(LowDetail)
+#define SKY_BAKED
+#endif
 // The device's target origin (framebuffer 0 counts rows from the bottom):
 // the pixel position from the target's top-left corner on any target.
 layout(std140, binding = 28) uniform KyTargetOrigin {
@@ -51,7 +54,7 @@ in vec4 vBakedLight;
 #ifdef Sky
 in vec3 vSkyDirection;
 #endif
-#if defined(Sky) && defined(SkyClouds) && defined(LowDetail)
+#ifdef SKY_BAKED
 layout(binding = 3) uniform samplerCube SkyLowTexture;
 #elif defined(Sky) && defined(SkyClouds)
 layout(binding = 4) uniform samplerCube SkyTexture;
@@ -95,7 +98,7 @@ vec3 environmentReflection(vec3 normal, float strength) {
 #endif
 out vec4 outColor;
 void main() {
-#if defined(Sky) && defined(SkyClouds) && defined(LowDetail)
+#ifdef SKY_BAKED
     vec3 d = vSkyDirection;
     vec4 baked = texture(SkyLowTexture, vec3(d.x, d.z, -d.y));
     outColor = vec4(gTint.rgb * baked.a + baked.rgb, 1.0);
