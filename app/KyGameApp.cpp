@@ -303,7 +303,16 @@ const std::vector<KySystemComponent*>& getGameComponents() { return g_gameList; 
 const char* getGameName() { return "Ostrel"; }
 
 bool initGame(const KyStartupParams& params, const KyLaunchOptions& options) {
-    return initSystemComponents(params, options);
+    if (!initSystemComponents(params, options)) return false;
+    // A packaged asset that start-up needed and could not read leaves the
+    // game without part of what it runs on: it does not start.
+    KySys* sys = KySys::instance();
+    const KyAssetFactory* factory = KyAssetFactory::instance();
+    if (sys && sys->hasDamagedContent() && factory && factory->isPackaged())
+        return sys->error("The game cannot start: its content is damaged (%s could not be read). "
+                          "Reinstall the game, or start it with --RootPath set to its content folder.",
+                          sys->getDamagedContent().c_str());
+    return true;
 }
 
 bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& options) {

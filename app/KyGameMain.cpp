@@ -4,6 +4,7 @@
 #include "KyAppNetGame.h"
 #include "KyAppRaceRun.h"
 #include "KyAppWorldCensus.h"
+#include "KyAssetFactory.h"
 #include "KyCommandLine.h"
 #include "KyFrontEndScreenTour.h"
 #include "KyGameApp.h"
@@ -117,6 +118,21 @@ void fatalBox(const char* text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error", text, nullptr);
 }
 
+// Content that breaks while the game runs (a course whose package entry is
+// damaged) sends the game back to where it was; the player is told once why,
+// and that this run's progress is not kept.
+void noticeDamagedContent(bool& shown) {
+    KySys* sys = KySys::instance();
+    const KyAssetFactory* factory = KyAssetFactory::instance();
+    if (shown || !sys || !sys->hasDamagedContent() || !factory || !factory->isPackaged()) return;
+    shown = true;
+    const std::string text = "Part of the game's content is damaged (" + sys->getDamagedContent() +
+                             " could not be read), so progress is not saved until the game is restarted. "
+                             "Reinstall the game to mend it.";
+    sys->printf("Damaged content: %s\n", text.c_str());
+    sys->messageBox("Damaged content", text.c_str());
+}
+
 void crashHandler(int sig) {
     KyLocalSteam::get().writeMiniDump(uint32_t(sig));
     std::_Exit(-1);
@@ -190,6 +206,13 @@ int runGame(int argc, char** argv) {
     params.fixedFrameStep = cl.fixedStep;
 
     if (!initGame(params, options)) {
+        // A component that failed with its own error box has said what is
+        // wrong: one box is enough.
+        if (KySys* sys = KySys::instance(); sys && sys->hasError()) {
+            sys->printf("Error: Unable to init game.\n");
+            sys->release();
+            std::_Exit(-1);
+        }
         if (KySys* sys = KySys::instance()) sys->exitWithError("Unable to init game.");
         std::fputs("Error: Unable to init game.\n", stderr);
         std::_Exit(-1);
@@ -206,6 +229,7 @@ int runGame(int argc, char** argv) {
     std::string screenShotOption;
     if (options.lookup("ScreenShotFrame", screenShotOption)) screenShotFrame = std::strtol(screenShotOption.c_str(), nullptr, 10);
     bool quit = false;
+    bool damagedNoticeShown = false;
     const auto passStep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(cl.fixedStep > 0.0f ? cl.fixedStep : 1.0f / 60.0f));
     auto nextPass = std::chrono::steady_clock::now() + passStep;
@@ -221,6 +245,7 @@ int runGame(int argc, char** argv) {
                     renderer->setBuildsDrawn(pass % cl.drawEvery == 0 || pass == screenShotFrame ||
                                              KyAppRaceRun::isScreenShotRequested());
         if (!tickGame()) break;
+        noticeDamagedContent(damagedNoticeShown);
         const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
         // A screen tour holding a settled screen leaves it on the display.
         const bool holding = KyFrontEndScreenTour::isHolding();

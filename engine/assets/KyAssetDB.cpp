@@ -6,7 +6,9 @@
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLeCursor.h"
+#include "KyLog.h"
 #include "KyPlatformName.h"
+#include "KySys.h"
 
 #include <algorithm>
 
@@ -142,15 +144,29 @@ KyAssetDB::MetaDataResult KyAssetDB::readPackageMetaData(KyArray<uint8_t>& bytes
 }
 
 bool KyAssetDB::readPackagedAsset(const char* type, const char* name, const char* suffix, uint16_t version,
-                                  KyArray<uint8_t>& data) {
+                                  KyArray<uint8_t>& data, bool* damaged) {
+    if (damaged) *damaged = false;
     KyPackageEntry entry;
     KyPackage* package = &m_mainPackage;
     if (package->findEntry(type, name, suffix, entry) != KyPackage::kFound) {
         package = &m_expansionPackage;
         if (!package->isOpen() || package->findEntry(type, name, suffix, entry) != KyPackage::kFound) return false;
     }
-    if (entry.version != version) return false;
-    return package->readEntry(entry, data);
+    if (entry.version == version && package->readEntry(entry, data)) return true;
+    const std::string key = std::string(type) + "/" + name + (suffix ? suffix : "");
+    if (entry.version != version) {
+        // A package baked by another build of the type: the asset stays empty.
+        kyLog("KyAssetDB: entry %s of %s was baked for version %u of its type, not %u; it is not read\n",
+              key.c_str(), package->getName().c_str(), unsigned(entry.version), unsigned(version));
+        return false;
+    }
+    if (damaged) *damaged = true;
+    kyLog("KyAssetDB: entry %s of %s is damaged (it does not decode to its size and hash); the asset is not "
+          "loaded\n",
+          key.c_str(), package->getName().c_str());
+    if (KySys* sys = KySys::instance()) sys->noteDamagedContent(key + " in " + package->getName());
+    data.clear();
+    return false;
 }
 
 uint32_t KyAssetDB::sourceHash(const KyJsonContainer& data) { return data.hash(kFnv32Basis); }

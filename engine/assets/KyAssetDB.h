@@ -87,9 +87,12 @@ public:
     // Reads an asset's baked bytes from the main package, else the expansion
     // package: the entry must exist under type/name+suffix (no fallback to the
     // base entry), carry the given type version, decode to its raw size and
-    // match its hash.
+    // match its hash. An entry of another type version is logged and not
+    // read. An entry that fails to decode or to match its hash is logged
+    // (entry and package) and noted with the system service as damaged
+    // content; `damaged` (when given) tells that case from the others.
     bool readPackagedAsset(const char* type, const char* name, const char* suffix, uint16_t version,
-                           KyArray<uint8_t>& data);
+                           KyArray<uint8_t>& data, bool* damaged = nullptr);
 
 private:
     void clearCatalogue();

@@ -30,6 +30,7 @@
 
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,11 +38,22 @@ namespace {
 // Missing assets already logged: one line each per factory run.
 std::set<std::string> g_reportedMissing;
 
-// Init failures end start-up, so their reason is logged once.
+// What a player can do about content that will not load.
+constexpr const char* kContentAdvice = "Reinstall the game, or start it with --RootPath set to its content folder.";
+
+// Init failures end start-up: the reason is logged once and goes to the
+// player through the system service's error box, naming the file.
 bool initFailed(const char* reason, std::string what) {
     while (!what.empty() && (what.back() == '\n' || what.back() == ' ')) what.pop_back();
     kyLog("KyAssetFactory: %s %s\n", reason, what.c_str());
+    if (KySys* sys = KySys::instance())
+        sys->error("The game cannot start: %s %s. %s", reason, what.c_str(), kContentAdvice);
     return false;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The asset on top of the loading stack for the length of one load.
@@ -118,7 +130,13 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     const KySys* sys = KySys::instance();
     m_language = sys ? sys->getLanguage() : std::string("en");
 
+    // A content folder named at start-up must be there and hold the game's
+    // description; without one (the working folder) the program may run
+    // with no content at all, but then saves nothing.
+    const std::string& root = KyStartupParams::current().rootPath;
     const std::string gameInfoPath = rootPath() + "GameInfo.json";
+    if (!root.empty() && !isFolder(root)) return initFailed("the content folder does not exist:", root);
+    if (!root.empty() && !fileExists(gameInfoPath)) return initFailed("the game description is missing:", gameInfoPath);
     if (fileExists(gameInfoPath)) {
         KyJsonReader reader;
         if (!reader.loadFromFile(m_gameInfo, gameInfoPath)) {
@@ -130,6 +148,13 @@ bool KyAssetFactory::init(KyStartupParams::Callback assetInitCallback, const std
     registerAssetTypes();
     if (assetInitCallback) assetInitCallback();
     if (!openPackage()) return false;
+    if (m_db->getNamesByType().empty()) {
+        const std::string package = rootPath() + "Assets.apf";
+        if (!root.empty()) return initFailed("no game content: there is no package at", package);
+        kyLog("KyAssetFactory: no game content (no %s, no GameInfo.json); progress is not saved this run\n",
+              package.c_str());
+        if (KySys* sys = KySys::instance()) sys->noteDamagedContent("the game content");
+    }
     m_sku = m_db->getSku();
     m_bakeOrder.clear();
     for (const KyTypeRegistry::BakeRank& entry : typeRegistry().getBakeRanks())
@@ -271,13 +296,19 @@ KyAsset* KyAssetFactory::createAsset(const char* typeName, const char* name, uin
     KyAsset* asset = info->create();
     if (!asset) return nullptr;
     asset->setNameAndKey(name, key);
-    loadAsset(*info, *record, asset);
+    bool damaged = false;
+    if (!loadAsset(*info, *record, asset, &damaged) && damaged) {
+        // A damaged entry gives no asset: the caller's own error path runs
+        // rather than its code working on an empty one.
+        delete asset;
+        return nullptr;
+    }
     m_loaded[key] = asset;
     recordDependency(key);
     return asset;
 }
 
-bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset) {
+bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset, bool* damaged) {
     LoadingScope scope(m_loading, asset);
     asset->m_dependencyKeys.clear();
     const char* typeName = asset->getTypeName();
@@ -285,7 +316,8 @@ bool KyAssetFactory::loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record,
 
     if (isPackaged()) {
         KyArray<uint8_t> bytes;
-        if (!m_db->readPackagedAsset(typeName, asset->m_name.c_str(), suffix.c_str(), uint16_t(info.version), bytes))
+        if (!m_db->readPackagedAsset(typeName, asset->m_name.c_str(), suffix.c_str(), uint16_t(info.version), bytes,
+                                     damaged))
             return false;
         KyBinaryDataReader reader(bytes.data(), bytes.size());
         if (!asset->load(reader)) return false;
@@ -467,7 +499,7 @@ bool KyAssetFactory::openPackage() {
 bool KyAssetFactory::loadPackageDatabase() {
     const std::string path = rootPath() + "Assets.apf";
     auto db = std::make_unique<KyAssetDB>();
-    if (!db->loadFromPackage(path.c_str())) return initFailed("cannot open the package", path);
+    if (!db->loadFromPackage(path.c_str())) return initFailed("the package is damaged or cut short:", path);
     KyArray<uint8_t> bytes;
     switch (db->readPackageMetaData(bytes)) {
     case KyAssetDB::kMetaDataMissing:

@@ -57,10 +57,13 @@ public:
     void setTypeRegistry(const KyTypeRegistry* registry) { m_types = registry; }
 
     // Reads "GameInfo.json" from the file root when it exists (a read or parse
-    // failure fails init), registers the asset types, calls the hook, builds
+    // failure fails init; a content folder named at start-up must exist and
+    // hold one), registers the asset types, calls the hook, builds
     // the asset database from "Assets.apf" or from the unbaked asset lists and
-    // evaluates the asset rules. Without a package and without a game
-    // description the database is empty and init succeeds.
+    // evaluates the asset rules. Every failure goes to the system service's
+    // error box, naming the file. Without a package and without a game
+    // description the database is empty and init succeeds (only when no
+    // content folder was named), and the run saves nothing.
     bool init(KyStartupParams::Callback assetInitCallback, const std::string& sku);
     // Releases the permanent assets, then the held ones.
     void preRelease() override;
@@ -89,8 +92,9 @@ public:
 
     // The asset with one reference for the caller; null when the database
     // does not list it, its type is not registered or its load is already in
-    // progress further up. An asset whose data fails to load is still
-    // returned, empty. flags is passed through by callers and not acted on.
+    // progress further up or its package entry is damaged. An asset whose
+    // data fails to load otherwise is still returned, empty. flags is passed
+    // through by callers and not acted on.
     KyAsset* createAsset(const char* typeName, const char* name, uint32_t flags = 0) override;
     // Drops one reference; at zero the asset leaves the table and is destroyed.
     void releaseAsset(KyAsset* asset) override;
@@ -193,7 +197,8 @@ public:
     static bool loadConfigDB(KyJsonContainer& out);
 
 private:
-    bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset);
+    // `damaged` (when given) is set when a packaged entry failed its checks.
+    bool loadAsset(const KyAssetTypeInfo& info, KyAssetInfo& record, KyAsset* asset, bool* damaged = nullptr);
     bool loadFromCache(const KyAssetInfo& record, KyAsset* asset, const std::string& suffix);
     bool bakeLocally(const KyAssetTypeInfo& info, const KyAssetInfo& record, KyAsset* asset,
                      const std::string& suffix);

@@ -29,6 +29,7 @@ bool KyPackage::open(const char* path) {
 bool KyPackage::open(std::unique_ptr<KyReadStream> stream, const char* name) {
     if (m_file || !stream) return false;
     m_file = std::move(stream);
+    m_name = name ? name : "package";
     uint8_t header[kPackageHeaderSize];
     if (m_file->read(header, kPackageHeaderSize) != kPackageHeaderSize) {
         close();
@@ -98,6 +99,7 @@ bool KyPackage::parseDirectory(const uint8_t* dir, uint32_t dirSize, uint32_t en
 void KyPackage::close() {
     m_directory.clear();
     m_file.reset();
+    m_name.clear();
 }
 
 KyPackage::FindResult KyPackage::findEntry(const char* type, const char* name, const char* suffix,

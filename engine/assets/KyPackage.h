@@ -41,6 +41,8 @@ public:
     bool readZlibEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data);
 
     const std::string& getSku() const { return m_sku; }
+    // The path or name it was opened with; empty when closed.
+    const std::string& getName() const { return m_name; }
     const std::map<std::string, KyPackageEntry>& getDirectory() const { return m_directory; }
 
 private:
@@ -55,6 +57,7 @@ private:
                         const char* name);
 
     std::string m_sku;
+    std::string m_name;
     std::map<std::string, KyPackageEntry> m_directory;
     std::unique_ptr<KyReadStream> m_file;
 };

@@ -4,7 +4,9 @@
 #include "KyHash.h"
 #include "KyJsonBinaryReader.h"
 #include "KyJsonBinaryWriter.h"
+#include "KyLog.h"
 #include "KyParams.h"
+#include "KySys.h"
 
 #include <zlib.h>
 
@@ -120,6 +122,16 @@ bool KyStorageManager::releaseSaves() {
 
 bool KyStorageManager::save(bool cloud) {
     if (!m_savingEnabled) return true;
+    // What the run built from content it could not read (boats, decals and
+    // drivers the damaged content did not list) would replace the player's
+    // own: nothing is written for the rest of the run.
+    if (const KySys* sys = KySys::instance(); sys && sys->hasDamagedContent()) {
+        if (!m_refusalLogged)
+            kyLog("KyStorageManager: %s could not be read this run; progress and settings are not saved\n",
+                  sys->getDamagedContent().c_str());
+        m_refusalLogged = true;
+        return false;
+    }
     if (m_saveHolds > 0) {
         m_heldSave = true;
         m_heldCloud = m_heldCloud || cloud;

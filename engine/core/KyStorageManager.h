@@ -51,7 +51,8 @@ public:
     KyJsonContainer& getSharedData() { return m_sharedData; }
     KyJsonContainer& getUserData() { return m_userData; }
 
-    // Does nothing until the back end has enabled saving. Otherwise
+    // Does nothing until the back end has enabled saving, and writes nothing
+    // (false, logged once) in a run that met damaged content. Otherwise
     // broadcasts "OnStorageManagerSave", stamps the user data's "Date" with
     // [year, month, day] of the local clock and hands both blobs to the back
     // end; with `cloud`, also sends a changed user blob of at most
@@ -108,4 +109,5 @@ private:
     int32_t m_saveHolds = 0;
     bool m_heldSave = false;
     bool m_heldCloud = false;
+    bool m_refusalLogged = false;
 };

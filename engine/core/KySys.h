@@ -75,6 +75,15 @@ public:
     [[noreturn]] void exitWithError(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool hasError() const { return m_errorFlag; }
 
+    // Content the run needed could not be read (a damaged package entry,
+    // no game content at all). The first description is kept; a run that
+    // met one must not save what it built from that content. Main thread.
+    void noteDamagedContent(const std::string& what) {
+        if (m_damagedContent.empty()) m_damagedContent = what.empty() ? std::string("content") : what;
+    }
+    bool hasDamagedContent() const { return !m_damagedContent.empty(); }
+    const std::string& getDamagedContent() const { return m_damagedContent; }
+
     // Modal box with an OK button through the handler the wiring step installs;
     // nothing but one logged notice without one (the text is already logged).
     virtual void messageBox(const char* caption, const char* text);
@@ -103,6 +112,7 @@ public:
 
 protected:
     bool m_errorFlag = false;
+    std::string m_damagedContent;
     std::string m_language = "en";
     std::string m_country;
 

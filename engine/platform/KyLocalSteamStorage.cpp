@@ -71,7 +71,15 @@ bool KyLocalSteamStorage::fileExists(const std::string& name) const {
 
 bool KyLocalSteamStorage::fileRead(const std::string& name, KyArray<uint8_t>& data) const {
     if (!isReady() || !isPlainName(name)) return false;
-    const std::string path = m_remoteFolder + name;
+    return readFileAt(m_remoteFolder + name, data);
+}
+
+bool KyLocalSteamStorage::fileExistsAt(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool KyLocalSteamStorage::readFileAt(const std::string& path, KyArray<uint8_t>& data) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     bool ok = false;
@@ -126,4 +134,70 @@ bool KyLocalSteamStorage::writeFileAtomic(const std::string& path, const void* d
             std::strerror(ok ? errno : savedErrno));
     ::unlink(temp.c_str());
     return false;
+}
+
+bool KyLocalSteamStorage::keepAsPrevious(const std::string& path) {
+    if (!fileExistsAt(path)) return true;
+    const std::string previous = previousOf(path);
+    const std::string temp = previous + ".tmp";
+    ::unlink(temp.c_str());
+    if (::link(path.c_str(), temp.c_str()) != 0) {
+        // A folder without hard links gets a copy.
+        KyArray<uint8_t> bytes;
+        return readFileAt(path, bytes) && writeFileAtomic(previous, bytes.data(), bytes.size());
+    }
+    if (::rename(temp.c_str(), previous.c_str()) != 0) {
+        kyLog("KyLocalSteamStorage: unable to keep %s (%s)\n", previous.c_str(), std::strerror(errno));
+        ::unlink(temp.c_str());
+        return false;
+    }
+    syncFolderOf(previous);
+    return true;
+}
+
+namespace {
+// A new file with the bytes, failing when the name is taken (errno EEXIST).
+bool writeNewFile(const std::string& path, const KyArray<uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    int32_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n > 0) done += int32_t(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else ok = false;
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) ::unlink(path.c_str());
+    return ok;
+}
+}  // namespace
+
+std::string KyLocalSteamStorage::keepRejected(const std::string& path) {
+    constexpr int kMaxKept = 9999;
+    KyArray<uint8_t> bytes;
+    bool haveBytes = false;
+    for (int n = 1; n <= kMaxKept; ++n) {
+        const std::string kept = path + ".bad-" + std::to_string(n);
+        if (::link(path.c_str(), kept.c_str()) == 0) {
+            syncFolderOf(kept);
+            return kept;
+        }
+        if (errno == EEXIST) continue;
+        // No hard links here: the bytes are copied.
+        if (!haveBytes) {
+            bytes.clear();
+            if (!readFileAt(path, bytes)) break;
+            haveBytes = true;
+        }
+        if (writeNewFile(kept, bytes)) {
+            syncFolderOf(kept);
+            return kept;
+        }
+        if (errno != EEXIST) break;
+    }
+    kyLog("KyLocalSteamStorage: unable to keep %s aside (%s)\n", path.c_str(), std::strerror(errno));
+    return std::string();
 }

@@ -38,6 +38,22 @@ public:
     // false (logged, old file untouched) when any step fails.
     static bool writeFileAtomic(const std::string& path, const void* data, int32_t size);
 
+    // Saved files keep their last good generation beside them, and a file
+    // that failed its checks is kept aside before anything replaces it:
+    //   <path>.prev    the generation before the current one
+    //   <path>.bad-N   rejected files, N = 1, 2, ... (never overwritten)
+    static bool fileExistsAt(const std::string& path);
+    // Appends the whole file to `data`; false unless every byte was read.
+    static bool readFileAt(const std::string& path, KyArray<uint8_t>& data);
+    static std::string previousOf(const std::string& path) { return path + ".prev"; }
+    // Makes the file at `path` the previous generation (a link renamed over
+    // "<path>.prev"; `path` itself is untouched). True when there is no
+    // file; false (logged) when it could not be kept.
+    static bool keepAsPrevious(const std::string& path);
+    // Keeps the file at `path` under the first free "<path>.bad-N"; the name
+    // it got, or "" (logged) when it could not be kept. `path` stays.
+    static std::string keepRejected(const std::string& path);
+
 private:
     static bool isPlainName(const std::string& name);
 

@@ -7,6 +7,8 @@
 #include "KyGameStorageManager.h"
 #include "KyLocalSteamStorage.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 class KySteamGameStorageManager final
@@ -15,18 +17,17 @@ public:
     static constexpr const char* kComponentName = "KySteamGameStorageManager";
     static constexpr const char* kSettingsFile = "settings.dat";
     static constexpr const char* kUserFile = "user.dat";
-    // Where a "user.dat" that fails its checks is kept before anything
-    // overwrites it.
-    static constexpr const char* kRejectedUserFile = "user.dat.bad";
-
     // Storage of the local Steam user under the save folder. Without a save
     // folder or a signed-in user nothing is loaded and saving stays disabled.
     bool init();
-    // Loads "settings.dat", then "user.dat" when remote storage holds it, and
-    // enables saving. False (start-up fails) when "user.dat" exists but cannot
-    // be read. A "user.dat" that the storage manager rejects is first copied
-    // to kRejectedUserFile; when that copy fails saving stays disabled, so the
-    // player's file is never replaced by defaults.
+    // Loads "settings.dat" and "user.dat" (KyLocalSteamStorage keeps each
+    // one's previous generation and rejected copies beside it) and enables
+    // saving. A file that cannot be read is kept aside as "<name>.bad-N"
+    // and its previous generation restored; when neither reads, that
+    // document starts fresh. The player is told by a message box either
+    // way. When a rejected file cannot be kept, saving stays disabled, so
+    // the player's file is never replaced. False only without a storage
+    // manager.
     bool init(const std::string& baseFolder, uint64_t userId);
 
     bool save(const KyArray<uint8_t>& sharedBlob, const KyArray<uint8_t>& userBlob) override;
@@ -36,5 +37,19 @@ public:
     const KyLocalSteamStorage& getStorage() const { return m_storage; }
 
 private:
+    enum Outcome { kNone, kCurrent, kRestored, kFresh, kUnkept };
+    struct Generations {
+        Outcome outcome = kUnkept;
+        std::string keptCurrent, keptPrevious;  // names of the rejected copies, "" for none
+    };
+    using Reader = std::function<bool(const void* data, uint32_t size)>;
+    // One saved file's generations at start-up: the current file when it
+    // reads, else the previous one (written back as the current file), else
+    // nothing (kFresh); kUnkept when a rejected file could not be kept aside
+    // or the restored one not written.
+    static Generations loadGenerations(const std::string& path, const Reader& read);
+
     KyLocalSteamStorage m_storage;
+    bool m_settingsGood = false;
+    bool m_userGood = false;
 };

@@ -1,5 +1,5 @@
 // Runs the real program headless, twice, over one temporary save folder.
-#include "KyReadRest.h"
+#include "KyFileBytes.h"
 #include "KyProgramRun.h"
 #include "KyStorageManager.h"
 
@@ -24,12 +24,6 @@ RunResult runOnSample(const std::string& saveHome, const std::string& args) {
     return runOstrel("--RootPath='" + std::string(KY_SOURCE_DIR) + "/data' " + args,
                      "KY_STEAM_USER_ID=42 XDG_DATA_HOME='" + saveHome + "'");
 }
-
-
-std::vector<uint8_t> readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return kyReadRestBytes(in);
-}
 }  // namespace
 
 TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
@@ -44,14 +38,14 @@ TEST(StorageRun, SecondRunReadsWhatTheFirstSaved) {
     EXPECT_NE(first.output.find("storage: user data null\n"), std::string::npos) << first.output;
     EXPECT_NE(first.output.find("storage: exit save ok\n"), std::string::npos) << first.output;
 
-    const std::vector<uint8_t> saved = readAll(remote);
+    const std::vector<uint8_t> saved = kyReadFileBytes(remote);
     KyJsonContainer user;
     ASSERT_TRUE(KyStorageManager::readBlob(saved.data(), uint32_t(saved.size()), user)) << remote;
     ASSERT_EQ(user["Date"].size(), 3);
     // A fresh run writes the default profile.
     EXPECT_EQ(user["Game"]["CareerDifficulty"].asInt(), 2);
     EXPECT_EQ(user["Game"]["Decals"].getType(), KyJsonContainer::kObject);
-    EXPECT_FALSE(readAll(settings).empty());
+    EXPECT_FALSE(kyReadFileBytes(settings).empty());
     const std::string date = "[" + std::to_string(user["Date"][0].asInt()) + "," +
                              std::to_string(user["Date"][1].asInt()) + "," +
                              std::to_string(user["Date"][2].asInt()) + "]";
@@ -84,7 +78,7 @@ TEST(StorageRun, AFinishedRaceIsOnDiskBeforeTheProgramIsKilled) {
     ASSERT_NE(output.find("checkpoint 4, finished"), std::string::npos) << output;
     EXPECT_EQ(output.find("storage: exit save"), std::string::npos) << "killed before its exit save";
 
-    const std::vector<uint8_t> saved = readAll(remote);
+    const std::vector<uint8_t> saved = kyReadFileBytes(remote);
     KyJsonContainer user;
     ASSERT_TRUE(KyStorageManager::readBlob(saved.data(), uint32_t(saved.size()), user)) << remote << "\n" << output;
     const KyJsonContainer& stats = user["Stats"];

@@ -7,6 +7,7 @@
 #include "KyDBEntryProperty.h"
 #include "KyDevHostComm.h"
 #include "KyHash.h"
+#include "KyPackage.h"
 #include "KyPackageWriter.h"
 #include "KyParams.h"
 #include "KyPosixFile.h"
@@ -578,6 +579,40 @@ TEST_F(KyAssetFactoryTest, BuiltContentPackageServesTheConfigurationDatabase) {
     EXPECT_GT(config->getData()["Parameters"].size(), 0);
     EXPECT_EQ(m_factory->createAsset<KyStringAsset>("ConfigDB"), nullptr);
     m_factory->releaseAsset(config);
+}
+
+// A package entry that no longer matches its hash gives no asset (the
+// caller's own error path runs), and the system service hears which entry
+// of which package it was; the other entries still read.
+TEST_F(KyAssetFactoryTest, ADamagedPackageEntryGivesNoAssetAndIsNoted) {
+    const std::string package = m_root + "Assets.apf";
+    std::filesystem::copy_file(std::string(KY_BINARY_DIR) + "/content/Assets.apf", package);
+    KyPackageEntry entry;
+    {
+        KyPackage reader;
+        ASSERT_TRUE(reader.open(package.c_str()));
+        ASSERT_EQ(reader.getDirectory().count("KyDBAsset/ConstantDB"), 1u);
+        entry = reader.getDirectory().at("KyDBAsset/ConstantDB");
+    }
+    {
+        std::fstream file(package, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekg(entry.offset + entry.storedSize / 2);
+        const char byte = char(file.get() ^ 0x10);
+        file.seekp(entry.offset + entry.storedSize / 2);
+        file.put(byte);
+    }
+    LanguageSys sys("en");
+    m_file->init(m_root, "");
+    ASSERT_TRUE(start("Editor"));
+    EXPECT_FALSE(sys.hasDamagedContent());
+    EXPECT_EQ(m_factory->createAsset<KyDBAsset>("ConstantDB"), nullptr);
+    EXPECT_EQ(m_factory->findAsset("KyDBAsset", "ConstantDB"), nullptr);
+    EXPECT_EQ(sys.getDamagedContent(), "KyDBAsset/ConstantDB in " + package);
+    KyDBAsset* config = m_factory->createAsset<KyDBAsset>("ConfigDB");
+    ASSERT_NE(config, nullptr);
+    EXPECT_GT(config->getData()["Parameters"].size(), 0);
+    m_factory->releaseAsset(config);
+    EXPECT_EQ(g_liveDB, 0);
 }
 
 TEST_F(KyAssetFactoryTest, DatabaseEntryPropertyHoldsItsDatabaseThroughTheFactory) {

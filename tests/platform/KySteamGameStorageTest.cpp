@@ -1,5 +1,6 @@
-#include "KyReadRest.h"
+#include "KyFileBytes.h"
 #include "KyEventManager.h"
+#include "KyFakeSys.h"
 #include "KyLocalSteamStorage.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
@@ -25,16 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::vector<uint8_t> readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return kyReadRestBytes(in);
-}
-
-void writeAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 bool isValidBlob(const std::vector<uint8_t>& bytes, KyJsonContainer* out = nullptr) {
     KyJsonContainer doc;
     const bool ok = KyStorageManager::readBlob(bytes.data(), uint32_t(bytes.size()), doc);
@@ -98,8 +89,8 @@ TEST_F(SteamStorageTest, DocumentsSurviveARestart) {
     sm->getUserData()["Game"]["Level"].putValue(12);
     sm->getGameData()["GameData"].putValue(1);
     ASSERT_TRUE(sm->save(true));
-    EXPECT_TRUE(isValidBlob(readAll(settingsPath())));
-    EXPECT_TRUE(isValidBlob(readAll(remotePath("user.dat"))));
+    EXPECT_TRUE(isValidBlob(kyReadFileBytes(settingsPath())));
+    EXPECT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat"))));
     EXPECT_FALSE(fs::exists(remotePath("user.dat.tmp")));
 
     ASSERT_TRUE(start());
@@ -109,66 +100,159 @@ TEST_F(SteamStorageTest, DocumentsSurviveARestart) {
     EXPECT_FALSE(sm->getGameData().hasMember("GameData"));  // never saved
 }
 
-TEST_F(SteamStorageTest, RejectedUserFileIsKeptBeforeItIsOverwritten) {
+// Each kind of damage a save file meets on disk.
+std::vector<std::pair<const char*, std::vector<uint8_t>>> damagedCopies(const std::vector<uint8_t>& good) {
+    std::vector<uint8_t> flipped = good, magic = good, check = good;
+    flipped[good.size() / 2] ^= 0x5a;
+    magic[0] = 'X';
+    check[12] ^= 1;
+    return {{"empty", {}},
+            {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(good.size() / 2))},
+            {"flipped", flipped},
+            {"wrong magic", magic},
+            {"wrong check", check},
+            {"garbage", std::vector<uint8_t>(good.size(), 0xa7)}};
+}
+
+TEST_F(SteamStorageTest, ADamagedFileIsKeptAsideAndItsPreviousGenerationRestored) {
+    ASSERT_TRUE(start());
+    sm->getSharedData()["Settings"]["A"].putValue(1);
+    sm->getUserData()["Game"]["Level"].putValue(40);
+    ASSERT_TRUE(sm->save(false));
+    sm->getSharedData()["Settings"]["A"].putValue(2);
+    sm->getUserData()["Game"]["Level"].putValue(41);
+    ASSERT_TRUE(sm->save(false));
+    const std::vector<uint8_t> previous = kyReadFileBytes(remotePath("user.dat.prev"));
+    const std::vector<uint8_t> previousSettings = kyReadFileBytes(settingsPath().string() + ".prev");
+    KyJsonContainer doc;
+    ASSERT_TRUE(isValidBlob(previous, &doc));
+    EXPECT_EQ(doc["Game"]["Level"].asInt(), 40);
+    ASSERT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat")), &doc));
+    EXPECT_EQ(doc["Game"]["Level"].asInt(), 41);
+
+    int kept = 0;
+    for (const auto& [kind, damaged] : damagedCopies(kyReadFileBytes(remotePath("user.dat")))) {
+        kyWriteFileBytes(remotePath("user.dat"), damaged);
+        kyWriteFileBytes(settingsPath(), damaged);
+        ASSERT_TRUE(start()) << kind;
+        ++kept;
+        EXPECT_TRUE(sm->isSavingEnabled()) << kind;
+        EXPECT_EQ(sm->getUserData()["Game"]["Level"].asInt(), 40) << kind;
+        EXPECT_EQ(sm->getSharedData()["Settings"]["A"].asInt(), 1) << kind;
+        EXPECT_EQ(kyReadFileBytes(remotePath("user.dat")), previous) << kind << ": the restored generation is the file";
+        EXPECT_EQ(kyReadFileBytes(settingsPath()), previousSettings) << kind;
+        // Every rejected file keeps a name of its own.
+        const std::string name = "user.dat.bad-" + std::to_string(kept);
+        EXPECT_EQ(kyReadFileBytes(remotePath(name.c_str())), damaged) << kind;
+        EXPECT_EQ(kyReadFileBytes(settingsPath().string() + ".bad-" + std::to_string(kept)), damaged) << kind;
+    }
+    EXPECT_EQ(kyReadFileBytes(remotePath("user.dat.bad-1")), std::vector<uint8_t>());
+}
+
+TEST_F(SteamStorageTest, WhenNoGenerationReadsTheDocumentStartsFreshAndBothFilesAreKept) {
     ASSERT_TRUE(start());
     sm->getUserData()["Game"]["Level"].putValue(40);
     ASSERT_TRUE(sm->save(false));
-    std::vector<uint8_t> damaged = readAll(remotePath("user.dat"));
-    damaged[damaged.size() - 1] ^= 0xff;  // the check no longer matches
-    writeAll(remotePath("user.dat"), damaged);
+    ASSERT_TRUE(sm->save(false));
+    const std::vector<uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 'b', 'l', 'o', 'b'};
+    kyWriteFileBytes(remotePath("user.dat"), garbage);
+    kyWriteFileBytes(remotePath("user.dat.prev"), {});
 
     ASSERT_TRUE(start());
-    EXPECT_EQ(readAll(remotePath("user.dat.bad")), damaged);
     EXPECT_TRUE(sm->isSavingEnabled());
+    EXPECT_FALSE(sm->getUserData().hasMember("Game"));
+    EXPECT_EQ(kyReadFileBytes(remotePath("user.dat.bad-1")), garbage);
+    EXPECT_TRUE(fs::exists(remotePath("user.dat.prev.bad-1")));
+    EXPECT_FALSE(fs::exists(remotePath("user.dat")));
+    EXPECT_FALSE(fs::exists(remotePath("user.dat.prev")));
     ASSERT_TRUE(sm->save(false));
-    EXPECT_TRUE(isValidBlob(readAll(remotePath("user.dat"))));
-    EXPECT_EQ(readAll(remotePath("user.dat.bad")), damaged);  // the player's bytes are still there
+    EXPECT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat"))));
+    EXPECT_EQ(kyReadFileBytes(remotePath("user.dat.bad-1")), garbage);
 }
 
-TEST_F(SteamStorageTest, NoSavingWhenTheRejectedFileCannotBeKept) {
+TEST_F(SteamStorageTest, AMissingFileComesBackFromItsPreviousGeneration) {
     ASSERT_TRUE(start());
+    sm->getUserData()["Game"]["Level"].putValue(7);
     ASSERT_TRUE(sm->save(false));
-    const std::vector<uint8_t> foreign = {'n', 'o', 't', ' ', 'a', ' ', 'b', 'l', 'o', 'b'};
-    writeAll(remotePath("user.dat"), foreign);
-    fs::create_directories(remotePath("user.dat.bad") / "occupied");  // the copy cannot replace a folder
-
+    ASSERT_TRUE(sm->save(false));
+    fs::remove(remotePath("user.dat"));
     ASSERT_TRUE(start());
-    EXPECT_FALSE(sm->isSavingEnabled());
-    sm->save(false);
-    EXPECT_EQ(readAll(remotePath("user.dat")), foreign);
+    EXPECT_EQ(sm->getUserData()["Game"]["Level"].asInt(), 7);
+    EXPECT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat"))));
 }
 
-TEST_F(SteamStorageTest, EmptyUserFileEndsStartUpWithSavingDisabled) {
+// What the player is told, by a message box, for each way a file comes back.
+TEST_F(SteamStorageTest, EachRecoveryIsToldInAMessageBox) {
+    static std::vector<std::string> boxes;
+    boxes.clear();
+    KyFakeSys sys;
+    KySys::setMessageBoxHandler([](const char* caption, const char* text) {
+        boxes.push_back(std::string(caption) + ": " + text);
+    });
     ASSERT_TRUE(start());
-    sm->getSharedData()["Settings"]["A"].putValue(1);
     ASSERT_TRUE(sm->save(false));
-    const std::vector<uint8_t> settings = readAll(settingsPath());
-    writeAll(remotePath("user.dat"), {});
-
-    EXPECT_FALSE(start());
-    EXPECT_FALSE(sm->isSavingEnabled());
-    sm->save(false);
-    EXPECT_TRUE(readAll(remotePath("user.dat")).empty());
-    EXPECT_EQ(readAll(settingsPath()), settings);
+    ASSERT_TRUE(sm->save(false));
+    const std::vector<uint8_t> garbage(40, 'g');
+    const std::string folder = remotePath("x").parent_path().string() + "/";
+    struct Case {
+        const char* name;
+        bool current, previous;  // damaged (true) or left out (false)
+        const char* box;
+    };
+    const Case cases[] = {
+        {"current damaged", true, false,
+         "Saved game: Your saved game (user.dat) could not be read and was restored from its previous copy; "
+         "the damaged file is kept as user.dat.bad-1."},
+        {"current missing", false, false,
+         "Saved game: Your saved game (user.dat) was missing and was restored from its previous copy."},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        if (c.current) kyWriteFileBytes(remotePath("user.dat"), garbage);
+        else fs::remove(remotePath("user.dat"));
+        ASSERT_TRUE(start()) << c.name;
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0], c.box) << c.name;
+    }
+    // No generation reads: the player hears where the kept files are.
+    boxes.clear();
+    fs::remove(remotePath("user.dat"));
+    kyWriteFileBytes(remotePath("user.dat.prev"), garbage);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Saved game: Your saved game (user.dat) was missing and its previous copy could not be read: "
+                        "a new career starts. The damaged file is kept as user.dat.prev.bad-1 in " + folder + ".");
+    boxes.clear();
+    kyWriteFileBytes(remotePath("user.dat"), garbage);
+    kyWriteFileBytes(settingsPath(), garbage);
+    ASSERT_TRUE(start());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0], "Settings: Your settings (settings.dat) could not be read and was restored from its previous "
+                        "copy; the damaged file is kept as settings.dat.bad-1.");
+    EXPECT_EQ(boxes[1], "Saved game: Your saved game (user.dat) could not be read and there is no previous copy: "
+                        "a new career starts. The damaged file is kept as user.dat.bad-2 in " + folder + ".");
+    stop();
+    KySys::setMessageBoxHandler(nullptr);
 }
 
 TEST_F(SteamStorageTest, FailedWriteIsReportedAndLeavesTheOldFile) {
     ASSERT_TRUE(start());
     sm->getSharedData()["Settings"]["A"].putValue(1);
     ASSERT_TRUE(sm->save(false));
-    const std::vector<uint8_t> before = readAll(settingsPath());
+    const std::vector<uint8_t> before = kyReadFileBytes(settingsPath());
     fs::create_directories(fs::path(settingsPath().string() + ".tmp") / "occupied");
     sm->getSharedData()["Settings"]["A"].putValue(2);
     EXPECT_FALSE(sm->save(false));
-    EXPECT_EQ(readAll(settingsPath()), before);
+    EXPECT_EQ(kyReadFileBytes(settingsPath()), before);
 }
 
-TEST_F(SteamStorageTest, RejectedSettingsStartFromDefaults) {
+TEST_F(SteamStorageTest, RejectedSettingsWithoutAPreviousGenerationStartFromDefaults) {
     fs::create_directories(settingsPath().parent_path());
-    writeAll(settingsPath(), {'0', 'H', 'M', 'S', 1, 2, 3});
+    kyWriteFileBytes(settingsPath(), {'0', 'H', 'M', 'S', 1, 2, 3});
     ASSERT_TRUE(start());
     EXPECT_TRUE(sm->isSavingEnabled());
     EXPECT_EQ(sm->getSharedData().numMembers(), 0);
+    EXPECT_EQ(kyReadFileBytes(settingsPath().string() + ".bad-1"), std::vector<uint8_t>({'0', 'H', 'M', 'S', 1, 2, 3}));
 }
 
 TEST(LocalSteamStorage, RemoteNamesArePlainFileNames) {
@@ -223,12 +307,13 @@ TEST_F(SteamStorageTest, KilledMidSaveLeavesAWholeFile) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
         KyJsonContainer user;
-        EXPECT_TRUE(isValidBlob(readAll(remotePath("user.dat")), &user)) << "round " << round;
-        EXPECT_TRUE(isValidBlob(readAll(settingsPath()))) << "round " << round;
+        EXPECT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat")), &user)) << "round " << round;
+        EXPECT_TRUE(isValidBlob(kyReadFileBytes(settingsPath()))) << "round " << round;
     }
     // The next run starts from the last whole save and writes over any leftover temporary file.
     ASSERT_TRUE(start());
     EXPECT_TRUE(sm->isSavingEnabled());
-    EXPECT_FALSE(fs::exists(remotePath("user.dat.bad")));
+    EXPECT_FALSE(fs::exists(remotePath("user.dat.bad-1")));
+    EXPECT_TRUE(isValidBlob(kyReadFileBytes(remotePath("user.dat.prev"))));
     EXPECT_TRUE(sm->save(false));
 }

@@ -104,6 +104,38 @@ private:
             ::close(fd);
         }
     }
+public:
+    // Largest request body read; a longer Content-Length is refused.
+    static constexpr size_t kMaxBody = 16u << 20;
+
+    // Reads the request line and headers of `data`, whose head ends at
+    // `headerEnd` (the "\r\n\r\n"): "METHOD SP target SP version", then
+    // the headers and the body's length (0 without Content-Length). False,
+    // with nothing thrown, for a request line without both spaces, an empty
+    // method or target, or a Content-Length that is not a decimal number of
+    // at most kMaxBody.
+    static bool parseHead(const std::string& data, size_t headerEnd, Received& r, size_t& length) {
+        if (headerEnd > data.size()) return false;
+        const size_t lineEnd = data.find("\r\n");
+        if (lineEnd == std::string::npos || lineEnd > headerEnd) return false;
+        const std::string line = data.substr(0, lineEnd);
+        const size_t first = line.find(' '), last = line.rfind(' ');
+        if (first == std::string::npos || first == 0 || last <= first + 1) return false;
+        r.method = line.substr(0, first);
+        r.target = line.substr(first + 1, last - first - 1);
+        r.headers = data.substr(lineEnd + 2, headerEnd - lineEnd);
+        length = 0;
+        const size_t cl = r.headers.find("Content-Length: ");
+        if (cl == std::string::npos) return true;
+        size_t at = cl + 16, digits = 0;
+        for (; at < r.headers.size() && r.headers[at] >= '0' && r.headers[at] <= '9'; ++at, ++digits) {
+            length = length * 10 + size_t(r.headers[at] - '0');
+            if (length > kMaxBody) return false;
+        }
+        return digits > 0;
+    }
+
+private:
     void handle(int fd) {
         std::string data;
         char buf[4096];
@@ -116,15 +148,10 @@ private:
             if (!data.empty() && !std::isupper(static_cast<unsigned char>(data[0]))) return;  // not HTTP text
         }
         Received r;
-        const size_t lineEnd = data.find("\r\n");
-        const std::string line = data.substr(0, lineEnd);
-        r.method = line.substr(0, line.find(' '));
-        r.target = line.substr(r.method.size() + 1, line.rfind(' ') - r.method.size() - 1);
-        r.headers = data.substr(lineEnd + 2, headerEnd - lineEnd);
         size_t length = 0;
-        const size_t cl = r.headers.find("Content-Length: ");
-        if (cl != std::string::npos) length = std::stoul(r.headers.substr(cl + 16));
+        if (!parseHead(data, headerEnd, r, length)) return;  // the connection closes unanswered
         r.body = data.substr(headerEnd + 4);
+        if (r.body.size() > length) r.body.resize(length);
         while (r.body.size() < length) {
             if (!waitFor(fd)) return;
             const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
