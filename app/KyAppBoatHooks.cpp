@@ -52,10 +52,17 @@ void KyAppBoatHooks::uninstall() {
 
 void KyAppBoatHooks::enteredPlay(KyBoatEntity& boat) {
     if (KyBoatManager* boats = KyBoatManager::instance()) boats->addBoat(&boat);
+    // Every boat in play wears the map's "Boat" icon; the HUD draws its own
+    // boat's as the owner arrow.
+    if (KyTrackManager* track = KyTrackManager::instance()) {
+        KyMiniMapIcon icon;
+        if (track->getMiniMapIconType("Boat", icon)) track->setMiniMapIcon(&boat, icon);
+    }
 }
 
 void KyAppBoatHooks::leftPlay(KyBoatEntity& boat) {
     if (KyBoatManager* boats = KyBoatManager::instance()) boats->removeBoat(&boat);
+    if (KyTrackManager* track = KyTrackManager::instance()) track->removeMiniMapIcon(&boat);
 }
 
 KyTrackSector* KyAppBoatHooks::updateSector(KyTrackSector* current, const KyVector3& position, int32_t lap,

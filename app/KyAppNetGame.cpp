@@ -3,7 +3,6 @@
 #include "KyAppRaceRun.h"
 #include "KyBaseGame.h"
 #include "KyBoatManager.h"
-#include "KyEventManager.h"
 #include "KyEventMap.h"
 #include "KyFadeManager.h"
 #include "KyFrontEndGameMode.h"
@@ -15,6 +14,8 @@
 #include "KyOnlineMatchChoice.h"
 #include "KyParams.h"
 #include "KyPhotonNetGameManager.h"
+#include "KyProject.h"
+#include "KyScriptComponent.h"
 #include "KyStartupParams.h"
 #include "KyStorageManager.h"
 #include "KyTickManager.h"
@@ -168,6 +169,21 @@ void KyAppNetGame::uninstall() {
     g_netGame = NetGameRun();
 }
 
+// As the player does: the results HUD's Rematch button, whose press runs the
+// rematch action.
+static void pressResultsRematch(const KyBaseGame* race) {
+    const KyProject* hud = race ? race->getCurrentHud() : nullptr;
+    KyEntity* root = hud ? hud->getRootEntity() : nullptr;
+    KyEntity* button = root ? root->findChild("RematchButton") : nullptr;
+    const KyScriptComponent* script = button ? button->getComponent<KyScriptComponent>() : nullptr;
+    if (!script) {
+        kyLog("net game: the results show no Rematch button\n");
+        return;
+    }
+    kyLog("net game: pressing the results' Rematch\n");
+    script->fire("Pressed");
+}
+
 void KyAppNetGame::tick(float dt) {
     KyNetGameManager* net = KyNetGameManager::instance();
     KyGameModeManager* modes = KyGameModeManager::instance();
@@ -219,9 +235,8 @@ void KyAppNetGame::tick(float dt) {
                     kyLog("net game: leaving the match after %d races\n", g_netGame.racesSeen);
                     g_netGame.leftRace = true;
                     net->leaveMatch();
-                } else if (KyEventManager* events = KyEventManager::instance()) {
-                    kyLog("net game: asking for a rematch\n");
-                    events->broadcast("OnNetGameRematch", KyParams());
+                } else {
+                    pressResultsRematch(race);
                 }
             }
         }

@@ -82,7 +82,7 @@ void releaseSampleProjects(bool levelOnly) {
 bool isDevelopmentMode() {
     std::string mode;
     KyLaunchOptions::current().lookup("GameMode", mode);
-    return mode == "Test" || mode == "Sandbox" || mode == "UnusedAssets";
+    return mode == "Test" || mode == "Sandbox" || mode == "Layout" || mode == "UnusedAssets";
 }
 
 void startSampleProject() {

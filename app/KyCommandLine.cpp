@@ -1,5 +1,6 @@
 #include "KyCommandLine.h"
 
+#include "KyAppPhysicsViews.h"
 #include "KyFrontEndGameMode.h"
 #include "KyGameApp.h"
 #include "KySettingsManager.h"
@@ -23,6 +24,14 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             KyAppDiagnostics::current().traceComponents = true;
         } else if (arg == "--debug-shapes") {
             KyAppDiagnostics::current().debugShapes = true;
+        } else if (arg == "--collision-view") {
+            KyAppDiagnostics::current().collisionView = true;
+        } else if (arg.rfind("--physics-debug=", 0) == 0) {
+            std::string bad;
+            if (!KyAppPhysicsViews::parseSwitches(arg.substr(16), KyAppDiagnostics::current().physicsDebug, bad)) {
+                std::fprintf(stderr, "--physics-debug: no switch \"%s\"\n", bad.c_str());
+                cl.bad = true;
+            }
         } else if (arg == "--touch-screen") {
             KyAppDiagnostics::current().touchScreen = true;
         } else if (arg == "--timing") {
@@ -55,7 +64,7 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             const std::string name = arg.substr(2, eq - 2);
             const std::string value = arg.substr(eq + 1);
             if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
-                name == "Autopilot" || name == "Races" || name == "KeyScript" || name == "SandboxProject" ||
+                name == "Autopilot" || name == "Races" || name == "KeyScript" || name == "SandboxProject" || name == "LayoutSelect" ||
                 name == "NewsHost" || name == "NetGame" || name == "NetDifficulty" || name == "NetNameServer" ||
                 name == "NetAppId" || name == "NetWebService" || name == "Event" || name == "ScreenTour" ||
                 name == "AutoContinue") {

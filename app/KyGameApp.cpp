@@ -25,6 +25,7 @@
 #include "KyPosixFile.h"
 #include "KyDrawManager.h"
 #include "KyDynamics.h"
+#include "KyAppPhysicsViews.h"
 #include "KyEntityFactory.h"
 #include "KyEntityRepository.h"
 #include "KyEntityStubs.h"
@@ -343,6 +344,8 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
     KyWebService::current().loadSettings(KyWebService::defaultSettingsPath());
     if (!buildGameList()) return false;
     postInitAll(g_gameList);
+    KyAppPhysicsViews::current().install(KyAppDiagnostics::current().physicsDebug,
+                                            KyAppDiagnostics::current().collisionView);
     traceStorage();
     startAppAudio();
     startSampleProject();
@@ -350,6 +353,7 @@ bool initSystemComponents(const KyStartupParams& params, const KyLaunchOptions& 
 }
 
 void releaseSystemComponents() {
+    KyAppPhysicsViews::current().uninstall();
     KyAppCaption::release();
     stopSampleProject();
     stopAppAudio();

@@ -18,6 +18,11 @@ struct KyAppDiagnostics {
     // Development switch: every frame draws a few debug shapes and UI
     // primitives through the immediate drawing (--debug-shapes).
     bool debugShapes = false;
+    // The physics world's debug drawing: the drawer switches to turn on
+    // (--physics-debug=, full names) and the collision view in place of the
+    // scene (--collision-view).
+    std::vector<std::string> physicsDebug;
+    bool collisionView = false;
     // The machine reports a touch screen (--touch-screen): the control
     // method starts at touch and the HUD's on-screen controls show, driven
     // by the mouse as touch 0.

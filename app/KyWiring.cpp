@@ -21,6 +21,7 @@
 #include "KyAppBoatHooks.h"
 #include "KyAppCinematics.h"
 #include "KyDynamics.h"
+#include "KyAppPhysicsViews.h"
 #include "KyEntity.h"
 #include "KyExplosionManager.h"
 #include "KyFontAsset.h"
@@ -285,8 +286,8 @@ KyBaseTexture* sceneCopyDepthTexture(int viewport) {
     return game ? game->getSceneCopyDepthTexture(viewport) : nullptr;
 }
 
-// The composer's per-view hook: this game draws nothing extra per view.
-void composerViewNothing(const KyGfxDrawParams&) {}
+// The composer's per-view hook: the physics debug lines, when on.
+void composerViewDebugLines(const KyGfxDrawParams& params) { KyAppPhysicsViews::current().drawView(params); }
 // The render queue's material hooks: the game composer's, while one runs.
 class KyComposerMaterialHooks : public KyGfxSortMaterialHooks {
 public:
@@ -437,7 +438,7 @@ void wireSubsystems(KyStartupParams& params) {
     // Corona occlusion rays go through the physics world.
     KyCorona::isOccluded = &KyCoronaRayTestResult::isOccluded;
     KyGfxSort::hooks().frameHandOff = &swapLightBuffers;
-    Ky3dDrawManager::hooks().composerView = &composerViewNothing;
+    Ky3dDrawManager::hooks().composerView = &composerViewDebugLines;
     KyCamera::setGfxSettingsBlend(&KyGfxSettingsRegistry::blendAtCamera);
     KyGfxSort::materialHooks() = &g_composerMaterialHooks;
     KyAppBoatRacer::install();

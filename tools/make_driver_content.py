@@ -12,8 +12,8 @@ clips:
                                        opening while it holds boost)
   data/Data/Models/Driver.json         a seated driver of five boxes on a
                                        five-bone skeleton: Pelvis (root),
-                                       Chest, Head, ArmL, ArmR; every vertex
-                                       follows one bone
+                                       Chest, Neck (carrying the head), ArmL,
+                                       ArmR; every vertex follows one bone
   data/Data/Models/DriverSlim.json     the second driver on the same
                                        skeleton: slimmer, a larger head
   data/Data/Models/DriverTurn.json     3 frames: upper body rolled left,
@@ -44,7 +44,7 @@ from make_model_sources import sample_hull  # noqa: E402
 BONES = [
     ("Pelvis", None, (0.0, -0.5, 0.75)),
     ("Chest", 0, (0.0, -0.5, 1.15)),
-    ("Head", 1, (0.0, -0.5, 1.55)),
+    ("Neck", 1, (0.0, -0.5, 1.55)),
     ("ArmL", 1, (-0.3, -0.4, 1.25)),
     ("ArmR", 1, (0.3, -0.4, 1.25)),
 ]

@@ -9,6 +9,7 @@
 #include "KyBestWakeFinder.h"
 #include "KyBoatDriver.h"
 #include "KyBoatTestDriver.h"
+#include "KyAnimatedModelInstance.h"
 #include "KyBoatVisual.h"
 #include "KyCinematicDriver.h"
 #include "KyDriverEntity.h"
@@ -16,6 +17,7 @@
 #include "KyBtTransform.h"
 #include "KyContactImpulse.h"
 #include "KyContactInfo.h"
+#include "KyConfigManager.h"
 #include "KyDBAsset.h"
 #include "KyDataUtil.h"
 #include "KyDynamics.h"
@@ -31,6 +33,7 @@
 #include "KyWater.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <map>
 
@@ -309,6 +312,12 @@ void KyBoatEntity::enterPlay() {
     addToWorld();
     m_visual->enterPlay();
     if (m_driverEntity) m_driverEntity->onPostLoad();
+    // Screenshots for print draw the full model at any distance.
+    if (KyConfigManager* config = KyConfigManager::instance(); config && config->getBool("HighQualityScreenShots")) {
+        m_visual->staticModelStartDistance = FLT_MAX;
+        m_visual->drawDistance = FLT_MAX;
+        m_visual->getAnimatedModel().setLodDistances(FLT_MAX, FLT_MAX);
+    }
     m_camera.snap();
     m_engine.startSound();
     m_steeringBias = KyRand::global().range(-0.5f, 0.5f);

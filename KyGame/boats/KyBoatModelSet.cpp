@@ -78,7 +78,8 @@ KyAnimationControl* KyBoatModelSet::addClip(const std::string& name) {
     return control;
 }
 
-void KyBoatModelSet::tickPose(float dt, float turnFraction) {
+void KyBoatModelSet::tickPose(float dt, float turnFraction,
+                              const std::function<void(KyAnimatedModelInstance&)>& beforeSwap) {
     if (m_skeleton) {
         if (m_turn)
             m_turn->localTime = std::clamp(turnFraction, 0.0f, 1.0f) *
@@ -87,6 +88,7 @@ void KyBoatModelSet::tickPose(float dt, float turnFraction) {
         m_skeleton->build();
         m_animated->setPose(m_skeleton);
     }
+    if (beforeSwap) beforeSwap(*m_animated);
     m_animated->swapMatrixBuffers();
 }
 

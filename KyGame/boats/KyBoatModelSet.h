@@ -12,6 +12,7 @@
 #include "KyModelPatch.h"
 
 #include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ public:
 
     // Holds the turn clip at `turnFraction` (0 full left, 1 full right) of
     // its length, advances and builds the skeleton, poses the animated
-    // model and swaps its matrix buffers.
-    void tickPose(float dt, float turnFraction);
+    // model and swaps its matrix buffers; `beforeSwap` (may be empty) may
+    // change the pose's matrices first.
+    void tickPose(float dt, float turnFraction,
+                  const std::function<void(KyAnimatedModelInstance&)>& beforeSwap = {});
     void setColor(const KyColor& color);
     void paint(const KyColor& color1, const KyColor& color2, const KyColor& color3);
     // As paint, and the patch's "DecalTexture" = the composite of the decal

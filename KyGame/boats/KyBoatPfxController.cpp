@@ -38,6 +38,17 @@ KyBoatPfxController::Entry KyBoatPfxController::readEntry(const KyJsonContainer&
     return entry;
 }
 
+KyMatrix KyBoatPfxController::velocityFrame(const KyMatrix& model, const KyVector3& velocity) {
+    if (velocity.lengthSquared() <= kPfxStill) return model;
+    KyMatrix frame = KyMathUtil::buildOrientationMatrix(velocity, KyVector3(0.0f, 0.0f, 1.0f));
+    frame.setTranslation(model.getTranslation());
+    return frame;
+}
+
+void KyBoatPfxController::placeEntry(const Entry& e, const KyMatrix& model, const KyMatrix& velocityFrame) {
+    if (e.instance) place(*e.instance, e.offset * (e.velOrient ? velocityFrame : model));
+}
+
 void KyBoatPfxController::load(const KyJsonContainer& pfx) {
     KyDataUtil::getValue(pfx["HullEffect"], m_hullEffectName);
     if (pfx.hasMember("SprayEmitter")) m_sprayParams.load(pfx["SprayEmitter"]);
@@ -110,12 +121,12 @@ void KyBoatPfxController::switchList(List list, bool on, bool hardKill) {
     }
 }
 
-KyMatrix KyBoatPfxController::entryMatrix(const Entry& e, const KyMatrix& model, const KyMatrix& velocityFrame) const {
+KyMatrix KyBoatPfxController::entryMatrix(const Entry& e, const KyMatrix& model, const KyMatrix& frame) const {
     KyMatrix bone;
     if (e.boatBoneIndex >= 0 && m_boatModel && m_boatModel->getBoneMatrix(e.boatBoneIndex, bone)) return e.offset * bone * model;
     if (e.driverBoneIndex >= 0 && m_driverModel && m_driverModel->getBoneMatrix(e.driverBoneIndex, bone))
         return e.offset * bone * model;
-    return e.offset * (e.velOrient ? velocityFrame : model);
+    return e.offset * (e.velOrient ? frame : model);
 }
 
 void KyBoatPfxController::tick(float dt, const Levels& levels) {
@@ -137,17 +148,13 @@ void KyBoatPfxController::tick(float dt, const Levels& levels) {
                       KyVector3(-3.4028235e38f, -3.4028235e38f, -3.4028235e38f));
     const KyMatrix& model = m_boat.getModelTransform();
     const KyVector3& velocity = levels.velocity;
-    KyMatrix velocityFrame = model;
-    if (velocity.lengthSquared() > kPfxStill) {
-        velocityFrame = KyMathUtil::buildOrientationMatrix(velocity, KyVector3(0.0f, 0.0f, 1.0f));
-        velocityFrame.setTranslation(model.getTranslation());
-    }
+    const KyMatrix frame = velocityFrame(model, velocity);
     const float speed = velocity.length();
     const float draftAlpha = std::clamp((speed - 8.9408f) / 8.9408f, 0.0f, 1.0f);
     for (int32_t l = 0; l < kListCount; ++l) {
         for (Entry& e : m_lists[size_t(l)]) {
             if (!e.instance) continue;
-            place(*e.instance, entryMatrix(e, model, velocityFrame));
+            place(*e.instance, entryMatrix(e, model, frame));
             if (l == kThrust) {
                 e.instance->setVelocity(velocity);
                 e.instance->setColor(levels.effectColor);

@@ -67,6 +67,12 @@ public:
     // One effect entry: "Effect", "PosOffset", "RotOffset" (degrees),
     // "BoatBone", "DriverBone", "VelOrient".
     static Entry readEntry(const KyJsonContainer& e);
+    // The frame looking along `velocity` (up +Z) at the model's position;
+    // the model matrix when the velocity has no direction.
+    static KyMatrix velocityFrame(const KyMatrix& model, const KyVector3& velocity);
+    // Puts an entry's effect (without bones) at its offset from the velocity
+    // frame ("VelOrient") or from the model.
+    static void placeEntry(const Entry& e, const KyMatrix& model, const KyMatrix& velocityFrame);
 
     explicit KyBoatPfxController(KyBoatEntity& boat) : m_boat(boat) {}
     ~KyBoatPfxController() { stop(); }
@@ -111,7 +117,7 @@ public:
 private:
     void releaseAll();
     void switchList(List list, bool on, bool hardKill);
-    KyMatrix entryMatrix(const Entry& e, const KyMatrix& model, const KyMatrix& velocityFrame) const;
+    KyMatrix entryMatrix(const Entry& e, const KyMatrix& model, const KyMatrix& frame) const;
 
     KyBoatEntity& m_boat;
     std::array<std::vector<Entry>, kListCount> m_lists;

@@ -13,6 +13,7 @@
 #include "KyDBAsset.h"
 #include "KyDataUtil.h"
 #include "KyFastContainerData.h"
+#include "KyGameUtil.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyJsonContainer.h"
@@ -139,6 +140,7 @@ void KyDriverEntity::setDriver(const std::string& name) {
 void KyDriverEntity::setDriver(const std::string& name, const KyJsonContainer& driverDB,
                                const KyJsonContainer* ragdollDB) {
     releaseDriverData();
+    driverName = name;
     loadDriverData(driverDB["Default"]);
     if (name != "Default") loadDriverData(driverDB[name]);
     if (!animatedModelName.empty()) m_animatedModel->setModelAsset(animatedModelName);
@@ -494,6 +496,9 @@ void KyDriverEntity::tickAnimation(float dt) {
         m_skeleton->build();
         m_animatedModel->setPose(m_skeleton);
     }
+    // The title screen's hidden code: every driver's head grows.
+    if (const KyGameUtil* util = KyGameUtil::instance(); util && util->isBigHead())
+        util->applyBigHeadScale(*m_animatedModel, driverName);
     m_animatedModel->swapMatrixBuffers();
     m_animatedModel->color = m_boat.getVisual().getTintColor();
     m_staticModel->color = m_animatedModel->color;

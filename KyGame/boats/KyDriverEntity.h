@@ -143,6 +143,7 @@ public:
     static int finishSet(int32_t place, int32_t racerCount, bool dnf);
 
     // --- DriverDB data
+    std::string driverName;  // the entry last set (its "Big Head Scale")
     std::string animatedModelName, staticModelName;
     float staticModelStartDistance = FLT_MAX;
     float drawDistance = FLT_MAX;

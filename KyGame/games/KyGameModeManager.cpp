@@ -45,10 +45,11 @@ void KyGameModeManager::release() {
 std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string& name) const {
     if (m_creator)
         if (std::unique_ptr<KyGameMode> mode = m_creator(name)) return mode;
-    // The online mode is not built yet: like "Shutdown", its name creates
-    // nothing.
+    // The online mode ("Network") lives above this layer and comes from the
+    // installed creator; "Shutdown" creates nothing.
     if (name == "Test") return std::make_unique<KyTestGameMode>();
     if (name == "Sandbox") return std::make_unique<KySandboxGameMode>();
+    if (name == "Layout") return std::make_unique<KySandboxGameMode>(true);
     if (name == "AssetConvert") return std::make_unique<KyAssetConvertGameMode>();
     if (name == "UnusedAssets") return std::make_unique<KyUnusedAssetsGameMode>();
     if (name == "TitleSequence") return std::make_unique<KyTitleSequenceGameMode>();

@@ -10,6 +10,7 @@
 #include "KyTickManager.h"
 #include "KyUIScreenEntity.h"
 #include "KyUITransitions.h"
+#include "KyUITreeDraw.h"
 #include "KyViewportManager.h"
 
 const KyTypeRecord KySandboxGameMode::kTypeRecord = {"KySandboxGameMode", &KyGameMode::kTypeRecord};
@@ -29,7 +30,7 @@ KyDebugCamera& KySandboxGameMode::getCamera() {
     return camera;
 }
 
-KySandboxGameMode::KySandboxGameMode() {
+KySandboxGameMode::KySandboxGameMode(bool layoutView) : m_layoutView(layoutView) {
     if (KyKeyboard* keyboard = KyKeyboard::instance()) keyboard->addCallback(this, true);
     if (KyTickManager* ticks = KyTickManager::instance())
         ticks->registerHandler(this, &KySandboxGameMode::tickViewports, KyTickPhase::Viewports);
@@ -75,7 +76,11 @@ bool KySandboxGameMode::enter() {
         return false;
     }
     m_project->initialize();
-    if (KyUIScreenEntity* screen = getScreen()) {
+    if (m_layoutView) {
+        KyLaunchOptions::current().lookup(kSelectOption, m_selected);
+        kyLog("KySandboxGameMode: the layout views of the project%s%s\n", m_selected.empty() ? "" : ", selected: ",
+              m_selected.c_str());
+    } else if (KyUIScreenEntity* screen = getScreen()) {
         KyUITransitions::transitionIn(screen);
         kyLog("KySandboxGameMode: the project is a screen, shown over the scene\n");
     }
@@ -99,7 +104,7 @@ void KySandboxGameMode::exit() {
 
 std::string KySandboxGameMode::tick(float dt) {
     // The screen takes every pad's UI buttons, as a front-end screen does.
-    if (KyUIScreenEntity* screen = getScreen()) screen->tick(dt, 255);
+    if (KyUIScreenEntity* screen = m_layoutView ? nullptr : getScreen()) screen->tick(dt, 255);
     return m_nextMode;
 }
 
@@ -109,11 +114,20 @@ KyUIScreenEntity* KySandboxGameMode::getScreen() const {
 }
 
 void KySandboxGameMode::draw() {
-    if (KyUIScreenEntity* screen = getScreen()) screen->draw();
+    if (!m_layoutView) {
+        if (KyUIScreenEntity* screen = getScreen()) screen->draw();
+        return;
+    }
+    KyEntity* root = m_project ? m_project->getRootEntity() : nullptr;
+    const KyUIScreenEntity* screen = getScreen();
+    m_layoutsDrawn = root ? drawUILayoutTree(*root, m_selected,
+                                             screen ? screen->getFullScreenLayer() : KyGfxSortFullScreenLayer::UI,
+                                             KyGfxSortViewportLayer::UI)
+                          : 0;
 }
 
 void KySandboxGameMode::onKeyPressed(int32_t key) {
-    if (key == kSandboxReloadKey) m_nextMode = "Sandbox";
+    if (key == kSandboxReloadKey) m_nextMode = m_layoutView ? "Layout" : "Sandbox";
 }
 
 void KySandboxGameMode::tickViewports(float) {

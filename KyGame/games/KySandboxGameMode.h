@@ -5,7 +5,13 @@
 // would reload it, but its keyboard listener is development-only, which
 // this platform's keyboard does not take. A project whose root is a screen
 // is shown as one: transitioned in, ticked (taking the UI buttons of every
-// pad) and drawn over the scene. Main thread only.
+// pad) and drawn over the scene.
+//
+// The layout view ("Layout") loads a project the same way and shows, in
+// place of the screen, its layout views: every entity's 2D layout drawing,
+// the entity named by the launch option "LayoutSelect" (a name or a long
+// name) drawn as selected. The screen is neither transitioned in nor ticked.
+// Main thread only.
 #include "KyGameMode.h"
 #include "KyKeyboard.h"
 
@@ -19,12 +25,13 @@ class KySandboxGameMode final : public KyGameMode, public KyKeyboard::Callback {
 public:
     static const KyTypeRecord kTypeRecord;
     static constexpr const char* kProjectOption = "SandboxProject";
+    static constexpr const char* kSelectOption = "LayoutSelect";
     static constexpr float kNearPlane = 0.5f;
     static constexpr float kFarPlane = 500.0f;
 
     // Offers its keyboard listener (development-only) and registers its
     // "Viewports" tick.
-    KySandboxGameMode();
+    explicit KySandboxGameMode(bool layoutView = false);
     ~KySandboxGameMode() override;
 
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
@@ -36,7 +43,8 @@ public:
     void exit() override;
     // "Sandbox" after the space bar, else "".
     std::string tick(float dt) override;
-    // The project's screen, when its root is one.
+    // The project's screen, when its root is one; the layout view draws the
+    // project's layout views.
     void draw() override;
 
     void onKeyPressed(int32_t key) override;
@@ -52,8 +60,14 @@ public:
     static KyDebugCamera& getCamera();
     KyProject* getProject() const { return m_project; }
     KyUIScreenEntity* getScreen() const;
+    bool isLayoutView() const { return m_layoutView; }
+    // Layout components the last draw drew.
+    int getLayoutsDrawn() const { return m_layoutsDrawn; }
 
 private:
+    bool m_layoutView = false;
+    std::string m_selected;
+    int m_layoutsDrawn = 0;
     KyProject* m_project = nullptr;  // one reference
     std::string m_nextMode;
 };

@@ -4,6 +4,7 @@
 #include "KyNetGameInvitationEntity.h"
 #include "KyNetGameLeaveMatchEntity.h"
 #include "KyNetGameMatchListEntity.h"
+#include "KyNetGameRematchUIAction.h"
 #include "KyNetGameVoteEntity.h"
 #include "KyTypeRegistry.h"
 
@@ -13,4 +14,5 @@ void registerNetTypes(KyTypeRegistry& registry) {
     registry.addEntityType<KyNetGameInvitationEntity>();
     registry.addEntityType<KyNetGameVoteEntity>();
     registry.addEntityType<KyNetGameMatchListEntity>();
+    registry.addEntityType<KyNetGameRematchUIAction>();
 }

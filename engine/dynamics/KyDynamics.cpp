@@ -1,6 +1,8 @@
 #include "KyDynamics.h"
 
 #include "KyContactManager.h"
+#include "KyDynamicsDebugDrawer.h"
+#include "KyDrawManager.h"
 #include "KyDynamicsDrawCollision.h"
 #include "KyDynamicsWorld.h"
 #include "KyRigidBody.h"
@@ -21,6 +23,7 @@ KyDynamics::KyDynamics() : m_worker([this] { step(); }) {}
 KyDynamics::~KyDynamics() {
     m_worker.quit();
     if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
+    if (KyDrawManager* draw = KyDrawManager::instance()) draw->unregisterHandler(this);
 }
 
 bool KyDynamics::init(bool asynchronous, int maxSubSteps, float fixedStep) {
@@ -39,6 +42,8 @@ bool KyDynamics::init(bool asynchronous, int maxSubSteps, float fixedStep) {
     m_world->getSolverInfo().m_splitImpulse = true;
     m_broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_ghostPairCallback.get());
     m_world->setStepCallback(this);
+    m_debugDrawer = std::make_unique<KyDynamicsDebugDrawer>();
+    m_world->setDebugDrawer(m_debugDrawer.get());
 
     m_contactManager = std::make_unique<KyContactManager>();
 
@@ -46,6 +51,7 @@ bool KyDynamics::init(bool asynchronous, int maxSubSteps, float fixedStep) {
         tm->registerHandler(this, &KyDynamics::onSync, KyTickPhase::DynamicsSync);
         tm->registerHandler(this, &KyDynamics::onKick, KyTickPhase::DynamicsKick);
     }
+    if (KyDrawManager* draw = KyDrawManager::instance()) draw->registerHandler(this, &KyDynamics::drawDebug);
 
     m_maxSubSteps = maxSubSteps;
     m_fixedStep = fixedStep;
@@ -58,8 +64,11 @@ void KyDynamics::release() {
     sync();
     m_worker.quit();
     if (KyTickManager* tm = KyTickManager::instance()) tm->unregisterHandlers(this);
+    if (KyDrawManager* draw = KyDrawManager::instance()) draw->unregisterHandler(this);
     m_contactManager.reset();
+    if (m_world) m_world->setDebugDrawer(nullptr);
     m_world.reset();
+    m_debugDrawer.reset();
     m_ghostPairCallback.reset();
     m_solver.reset();
     m_broadphase.reset();
@@ -226,7 +235,15 @@ void KyDynamics::sync() {
 void KyDynamics::onSync(float step) {
     sync();
     if (step > 0.0f && m_world) m_world->synchronizeMotionStates();
+    // Switches change the mode the next step reads only while time runs.
+    if (step > 0.0f && m_debugDrawer) m_debugDrawer->updateDebugMode();
     m_simulating = false;
+}
+
+void KyDynamics::drawDebug() {
+    KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
+    if (!m_world || !m_debugDrawer) return;
+    m_debugDrawer->drawWorld(*m_world, [](void* self) { static_cast<KyDynamics*>(self)->sync(); }, this);
 }
 
 void KyDynamics::onKick(float step) {

@@ -29,6 +29,7 @@
 
 class KyCamera;
 class KyContactManager;
+class KyDynamicsDebugDrawer;
 class KyDynamicsWorld;
 class KyGlobalContactCallback;
 class KyRigidBody;
@@ -118,6 +119,14 @@ public:
     // the camera may see as lit solids in its surface's debug colour.
     void drawCollision(const KyCamera& camera);
 
+    // The world's own debug drawing (wireframes, boxes, contact points...):
+    // the drawer lives from init to release and the world draws through it.
+    // Its switches take effect in "DynamicsSync" while time runs.
+    KyDynamicsDebugDrawer* getDebugDrawer() const { return m_debugDrawer.get(); }
+    // The debug-draw handler: nothing while no switch is on (no wait);
+    // otherwise waits for the step and lets the world draw its lines.
+    void drawDebug();
+
     // Direct world calls do not wait for the step.
     KyDynamicsWorld* getDynamicsWorld() const { return m_world.get(); }
     KyContactManager* getContactManager() const { return m_contactManager.get(); }
@@ -149,6 +158,7 @@ private:
     std::unique_ptr<btGhostPairCallback> m_ghostPairCallback;
     std::unique_ptr<KyDynamicsWorld> m_world;
     std::unique_ptr<KyContactManager> m_contactManager;
+    std::unique_ptr<KyDynamicsDebugDrawer> m_debugDrawer;
 
     std::vector<KyRigidBodyListener*> m_listeners;
     std::vector<KyDynamicsStepCallback*> m_stepCallbacks;

@@ -50,6 +50,7 @@ bool KyDynamicsDebugDrawer::setSwitch(const char* name, bool enabled) {
 }
 
 void KyDynamicsDebugDrawer::drawWorld(btCollisionWorld& world, void (*waitForStep)(void*), void* context) {
+    if (m_sink) m_sink->beginLines();
     if (m_debugMode == 0) return;
     if (waitForStep) waitForStep(context);
     btIDebugDraw* previous = world.getDebugDrawer();

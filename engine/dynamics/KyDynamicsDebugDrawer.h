@@ -16,6 +16,8 @@ class KyDynamicsLineSink {
 public:
     virtual ~KyDynamicsLineSink() = default;
     virtual void drawLine(const KyVector3& from, const KyVector3& to, const KyColor& color) = 0;
+    // Each debug-draw pass starts here, also one that draws nothing.
+    virtual void beginLines() {}
 };
 
 class KyDynamicsDebugDrawer final : public btIDebugDraw {

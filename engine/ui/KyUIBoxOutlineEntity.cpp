@@ -1,5 +1,6 @@
 #include "KyUIBoxOutlineEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyGfxUtil.h"
 #include "KyParams.h"
@@ -21,6 +22,7 @@ KyUIBoxOutlineEntity::KyUIBoxOutlineEntity() : KyEntity(kFlagContainer) {
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Thickness", m_thickness));
     m_anchor.addProperties(p);
     getEventMap().registerHandler("OnUIDraw", [this](const KyParams&) { draw(); });
+    addComponent(new Ky2dLayoutComponent(this, [this](bool) { draw(); }));
 }
 
 void KyUIBoxOutlineEntity::collectRects(const KyEntity* node, KyUIBoxOutlineRects& out) const {

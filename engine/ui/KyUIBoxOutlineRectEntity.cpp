@@ -1,13 +1,14 @@
 #include "KyUIBoxOutlineRectEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
-#include "KyGfxUtil.h"
 #include "KyUIDrawParams.h"
 
 const KyTypeRecord KyUIBoxOutlineRectEntity::kTypeRecord{"KyUIBoxOutlineRectEntity", &KyEntity::kTypeRecord};
 
 KyUIBoxOutlineRectEntity::KyUIBoxOutlineRectEntity() : KyEntity(0) {
     getProperties().add(new KyBasicProperty<KyRect, KyProperty::kRect>("Rect", m_rect));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
 }
 
 KyRect KyUIBoxOutlineRectEntity::getNormalizedRect() const {
@@ -17,11 +18,7 @@ KyRect KyUIBoxOutlineRectEntity::getNormalizedRect() const {
 }
 
 void KyUIBoxOutlineRectEntity::drawLayout(bool selected) {
-    KyGfxUtil* util = KyGfxUtil::instance();
-    if (!selected || !util) return;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
-    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
-    util->drawRectangleOutline2d(p.depth, KyColor(255, 255, 255, 255), p.toNormalized(m_rect));
-    util->popMatrix();
+    drawSelectedUIRect(this, selected, p.toNormalized(m_rect));
 }

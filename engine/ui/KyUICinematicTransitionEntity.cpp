@@ -1,5 +1,6 @@
 #include "KyUICinematicTransitionEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyCustomTransitionComponent.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
@@ -16,6 +17,7 @@ KyUICinematicTransitionEntity::KyUICinematicTransitionEntity() : KyEntity(kFlagC
     if (timeline) addComponent(timeline);
     m_script = addComponent(new KyScriptComponent(this, 150, true));
     m_transition = addComponent(new KyCustomTransitionComponent(this));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     getAnchor().addProperties(getProperties());
     getEventMap().registerHandler("OnUITick", [this](const KyParams& params) {
         m_transition->tick(KyParams::KyAccessor(params).getFloat());

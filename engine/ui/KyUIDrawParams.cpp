@@ -1,6 +1,8 @@
 #include "KyUIDrawParams.h"
 
+#include "KyColor.h"
 #include "KyEntity.h"
+#include "KyGfxUtil.h"
 #include "KyUI.h"
 
 KyRect KyUIDrawParams::toNormalized(const KyRect& local) const {
@@ -49,4 +51,19 @@ const KyMatrix& getUIScreenToClip() {
     static const KyMatrix toClip(KyVector4(2.0f, 0.0f, 0.0f, 0.0f), KyVector4(0.0f, -2.0f, 0.0f, 0.0f),
                                  KyVector4(0.0f, 0.0f, 1.0f, 0.0f), KyVector4(-1.0f, 1.0f, 0.0f, 1.0f));
     return toClip;
+}
+
+void drawUIRectOutline(float depth, const KyColor& color, const KyRect& rect) {
+    KyGfxUtil* util = KyGfxUtil::instance();
+    if (!util) return;
+    util->pushMatrix(util->getMatrix() * getUIScreenToClip());
+    util->drawRectangleOutline2d(depth, color, rect);
+    util->popMatrix();
+}
+
+void drawSelectedUIRect(const KyEntity* entity, bool selected, const KyRect& rect) {
+    if (!selected) return;
+    KyUIDrawParams p;
+    getUIDrawParams(entity, p);
+    drawUIRectOutline(p.depth, KyColor(255, 255, 255, 255), rect);
 }

@@ -5,6 +5,8 @@
 #include "KyMatrix.h"
 #include "KyRect.h"
 
+struct KyColor;
+
 class KyEntity;
 
 struct KyUIDrawParams {
@@ -41,3 +43,9 @@ KyMatrix getUIRotationAbout(const KyRect& rect, float aspect, float angle);
 // space to screen fractions), which text drawing takes as it is; the UI's
 // 2D shapes push the top of the stack times this matrix.
 const KyMatrix& getUIScreenToClip();
+
+// Outlines `rect` (screen fractions) at `depth` with the UI's 2D shapes.
+void drawUIRectOutline(float depth, const KyColor& color, const KyRect& rect);
+// A layout view's selection frame: `rect` outlined in white at the entity's
+// depth, only when it is selected.
+void drawSelectedUIRect(const KyEntity* entity, bool selected, const KyRect& rect);

@@ -1,5 +1,6 @@
 #include "KyUIImageBaseEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyAngleProperty.h"
 #include "KyBasicProperty.h"
 #include "KyGfxSortKey.h"
@@ -42,6 +43,7 @@ KyUIImageBaseEntity::KyUIImageBaseEntity() : KyEntity(0) {
     using Float = KyBasicProperty<float, KyProperty::kFloat>;
     using Bool = KyBasicProperty<bool, KyProperty::kBool>;
     m_script = addComponent(new KyScriptComponent(this, 100, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     m_transition = addComponent(new KyTransitionComponent(this));
     KyProperties& p = getProperties();
     p.add(new Bool("Visible", m_visible));

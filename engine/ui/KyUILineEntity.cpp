@@ -1,5 +1,6 @@
 #include "KyUILineEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyGfxUtil.h"
 #include "KyParams.h"
@@ -14,6 +15,7 @@ KyUILineEntity::KyUILineEntity() : KyEntity(0) {
     p.add(new KyBasicProperty<KyColor, KyProperty::kColor>("Color", m_color));
     m_anchor.addProperties(p);
     getEventMap().registerHandler("OnUIDraw", [this](const KyParams&) { draw(); });
+    addComponent(new Ky2dLayoutComponent(this, [this](bool) { draw(); }));
 }
 
 void KyUILineEntity::getDrawPoints(KyVector2& a, KyVector2& b) const {

@@ -1,5 +1,6 @@
 #include "KyUIPageLayoutEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyDBAsset.h"
 #include "KyDBEntryProperty.h"
@@ -41,6 +42,7 @@ KyUIPageLayoutEntity::KyUIPageLayoutEntity() : KyEntity(0) {
     p.add(new Bool("Touchable", m_touchable));
     p.add(new Bool("Scrolling", m_scrollingEnabled));
     m_script = addComponent(new KyScriptComponent(this, 150, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     auto plug = [this](const char* name, void (*fn)(KyUIPageLayoutEntity&)) {
         m_script->addInputPlug(name, KyParamDecl(), [this, fn](const KyParams&) {
             fn(*this);

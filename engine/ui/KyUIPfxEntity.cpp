@@ -1,5 +1,6 @@
 #include "KyUIPfxEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyCamera.h"
 #include "KyGfxDrawParams.h"
@@ -40,6 +41,7 @@ KyUIPfxEntity::KyUIPfxEntity() : KyEntity(0) {
     anchor.addProperties(p);
 
     m_script = addComponent(new KyScriptComponent(this, 100, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     m_script->addInputPlug("Start", KyParamDecl(), [this](const KyParams&) {
         if (m_system) m_system->start();
         return KyRetVal::none();

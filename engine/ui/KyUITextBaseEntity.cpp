@@ -1,5 +1,6 @@
 #include "KyUITextBaseEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
@@ -47,6 +48,7 @@ KyUITextBaseEntity::KyUITextBaseEntity() : KyEntity(0) {
     using Float = KyBasicProperty<float, KyProperty::kFloat>;
     using Bool = KyBasicProperty<bool, KyProperty::kBool>;
     m_script = addComponent(new KyScriptComponent(this, 100, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     KyProperties& p = getProperties();
     p.add(new Bool("Visible", m_visible));
     p.add(new Float("X", m_rect.x));

@@ -1,5 +1,6 @@
 #include "KyUITouchButtonEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
@@ -17,6 +18,7 @@ KyUITouchButtonEntity::KyUITouchButtonEntity() : KyEntity(0) {
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("TouchHeight", m_touchHeight));
     m_anchor.addProperties(p);
     m_script = addComponent(new KyScriptComponent(this, 120, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     KyUIPlugs::addEnableDisable(*m_script, m_enabled);
     m_script->addOutputPlug("Pressed", KyParamDecl());
     getEventMap().registerHandler("OnUITouch", [this](const KyParams& params) { onUITouch(params); });
@@ -34,6 +36,8 @@ KyRect KyUITouchButtonEntity::getTouchRect() const {
     m_anchor.apply(p.toNormalized(KyRect(m_touchX, m_touchY, m_touchWidth, m_touchHeight)), rect);
     return rect;
 }
+
+void KyUITouchButtonEntity::drawLayout(bool selected) const { drawSelectedUIRect(this, selected, getTouchRect()); }
 
 void KyUITouchButtonEntity::onUITick(const KyParams&) {
     if (!m_enabled) return;

@@ -29,6 +29,8 @@ public:
 
     // The touch rectangle in UI space, anchored.
     KyRect getTouchRect() const;
+    // The layout view: the touch rectangle outlined in white when selected.
+    void drawLayout(bool selected) const;
     bool isHeld() const { return m_touch.down; }
 
 private:

@@ -1,5 +1,6 @@
 #include "KyUITouchSwipeEntity.h"
 
+#include "Ky2dLayoutComponent.h"
 #include "KyBasicProperty.h"
 #include "KyParams.h"
 #include "KyScriptComponent.h"
@@ -16,6 +17,7 @@ KyUITouchSwipeEntity::KyUITouchSwipeEntity() : KyEntity(0) {
     m_anchor.addProperties(p);
     p.add(new KyBasicProperty<float, KyProperty::kFloat>("Touch Delta", m_touchDelta));
     m_script = addComponent(new KyScriptComponent(this, 120, true));
+    addComponent(new Ky2dLayoutComponent(this, [this](bool selected) { drawLayout(selected); }));
     KyUIPlugs::addEnableDisable(*m_script, m_enabled);
     for (const char* output : {"Up", "Down", "Left", "Right"}) m_script->addOutputPlug(output, KyParamDecl());
     getEventMap().registerHandler("OnUITouch", [this](const KyParams& params) { onUITouch(params); });
@@ -33,14 +35,23 @@ bool KyUITouchSwipeEntity::fireIfConnected(const char* output) {
     return true;
 }
 
+KyRect KyUITouchSwipeEntity::getTouchRect() const {
+    KyUIDrawParams p;
+    getUIDrawParams(this, p);
+    KyRect rect;
+    m_anchor.apply(p.toNormalized(m_touchRect), rect);
+    return rect;
+}
+
+void KyUITouchSwipeEntity::drawLayout(bool selected) const { drawSelectedUIRect(this, selected, getTouchRect()); }
+
 void KyUITouchSwipeEntity::onUITick(const KyParams&) {
     if (!m_enabled) return;
     KyUIDrawParams p;
     getUIDrawParams(this, p);
     if (m_swipeState == 0) {
         if (m_touch.pending) {
-            KyRect r;
-            m_anchor.apply(p.toNormalized(m_touchRect), r);
+            const KyRect r = getTouchRect();
             const KyVector2& c = m_touch.current;
             if (r.x <= c.x && c.x <= r.x + r.width && r.y <= c.y && c.y <= r.y + r.height) m_swipeState = 1;
         }

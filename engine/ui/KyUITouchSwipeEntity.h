@@ -33,6 +33,10 @@ public:
     // true when it fired.
     bool fireIfConnected(const char* output);
 
+    // The layout view: the touch rectangle outlined in white when selected.
+    void drawLayout(bool selected) const;
+    KyRect getTouchRect() const;
+
     // 0 idle, 1 armed (the touch started inside).
     int32_t getSwipeState() const { return m_swipeState; }
 

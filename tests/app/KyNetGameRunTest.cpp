@@ -164,6 +164,12 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
             << *log;
         EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << *log;
         EXPECT_FALSE(netRunHas(*log, "net game: error box")) << *log;
+        // The rematch goes through the results' button and its action.
+        const size_t press = log->find("net game: pressing the results' Rematch\n");
+        EXPECT_NE(press, std::string::npos) << *log;
+        EXPECT_NE(log->find("KyNetGameRematchUIAction: broadcasting \"OnNetGameRematch\"\n", press),
+                  std::string::npos)
+            << *log;
     }
     EXPECT_TRUE(netRunHas(race.alice, "net game: creating a match\n")) << race.alice;
     EXPECT_TRUE(netRunHas(race.bob, "net game: listed match \"room-1\" 1/8")) << race.bob;

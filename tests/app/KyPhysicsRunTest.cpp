@@ -1,7 +1,11 @@
 // The physics service in the real frame loop: start-up as the program does
 // it, then passes of tickGame and drawGame while a box falls onto a static
 // box under the program's gravity and comes to rest.
+#include "KyAppPhysicsViews.h"
 #include "KyAudio.h"
+#include "KyCommandLine.h"
+#include "KyDynamicsDebugDrawer.h"
+#include "KyGameGfxComposer.h"
 #include "KyDynamics.h"
 #include "KyDynamicsRayTest.h"
 #include "KyDynamicsWorld.h"
@@ -47,19 +51,26 @@ public:
     std::thread::id mainThread = std::this_thread::get_id();
 };
 
-}  // namespace
-
-TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+// Start-up as the program does it, with the physics on its own thread at
+// 90 Hz and six sub-steps.
+::testing::AssertionResult startPhysicsProgram() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return ::testing::AssertionFailure() << SDL_GetError();
     KyStartupParams params;
     params.rootPath = kPhysicsRunContent;
     params.asyncPhysics = true;
     params.physicsMaxSubSteps = 6;
     params.physicsFixedStep = 1.0f / 90.0f;
-    ASSERT_TRUE(initSystemComponents(params, KyLaunchOptions()));
-    // Mixing is no part of this test: the loopback mixer has crashed inside
-    // the audio library over the thousands of tiny frames this loop runs.
+    if (!initSystemComponents(params, KyLaunchOptions())) return ::testing::AssertionFailure() << "start-up failed";
+    // Mixing is no part of these tests: the loopback mixer has crashed
+    // inside the audio library over the thousands of tiny frames they run.
     KyTickManager::instance()->unregisterHandlers(KyAudio::instance());
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
+    ASSERT_TRUE(startPhysicsProgram());
     KyDynamics* dynamics = KyDynamics::instance();
     ASSERT_NE(dynamics, nullptr);
     EXPECT_FLOAT_EQ(dynamics->getGravity().z, -19.612f);
@@ -142,5 +153,64 @@ TEST(PhysicsRun, BoxFallsUnderTheProgramsGravityAndRestsOnAStaticBox) {
     dynamics->removeRigidBody(&ground);
     releaseSystemComponents();
     EXPECT_EQ(KyDynamics::instance(), nullptr);
+    SDL_Quit();
+}
+
+// The launch's physics views: --physics-debug= names the drawer's switches
+// (an unknown one is refused), the program's passes collect the world's
+// lines for the views to draw, F9 adds the wireframe from the next pass
+// with time running, and --collision-view turns the composer's view on.
+TEST(PhysicsViewsRun, TheLaunchSwitchesTheDebugLinesAndTheCollisionView) {
+    KyAppDiagnostics& diagnostics = KyAppDiagnostics::current();
+    {
+        KyLaunchOptions options;
+        char program[] = "ostrel", bogus[] = "--physics-debug=DrawAabb,Sparkles";
+        char* argv[] = {program, bogus};
+        EXPECT_TRUE(KyCommandLine::parse(2, argv, options).bad);
+        char good[] = "--physics-debug=DrawAabb,,DrawContactPoints", view[] = "--collision-view";
+        char* argv2[] = {program, good, view};
+        EXPECT_FALSE(KyCommandLine::parse(3, argv2, options).bad);
+        EXPECT_EQ(diagnostics.physicsDebug,
+                  (std::vector<std::string>{"KyDynamics/DrawAabb", "KyDynamics/DrawContactPoints"}));
+        EXPECT_TRUE(diagnostics.collisionView);
+    }
+
+    ASSERT_TRUE(startPhysicsProgram());
+    KyDynamics* dynamics = KyDynamics::instance();
+    ASSERT_NE(dynamics, nullptr);
+    ASSERT_NE(KyGameGfxComposer::instance(), nullptr);
+    EXPECT_TRUE(KyGameGfxComposer::instance()->drawCollision);
+    btBoxShape shape(btVector3(1, 1, 1));
+    KyRigidBody box(btRigidBody::btRigidBodyConstructionInfo(0.0f, nullptr, &shape), nullptr,
+                    kKyCollisionStaticProp, 0xFFFE);
+    dynamics->addRigidBody(&box);
+
+    // Passes until game time has moved on (loading holds it), which is when
+    // the switches reach the drawer's mode.
+    auto passes = [](int n) {
+        const double from = KyTickManager::instance()->getGameTime();
+        for (int i = 0; i < n || (KyTickManager::instance()->getGameTime() <= from && i < 2000); ++i) {
+            ASSERT_TRUE(tickGame());
+            drawGame();
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(passes(3));
+    const KyDynamicsDebugDrawer& drawer = *dynamics->getDebugDrawer();
+    EXPECT_EQ(drawer.getDebugMode(), btIDebugDraw::DBG_DrawAabb | btIDebugDraw::DBG_DrawContactPoints);
+    const size_t boxes = KyAppPhysicsViews::current().getLines().getLineCount();
+    EXPECT_GE(boxes, 12u) << "at least the box's bounds";
+
+    KyAppPhysicsViews::current().onKeyPressed(KyAppPhysicsViews::kWireframeKey);
+    ASSERT_NO_FATAL_FAILURE(passes(3));
+    EXPECT_TRUE(drawer.getDebugMode() & btIDebugDraw::DBG_DrawWireframe);
+    EXPECT_GT(KyAppPhysicsViews::current().getLines().getLineCount(), boxes) << "the box's wireframe too";
+    KyAppPhysicsViews::current().onKeyPressed(KyAppPhysicsViews::kWireframeKey);
+    ASSERT_NO_FATAL_FAILURE(passes(3));
+    EXPECT_FALSE(drawer.getDebugMode() & btIDebugDraw::DBG_DrawWireframe);
+
+    dynamics->removeRigidBody(&box);
+    releaseSystemComponents();
+    diagnostics.physicsDebug.clear();
+    diagnostics.collisionView = false;
     SDL_Quit();
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -85,12 +86,11 @@ inline std::string menusOnlyScale(const char* docsVariable) {
     return std::getenv(docsVariable) ? "" : " --DisplayScale=0.5";
 }
 
-// A copy of the source content in `dir`/content whose online course list
-// (the Tracks sheet's last column, "Net Game") holds `track` alone, baked by
-// one short headless run, so that the online runs on it race that course
-// (they draw theirs by lot). Empty when the copy or its bake fails, with
-// `error` saying why.
-inline std::string contentWithOnlineTrack(const std::string& dir, const std::string& track, std::string& error) {
+// A copy of the source content in `dir`/content, changed by `edit` (given
+// the copy's folder) and baked by one short headless run. Empty when the
+// copy, the change or the bake fails, with `error` saying why.
+inline std::string editedContent(const std::string& dir, const std::function<bool(const std::string&)>& edit,
+                                 std::string& error) {
     const std::string content = dir + "/content";
     std::error_code failed;
     std::filesystem::copy(std::string(KY_SOURCE_DIR) + "/data", content, std::filesystem::copy_options::recursive,
@@ -99,24 +99,39 @@ inline std::string contentWithOnlineTrack(const std::string& dir, const std::str
         error = "copying the content: " + failed.message();
         return std::string();
     }
-    const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
-    std::string out;
-    {
-        std::ifstream in(sheet);
-        bool header = true;
-        for (std::string line; std::getline(in, line); header = false) {
-            if (!header && line.rfind(track + "\t", 0) != 0 && line.find('\t') != std::string::npos)
-                line.erase(line.find_last_of('\t') + 1);
-            out += line + "\n";
-        }
+    if (!edit(content)) {
+        error = "changing the content copy";
+        return std::string();
     }
-    std::ofstream(sheet, std::ios::trunc) << out;
     const RunResult bake = runOstrel("--frames 3 --RootPath='" + content + "'");
     if (bake.exitCode != 0) {
         error = "baking the content: " + bake.output;
         return std::string();
     }
     return content;
+}
+
+// A copy of the source content whose online course list (the Tracks
+// sheet's last column, "Net Game") holds `track` alone, so that the online
+// runs on it race that course (they draw theirs by lot).
+inline std::string contentWithOnlineTrack(const std::string& dir, const std::string& track, std::string& error) {
+    return editedContent(
+        dir,
+        [&track](const std::string& content) {
+            const std::string sheet = content + "/Data/Spreadsheets/Tracks.tsv";
+            std::string out;
+            {
+                std::ifstream in(sheet);
+                bool header = true;
+                for (std::string line; std::getline(in, line); header = false) {
+                    if (!header && line.rfind(track + "\t", 0) != 0 && line.find('\t') != std::string::npos)
+                        line.erase(line.find_last_of('\t') + 1);
+                    out += line + "\n";
+                }
+            }
+            return bool(std::ofstream(sheet, std::ios::trunc) << out);
+        },
+        error);
 }
 
 // The program in a window on a 1280x720 virtual display, saving into `home`

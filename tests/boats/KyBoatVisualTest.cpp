@@ -6,7 +6,9 @@
 #include "KyAlAudioBank.h"
 #include "KyAlAudioSystem.h"
 #include "KyAudio.h"
+#include "KyAnimatedModelInstance.h"
 #include "KyBoatVisual.h"
+#include "KyScopedComponent.h"
 #include "KyBoatWorld.h"
 #include "KyConfigManager.h"
 #include "KyGfxDrawParams.h"
@@ -31,6 +33,8 @@
 #include "KyWaterSurfaceEntity.h"
 
 #include <gtest/gtest.h>
+
+#include <cfloat>
 
 namespace {
 const KyColor kAmbient{100, 50, 10, 200};
@@ -90,6 +94,34 @@ TEST(KyBoatVisual, DrawAndShadowCutsAtTheirDistances) {
         shadow.eye = params.eye;
         visual.drawShadow(shadow);
         EXPECT_EQ(visual.getLastShadow(), c.drawn) << c.distance;
+    }
+}
+
+// Screenshots for print ("HighQualityScreenShots"): a boat entering play
+// draws its full model at any distance, as its driver does.
+TEST(KyBoatVisual, HighQualityScreenShotsDrawTheFullBoatAtAnyDistance) {
+    KyScopedComponent<KyConfigManager> config;
+    config.create();
+    ASSERT_TRUE(config->initFromData(
+        parse(R"({"Parameters": [{"Name": "HighQualityScreenShots", "Type": "Bool", "Default": false}]})"), ""));
+    for (const bool high : {false, true}) {
+        SCOPED_TRACE(high ? "high quality" : "plain");
+        config->setBool("HighQualityScreenShots", high);
+        KyBoatWorld w;
+        KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+        boat.leavePlay();
+        KyBoatVisual& visual = boat.getVisual();
+        visual.staticModelStartDistance = 80.0f;
+        visual.drawDistance = 1000.0f;
+        visual.getAnimatedModel().midStartDistance = 20.0f;
+        visual.getAnimatedModel().farStartDistance = 40.0f;
+        boat.enterPlay();
+        KyGfxDrawParams params;
+        params.eye = boat.getModelTransform().getTranslation() + KyVector3(0, 5000.0f, 0);
+        visual.draw(params);
+        EXPECT_EQ(visual.getLastDrawn(), high ? 1 : 0) << "the animated model 5 km away";
+        EXPECT_EQ(visual.getAnimatedModel().midStartDistance, high ? FLT_MAX : 20.0f);
+        EXPECT_EQ(visual.getAnimatedModel().farStartDistance, high ? FLT_MAX : 40.0f);
     }
 }
 

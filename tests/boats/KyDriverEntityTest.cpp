@@ -4,11 +4,13 @@
 // shipped driver skeleton and ragdoll: thrown off, floating, recover allowed
 // after 2 s and the boat back on its own after 5 s, splashing as it lands. A
 // driver model without a skeleton still crashes and recovers.
+#include "KyAnimatedModelInstance.h"
 #include "KyBoatRecorderLink.h"
 #include "KyBoatWorld.h"
 #include "KyCamera.h"
 #include "KyDriverEntity.h"
 #include "KyFastContainerData.h"
+#include "KyGameUtil.h"
 #include "KyGamePfxRegistration.h"
 #include "KyJsonReader.h"
 #include "KyParseJson.h"
@@ -345,4 +347,34 @@ TEST(KyDriverEntity, AThrownDriverSplashesFromItsRagdoll) {
     pfx->release();
     pfx->resetInstance();
     delete pfx;
+}
+
+// The title screen's hidden code reaches the race driver: with big-head mode
+// on, the shipped driver's head bone ("Neck") is drawn three times its size
+// (the scale when the driver table names none); the chest keeps its own.
+TEST(KyDriverEntity, BigHeadModeGrowsTheRaceDriversHead) {
+    KyDriverHooks hooks;
+    KyBoatWorld w;
+    KyScopedComponent<KyGameUtil> util;
+    util.create();
+    KySkeleton* skeleton = new KySkeleton();
+    ASSERT_TRUE(skeleton->loadSource(readShipped("Models/Driver.json")["KyAnimatedModel"]["Skeleton"]));
+    const int32_t neck = skeleton->getBoneIndex("Neck"), chest = skeleton->getBoneIndex("Chest");
+    ASSERT_GE(neck, 0) << "the shipped driver's head bone";
+    ASSERT_GE(chest, 0);
+    KyBoatEntity& boat = w.addBoat(KyVector3(0, 0, 0.3f));
+    KyDriverEntity& driver = driverOf(boat);
+    driver.useSkeleton(skeleton, nullptr);
+    skeleton->removeRef();
+    auto drawnScale = [&](int32_t bone) {
+        driver.tickAnimation(1.0f / 30.0f);
+        const KyAnimatedModelInstance& model = driver.getAnimatedModel();
+        return model.getSkinningMatrices(model.drawIndex)[bone].getRow(0).length();
+    };
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "big heads" : "plain");
+        util->setBigHead(on);
+        EXPECT_NEAR(drawnScale(neck), on ? 3.0f : 1.0f, 1e-3f);
+        EXPECT_NEAR(drawnScale(chest), 1.0f, 1e-3f);
+    }
 }

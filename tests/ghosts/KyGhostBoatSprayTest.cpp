@@ -1,8 +1,11 @@
 // A ghost sprays like a boat: its spray parameters from the "Default" boat
 // and then its own, the hull effect's emitters attached with the front of
 // its collision box, both curtains thrown while the replay planes, and the
-// effect and sheets gone at pre-release.
+// effect and sheets gone at pre-release. It plays its boat's boost effects
+// while the recording boosts and its driver's splash while the driver is
+// down.
 #include "KyAssetFactory.h"
+#include "KyBoatWorld.h"
 #include "KyDBAsset.h"
 #include "KyFastContainerData.h"
 #include "KyGamePfxRegistration.h"
@@ -14,6 +17,7 @@
 #include "KyPfxEmitBoatHullInstance.h"
 #include "KyPosixFile.h"
 #include "KyScopedComponent.h"
+#include "KySkeleton.h"
 #include "KyTypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +37,36 @@ void registerGhostSprayTypes() {
 
 const char* const kGhostSprayEffects = R"({"ChildNodes": {
   "Hull": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
-    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitBoatHull", "BaseType": "process"}}}}}}})";
+    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitBoatHull", "BaseType": "process"}}}}},
+  "Boost": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
+    "BaseType": "pattern"}}},
+  "Splash": {"Type": "KyPfxSystem", "BaseType": "system", "ChildNodes": {"Q": {"Type": "KyPfxQuadPattern",
+    "BaseType": "pattern", "ChildNodes": {"Emit": {"Type": "KyPfxEmitRagdollSplashQuadFountain",
+    "BaseType": "process"}}}}}}})";
 
-// Ten seconds along +y at 10 m/s, half under water.
-std::vector<uint8_t> planingBlob() {
+// Ten seconds along +y at 10 m/s, half under water, a frame every `step`
+// seconds with the flags `flags` gives for its time (none without).
+KyGhostBlob planingRun(float step, uint8_t (*flags)(float) = nullptr) {
     KyGhostBlob blob;
     blob.header.boat = "SprayBoat";
-    for (float t = 0.0f; t <= 10.0f; t += 1.0f) {
+    for (float t = 0.0f; t <= 10.0f; t += step) {
         KyGhostFrame f;
         f.time = t;
         f.position = KyVector3(0.0f, 10.0f * t, 0.0f);
         f.submergedRatio = 0.5f;
+        f.flags = flags ? flags(t) : 0;
         blob.frames.push_back(f);
     }
+    return blob;
+}
+
+std::vector<uint8_t> blobBytes(const KyGhostBlob& blob) {
     KyArray<uint8_t> out;
     blob.write(out);
     return std::vector<uint8_t>(out.begin(), out.end());
 }
+
+std::vector<uint8_t> planingBlob() { return blobBytes(planingRun(1.0f)); }
 }  // namespace
 
 class GhostBoatSprayTest : public ::testing::Test {
@@ -60,11 +77,16 @@ protected:
         root = std::string(pattern) + "/";
         write("GameInfo.json", R"({"Package": {"Assets": "Data/AssetLists/Assets.json"}})");
         write("Data/AssetLists/Assets.json", R"({"KyDBAsset": "Data/AssetLists/DBs.json"})");
-        write("Data/AssetLists/DBs.json", R"({"BoatDB": {"File": "Data/DBs/BoatDB.json"}})");
+        write("Data/AssetLists/DBs.json",
+              R"({"BoatDB": {"File": "Data/DBs/BoatDB.json"}, "DriverDB": {"File": "Data/DBs/DriverDB.json"}})");
+        // The default boat's two boost effects give way to the ghost's own one.
         write("Data/DBs/BoatDB.json", R"({
-            "Default": {"Pfx": {"HullEffect": "Hull", "SprayEmitter": {"ShapeWidth": 1.5, "LifetimeRange": [1, 1]}}},
+            "Default": {"Pfx": {"HullEffect": "Hull", "SprayEmitter": {"ShapeWidth": 1.5, "LifetimeRange": [1, 1]},
+                                "BoostEffects": [{"Effect": "Hull"}, {"Effect": "Hull"}]}},
             "SprayBoat": {"Collision Box": {"Min": {"X": -1, "Y": -2, "Z": -0.3}, "Max": {"X": 1, "Y": 2, "Z": 0.5}},
-                          "Pfx": {"SprayEmitter": {"NumVertsPerSheet": 5}}}})");
+                          "Pfx": {"SprayEmitter": {"NumVertsPerSheet": 5},
+                                  "BoostEffects": [{"Effect": "Boost", "PosOffset": {"X": 0, "Y": -2, "Z": 0}}]}}})");
+        write("Data/DBs/DriverDB.json", R"({"Default": {"Ragdoll": {"Type": "Default", "Splash Pfx": "Splash"}}})");
         file.create();
         file->init(root, "");
         factory.create();
@@ -144,4 +166,79 @@ TEST_F(GhostBoatSprayTest, TheReplayThrowsBothCurtainsAndFeedsTheHullEmittersFro
     EXPECT_EQ(ghost->getHullEffect(), nullptr);
     EXPECT_EQ(ghost->getSpraySheet().getActiveSheets().count, 0);
     delete ghost;
+}
+
+namespace {
+// The planing run boosting from 2 s to 4 s, the driver thrown off at 5 s
+// and back at 6 s.
+std::vector<uint8_t> boostingBlob() {
+    KyGhostBlob blob = planingRun(
+        0.5f, [](float t) { return uint8_t(t >= 2.0f && t < 4.0f ? KyGhostFrame::kBoosting : 0); });
+    auto event = [&blob](float time, uint8_t code, int floats) {
+        const auto* t = reinterpret_cast<const uint8_t*>(&time);
+        for (int i = 0; i < 4; ++i) blob.events.push_back(t[i]);
+        blob.events.push_back(code);
+        for (int i = 0; i < 4 * floats; ++i) blob.events.push_back(0);
+    };
+    event(5.0f, 0, 8);
+    event(6.0f, 1, 0);
+    return blobBytes(blob);
+}
+
+KyJsonContainer ghostShipped(const char* path) {
+    KyJsonContainer doc;
+    EXPECT_TRUE(kyReadJsonFile(std::string(KY_SOURCE_DIR) + "/data/Data/" + path, doc)) << path;
+    return doc;
+}
+}  // namespace
+
+TEST_F(GhostBoatSprayTest, BoostEffectsFollowTheRecordedBoostAndTheSplashTheFallenDriver) {
+    KyBoatWorld world;  // the ragdoll's physics and water
+    const KyJsonContainer ragdolls = ghostShipped("DBs/RagdollDB.json");
+    auto* skeleton = new KySkeleton();
+    ASSERT_TRUE(skeleton->loadSource(ghostShipped("Models/Driver.json")["KyAnimatedModel"]["Skeleton"]));
+    const std::vector<uint8_t> bytes = boostingBlob();
+    auto* ghost = new KyGhostBoatEntity(bytes.data(), bytes.size());
+    ghost->useDriverSkeleton(skeleton, &ragdolls["Default"]);
+    ASSERT_TRUE(ghost->hasRagdoll());
+    const KyFastContainerData data(parse("{}"));
+    ghost->load(data.getRoot());
+    ghost->postLoad();
+    ASSERT_EQ(ghost->getBoostEffects().size(), 1u) << "the ghost's own list";
+    auto* boost = static_cast<KyPfxSystemInstance*>(ghost->getBoostEffects()[0].instance);
+    ASSERT_NE(boost, nullptr);
+    EXPECT_EQ(ghost->getSplashEffectName(), "Splash");
+    auto* splash = static_cast<KyPfxSystemInstance*>(ghost->getSplashEffect());
+    ASSERT_NE(splash, nullptr);
+
+    ghost->startPlayback(false, false);
+    auto playTo = [&](float time) {
+        while (ghost->getTime() + 1e-4f < time) {
+            ghost->advance(0.1f);
+            ghost->tickBuild(0.1f);
+        }
+    };
+    playTo(1.5f);
+    EXPECT_FALSE(ghost->areBoostEffectsOn());
+    EXPECT_FALSE(boost->isRunning());
+    playTo(3.0f);
+    EXPECT_TRUE(ghost->areBoostEffectsOn());
+    EXPECT_TRUE(boost->isRunning());
+    EXPECT_NEAR(boost->getMatrix().getTranslation().y, ghost->getPosition().y - 2.0f, 1e-3f) << "at its offset";
+    EXPECT_FALSE(splash->isRunning());
+    playTo(4.6f);
+    EXPECT_FALSE(ghost->areBoostEffectsOn());
+    EXPECT_EQ(boost->getState(), KyPfxSystemInstance::kIdle) << "cut at once";
+    playTo(5.5f);
+    ASSERT_TRUE(ghost->isRagdollActive());
+    EXPECT_TRUE(splash->isRunning());
+    playTo(6.5f);
+    EXPECT_FALSE(ghost->isRagdollActive());
+    EXPECT_EQ(splash->getState(), KyPfxSystemInstance::kStopping) << "its drops fall back";
+
+    ghost->preRelease();
+    EXPECT_EQ(ghost->getSplashEffect(), nullptr);
+    EXPECT_EQ(ghost->getBoostEffects()[0].instance, nullptr);
+    ghost->removeRef();
+    skeleton->removeRef();
 }

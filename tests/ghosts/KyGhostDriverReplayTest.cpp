@@ -4,18 +4,21 @@
 // driver skeleton and blend along the chain, in and out, while the turn clip
 // gives way; unknown stunts and chains without a start are skipped, and the
 // end of the chain (or of playback) takes every clip off.
+#include "KyAnimatedModelInstance.h"
 #include "KyAnimatedSkeleton.h"
 #include "KyAnimation.h"
 #include "KyAnimationControl.h"
 #include "KyBoatWorld.h"
 #include "KyExpectVecNear.h"
 #include "KyFastContainerData.h"
+#include "KyGameUtil.h"
 #include "KyGfxDrawParams.h"
 #include "KyGhostBlob.h"
 #include "KyGhostBoatEntity.h"
 #include "KyParseJson.h"
 #include "KyRagdoll.h"
 #include "KyRigidBody.h"
+#include "KyScopedComponent.h"
 #include "KySkeleton.h"
 
 #include <gtest/gtest.h>
@@ -315,4 +318,27 @@ TEST_F(GhostDriverReplay, TheNewestFadesOverItsBlendOutTimeBeforeTheChainEnds) {
     EXPECT_GE(fading, 3);
     EXPECT_FLOAT_EQ(g.getPlayingStunts().back().weight, 0.0f) << "past its length";
     EXPECT_FLOAT_EQ(g.getDriverModels().getTurnControl()->weight, 1.0f);
+}
+
+// Big-head mode reaches the recorded driver too, upright and thrown off.
+TEST_F(GhostDriverReplay, BigHeadModeGrowsTheReplayedDriversHead) {
+    KyScopedComponent<KyGameUtil> util;
+    util.create();
+    const int32_t neck = skeleton->getBoneIndex("Neck");
+    ASSERT_GE(neck, 0) << "the shipped driver's head bone";
+    std::vector<uint8_t> events;
+    replayEvent(events, 1.0f, 0, {0, 0, 0, 0, 0, 0, 0, 0});
+    KyGhostBoatEntity& g = play(events);
+    auto drawnScale = [&] {
+        g.tickBuild(1.0f / 30.0f);
+        const KyAnimatedModelInstance& model = g.getDriverModels().getAnimatedModel();
+        return model.getSkinningMatrices(model.drawIndex)[neck].getRow(0).length();
+    };
+    g.advance(0.5f);
+    EXPECT_NEAR(drawnScale(), 1.0f, 1e-3f);
+    util->setBigHead(true);
+    EXPECT_NEAR(drawnScale(), 3.0f, 1e-3f);
+    g.advance(0.6f);
+    ASSERT_TRUE(g.isRagdollActive());
+    EXPECT_NEAR(drawnScale(), 3.0f, 1e-3f) << "posed from the ragdoll";
 }

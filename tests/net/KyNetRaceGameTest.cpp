@@ -4,11 +4,14 @@
 // put out when their players leave, the local end of the race and points.
 #include <gtest/gtest.h>
 
+#include "../boats/KyBoatWorld.h"
 #include "../support/KyFrameManagers.h"
+#include "KyBoatManager.h"
 #include "KyEventMap.h"
 #include "KyGameConfig.h"
 #include "KyNetModeRelay.h"
 #include "KyNetStandInRacer.h"
+#include "KyNetGameRematchUIAction.h"
 #include "KyNetRaceGame.h"
 #include "KyParams.h"
 #include "KyParseJson.h"
@@ -169,4 +172,36 @@ TEST(KyNetRaceGame, APlayerWhoLeavesOrWasNeverLetInIsShownOut) {
     EXPECT_FALSE(r.game->hasFirstFinish());
     EXPECT_FALSE(r.me->race.finished);
     EXPECT_EQ(r.state(), "Game");
+}
+
+// The results' rematch action answers its screen's questions: everyone is
+// home once every boat in play has finished (and at once without boats),
+// and the countdown has started once the local player's boat carries one
+// (another player's does not count).
+TEST(KyNetRaceGame, TheRematchActionKnowsWhenEveryoneIsHomeAndTheCountdownRuns) {
+    EXPECT_TRUE(KyNetGameRematchUIAction::isEveryoneFinished()) << "no boat manager";
+    {
+        KyBoatWorld world;
+        KyScopedComponent<KyBoatManager> boats;
+        boats.create();
+        EXPECT_TRUE(KyNetGameRematchUIAction::isEveryoneFinished()) << "no boats";
+        KyBoatEntity& first = world.addBoat(KyVector3(0, 0, 0.3f));
+        KyBoatEntity& second = world.addBoat(KyVector3(10, 0, 0.3f));
+        boats->addBoat(&first);
+        boats->addBoat(&second);
+        first.race.finished = true;
+        EXPECT_FALSE(KyNetGameRematchUIAction::isEveryoneFinished()) << "one boat still racing";
+        second.race.finished = true;
+        EXPECT_TRUE(KyNetGameRematchUIAction::isEveryoneFinished());
+        boats->removeBoat(&first);
+        boats->removeBoat(&second);
+    }
+
+    NetRace race("{}");
+    EXPECT_FALSE(KyNetGameRematchUIAction::isRematchCountdownStarted(race.game.get()));
+    race.two->race.rematchCountdown = 3;
+    EXPECT_FALSE(KyNetGameRematchUIAction::isRematchCountdownStarted(race.game.get())) << "another player's";
+    race.me->race.rematchCountdown = 0;
+    EXPECT_TRUE(KyNetGameRematchUIAction::isRematchCountdownStarted(race.game.get())) << "0 s left counts";
+    EXPECT_FALSE(KyNetGameRematchUIAction::isRematchCountdownStarted(nullptr)) << "no online race";
 }

@@ -56,6 +56,7 @@ STRINGS = {
     "NetGame_WaitRoom_Leave": "Back: leave the match",
     "NetGame_Race_Standings": "Match standings",
     "NetGame_Race_Rematch": "Next race in [[NETGAME_TIMER]]",
+    "NetGame_Race_RematchButton": "Rematch",
     "Cove": "Cove",
     "Channel": "Channel",
 }
@@ -260,6 +261,15 @@ def screens(g):
 STANDINGS_COLUMNS = [("Place", 8, 40, "right"), ("Driver", 56, 220, "left"), ("Points", 280, 80, "right")]
 
 
+def rematch_button(h):
+    rect = {"X": 660, "Y": 880, "W": 300, "H": 80}
+    return {"type": "KyGameButtonEntity", "name": "RematchButton", "data": {
+        "Properties": {"Image Rect": rect, "Touch Rect": rect, "Text Rect": rect, "Font": "MenuButton",
+                       "String ID": "NetGame_Race_RematchButton", "Selected Texture": "UI/ButtonSelected",
+                       "Unselected Texture": "UI/ButtonUnselected"},
+        "Components": h._connect(("Pressed", "RematchAction", "Trigger"))}}
+
+
 def huds(h):
     """The online race's HUDs; `h` is the HUD module."""
     game = h.common(("lap", "place", "map", "touch")) + [
@@ -281,6 +291,12 @@ def huds(h):
               860, 180, 600),
         {"type": "KyUITextEntity", "name": "Rematch", "data": {"Properties": {
             **h._props(360, 780, 900, 70, "HUDValue", "center"), "String ID": "NetGame_Race_Rematch"}}},
+        # Asks every player for the next race through the rematch action;
+        # it has the focus, so that Select presses it.
+        rematch_button(h),
+        {"type": "KyNetGameRematchUIAction", "name": "RematchAction", "data": {}},
+        {"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
+            "Components": h._connect(("Trigger", "RematchButton", "SetFocus"))}},
     ]
     return {
         "NetRacePreGameHUD": h.hud(h.pre_game_elements(("lap", "place"))),

@@ -15,6 +15,7 @@
 #include "KyDataUtil.h"
 #include "KyFastContainer.h"
 #include "KyFastContainerData.h"
+#include "KyGameUtil.h"
 #include "KyGfxDrawParams.h"
 #include "KyGfxDrawShadowParams.h"
 #include "KyJsonContainer.h"
@@ -121,7 +122,7 @@ KyGhostBoatEntity::KyGhostBoatEntity(const uint8_t* blob, size_t size, const Ove
 
 KyGhostBoatEntity::~KyGhostBoatEntity() {
     stopPlayback();
-    releaseHullEffect();
+    releaseEffects();
     releasePlayingStunts();
     m_ragdoll->clear();
     m_draw->hide();
@@ -213,6 +214,10 @@ void KyGhostBoatEntity::readBoatData() {
             const KyJsonContainer& pfx = (*e)["Pfx"];
             KyDataUtil::getValue(pfx["HullEffect"], m_hullEffectName);
             if (pfx.hasMember("SprayEmitter")) m_sprayParams.load(pfx["SprayEmitter"]);
+            const KyJsonContainer& boost = pfx["BoostEffects"];
+            if (boost.getType() != KyJsonContainer::kArray) continue;
+            m_boostEffects.clear();
+            for (int i = 0; i < boost.size(); ++i) m_boostEffects.push_back(KyBoatPfxController::readEntry(boost[i]));
         }
     }
     KyJsonContainer driverDB;
@@ -225,6 +230,7 @@ void KyGhostBoatEntity::readBoatData() {
         KyDataUtil::getValue(def["Draw Distance"], driverDrawDistance);
         KyDataUtil::getValue(def["Animations"]["Turn"], driverTurnClip);
         KyDataUtil::getValue(def["Ragdoll"]["Type"], m_ragdollType);
+        KyDataUtil::getValue(def["Ragdoll"]["Splash Pfx"], m_splashEffectName);
     }
     loadVisuals(boatModel, boatStatic, turnClip, transformClip, driverModel, driverStatic, driverTurnClip);
     KyJsonContainer ragdollDB;
@@ -293,9 +299,14 @@ void KyGhostBoatEntity::startRagdoll(const KyVector3& linear, const KyVector3& a
     }
     m_ragdoll->startSimulation(getTransform()->getWorldTransform(), model.boneMatrices.data(), model.getBoneCount(),
                                linear, angular);
+    if (m_splash) m_splash->start();
 }
 
-void KyGhostBoatEntity::stopRagdoll() { m_ragdoll->stopSimulation(); }
+void KyGhostBoatEntity::stopRagdoll() {
+    // The splash ends softly: its live drops fall back.
+    if (m_splash && m_ragdoll->isSimulating()) m_splash->stop(false);
+    m_ragdoll->stopSimulation();
+}
 
 void KyGhostBoatEntity::onLoad(const KyFastContainer& data) {
     m_nearFade = ghostReadNumber(data["NearFadeDist"], 0.0f);
@@ -312,7 +323,7 @@ void KyGhostBoatEntity::onPostLoad() {
         ticks->registerHandler(this, &KyGhostBoatEntity::tickBuild, KyTickPhase::Build);
     if (!m_listed) ghostBoatList().push_back(this);
     m_listed = true;
-    createHullEffect();
+    createEffects();
 }
 
 KyPfxHullShape KyGhostBoatEntity::getHullShape() const {
@@ -327,21 +338,36 @@ void KyGhostBoatEntity::HullLink::getTransform(KyMatrix& out) {
     out = m_ghost.getTransform() ? m_ghost.getTransform()->getWorldTransform() : KyMatrix::kIdentity;
 }
 
-void KyGhostBoatEntity::createHullEffect() {
-    releaseHullEffect();
+void KyGhostBoatEntity::createEffects() {
+    releaseEffects();
     m_spray.configure(m_sprayParams);
     KyPfxServiceIF* service = KyPfxServiceIF::instance();
-    if (!service || m_hullEffectName.empty()) return;
+    if (!service) return;
+    for (KyBoatPfxController::Entry& e : m_boostEffects)
+        if (!e.effect.empty()) e.instance = service->createSystemInstance(e.effect.c_str());
+    if (!m_splashEffectName.empty() && (m_splash = service->createSystemInstance(m_splashEffectName.c_str())))
+        m_splash->setSplashRagdoll(m_ragdoll.get());
+    if (m_hullEffectName.empty()) return;
     m_hull = service->createSystemInstance(m_hullEffectName.c_str());
     if (!m_hull) return;
     KyPfxBoatLinker::attachHull(m_hull, &m_hullLink, getHullShape());
     if (m_playing) m_hull->start();
 }
 
-void KyGhostBoatEntity::releaseHullEffect() {
+void KyGhostBoatEntity::releaseEffects() {
     m_spray.reset();
-    if (!m_hull) return;
-    if (KyPfxServiceIF* service = KyPfxServiceIF::instance()) service->releaseSystemInstance(m_hull);
+    KyPfxServiceIF* service = KyPfxServiceIF::instance();
+    for (KyBoatPfxController::Entry& e : m_boostEffects) {
+        if (service && e.instance) service->releaseSystemInstance(e.instance);
+        e.instance = nullptr;
+    }
+    m_boostEffectsOn = false;
+    if (m_splash) {
+        m_splash->setSplashRagdoll(nullptr);
+        if (service) service->releaseSystemInstance(m_splash);
+        m_splash = nullptr;
+    }
+    if (service && m_hull) service->releaseSystemInstance(m_hull);
     m_hull = nullptr;
 }
 
@@ -352,7 +378,7 @@ void KyGhostBoatEntity::onPreRelease() {
     m_listed = false;
     m_draw->hide();
     if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
-    releaseHullEffect();
+    releaseEffects();
 }
 
 void KyGhostBoatEntity::setPose(const KyVector3& position, const KyVector3& rotation) {
@@ -399,6 +425,10 @@ void KyGhostBoatEntity::stopPlayback() {
     if (!m_playing) return;
     m_playing = false;
     if (m_hull) m_hull->stop(true);
+    if (m_boostEffectsOn)
+        for (KyBoatPfxController::Entry& e : m_boostEffects)
+            if (e.instance) e.instance->stop(true);
+    m_boostEffectsOn = false;
     m_engineSound.reset();
     releasePlayingStunts();
     // The driver leaves the water with the ghost: its bodies would
@@ -643,12 +673,18 @@ void KyGhostBoatEntity::setFollowedPosition(const KyVector3* position) {
 void KyGhostBoatEntity::tickBuild(float dt) {
     if (!m_playing) return;
     m_boatModels.tickPose(dt, m_turnFraction);
+    // The title screen's hidden code grows the recorded driver's head too.
+    const KyGameUtil* util = KyGameUtil::instance();
+    auto bigHead = [this, util](KyAnimatedModelInstance& driver) {
+        if (util && util->isBigHead()) util->applyBigHeadScale(driver, m_header.driver);
+    };
     if (m_ragdoll->isSimulating()) {
         KyAnimatedModelInstance& driver = m_driverModels.getAnimatedModel();
         driver.setPoseFromRagdoll(getTransform()->getWorldTransform(), *m_ragdoll);
+        bigHead(driver);
         driver.swapMatrixBuffers();
     } else {
-        m_driverModels.tickPose(dt, m_turnFraction);
+        m_driverModels.tickPose(dt, m_turnFraction, bigHead);
     }
 
     // Light from the water under the ghost.
@@ -677,17 +713,46 @@ void KyGhostBoatEntity::tickBuild(float dt) {
     const KyMatrix& world = getTransform()->getWorldTransform();
     KyAabb bounds(m_boatModels.getLocalBounds(), world);
     bounds.add(KyAabb(m_driverModels.getLocalBounds(), getDriverMatrix()));
-    if (m_hull) {
-        KyMatrix at = KyMatrix::kIdentity;
-        at.setTranslation(position);
-        m_hull->setTransform(at, KyVector3());
-        m_hull->tick(dt, false);
-        const KyAabb b = m_hull->getWorldBounds();
-        if (!b.isEmpty()) bounds.add(b);
-    }
+    tickEffects(dt, bounds);
     m_spray.tick(world, m_velocity, m_submerged, getDrawColor(), dt);
     if (!m_spray.getBounds().isEmpty()) bounds.add(m_spray.getBounds());
     m_draw->updateVisibility(bounds);
+}
+
+void KyGhostBoatEntity::tickEffects(float dt, KyAabb& bounds) {
+    const KyMatrix& world = getTransform()->getWorldTransform();
+    auto addBounds = [&bounds](const KyPfxSystemInstanceIF& effect) {
+        const KyAabb b = effect.getWorldBounds();
+        if (!b.isEmpty()) bounds.add(b);
+    };
+    if (m_hull) {
+        KyMatrix at = KyMatrix::kIdentity;
+        at.setTranslation(world.getTranslation());
+        m_hull->setTransform(at, KyVector3());
+        m_hull->tick(dt, false);
+        addBounds(*m_hull);
+    }
+    // The boost effects follow the recording's boosting flag, cut at once
+    // when it ends.
+    if (m_boosting != m_boostEffectsOn) {
+        m_boostEffectsOn = m_boosting;
+        for (KyBoatPfxController::Entry& e : m_boostEffects) {
+            if (!e.instance) continue;
+            if (m_boostEffectsOn) e.instance->start();
+            else e.instance->stop(true);
+        }
+    }
+    const KyMatrix frame = KyBoatPfxController::velocityFrame(world, m_velocity);
+    for (KyBoatPfxController::Entry& e : m_boostEffects) {
+        if (!e.instance) continue;
+        KyBoatPfxController::placeEntry(e, world, frame);
+        e.instance->tick(dt, false);
+        addBounds(*e.instance);
+    }
+    if (m_splash && m_ragdoll->isSimulating()) {
+        m_splash->tick(dt, false);
+        addBounds(*m_splash);
+    }
 }
 
 KyMatrix KyGhostBoatEntity::getDriverMatrix() const {
@@ -722,6 +787,9 @@ void KyGhostBoatEntity::draw(const KyGfxDrawParams& params) {
         m_lastDriverDrawn = m_driverModels.draw(getDriverMatrix(), params, d, driverStaticModelStartDistance,
                                                 driverDrawDistance, isRagdollActive() || isStuntActive());
     if (m_hull) m_hull->draw(params);
+    for (const KyBoatPfxController::Entry& e : m_boostEffects)
+        if (e.instance) e.instance->draw(params);
+    if (m_splash && m_ragdoll->isSimulating()) m_splash->draw(params);
     m_spray.draw(params);
     if (!m_displayName.empty() && hooks().drawDriverName.isInstalled())
         hooks().drawDriverName(params, world, m_alpha, m_displayName.c_str());

@@ -24,6 +24,7 @@
 // while the turn clip gives way. Main thread only.
 #include "KyAabb.h"
 #include "KyBoatModelSet.h"
+#include "KyBoatPfxController.h"
 #include "KyColor.h"
 #include "KyCubicPosSpline.h"
 #include "KyGhostBlob.h"
@@ -193,6 +194,14 @@ public:
     const KySpraySheetParams& getSprayParams() const { return m_sprayParams; }
     const KySpraySheet& getSpraySheet() const { return m_spray; }
     KyPfxHullShape getHullShape() const;
+    // "Pfx"/"BoostEffects" (the boat's own list where it has one, else the
+    // "Default" boat's): made at post-load, on while the recording boosts.
+    const std::vector<KyBoatPfxController::Entry>& getBoostEffects() const { return m_boostEffects; }
+    bool areBoostEffectsOn() const { return m_boostEffectsOn; }
+    // The driver table's "Default" "Ragdoll" "Splash Pfx": follows the
+    // ragdoll while it is down.
+    const std::string& getSplashEffectName() const { return m_splashEffectName; }
+    KyPfxSystemInstanceIF* getSplashEffect() const { return m_splash; }
     float getWaterLight() const { return m_waterLight; }
     // What the last normal pass and shadow pass drew (KyBoatModelSet::Drawn).
     int getLastDrawn() const { return m_lastDrawn; }
@@ -221,8 +230,10 @@ private:
 
     void loadBlob(const uint8_t* blob, size_t size);
     void readBoatData();
-    void createHullEffect();
-    void releaseHullEffect();
+    // The hull, boost and splash effects.
+    void createEffects();
+    void releaseEffects();
+    void tickEffects(float dt, KyAabb& bounds);
     void loadVisuals(const std::string& boatModel, const std::string& boatStatic, const std::string& turnClip,
                      const std::string& transformClip, const std::string& driverModel,
                      const std::string& driverStatic, const std::string& driverTurnClip);
@@ -270,6 +281,10 @@ private:
     KySpraySheet m_spray;
     KyPfxSystemInstanceIF* m_hull = nullptr;
     HullLink m_hullLink{*this};
+    std::vector<KyBoatPfxController::Entry> m_boostEffects;
+    bool m_boostEffectsOn = false;
+    std::string m_splashEffectName;
+    KyPfxSystemInstanceIF* m_splash = nullptr;
 
     // Drawing.
     std::unique_ptr<Ky3dDrawComponent> m_draw;
