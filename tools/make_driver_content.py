@@ -2,7 +2,7 @@
 """Writes the sample boat's and driver's animated models and the driver's
 clips:
 
-  data/Data/Models/SampleBoatRig.json  the sample hull (as make_model_sources
+  data/Data/Models/SampleBoatRig.json  the sample hull (as boat_hulls.py
                                        builds it, with its decal texture
                                        coordinates) on a "Root" bone, with
                                        two deck fins on the bones FinL and
@@ -10,10 +10,15 @@ clips:
   data/Data/Models/BoatTransform.json  11 frames: the fins folded on the
                                        deck, swinging out to wings (the boat
                                        opening while it holds boost)
-  data/Data/Models/Driver.json         a seated driver of five boxes on a
-                                       five-bone skeleton: Pelvis (root),
-                                       Chest, Neck (carrying the head), ArmL,
-                                       ArmR; every vertex follows one bone
+  data/Data/Models/Driver.json         a seated rider on a five-bone
+                                       skeleton: Pelvis (root, the hips and
+                                       both legs, knees up and feet on the
+                                       deck), Chest (the torso leaning
+                                       forward), Neck (the neck and a
+                                       helmeted head), ArmL and ArmR (upper
+                                       arm and forearm reaching forward to
+                                       the bars); faceted tubes, every
+                                       vertex on one bone, 236 triangles
   data/Data/Models/DriverSlim.json     the second driver on the same
                                        skeleton: slimmer, a larger head
   data/Data/Models/DriverTurn.json     3 frames: upper body rolled left,
@@ -37,7 +42,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from make_model_sources import sample_hull  # noqa: E402
+from boat_hulls import cross, sub, unit, v_hull  # noqa: E402
 
 # Bind pose in the boat's model space: seated just aft of the middle, on
 # the deck at z 0.5.
@@ -48,9 +53,38 @@ BONES = [
     ("ArmL", 1, (-0.3, -0.4, 1.25)),
     ("ArmR", 1, (0.3, -0.4, 1.25)),
 ]
-# Half extents of each bone's box.
-BOXES = [(0.2, 0.15, 0.15), (0.2, 0.12, 0.22), (0.12, 0.12, 0.12), (0.06, 0.2, 0.06), (0.06, 0.2, 0.06)]
+# The figure's parts: (bone, sides, [(centre, radius), ...]) tubes along
+# their centres, closed at both ends; radii scale across (x) and along the
+# figure's depth (y) by the part's (sx, sy). Built by figure(proportions).
+def figure_parts(build):
+    """build: (body width, limb thickness, head radius) factors."""
+    body, limb, head = build
+    parts = [
+        # Hips on the deck and the thighs up to the knees, the shins down to
+        # the feet in the footwell (both legs on the pelvis).
+        ("Pelvis", 6, [((0.0, -0.58, 0.6), 0.15 * body), ((0.0, -0.54, 0.84), 0.14 * body)]),
+        # Torso: waist to shoulders, leaning forward.
+        ("Chest", 6, [((0.0, -0.53, 0.84), 0.13 * body), ((0.0, -0.47, 1.12), 0.17 * body),
+                      ((0.0, -0.42, 1.36), 0.14 * body)]),
+        # Neck and helmet.
+        ("Neck", 6, [((0.0, -0.42, 1.36), 0.05 * head), ((0.0, -0.41, 1.44), 0.055 * head)]),
+        ("Neck", 6, [((0.0, -0.4, 1.43), 0.07 * head), ((0.0, -0.39, 1.51), 0.125 * head),
+                     ((0.0, -0.38, 1.62), 0.12 * head), ((0.0, -0.38, 1.68), 0.06 * head)]),
+    ]
+    for side, arm in ((-1.0, "ArmL"), (1.0, "ArmR")):
+        x = side * 0.11 * body
+        parts += [
+            ("Pelvis", 4, [((x, -0.5, 0.66), 0.075 * limb), ((x * 1.3, -0.12, 0.82), 0.065 * limb)]),
+            ("Pelvis", 4, [((x * 1.3, -0.12, 0.82), 0.06 * limb), ((x * 1.4, 0.02, 0.56), 0.05 * limb)]),
+            ("Pelvis", 4, [((x * 1.4, -0.02, 0.53), 0.045 * limb), ((x * 1.4, 0.16, 0.53), 0.045 * limb)]),
+            (arm, 4, [((side * 0.19 * body, -0.43, 1.3), 0.055 * limb), ((side * 0.27, -0.3, 1.08), 0.045 * limb)]),
+            (arm, 4, [((side * 0.27, -0.3, 1.08), 0.042 * limb), ((side * 0.26, 0.02, 1.02), 0.038 * limb)]),
+        ]
+    return parts
 
+
+BUILD = (1.0, 1.0, 1.0)
+SLIM_BUILD = (0.82, 0.78, 1.2)
 
 def skeleton(bones):
     out = []
@@ -101,20 +135,48 @@ def skinned_document(name, bones, vertices, indices, material, uvs=None):
     }}
 
 
-# The second driver: the same bones (so the same clips play), slimmer limbs
-# and body, a larger head.
-SLIM_BOXES = [(0.16, 0.13, 0.15), (0.15, 0.1, 0.24), (0.15, 0.15, 0.15), (0.045, 0.2, 0.045), (0.045, 0.2, 0.045)]
+def tube(rings, sides):
+    """Faces (normal, corners) of a closed, faceted tube through `rings`
+    ((centre, radius) along its axis), each face's corners counter-
+    clockwise seen from outside."""
+    axis = unit(sub(rings[-1][0], rings[0][0]))
+    helper = (0.0, 0.0, 1.0) if abs(axis[2]) < 0.9 else (1.0, 0.0, 0.0)
+    u = unit(cross(axis, helper))
+    v = cross(axis, u)
+
+    def ring(centre, radius):
+        return [tuple(centre[k] + radius * (math.cos(2 * math.pi * (j + 0.5) / sides) * u[k] +
+                                            math.sin(2 * math.pi * (j + 0.5) / sides) * v[k]) for k in range(3))
+                for j in range(sides)]
+    loops = [ring(c, r) for c, r in rings]
+    faces = []
+
+    def face(corners, outward):
+        n = unit(cross(sub(corners[1], corners[0]), sub(corners[2], corners[0])))
+        if sum(a * b for a, b in zip(n, outward)) < 0:
+            corners, n = corners[::-1], tuple(-c for c in n)
+        faces.append((n, corners))
+    for a, b, (ca, _), (cb, _) in zip(loops, loops[1:], rings, rings[1:]):
+        mid = tuple((p + q) / 2 for p, q in zip(ca, cb))
+        for j in range(sides):
+            quad = [a[j], a[(j + 1) % sides], b[(j + 1) % sides], b[j]]
+            centre = tuple(sum(p[k] for p in quad) / 4 for k in range(3))
+            face(quad, sub(centre, mid))
+    face(loops[0], tuple(-c for c in axis))
+    face(loops[-1], axis)
+    return faces
 
 
-def driver_model(name="Driver", boxes=BOXES):
+def driver_model(name="Driver", build=BUILD):
+    names = [b[0] for b in BONES]
     vertices, indices = [], []
-    for b, ((_, _, centre), half) in enumerate(zip(BONES, boxes)):
-        for normal, quad in box_faces(centre, half):
+    for bone, sides, rings in figure_parts(build):
+        for normal, corners in tube(rings, sides):
             base = len(vertices)
-            vertices += [(p, normal, b) for p in quad]
-            indices += [base, base + 1, base + 2, base, base + 2, base + 3]
+            vertices += [(p, normal, names.index(bone)) for p in corners]
+            for k in range(1, len(corners) - 1):
+                indices += [base, base + k, base + k + 1]
     return skinned_document(name, BONES, vertices, indices, "Driver")
-
 
 # The sample boat's bones: the hull's root and a fin hinged on each deck
 # edge; folded, each fin lies flat on the deck reaching inwards.
@@ -129,7 +191,7 @@ FIN_OPEN = 2.6
 
 
 def boat_rig():
-    v, i = sample_hull()
+    v, i = v_hull()
     vertices = [(p[:3], p[3:6], 0) for p in v]
     uvs = [p[6:8] for p in v]
     indices = list(i)
@@ -223,7 +285,7 @@ def main():
     write(models / "SampleBoatRig.json", boat_rig())
     write(models / "BoatTransform.json", boat_transform())
     write(models / "Driver.json", driver_model())
-    write(models / "DriverSlim.json", driver_model("DriverSlim", SLIM_BOXES))
+    write(models / "DriverSlim.json", driver_model("DriverSlim", SLIM_BUILD))
     write(models / "DriverTurn.json", clip([upper_body_roll(-0.3), upper_body_roll(0.0), upper_body_roll(0.3)]))
     write(models / "DriverBounce.json", clip([frame(offset=(0, 0, -0.05)), frame(), frame(offset=(0, 0, 0.05))]))
     write(models / "DriverStart.json", clip(one_shot([4], (0.0, 1.0, 0.0), -1.2, 4)))

@@ -6,16 +6,19 @@ and the tests use:
                                     ["Position", "Normal"], 24 vertices (one
                                     normal per face), 36 indices, counter-
                                     clockwise seen from outside, part "Hull"
-  data/Data/Models/SampleBoat.json  the sample boat's hull: its collision box
+  data/Data/Models/SampleBoat.json  the sample boat's drawn hull (a V bottom
+                                    with chines, flared topsides, saddle,
+                                    console, bars and engine cowling:
+                                    boat_hulls.py), ["Position", "Normal",
+                                    "TexCoord0"], part "Hull", its decal
+                                    texture on both topsides, the transom and
+                                    the fore deck
+  data/Data/Models/SampleBoatFluids.json  the water's shape of the sample
+                                    boat (its fluids mesh): its collision box
                                     (-1, -2, -0.3)..(1, 2, 0.5) with the bow's
                                     bottom raised to z 0.1 over the front metre,
-                                    ["Position", "Normal", "TexCoord0"], one
-                                    normal per face, part "Hull"; both the
-                                    fluids mesh and the static model. The
-                                    texture coordinates lay the boat's decal
-                                    texture (number left, decal right) on
-                                    both sides, the transom and the fore deck
-                                    (hull_panel_uv)
+                                    one normal per face, part "Hull", with the
+                                    coordinates of hull_panel_uv
   data/Data/Models/SkyBox.json      a sky: a 800 m cube around the origin,
                                     each face split 3 x 3 (108 triangles),
                                     seen from inside (inward winding and
@@ -54,6 +57,9 @@ and the tests use:
   data/Data/Models/TreeTrunk.json   a tree trunk: a 6-sided prism standing on
                                     the origin, 0.7 m across at its foot and
                                     0.4 m at its top, 5 m tall, part "Trunk"
+  data/Data/Models/CourseBuoy.json  a course buoy: an 8-sided tapered column,
+                                    0.5 m below the water to 1 m above it,
+                                    part "Buoy"
   data/Data/Models/HeatHazeColumn.json  the invisible column of hot air over
                                     an exhaust: a closed 8-sided prism of
                                     radius 1 standing on the origin, 1 m tall
@@ -84,6 +90,9 @@ import math
 import struct
 import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from boat_hulls import v_hull  # noqa: E402
 
 
 def blob(fmt, values):
@@ -225,7 +234,8 @@ def hull_panel_uv(vertex):
 
 
 def sample_hull():
-    """The sample boat's hull: vertices (position, normal, u, v), indices."""
+    """The sample boat's shape in the water: vertices (position, normal, u,
+    v), indices."""
     v, i = extruded_hull(-1.0, 1.0, [(-2.0, -0.3), (1.0, -0.3), (2.0, 0.1), (2.0, 0.5), (-2.0, 0.5)])
     return [p + hull_panel_uv(p) for p in v], i
 
@@ -360,9 +370,9 @@ def octahedron(rx_neg, rx_pos, ry_neg, ry_pos, rz_neg, rz_pos):
     return vertices, indices
 
 
-def tree_trunk():
-    # Six flat sides and a cap; the foot stays open (it stands in the rock).
-    n, foot, top, height = 6, 0.35, 0.2, 5.0
+def frustum(n, foot, top, height, z0=0.0):
+    """An n-sided tapered prism from z0 up to z0 + height, radii `foot` and
+    `top` at its corners, flat sides and a cap; the foot stays open."""
     ring = [(math.cos(2 * math.pi * k / n), math.sin(2 * math.pi * k / n)) for k in range(n)]
     vertices, indices = [], []
     for k in range(n):
@@ -375,16 +385,27 @@ def tree_trunk():
         scale = math.sqrt(1.0 - nz * nz) / length
         nrm = (mx * scale, my * scale, nz)
         base = len(vertices)
-        for (x, y), r, z in (((x0, y0), foot, 0.0), ((x1, y1), foot, 0.0), ((x1, y1), top, height),
-                             ((x0, y0), top, height)):
+        for (x, y), r, z in (((x0, y0), foot, z0), ((x1, y1), foot, z0), ((x1, y1), top, z0 + height),
+                             ((x0, y0), top, z0 + height)):
             vertices.append((x * r, y * r, z) + nrm)
         indices.extend((base, base + 1, base + 2, base, base + 2, base + 3))
     base = len(vertices)
     for x, y in ring:
-        vertices.append((x * top, y * top, height, 0.0, 0.0, 1.0))
+        vertices.append((x * top, y * top, z0 + height, 0.0, 0.0, 1.0))
     for k in range(1, n - 1):
         indices.extend((base, base + k, base + k + 1))
     return [tuple(float(c) for c in v) for v in vertices], indices
+
+
+def tree_trunk():
+    # Six sides; the open foot stands in the rock.
+    return frustum(6, 0.35, 0.2, 5.0)
+
+
+def course_buoy():
+    # Eight sides, 1 m across at the water line, 0.45 m at its top 1 m above
+    # it, reaching 0.5 m below (its open foot never shows).
+    return frustum(8, 0.55, 0.225, 1.5, -0.5)
 
 
 def heat_haze_column():
@@ -445,6 +466,9 @@ def main():
     v, i = box(1.0, 2.0, 0.5)
     write(root / "data/Data/Models/TinyHull.json", document("Hull", ["Position", "Normal"], v, i, "Hull"))
     v, i = sample_hull()
+    write(root / "data/Data/Models/SampleBoatFluids.json",
+          document("Hull", ["Position", "Normal", "TexCoord0"], v, i, "Hull"))
+    v, i = v_hull()
     write(root / "data/Data/Models/SampleBoat.json",
           document("Hull", ["Position", "Normal", "TexCoord0"], v, i, "Hull"))
     v, i = inside_out(*split_faces(*box(400.0, 400.0, 400.0), 3))
@@ -461,7 +485,7 @@ def main():
     write(root / "data/Data/Models/MarkerBuoy.json", document("Buoy", ["Position", "Normal"], v, i, "Buoy"))
     for name, part, mesh in (("StartGantry", "Gantry", start_gantry()), ("StartLamp", "Lamp", start_lamp()),
                              ("Jetty", "Jetty", jetty()), ("Rock", "Rock", rock()),
-                             ("TreeTrunk", "Trunk", tree_trunk()),
+                             ("TreeTrunk", "Trunk", tree_trunk()), ("CourseBuoy", "Buoy", course_buoy()),
                              ("HeatHazeColumn", "Haze", heat_haze_column()), ("ARArrow", "Arrow", ar_arrow())):
         write(root / ("data/Data/Models/%s.json" % name), document(part, ["Position", "Normal"], *mesh, part))
     v, i = podium_banner()

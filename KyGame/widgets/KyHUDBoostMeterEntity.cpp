@@ -69,6 +69,7 @@ KyHUDBoostMeterEntity::KyHUDBoostMeterEntity() : KyEntity(0) {
     p.add(new Rect("Rect", m_rect));
     p.add(new Rect("FilledSrcRect", m_filledSrcRect));
     p.add(new Rect("PotentialSrcRect", m_potentialSrcRect));
+    p.add(new Rect("EmptySrcRect", m_emptySrcRect));
     p.add(new Vector2("Offset", m_offset));
     p.add(new Vector2("SrcOffset", m_srcOffset));
     p.add(new Float("Alpha1", m_alpha1));
@@ -128,7 +129,10 @@ float KyHUDBoostMeterEntity::getAlpha(const KyBoatEntity& boat) const {
 bool KyHUDBoostMeterEntity::buildFrame(float level, float potential, float alpha, Frame& out) const {
     out.filled = barsFor(m_barCount, level / kFullLevel);
     out.potential = barsFor(m_barCount, potential / kFullLevel);
-    const int32_t n = std::min(std::max(out.filled, out.potential), KyGfxUtil::kMaxQuads);
+    const int32_t lit = std::max(out.filled, out.potential);
+    const bool slots = m_emptySrcRect.width > 0.0f && m_emptySrcRect.height > 0.0f;
+    const int32_t n = std::min(slots ? std::max(lit, m_barCount) : lit, KyGfxUtil::kMaxQuads);
+    out.empty = std::max(n - lit, 0);
     out.vertices.clear();
     if (n <= 0) return false;
     KyUIDrawParams p;
@@ -144,7 +148,8 @@ bool KyHUDBoostMeterEntity::buildFrame(float level, float potential, float alpha
     for (int32_t i = 0; i < n; ++i) {
         KyRect r;
         m_anchor.apply(p.toNormalized(meterMoved(m_rect, m_offset, i)), r);
-        const KyRect s = meterMoved(i < out.filled ? m_filledSrcRect : m_potentialSrcRect, m_srcOffset, i);
+        const KyRect& src = i < out.filled ? m_filledSrcRect : i < lit ? m_potentialSrcRect : m_emptySrcRect;
+        const KyRect s = meterMoved(src, m_srcOffset, i);
         const float bars = m_barCount > 0 ? float(m_barCount) : 1.0f;
         const float shearLeft = r.height * m_slant * float(i) / bars;
         const float shearRight = r.height * m_slant * float(i + 1) / bars;

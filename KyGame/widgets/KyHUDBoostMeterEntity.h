@@ -7,7 +7,9 @@
 // "Rect" moved by i x "Offset", textured from "FilledSrcRect" or
 // "PotentialSrcRect" moved by i x "SrcOffset", its top edge sheared by
 // "Slant"; the whole row is scaled by "Scale" about the first bar's
-// anchored corner. Outputs "OnBoostAdded", "OnBoostActive",
+// anchored corner. With a non-empty "EmptySrcRect" the bars past both
+// counts show too, textured from it, so the whole row of slots stays on
+// screen with no boost stored. Outputs "OnBoostAdded", "OnBoostActive",
 // "OnBoostInactive", "OnBoostOn", "OnBoostFull"; the first tick after a
 // boat change only adopts the boat.
 //
@@ -42,6 +44,7 @@ public:
     struct Frame {
         int32_t filled = 0;
         int32_t potential = 0;
+        int32_t empty = 0;  // slots drawn past both counts
         KyColor color{255, 255, 255, 255};
         KyMatrix transform;     // the meter's scale, the 2D stack's top, into clip space
         KyTexture* texture = nullptr;
@@ -59,7 +62,7 @@ public:
     // Bars for a fraction of the full level: trunc(count x fraction + 0.99)
     // within [0, count].
     static int32_t barsFor(int32_t count, float fraction);
-    // The draw for the levels at `alpha`; false when no bar shows.
+    // The draw for the levels at `alpha`; false when no bar or slot shows.
     bool buildFrame(float level, float potential, float alpha, Frame& out) const;
 
     void tick(float dt);
@@ -76,6 +79,7 @@ private:
     KyRect m_rect{0.0f, 0.0f, 0.0f, 0.0f};
     KyRect m_filledSrcRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyRect m_potentialSrcRect{0.0f, 0.0f, 0.0f, 0.0f};
+    KyRect m_emptySrcRect{0.0f, 0.0f, 0.0f, 0.0f};
     KyVector2 m_offset{0.0f, 0.0f};
     KyVector2 m_srcOffset{0.0f, 0.0f};
     float m_alpha1 = 0.5f;

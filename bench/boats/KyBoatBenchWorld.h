@@ -34,7 +34,7 @@ struct KyBoatBenchWorld {
         dynamics->setGravity(KyVector3(0.0f, 0.0f, -19.612f));
         const std::string data = std::string(KY_SOURCE_DIR) + "/data/Data/";
         ok = kyReadJsonFile(data + "DBs/BoatDB.json", boatDB) &&
-             kyBakeFluidsMeshFile(data + "Models/SampleBoat.json", mesh);
+             kyBakeFluidsMeshFile(data + "Models/SampleBoatFluids.json", mesh);
     }
     ~KyBoatBenchWorld() {
         for (auto& b : boats) b->leavePlay();

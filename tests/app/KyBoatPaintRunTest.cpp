@@ -1,6 +1,6 @@
 // The boats' paint as the player sees it on the grid: the real program,
 // headless, renders the quick race through the player's chase camera. The
-// player's hull below the middle of the frame shows its own orange
+// player's hull where the camera puts it shows its own orange
 // ("Color1" of the quick race's boat), and the opponents ahead, painted by
 // their skins, show strong colours of other hues on the water.
 #include "KyReadRest.h"
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,10 +56,16 @@ TEST(BoatPaintRun, ThePlayersBoatAndTheOpponentsShowTheirOwnColours) {
     ASSERT_EQ(tga.size(), size_t(18) + size_t(width) * height * 3);
     auto pixel = [&](int x, int y) { return &tga[18 + (size_t(y) * width + x) * 3]; };  // top-left origin, BGR
 
-    // The player's hull: the centre of the bottom fifth of the frame.
+    // The player's hull: round the spot the chase camera puts the boat's
+    // centre at (logged with the shot), the deck and the cowling aft of the
+    // driver.
+    const size_t line = r.output.find("screen: PlacedBoat01 at ");
+    ASSERT_NE(line, std::string::npos) << r.output;
+    float bx = 0.0f, by = 0.0f;
+    ASSERT_EQ(std::sscanf(r.output.c_str() + line, "screen: PlacedBoat01 at %f %f", &bx, &by), 2);
     int orange = 0, sampled = 0;
-    for (int y = height * 8 / 10; y < height * 95 / 100; ++y)
-        for (int x = width * 45 / 100; x < width * 55 / 100; ++x, ++sampled) {
+    for (int y = int((by - 0.01f) * float(height)); y < int((by + 0.05f) * float(height)); ++y)
+        for (int x = int((bx - 0.05f) * float(width)); x < int((bx + 0.05f) * float(width)); ++x, ++sampled) {
             const float h = paintRunHue(pixel(x, y));
             orange += h >= 15.0f && h <= 45.0f;
         }

@@ -19,6 +19,7 @@
 #include "KyGamePad.h"
 #include "KyInputManager.h"
 #include "KyRaceGame.h"
+#include "KyRaceInProcess.h"
 #include "KyRigidBody.h"
 #include "KyWater.h"
 
@@ -53,15 +54,6 @@ double rulesRunWaveRms(const std::string& path) {
     return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size())) / 32768.0;
 }
 
-template <typename Done>
-bool rulesRunFrames(int maxFrames, Done done) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (!tickGame()) return false;
-        if (done()) return true;
-    }
-    return done();
-}
-
 // Starts the program's components over the content package, frames of
 // 1/30 s, with the race-run options when given, and runs until the quick
 // race has its racers; null when it does not come.
@@ -72,14 +64,7 @@ KyRaceGame* rulesRunQuickRace(const KyLaunchOptions& launch, const KyAppRaceRun:
     params.fixedFrameStep = 1.0f / 30.0f;
     if (!initSystemComponents(params, launch)) return nullptr;
     if (run) KyAppRaceRun::install(*run);
-    KyRaceGame* game = nullptr;
-    rulesRunFrames(300, [&] {
-        const KyGameModeManager* modes = KyGameModeManager::instance();
-        auto* action = modes ? dynamic_cast<KyActionGameMode*>(modes->getCurrentMode()) : nullptr;
-        game = action ? dynamic_cast<KyRaceGame*>(action->getGame()) : nullptr;
-        return game && game->getRacerCount() > 0;
-    });
-    return game && game->getRacerCount() > 0 ? game : nullptr;
+    return raceInProcessAwaitRace();
 }
 
 // Stands in for the pads while it lives and records what pad 0 plays.
@@ -115,10 +100,10 @@ TEST(BoatRulesRun, ExplosionsShakeAndRumbleAndThePlayersBoatOpensOnBoostAndClose
     }
     ASSERT_NE(player, nullptr);
     KyBoatEntity& boat = player->getBoat();
-    ASSERT_TRUE(rulesRunFrames(300, [&] { return game->areLightsOut() && boat.race.disableCount == 0; }));
+    ASSERT_TRUE(raceInProcessFrames(300, [&] { return game->areLightsOut() && boat.race.disableCount == 0; }));
 
     KyInputManager* input = KyInputManager::instance();
-    rulesRunFrames(3 * 30, [&] {
+    raceInProcessFrames(3 * 30, [&] {
         input->addAxisInput(0, "Throttle", 1.0f);
         return false;
     });
@@ -141,21 +126,21 @@ TEST(BoatRulesRun, ExplosionsShakeAndRumbleAndThePlayersBoatOpensOnBoostAndClose
         EXPECT_EQ(pads.pad.played.back().first, 2);
         EXPECT_GT(pads.pad.played.back().second, 0.0f);
     }
-    EXPECT_TRUE(rulesRunFrames(30, [&] { return boat.getCamera().getShakeRemaining() <= 0.0f; })) << "and settles";
+    EXPECT_TRUE(raceInProcessFrames(30, [&] { return boat.getCamera().getShakeRemaining() <= 0.0f; })) << "and settles";
 
     // Boost energy opens the player's boat; its finish closes it again.
     ASSERT_TRUE(boat.isLocalHuman());
     ASSERT_NE(boat.getTransformAnim().getControl(), nullptr) << "the sample boat carries its transform clip";
     boat.setBoostEnergy(4.0f);
-    ASSERT_TRUE(rulesRunFrames(5, [&] { return boat.getTransformAnim().getPosition() > 0.0f; }));
+    ASSERT_TRUE(raceInProcessFrames(5, [&] { return boat.getTransformAnim().getPosition() > 0.0f; }));
     EXPECT_GE(rulesRunInstances("event:/Boat/TransformOpen"), 1) << "opening plays its sound";
-    EXPECT_TRUE(rulesRunFrames(60, [&] { return boat.getTransformAnim().getPosition() >= 1.0f; })) << "opens";
+    EXPECT_TRUE(raceInProcessFrames(60, [&] { return boat.getTransformAnim().getPosition() >= 1.0f; })) << "opens";
     EXPECT_GT(boat.getTransformAnim().getControl()->localTime, 0.0f);
     game->finishBoat(*player);
     EXPECT_TRUE(player->race.finished);
-    ASSERT_TRUE(rulesRunFrames(5, [&] { return boat.getTransformAnim().getPosition() < 1.0f; }));
+    ASSERT_TRUE(raceInProcessFrames(5, [&] { return boat.getTransformAnim().getPosition() < 1.0f; }));
     EXPECT_GE(rulesRunInstances("event:/Boat/TransformClose"), 1) << "closing plays its sound";
-    EXPECT_TRUE(rulesRunFrames(60, [&] { return boat.getTransformAnim().getPosition() <= 0.0f; })) << "closes";
+    EXPECT_TRUE(raceInProcessFrames(60, [&] { return boat.getTransformAnim().getPosition() <= 0.0f; })) << "closes";
     EXPECT_GT(boat.getBoostEnergy(), 0.0f) << "closed though it still holds energy";
     EXPECT_TRUE(boat.getEngine().hasFlowSound()) << "one viewport: the player hears the water";
 
@@ -182,9 +167,9 @@ TEST(BoatRulesRun, TheAiInThePlayersSeatDraftsBehindTheOpponentsPastItsOwnTopSpe
     }
     ASSERT_NE(seat, nullptr);
     ASSERT_TRUE(seat->getDriver()->isAi()) << "the AI drives the player's boat";
-    ASSERT_TRUE(rulesRunFrames(300, [&] { return game->areLightsOut() && seat->race.disableCount == 0; }));
+    ASSERT_TRUE(raceInProcessFrames(300, [&] { return game->areLightsOut() && seat->race.disableCount == 0; }));
     float bestDraft = 0.0f, bestGain = -100.0f;
-    rulesRunFrames(25 * 30, [&] {
+    raceInProcessFrames(25 * 30, [&] {
         bestDraft = std::max(bestDraft, seat->draftValue);
         if (seat->draftValue > 0.0f && !seat->isBoosting())
             bestGain = std::max(bestGain, seat->getSpeed() - seat->getMaxSpeed(false));

@@ -148,12 +148,17 @@ TEST(XvfbChallengeRun, TheToastOverTheRaceAndTheSignOutBoxOverItsDimmedPicture) 
     EXPECT_GT(challengeCount(box, 360, 290, 920, 420, challengePanel), 30000) << "the box's panel";
     EXPECT_GT(challengeCount(box, 370, 210, 910, 275, challengeYellow), 300) << "the heading's glyphs";
     EXPECT_GT(challengeCount(box, 540, 440, 740, 500, challengeYellow), 5000) << "the OK button";
-    EXPECT_LT(challengeCount(box, 430, 25, 850, 115, challengePanel), 2000) << "the toast has gone";
-    // The sky at the left edge, dimmed by the box's background (black at
-    // alpha 90, 1 - 90 / 255 = 0.65 of it), against the sky of the toast's
-    // screen a few seconds before (the view has moved a little since).
+    // The idle boat waits just past the line, and its chase camera under the
+    // gantry sees the beam's dark underside in the toast's band: a part of
+    // what the toast's panel filled, dimmed as the toast would be.
+    const int toastPanel = challengeCount(toast, 430, 25, 850, 115, challengePanel);
+    EXPECT_LT(challengeCount(box, 430, 25, 850, 115, challengePanel) * 2, toastPanel) << "the toast has gone";
+    // The sky at the left edge, between the beam and the tree on the rock,
+    // dimmed by the box's background (black at alpha 90, 1 - 90 / 255 = 0.65
+    // of it), against the sky of the toast's screen a few seconds before
+    // (the view has moved a little since).
     double lit = 0.0, dim = 0.0;
-    for (int y = 40; y < 200; ++y)
+    for (int y = 80; y < 110; ++y)
         for (int x = 10; x < 60; ++x) {
             int a[3], b[3];
             toast.rgb(x, y, a);

@@ -5,18 +5,15 @@
 // loop carries the player's idle boat up to its "Max Speed"; driven onto the
 // beach, the boat is put back on the course once the beach box's "Recover
 // Time" has run.
-#include "KyActionGameMode.h"
 #include "KyAiDriver.h"
 #include "KyAppBoatRacer.h"
 #include "KyBoatEntity.h"
 #include "KyBoatHull.h"
-#include "KyGameApp.h"
-#include "KyGameModeManager.h"
 #include "KyInputManager.h"
 #include "KyRaceGame.h"
+#include "KyRaceInProcess.h"
 #include "KyRigidBody.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,15 +24,6 @@
 namespace {
 constexpr float kJumpFrame = 1.0f / 30.0f;
 
-template <typename Done>
-bool jumpRunFrames(int maxFrames, Done done) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (!tickGame()) return false;
-        if (done()) return true;
-    }
-    return done();
-}
-
 // The boat facing `heading` (radians; 0 faces +Y) at rest at (x, y).
 void jumpRunPlace(KyBoatEntity& boat, float x, float y, float heading) {
     boat.placeAt(KyVector3(x, y, 0.0f), KyVector3(0.0f, 0.0f, heading), false, false);
@@ -45,21 +33,9 @@ float jumpRunHorizontalDistance(const KyVector3& a, const KyVector3& b) { return
 }  // namespace
 
 TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsItBack) {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    KyStartupParams params;
-    params.rootPath = std::string(KY_BINARY_DIR) + "/content";
-    params.physicsFixedStep = 1.0f / 90.0f;
-    params.fixedFrameStep = kJumpFrame;
     KyLaunchOptions launch;
     launch.set("Event", "Sample_Jumps");
-    ASSERT_TRUE(initSystemComponents(params, launch));
-    KyRaceGame* game = nullptr;
-    jumpRunFrames(300, [&] {
-        const KyGameModeManager* modes = KyGameModeManager::instance();
-        auto* action = modes ? dynamic_cast<KyActionGameMode*>(modes->getCurrentMode()) : nullptr;
-        game = action ? dynamic_cast<KyRaceGame*>(action->getGame()) : nullptr;
-        return game && game->getRacerCount() > 0;
-    });
+    KyRaceGame* game = raceInProcessStart(launch, kJumpFrame);
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->getRacerCount(), 4) << "the player and the event's three opponents";
     KyBoatEntity* player = nullptr;
@@ -74,7 +50,7 @@ TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsI
     }
     ASSERT_NE(player, nullptr);
     ASSERT_EQ(ai.size(), 3u);
-    ASSERT_TRUE(jumpRunFrames(600, [&] { return game->areLightsOut() && player->race.disableCount == 0; }));
+    ASSERT_TRUE(raceInProcessFrames(600, [&] { return game->areLightsOut() && player->race.disableCount == 0; }));
 
     // Off the line: the ramp's lip stands about 50 m past it, across the grid.
     KyInputManager* input = KyInputManager::instance();
@@ -82,7 +58,7 @@ TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsI
     boats.push_back(player);
     std::vector<bool> rampFlag(boats.size(), false), stunted(boats.size(), false);
     std::vector<float> airborne(boats.size(), 0.0f), highest(boats.size(), -100.0f);
-    jumpRunFrames(12 * 30, [&] {
+    raceInProcessFrames(12 * 30, [&] {
         input->addAxisInput(0, "Throttle", 1.0f);
         for (size_t k = 0; k < boats.size(); ++k) {
             KyBoatEntity& b = *boats[k];
@@ -114,7 +90,7 @@ TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsI
     // boat, set down in it at rest and left alone, is carried along.
     jumpRunPlace(*player, -150.0f, 20.0f, float(M_PI));
     float fastest = 0.0f, sideways = 0.0f;
-    jumpRunFrames(4 * 30, [&] {
+    raceInProcessFrames(4 * 30, [&] {
         const btVector3 v = player->getBody().getLinearVelocity();
         fastest = std::max(fastest, float(-v.y()));
         sideways = std::max(sideways, std::fabs(float(v.x())));
@@ -130,7 +106,7 @@ TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsI
     jumpRunPlace(*player, 240.0f, 0.0f, float(-M_PI / 2));
     int enteredAt = -1, recoveredAt = -1, frame = 0;
     KyVector3 before;
-    ASSERT_TRUE(jumpRunFrames(8 * 30, [&] {
+    ASSERT_TRUE(raceInProcessFrames(8 * 30, [&] {
         input->addAxisInput(0, "Throttle", 1.0f);
         const KyVector3 at = player->getModelTransform().getTranslation();
         if (enteredAt < 0 && player->isOutOfBounds()) enteredAt = frame;
@@ -145,8 +121,7 @@ TEST(JumpCourseRun, BoatsJumpTheRampTheCurrentCarriesAnIdleBoatAndTheBeachSendsI
     EXPECT_LE(outFor, 1.5f + 3 * kJumpFrame) << "and right after it";
     const KyVector3 back = player->getModelTransform().getTranslation();
     EXPECT_NEAR(std::hypot(back.x, back.y), 150.0f, 20.0f) << "back in the corridor, at " << back.x << " " << back.y;
-    EXPECT_FALSE(jumpRunFrames(2, [&] { return player->isOutOfBounds(); }));
+    EXPECT_FALSE(raceInProcessFrames(2, [&] { return player->isOutOfBounds(); }));
 
-    releaseSystemComponents();
-    SDL_Quit();
+    raceInProcessStop();
 }

@@ -53,10 +53,10 @@ TEST(XvfbCareerRaceShot, TheIntroTheDressedRaceAndThePodiumOfACareerEvent) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string home = pattern;
     // Pass 30 of the program is two seconds into the intro's flight; race
-    // pass 140 is some 9 s after the lights, past the crates on the line; the
+    // pass 130 is some 8 s after the lights, past the crates on the line; the
     // player finishes about 580 passes in and the podium has faded in by 615.
     const RunResult r = runOstrelOnXvfb(home, "--Event=E1 --Races=1 --Autopilot=Input --fixed-step=0.0666667 "
-                                              "--draw-every=15 --frames 800 --KeyScript=@30:Shot,140:Shot,615:Shot "
+                                              "--draw-every=15 --frames 800 --KeyScript=@30:Shot,130:Shot,615:Shot "
                                               "--RootPath=" +
                                                   std::string(KY_BINARY_DIR) + "/content");
     ASSERT_EQ(r.exitCode, 0) << r.output;

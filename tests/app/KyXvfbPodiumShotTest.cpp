@@ -2,8 +2,8 @@
 // through event E1 with the player's boat steered along the racing line,
 // the shot taken a second or so after the player's finish comes from the
 // podium's camera (the program logs its eye) and shows the winner's boat
-// (the player's, in the black paint of the sample boat's skin, its chicken
-// decal on its side) at the middle mark, the runner-up's
+// (the player's, in the black paint of the sample boat's skin, its driver
+// seated on it) at the middle mark, the runner-up's
 // and the third's boats beside it in their own paints, the banner's orange paint
 // behind them and the siren's blue glow on the quay. Skipped without
 // xvfb-run.
@@ -87,15 +87,20 @@ TEST(XvfbPodiumShot, AfterTheFinishThePodiumShowsTheFirstThreeTheBannerAndTheSir
     ASSERT_EQ(shot.width, 1280);
     ASSERT_EQ(shot.height, 720);
 
-    // The winner at the middle mark, in the player's black paint above its
-    // side's decal, and the decal's white chicken there.
+    // The winner at the middle mark, its bow towards the camera in the
+    // player's black paint, and its driver, a grey figure, seated above it.
     const auto winner = view.project(182.0, 24.0, 0.7);
     const std::array<double, 3> black = shot.rgb(winner[0], winner[1], 3);
     EXPECT_LT(black[0] + black[1] + black[2], 150.0) << showPodiumColour(black) << " at " << winner[0] << "," << winner[1];
-    const auto decal = view.project(182.0, 24.0, 0.3);
-    const std::array<double, 3> chicken = shot.rgb(decal[0], decal[1], 3);
-    EXPECT_GT(chicken[0] + chicken[1] + chicken[2], 300.0) << showPodiumColour(chicken) << " at " << decal[0] << ","
-                                                           << decal[1];
+    const auto head = view.project(182.0, 23.6, 1.5);
+    int driver = 0;
+    for (int y = head[1] - 12; y <= head[1] + 12; ++y)
+        for (int x = head[0] - 12; x <= head[0] + 12; ++x) {
+            const std::array<double, 3> c = shot.rgb(x, y, 0);
+            const double hi = std::max({c[0], c[1], c[2]}), lo = std::min({c[0], c[1], c[2]});
+            if (hi - lo < 25.0 && lo > 90.0 && hi < 235.0) ++driver;
+        }
+    EXPECT_GT(driver, 20) << "the driver's grey round " << head[0] << "," << head[1];
     // Second on the camera's right, third on its left, each in its own
     // paint: which paints the opponents wear is drawn at random with the
     // race's other draws, so only that each is strongly coloured (not the

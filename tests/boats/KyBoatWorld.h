@@ -31,7 +31,7 @@ struct KyBoatWorld {
         const std::string data = std::string(KY_SOURCE_DIR) + "/data/Data/";
         EXPECT_TRUE(kyReadJsonFile(data + "DBs/BoatDB.json", boatDB));
         EXPECT_TRUE(kyReadJsonFile(data + "DBs/ConstantDB.json", constantDB));
-        EXPECT_TRUE(kyBakeFluidsMeshFile(data + "Models/SampleBoat.json", mesh));
+        EXPECT_TRUE(kyBakeFluidsMeshFile(data + "Models/SampleBoatFluids.json", mesh));
     }
     ~KyBoatWorld() {
         for (auto& b : boats) b->leavePlay();

@@ -148,7 +148,9 @@ TEST_F(KyHullDecalGlTest, TheTransomWearsTheNumberLeftAndTheDecalRightOnBothMode
         expectHullColour(at(transom(0, 0.25f, 0.5f)), hullDecalOverPaint(numberMean, number.a / 255.0f, kPaint),
                          "the number, its plate's weights in the three colours");
         expectHullColour(at(transom(0, 0.75f, 0.5f)), hullDecalOverPaint(decalMean, 1.0f, kPaint), "the decal");
-        for (const float u : {-0.06f, 1.06f})
+        // Just beyond the texture, still on the transom (which narrows
+        // towards its chines).
+        for (const float u : {-0.03f, 1.03f})
             expectHullColour(at(transom(0, u, 0.5f)), hullDecalLit(kPaint.r, kPaint.g, kPaint.b),
                              "the paint beside the texture (its clear frame)");
     }

@@ -356,6 +356,21 @@ TEST_F(HudTest, MeterBarsRoundUpAndTheAlphaFlashesOnlyWhenFull) {
     EXPECT_FLOAT_EQ(frame.vertices[5 * 4].u, 0.5f) << "bar 5 potential";
     EXPECT_FLOAT_EQ(frame.vertices[4].x, 130.0f / 1620.0f) << "the second bar one offset along";
     EXPECT_FALSE(meter.buildFrame(0.0f, 0.0f, 1.0f, frame));
+
+    // With empty slots the whole row shows: no boost gives ten slots, a
+    // level of 4 five filled bars and five slots, a full one no slot.
+    hudSet(meter, "EmptySrcRect", R"({"X": 0.25, "Y": 0, "W": 0.25, "H": 1})");
+    const struct {
+        float level;
+        int32_t filled, empty;
+    } slotCases[] = {{0.0f, 0, 10}, {4.0f, 5, 5}, {8.0f, 10, 0}};
+    for (const auto& c : slotCases) {
+        ASSERT_TRUE(meter.buildFrame(c.level, c.level, 1.0f, frame)) << c.level;
+        EXPECT_EQ(frame.filled, c.filled) << c.level;
+        EXPECT_EQ(frame.empty, c.empty) << c.level;
+        ASSERT_EQ(frame.vertices.size(), 40u) << c.level << ": every slot drawn";
+        EXPECT_FLOAT_EQ(frame.vertices[9 * 4].u, c.empty ? 0.25f : 0.0f) << c.level << ": the last slot";
+    }
 }
 
 TEST_F(HudTest, MeterOutputsFireOnChangesAndNotOnTheFirstTickAfterABoatChange) {

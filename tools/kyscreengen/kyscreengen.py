@@ -4,8 +4,8 @@
 Usage (from the repository root): python3 tools/kyscreengen/kyscreengen.py
 
 Writes, the same on every run:
-  data/Projects/Screens/Title.kyprj          the title: the logo and one
-                                             button over the whole screen
+  data/Projects/Screens/Title.kyprj          the title: the logo, the game's
+                                             name under it and one button over the whole screen
                                              (Enter, pad A or a click) that
                                              opens the main menu
   data/Projects/Screens/MainMenu.kyprj,      the main menu's carousel and the
@@ -131,6 +131,7 @@ SCREEN_STACKS = {
 
 MENU_STRINGS = {
     "Title_PressStart": "Press Enter to start",
+    "Title_GameName": "OSTREL",
     "MainMenu_Heading": "Main Menu",
     "Menu_QuickRace": "Quick Race",
     "Menu_Quit": "Quit",
@@ -284,7 +285,8 @@ def title_screen():
                        "Horizontal Anchor": "left-right", "Vertical Anchor": "top-bottom"},
         "Components": connect(("Pressed", "ToMainMenu", "Trigger"))}}
     return screen([
-        game_image("Logo", "UI/Logo", 510, 220, 600, 300),
+        game_image("Logo", "UI/Logo", 510, 160, 600, 300),
+        game_text("Name", "Title_GameName", "LoadingTitle", 310, 480, 1000, 180),
         start,
         action("ToMainMenu", "KySetScreenUIAction", Screen="Screens/MainMenu"),
         on_start("Focus", "Start", "SetFocus"),

@@ -107,8 +107,10 @@ STRINGS = {
     "Stunt_Pro": "Pro Stunt!",
 }
 
-# The meter: ten bars of the bar picture's left half (filled) and right half
-# (potential), each 28 x 36 with a step of 32, leaning right.
+# The meter: ten bars of the bar picture's first third (filled), second
+# (potential) and last (the empty slot, shown wherever neither is), each
+# 28 x 36 with a step of 32, leaning right.
+THIRD = 0.3333
 METER_RECT = {"X": 1230, "Y": 960, "W": 28, "H": 36}
 
 
@@ -132,8 +134,9 @@ def label(name, string_id, x, y, w, h, align="left"):
 def meter(x=METER_RECT["X"], y=METER_RECT["Y"]):
     return {"type": "KyHUDBoostMeterEntity", "name": "BoostMeter", "data": {"Properties": {
         "BarCount": 10, "Image": BAR_TEXTURE, "Rect": {**METER_RECT, "X": x, "Y": y},
-        "FilledSrcRect": {"X": 0, "Y": 0, "W": 0.5, "H": 1},
-        "PotentialSrcRect": {"X": 0.5, "Y": 0, "W": 0.5, "H": 1},
+        "FilledSrcRect": {"X": 0, "Y": 0, "W": THIRD, "H": 1},
+        "PotentialSrcRect": {"X": THIRD, "Y": 0, "W": THIRD, "H": 1},
+        "EmptySrcRect": {"X": 2 * THIRD, "Y": 0, "W": THIRD, "H": 1},
         "Offset": {"X": 32, "Y": 0}, "SrcOffset": {"X": 0, "Y": 0}, "Slant": 0.5}}}
 
 

@@ -2,10 +2,11 @@
 """The race HUD's pictures, written as TGA files into data/Data/Textures/UI/
 (run from anywhere; the output is committed):
 
-  HUDBoostBar.tga        the boost meter's bar: its left half the filled
-                         bar (a bright cyan gradient with a light rim), its
-                         right half the potential bar (the same shape, dim
-                         and translucent), each 32 x 64
+  HUDBoostBar.tga        the boost meter's bar in three thirds: the filled
+                         bar (a bright cyan gradient with a light rim), the
+                         potential bar (the same shape, dim and
+                         translucent) and the empty slot (dark, faint, with
+                         a pale rim), each 32 x 64
   HUDBoostIndicator.tga  the boost hint: a cyan disc with a white double
                          chevron pointing up, 64 x 64
   TableRow.tga           a results table's row: a translucent navy rounded
@@ -49,6 +50,7 @@ def boost_bar():
     for y in range(BAR_H):  # bottom row first
         row = [bar_pixel(x, y, (150, 240, 255), (20, 140, 230), (230, 252, 255), 1.0) for x in range(BAR_W)]
         row += [bar_pixel(x, y, (120, 170, 200), (60, 100, 140), (200, 220, 240), 0.45) for x in range(BAR_W)]
+        row += [bar_pixel(x, y, (40, 56, 76), (20, 30, 46), (170, 200, 225), 0.4) for x in range(BAR_W)]
         rows.append(row)
     return rows
 
@@ -100,7 +102,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "data", "Data", "Textures", "UI")
     os.makedirs(out, exist_ok=True)
-    write_tga(os.path.join(out, "HUDBoostBar.tga"), 2 * BAR_W, BAR_H, boost_bar())
+    write_tga(os.path.join(out, "HUDBoostBar.tga"), 3 * BAR_W, BAR_H, boost_bar())
     write_tga(os.path.join(out, "HUDBoostIndicator.tga"), 64, 64, indicator())
     for name, colours in ROW_COLOURS.items():
         write_tga(os.path.join(out, name + ".tga"), ROW_W, ROW_H, table_row(*colours))

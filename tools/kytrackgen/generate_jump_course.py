@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes "Games/Sample_Jumps" into data/, with its asset-list entry: the
-sample race's loop, grid, water, sky, line markers and start lights, with a
+sample race's loop, grid, water, sky, course buoys and start lights, with a
 jump ramp on the racing line ahead of the grid, so that every boat (the AI's
 on their way to the first gate and a player holding the throttle straight
 ahead) leaves the water off its lip. The sample race's current on the far
@@ -53,7 +53,7 @@ def project(steps):
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
         race.water_surface(False),
         race.sky(),
-        {"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": race.line_markers()}},
+        {"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": race.course_markers(course, (0,) + race.CHECKPOINTS)}},
         race.start_lights(steps),
         jump_ramp(),
         race.current(),

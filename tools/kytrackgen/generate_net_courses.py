@@ -8,8 +8,9 @@ into data/, with their asset-list entries.
 Each course is a closed loop of AI waypoints round an ellipse, anticlockwise,
 its start, finish and lap line on the positive X axis and two checkpoints
 a third and two thirds of the way round; eight grid slots in two columns
-behind the line, the flat water under it all, the day sky, a marker buoy at
-both ends of the start line and the start-light gantry of the sample race
+behind the line, the flat water under it all, the day sky, the course's
+buoys (white ones at both ends of the start line and of each checkpoint,
+orange ones along the rest of the course) and the start-light gantry of the sample race
 over it. Nothing else: the courses load quickly. The output is
 deterministic (fixed layout, sorted keys, rounded numbers).
 
@@ -74,8 +75,7 @@ def course_grid_slot(a, i):
 def course_project(a, b, count, checkpoints, steps):
     course = [course_waypoint(a, b, count, checkpoints, i) for i in range(count)]
     grid = [course_grid_slot(a, i) for i in range(race.GRID_SLOTS)]
-    half = race.GATE_WIDTH / 2
-    markers = [race.buoy("Buoy00In", (a - half, 0.0, 0.0)), race.buoy("Buoy00Out", (a + half, 0.0, 0.0))]
+    markers = race.course_markers(course, (0,) + tuple(checkpoints))
     children = [
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},

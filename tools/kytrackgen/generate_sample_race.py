@@ -10,7 +10,8 @@ is deterministic (fixed layout, sorted keys, rounded numbers), so running
 the script again changes nothing unless the layout below changes.
 
 Static marker buoys float at both ends of the start line and of each
-checkpoint. The slalom variant runs the same loop (one lap) with a chain of
+checkpoint, orange course buoys at both ends of every other gate and either
+side of the line half way between gates (course_markers). The slalom variant runs the same loop (one lap) with a chain of
 slalom gates between the waypoints, alternately left-hand (outside the
 racing line, so a boat on the line passes to the gate's left) and
 right-hand (inside). Each gate is a buoy that floats on one sphere, held
@@ -106,6 +107,7 @@ GRID_ROW_SPACING = 8.0   # m between rows, behind the line
 GRID_COLUMN_OFFSET = 6.0  # m either side of the racing line
 SPEED_HINT = 60.0    # mph
 MARKER_MODEL = "MarkerBuoy"
+COURSE_BUOY_MODEL = "CourseBuoy"   # orange, 1 m across at the water, 1.5 m tall
 SKY_MODEL = "SkyDay"
 SLALOM_GATES = 10
 SLALOM_OFFSET = 6.0      # m from the racing line
@@ -187,6 +189,11 @@ DUSK_SKY_MODEL = "SkyDusk"
 DUSK_TRIGGER_ANGLE = 340.0     # degrees round the circle, shortly before the line
 AR_LABEL_ANGLE = 35.0          # degrees round the circle: the first bend after the start
 AR_LABEL_HEIGHT = 5.0          # m over the racing line
+# UI units (of 1080) the label's panel's top stands above the bend's point
+# (below it when negative): low enough that it leaves the start lamps on
+# the gantry's beam in view of the grid's chase cameras, and the flag over
+# the gantry in the intro's.
+AR_LABEL_RAISE = -20
 AR_LABEL_COLOR = (130, 20, 200)   # the label's panel: a purple nothing else on the course has, neither
                                   # red nor green to the lamp shots nor magenta like the intro's flag
 AR_ARROW_HEIGHT = 4.0          # m over the jump, the arrow's tip
@@ -273,10 +280,46 @@ def water_surface(slalom):
             "data": {"Properties": properties, "Components": transform((0.0, 0.0, 0.0), 0.0)}}
 
 
-def buoy(name, position):
+def buoy(name, position, model=MARKER_MODEL):
     components = transform(position, 0.0)
-    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": MARKER_MODEL}}
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": model}}
     return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
+
+
+def course_buoy(name, position):
+    """An orange course buoy: its position alone (no turn, no scale)."""
+    components = {"KyTransformComponent": {"Properties": {
+        "Position": {"X": num(position[0]), "Y": num(position[1]), "Z": num(position[2])}}}}
+    components["Ky3dDrawStaticModelComponent"] = {"Properties": {"Model Asset": COURSE_BUOY_MODEL}}
+    return {"type": "KyStaticModelEntity", "name": name, "data": {"Components": components}}
+
+
+def gate_ends(gate):
+    """The (left, right) ends of a waypoint entity's gate, as seen along its
+    heading: its position plus or minus half its width (its X scale) across."""
+    props = gate["data"]["Components"]["KyTransformComponent"]["Properties"]
+    p, heading, half = props["Position"], math.radians(props["Rotation"]["Z"]), props["Scale"]["X"] / 2
+    right = (math.cos(heading), math.sin(heading))
+    return tuple((p["X"] + s * half * right[0], p["Y"] + s * half * right[1], 0.0) for s in (-1.0, 1.0))
+
+
+def course_markers(course, line_gates):
+    """Buoys outlining a closed course of waypoint entities: one at both ends
+    of every gate and one each side half way to the next gate, so that the
+    racing line runs between two rows of buoys. The gates of `line_gates`
+    (start and checkpoints) keep the white marker buoys "BuoyNNIn" (left)
+    and "BuoyNNOut" (right); the others, and the buoys between the gates
+    ("BuoyNNMidIn", "BuoyNNMidOut"), are orange course buoys."""
+    markers = []
+    for i, gate in enumerate(course):
+        ends = gate_ends(gate)
+        following = gate_ends(course[(i + 1) % len(course)])
+        end = buoy if i in line_gates else course_buoy
+        for k, side in enumerate(("In", "Out")):
+            markers.append(end("Buoy%02d%s" % (i, side), ends[k]))
+            mid = tuple((a + b) / 2 for a, b in zip(ends[k], following[k]))
+            markers.append(course_buoy("Buoy%02dMid%s" % (i, side), mid))
+    return markers
 
 
 def line_markers():
@@ -1028,17 +1071,17 @@ def ar_track_label():
     """A 2D AR overlay over the first bend: a purple panel that opens out and the
     track's name typing out in it (a smaller depth stands in front). Its actors are authored round the middle
     of the UI (810, 540), where the bend's point lands on the screen; the
-    panel stands just above it."""
+    panel's top stands AR_LABEL_RAISE above it."""
     cx, cy = 810, 540
     panel_open = {"TrackType": "KyTimelineRectPropertyTrack", "Guid": "ar-label-panel-open", "Name": "Open",
                   "Property Name": "Rect",
                   "Keys": [{"KeyType": "KyTimelineRectPropertyKey", "Time": 0.0,
-                            "Value": {"X": cx - 10, "Y": cy - 110, "W": 20, "H": 80}},
+                            "Value": {"X": cx - 10, "Y": cy - AR_LABEL_RAISE, "W": 20, "H": 80}},
                            {"KeyType": "KyTimelineRectPropertyKey", "Time": 0.5,
-                            "Value": {"X": cx - 260, "Y": cy - 110, "W": 520, "H": 80}}]}
+                            "Value": {"X": cx - 260, "Y": cy - AR_LABEL_RAISE, "W": 520, "H": 80}}]}
     panel = {"LayerType": "KyUICinematicImageActor", "Guid": "ar-label-panel", "Name": "Panel",
              "Color": {"R": AR_LABEL_COLOR[0], "G": AR_LABEL_COLOR[1], "B": AR_LABEL_COLOR[2], "A": 230},
-             "Rect": {"X": cx - 10, "Y": cy - 110, "W": 20, "H": 80}, "Tracks": [panel_open]}
+             "Rect": {"X": cx - 10, "Y": cy - AR_LABEL_RAISE, "W": 20, "H": 80}, "Tracks": [panel_open]}
     typing = {"TrackType": "KyTimelineIntPropertyTrack", "Guid": "ar-label-typing", "Name": "Typing",
               "Property Name": "Random Length",
               "Keys": [{"KeyType": "KyTimelineIntPropertyKey", "Time": 0.3, "Value": 1},
@@ -1046,7 +1089,7 @@ def ar_track_label():
     name = {"LayerType": "KyUICinematicTextActor", "Guid": "ar-label-name", "Name": "Name",
             "String ID": "AR_TrackLabel", "Font": "Toast", "Depth": -1,
             "Horizontal Alignment": "center", "Vertical Alignment": "center",
-            "Rect": {"X": cx - 250, "Y": cy - 110, "W": 500, "H": 80}, "Random Length": 1,
+            "Rect": {"X": cx - 250, "Y": cy - AR_LABEL_RAISE, "W": 500, "H": 80}, "Random Length": 1,
             "Tracks": [typing]}
     components = transform(on_line(AR_LABEL_ANGLE, 0.0, AR_LABEL_HEIGHT), AR_LABEL_ANGLE)
     components["KyTimelineComponent"] = {"Total Time": 1.5, "Layers": [panel, name]}
@@ -1099,7 +1142,7 @@ def stunt_achievements():
 def project(steps, slalom=False):
     course = [waypoint(i) for i in range(GATE_COUNT)]
     grid = [grid_slot(i) for i in range(GRID_SLOTS)]
-    markers = line_markers()
+    markers = course_markers(course, (0,) + CHECKPOINTS)
     children = [
         {"type": "KyContainerEntity", "name": "Course", "data": {"ChildEntities": course}},
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},

@@ -2,7 +2,7 @@
 """Writes the sample tutorial level "Games/Sample_Tutorial" into data/.
 
 It runs on the sample race's course (its waypoints, grid, water, sky and
-line markers) with two lessons driven by the tutorial logic node:
+course buoys) with two lessons driven by the tutorial logic node:
 
 1. A second after the tutorial starts, the boats wait (the logic pauses
    them) for the player's boost; when the boost comes, the boats go on and
@@ -71,7 +71,7 @@ def project():
         {"type": "KyContainerEntity", "name": "Grid", "data": {"ChildEntities": grid}},
         race.water_surface(False),
         race.sky(),
-        {"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": race.line_markers()}},
+        {"type": "KyContainerEntity", "name": "Markers", "data": {"ChildEntities": race.course_markers(course, (0,) + race.CHECKPOINTS)}},
         lessons(),
     ]
     return {"RootEntity": {"type": "KyContainerEntity", "data": {"ChildEntities": children}}}
