@@ -432,7 +432,9 @@ void KyGfxSort::submitFrame() {
         drawCommands();
         if (gfx) gfx->present();
         freeRetiredDrawn();
+        m_drawnSerial = m_frameSerial;
     }
+    ++m_frameSerial;
 
     if (KyGfxSortMaterialHooks* hooks = s_materialHooks.peek()) hooks->onFrameSubmitted();
     FrameBuffer& submit = m_buffers[m_submitIndex];
@@ -445,6 +447,7 @@ void KyGfxSort::flush() {
     KY_ASSERT_OWNER_THREAD(m_threadCheck, kWhat);
     if (!m_worker.isKicked()) return;
     m_worker.waitDone();
+    m_drawnSerial = m_frameSerial - 1;
     if (KyGfx* gfx = KyGfx::instance()) {
         gfx->acquireThreadOwnership();
         gfx->present();

@@ -193,6 +193,16 @@ public:
     // presents it; nothing when no frame is pending.
     void flush();
 
+    // --- frame serials (main thread) --------------------------------------------
+    // Frames are numbered from 1 in the order they are handed over. The
+    // frame being queued now (its commands go to the next submitFrame).
+    uint64_t getFrameSerial() const { return m_frameSerial; }
+    // Every frame up to this one has been drawn (0: none yet).
+    uint64_t getDrawnSerial() const { return m_drawnSerial; }
+    // Whether frame `serial` was handed over and its drawing may still be
+    // running: data its commands point at must not change until flush.
+    bool isFrameInFlight(uint64_t serial) const { return serial > m_drawnSerial && serial < m_frameSerial; }
+
     // --- queries ------------------------------------------------------------------
     bool hasRenderThread() const { return m_worker.hasThread(); }
     bool isFramePending() const { return m_worker.isKicked(); }
@@ -292,6 +302,8 @@ private:
     KyArray<KyGfxSortMesh*> m_retiredMeshesQueued, m_retiredMeshesDrawn;
     uint32_t m_lastDataOffset = 0;
     uint64_t m_keyState = 0;
+    uint64_t m_frameSerial = 1;
+    uint64_t m_drawnSerial = 0;
     float m_time = 0.0f;
     bool m_tickRegistered = false;
 

@@ -23,13 +23,15 @@
 //
 // Threads: the context is current on at most one thread, the owner; the
 // render-command queue moves it with releaseThreadOwnership on the giving
-// thread and acquireThreadOwnership on the taking one. No call locks.
+// thread and acquireThreadOwnership on the taking one. No call locks;
+// isOwnedByCallingThread may be asked on any thread while another owns it.
 //
 // Feature level: reported as 0xb000 unless set with setFeatureLevel or the
 // environment variable KY_GFX_FEATURE_LEVEL (hex, e.g. "a000" or "0x9300"),
 // which lets quality defaults drop on a software rasteriser.
 #include "KyGfxDevice.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -70,7 +72,10 @@ public:
     void release() override;
     void acquireThreadOwnership() override;
     void releaseThreadOwnership() override;
-    bool isOwnedByCallingThread() const { return m_owner == std::this_thread::get_id(); }
+    // Exact for the calling thread: only a thread itself stores its own id.
+    bool isOwnedByCallingThread() const {
+        return m_owner.load(std::memory_order_relaxed) == std::this_thread::get_id();
+    }
 
     // --- swap chain operations of the program entry ----------------------------
     // False when there is no window to ask.
@@ -175,7 +180,7 @@ private:
     SDL_Window* m_window = nullptr;
     bool m_ownsWindow = false;  // the hidden window of a device made without one
     void* m_context = nullptr;  // SDL_GLContext
-    std::thread::id m_owner;
+    std::atomic<std::thread::id> m_owner{};
     std::string m_renderer;
     int m_appliedSwapInterval = -1;
 

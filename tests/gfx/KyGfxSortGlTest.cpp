@@ -25,16 +25,7 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 16);
 
-void beginCallback(void*) {
-    KyGfx* gfx = KyGfx::instance();
-    gfx->beginScene(nullptr);
-    KyGfxSetRenderTargetParams target;
-    target.colorAction = kKyGfxActionClear;
-    target.clearColor = KyColor{0, 0, 255, 255};
-    target.depthAction = kKyGfxActionClear;
-    gfx->setRenderTarget(target);
-    gfx->setCullMode(KyGfxCullMode::None);
-}
+void beginCallback(void*) { kyGlTestBeginCleared(*KyGfx::instance(), KyColor{0, 0, 255, 255}); }
 
 // The command's data: four strip vertices.
 void quadCallback(void* data) { KyGfx::instance()->drawPrimitiveUP(KyGfxPrimitiveType::TriangleStrip, 2, data); }

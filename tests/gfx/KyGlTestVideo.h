@@ -1,8 +1,8 @@
 #pragma once
 // What the OpenGL device tests share: SDL video started once per process, a
 // fixture base owning one hidden window with a device on it, an RGB pixel,
-// where a world point lands in a frame, and the position + colour shader
-// pair.
+// where a world point lands in a frame, a scene begun on a cleared back
+// buffer, and the position + colour shader pair.
 #include "KyDepthStencilState.h"
 #include "KyGlGfx.h"
 #include "KyMatrix.h"
@@ -62,6 +62,18 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
+// Begins a scene on the back buffer cleared to `clear` (colour and depth),
+// culling nothing; on the thread that owns the device.
+inline void kyGlTestBeginCleared(KyGfx& gfx, const KyColor& clear) {
+    gfx.beginScene(nullptr);
+    KyGfxSetRenderTargetParams params;
+    params.colorAction = kKyGfxActionClear;
+    params.clearColor = clear;
+    params.depthAction = kKyGfxActionClear;
+    gfx.setRenderTarget(params);
+    gfx.setCullMode(KyGfxCullMode::None);
+}
+
 class KyGlTestFixture : public ::testing::Test {
 protected:
     // Opens the window and the device; skips the test (the caller returns
@@ -77,13 +89,7 @@ protected:
     // Begins a scene on the back buffer cleared to `clear`, culling nothing
     // and ignoring depth; the state is kept in `held`.
     void beginClearedScene(const KyColor& clear) {
-        gfx->beginScene(nullptr);
-        KyGfxSetRenderTargetParams params;
-        params.colorAction = kKyGfxActionClear;
-        params.clearColor = clear;
-        params.depthAction = kKyGfxActionClear;
-        gfx->setRenderTarget(params);
-        gfx->setCullMode(KyGfxCullMode::None);
+        kyGlTestBeginCleared(*gfx, clear);
         KyDepthStencilState* always = gfx->createDepthStencilState({KyGfxCompareFunc::Always, 0});
         gfx->setDepthStencilState(always);
         held.push_back(always);

@@ -56,6 +56,18 @@ public:
     bool simulating = false;
 };
 
+// The first skinning matrix of each draw the device recorded.
+std::vector<KyMatrix> recordedSkinning(const KyNullGfx& gfx) {
+    std::vector<KyMatrix> out;
+    for (const KyNullGfx::Draw& d : gfx.getDraws()) {
+        if (d.constants[0].empty() || d.constants[0][0].size() < 240 + 64) continue;
+        KyMatrix m;
+        std::memcpy(&m, d.constants[0][0].data() + 240, sizeof(m));
+        out.push_back(m);
+    }
+    return out;
+}
+
 KyMatrix animatedModelTranslation(float x, float y, float z) {
     KyMatrix m;
     m.setTranslation(KyVector3(x, y, z));
@@ -289,14 +301,7 @@ protected:
         m_gfx->clearRecording();
         m_sort->submitFrame();
         m_sort->flush();
-        std::vector<KyMatrix> out;
-        for (const KyNullGfx::Draw& d : m_gfx->getDraws()) {
-            if (d.constants[0].empty() || d.constants[0][0].size() < 240 + 64) continue;
-            KyMatrix m;
-            std::memcpy(&m, d.constants[0][0].data() + 240, sizeof(m));
-            out.push_back(m);
-        }
-        return out;
+        return recordedSkinning(*m_gfx);
     }
 
     KyScopedComponent<KyGfxSort> m_sort;
@@ -338,6 +343,62 @@ TEST_F(KyAnimatedModelDrawTest, CommandsReadTheArrayWrittenBeforeTheLastSwap) {
     drawn = drawnSkinning();
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_TRUE(matricesEqual(drawn[0], KyMatrix::kIdentity));
+}
+
+// Frames handed to the render thread while passes are posed but not drawn
+// (1, 2, 3 and 30 passes a drawn frame): the array a frame in flight points
+// into keeps the pose of its drawn pass until flush, and each frame draws
+// the pose of the pass it was drawn in.
+TEST_F(KyAnimatedModelTest, PosesBetweenDrawnFramesLeaveTheArrayOfTheFrameInFlight) {
+    KyScopedComponent<KyGfxSort> sort;
+    sort.create();
+    ASSERT_TRUE(sort->init(true));
+    sort->postInit();
+    KyCamera camera;
+    camera.setProjection(0.8f, 1.0f, 0.1f, 100.0f);
+    camera.setViewMatrix(KyVector3(0, -8, 1), KyVector3(0, 0, 1), KyVector3(0, 0, 1));
+    KyAnimatedModelInstance buoy;
+    buoy.setModelAsset("Buoy");
+    ASSERT_TRUE(buoy.hasModel());
+    const KyMatrix inverseBind = buoy.skeleton->getInverseBindMatrices()[0];
+    KyFakeRagdoll ragdoll;
+    const auto poseOf = [](int pass) { return animatedModelTranslation(float(pass), 0, 0); };
+    for (int passesPerFrame : {1, 2, 3, 30}) {
+        SCOPED_TRACE(passesPerFrame);
+        const KyMatrix* inFlight = nullptr;
+        int inFlightPass = 0;
+        for (int pass = 1; pass <= 3 * passesPerFrame; ++pass) {
+            ragdoll.bones = {poseOf(pass), poseOf(pass)};
+            buoy.setPoseFromRagdoll(KyMatrix::kIdentity, ragdoll);
+            buoy.swapMatrixBuffers();
+            if (inFlight)
+                ASSERT_TRUE(matricesEqual(inFlight[0], inverseBind * poseOf(inFlightPass)))
+                    << "pass " << pass << " wrote the array of the frame of pass " << inFlightPass;
+            if (pass % passesPerFrame != 0) continue;
+            sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Game);
+            sort->setViewport(0);
+            sort->setReflectionLayer(1);
+            sort->setViewportLayer(KyGfxSortViewportLayer::World);
+            sort->submitCamera(camera, 0);
+            buoy.draw(KyMatrix::kIdentity, KyGfxDrawParams(camera), 5.0f);
+            sort->flush();
+            if (inFlight) {
+                const std::vector<KyMatrix> drawn = recordedSkinning(*m_gfx);
+                ASSERT_EQ(drawn.size(), 1u);
+                EXPECT_TRUE(matricesEqual(drawn[0], inverseBind * poseOf(inFlightPass))) << inFlightPass;
+            }
+            m_gfx->clearRecording();
+            sort->submitFrame();
+            inFlight = buoy.getSkinningMatrices(buoy.drawIndex);
+            inFlightPass = pass;
+        }
+        sort->flush();
+        const std::vector<KyMatrix> drawn = recordedSkinning(*m_gfx);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_TRUE(matricesEqual(drawn[0], inverseBind * poseOf(inFlightPass)));
+        m_gfx->clearRecording();
+    }
+    buoy.clear();
 }
 
 TEST_F(KyAnimatedModelDrawTest, FadedPartsTakeTheBlendedPassesAndShadowsOneCommandPerCascade) {

@@ -235,9 +235,24 @@ void KyAnimatedModelInstance::onModelComplexityChanged(int32_t complexity) {
     applyAssetDistances();
 }
 
+KyMatrix* KyAnimatedModelInstance::poseTarget() {
+    KyGfxSort* sort = KyGfxSort::instance();
+    if (sort && sort->isFrameInFlight(m_readBy[writeIndex])) {
+        if (!sort->isFrameInFlight(m_readBy[drawIndex]))
+            std::swap(writeIndex, drawIndex);
+        else
+            sort->flush();
+    }
+    return skinningMatrices[writeIndex].data();
+}
+
+void KyAnimatedModelInstance::noteDrawn() {
+    if (const KyGfxSort* sort = KyGfxSort::instance()) m_readBy[drawIndex] = sort->getFrameSerial();
+}
+
 void KyAnimatedModelInstance::writeSkinning() {
     const KyMatrix* inverseBind = skeleton->getInverseBindMatrices();
-    KyMatrix* out = skinningMatrices[writeIndex].data();
+    KyMatrix* out = poseTarget();
     for (int32_t i = 0; i < m_boneCount; ++i) out[i] = inverseBind[i] * boneMatrices[i];
     rootMatrix = m_boneCount > 0 ? boneMatrices[0] : KyMatrix::kIdentity;
 }
@@ -247,7 +262,7 @@ void KyAnimatedModelInstance::setPose(const KyAnimatedSkeleton* pose) {
     const int32_t n = m_boneCount;
     if (!pose || pose->localPose.size() != n) {
         const KyAnimationTransform* bind = skeleton->getBindTransforms();
-        KyMatrix* out = skinningMatrices[writeIndex].data();
+        KyMatrix* out = poseTarget();
         for (int32_t i = 0; i < n; ++i) {
             boneMatrices[i] = bind[i].toMatrix();
             out[i] = KyMatrix::kIdentity;
@@ -345,6 +360,7 @@ void KyAnimatedModelInstance::queuePart(const KyGfxScenePart& part, const KyMatr
 void KyAnimatedModelInstance::draw(const KyMatrix& world, const KyGfxDrawParams& params, float distance) {
     const KyGfxAnimatedScene* scene = sceneAt(distance);
     if (!scene) return;
+    noteDrawn();
     for (const KyGfxScenePart& part : scene->getParts()) queuePart(part, world, params);
 }
 
@@ -352,6 +368,7 @@ void KyAnimatedModelInstance::drawShadow(const KyMatrix& world, const KyGfxDrawS
     const KyGfxAnimatedScene* scene = sceneAt(distance);
     KyGfxSort* sort = KyGfxSort::instance();
     if (!scene || !sort) return;
+    noteDrawn();
     const int cascades = std::min(params.cascadeCount, int32_t(KyGfxDrawShadowParams::kMaxCascades));
     for (const KyGfxScenePart& part : scene->getParts()) {
         KyMaterialAsset* material = part.material;

@@ -8,7 +8,11 @@
 // writeIndex while the render thread may still draw last frame's commands,
 // which point into the other one; swapMatrixBuffers after each pose flips
 // them. Per frame: pose, setPose (or setPoseFromRagdoll), swapMatrixBuffers,
-// then draw. Without a pose the skinning matrices are identity (bind pose).
+// then draw. Each array remembers the last frame whose commands point into
+// it, so that passes posed but not drawn stay safe: a pose never writes the
+// array of the frame the render thread may be drawing; it writes the other
+// one instead (made the write side), and waits for that frame only when
+// both are its. Without a pose the skinning matrices are identity (bind pose).
 // clear flushes the render queue before it frees anything a queued command
 // may read. The arrays are sized when a model is set: posing allocates
 // nothing. Main thread, except the command callbacks.
@@ -96,8 +100,13 @@ private:
     void chooseBands();
     void applyAssetDistances();
     void writeSkinning();
+    // The array a pose writes now (see the class comment).
+    KyMatrix* poseTarget();
+    void noteDrawn();
     void queuePart(const struct KyGfxScenePart& part, const KyMatrix& world, const KyGfxDrawParams& params) const;
 
     std::string m_assetName;
     int32_t m_boneCount = 0;
+    // Serial of the last frame whose commands point into each array.
+    uint64_t m_readBy[2] = {0, 0};
 };

@@ -22,6 +22,14 @@
 namespace {
 constexpr int32_t kWaterTextureHalf = KyWaterTexture::kSize / 2;
 
+// The queued update's block: what it reads of the main thread's state,
+// copied when the frame was built.
+struct KyWaterTextureUpdate {
+    KyWaterTexture* texture;
+    double clock;
+    KyWaterTextureSettings settings;
+};
+
 KyWaterOceanSpectrumParams spectrumParamsOf(const KyWaterTextureSettings& s) {
     return {s.worldSize, s.gravity, s.windSpeed, s.directionalPower, s.suppressionWaveLength};
 }
@@ -113,8 +121,8 @@ void KyWaterTexture::draw() {
     KyGfxSort* sort = KyGfxSort::instance();
     if (!sort) return;
     const uint64_t saved = sort->getKeyState();
-    KyWaterTexture* self = this;
-    std::memcpy(sort->allocateCommandData(sizeof(self), KyGfxSort::kBuiltInAlignment), &self, sizeof(self));
+    const KyWaterTextureUpdate update{this, m_clock, m_requested};
+    std::memcpy(sort->allocateCommandData(sizeof(update), KyGfxSort::kBuiltInAlignment), &update, sizeof(update));
     sort->setFullScreenLayer(KyGfxSortFullScreenLayer::Game);
     sort->setViewport(0);
     sort->setViewportLayer(KyGfxSortViewportLayer::Begin);
@@ -146,15 +154,18 @@ void KyWaterTexture::draw() {
 }
 
 void KyWaterTexture::updateCallback(void* data) {
-    KyWaterTexture* self = nullptr;
-    std::memcpy(&self, data, sizeof(self));
-    self->update();
+    KyWaterTextureUpdate update;
+    std::memcpy(&update, data, sizeof(update));
+    update.texture->update(update.clock, update.settings);
 }
 
-void KyWaterTexture::update() {
+void KyWaterTexture::update() { update(m_clock, m_requested); }
+
+void KyWaterTexture::update(double clock, const KyWaterTextureSettings& requested) {
     m_current = (m_current + 1) % kTextureCount;
-    if (std::memcmp(&m_requested, &m_applied, sizeof(m_applied)) != 0) {
-        m_applied = m_requested;
+    m_updateClock = clock;
+    if (std::memcmp(&requested, &m_applied, sizeof(m_applied)) != 0) {
+        m_applied = requested;
         buildSpectrum();
     }
     evolveSpectrum();
@@ -176,7 +187,7 @@ void KyWaterTexture::buildSpectrum() {
 }
 
 void KyWaterTexture::evolveSpectrum() {
-    KyWaterOceanSpectrum::evolve(kSize, m_omega.data(), m_h0.data(), m_clock, m_work.data(), m_nyquist.data());
+    KyWaterOceanSpectrum::evolve(kSize, m_omega.data(), m_h0.data(), m_updateClock, m_work.data(), m_nyquist.data());
 }
 
 void KyWaterTexture::buildHeights() {

@@ -6,9 +6,9 @@
 // textures the shader binds.
 //
 // Threads: construction, destruction, setSettings, tick and draw run on the
-// main thread; update runs on the render side as a queued command and reads
-// the clock and the requested settings without a lock (a change reaches it
-// by the next update at the latest). The water renderer owns the instance.
+// main thread; the queued update runs on the render side with the clock and
+// the requested settings as draw copied them into its command (a change
+// reaches the next drawn frame). The water renderer owns the instance.
 #include "KyThreadCheck.h"
 #include "KyWaterFft.h"
 #include "KyWaterTextureSettings.h"
@@ -48,8 +48,11 @@ public:
     // Queues the update ahead of any water in the frame; nothing while the
     // water manager's normal-map setting is off.
     void draw();
-    // Render side: the next texture, refreshed from the spectrum at the clock.
+    // The next texture, refreshed from the spectrum at the clock with the
+    // requested settings (the queued command's render-side update, or a
+    // direct call on the main thread while no frame is in flight).
     void update();
+    void update(double clock, const KyWaterTextureSettings& requested);
 
     // The texture the shader binds (null without a device).
     KyTexture* getCurrentTexture() const { return m_textures[m_current]; }
@@ -105,5 +108,6 @@ private:
     std::vector<float> m_heights;     // kSize × kSize
     std::vector<uint8_t> m_levels[kLevelCount];
     double m_clock = 0.0;
+    double m_updateClock = 0.0;  // render side: the clock of the update under way
     int32_t m_spectrumBuilds = 0;
 };
