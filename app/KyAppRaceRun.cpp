@@ -53,6 +53,9 @@ struct KyRaceRunState {
     bool endSent = false;
     bool raceEnded = false;   // a race reached its results since the last start
     bool startNext = false;   // the front end was entered after a race
+    bool directNext = false;  // the race's end asked the front end to let the run start the next one
+    bool inRace = false;      // the action mode was entered and the race has not been counted
+    std::string nextFromMenus;  // the kind of race the run starts from the screen its last race ended on
     int racesEnded = 0;
     // racer -> checkpoint, lap (lap −1 once the racer has finished)
     std::map<std::string, std::pair<int32_t, int32_t>> passed;
@@ -212,8 +215,32 @@ void pushFocus(bool gained) {
     SDL_PushEvent(&event);
 }
 
+// A tap of a scripted pad's button as a real device reports one shorter
+// than a pass: a press and a release event, the pad's state never changed.
+void tapScriptPadButton(int pad, int button) {
+    if (!attachScriptPad(pad)) return;
+    for (const bool down : {true, false}) {
+        SDL_Event event{};
+        event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = SDL_JoystickInstanceID(g_scriptPads[pad]);
+        event.cbutton.button = uint8_t(button);
+        event.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+}
+
 void sendScripted(const KyAppRaceRun::ScriptedInput& in, std::vector<int>& down) {
-    if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
+    if (in.tap) {
+        if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
+            pushKey(in.scancode, true);
+            pushKey(in.scancode, false);
+        } else if (in.kind == KyAppRaceRun::ScriptedInput::PadButton) {
+            tapScriptPadButton(in.pad, in.scancode);
+        } else {
+            pushMouse(KyAppRaceRun::ScriptedInput::MousePress, in.x, in.y);
+            pushMouse(KyAppRaceRun::ScriptedInput::MouseRelease, in.x, in.y);
+        }
+    } else if (in.kind == KyAppRaceRun::ScriptedInput::Key) {
         pushKey(in.scancode, true, in.alt ? KMOD_LALT : KMOD_NONE);
         down.push_back(in.scancode);
     } else if (in.kind == KyAppRaceRun::ScriptedInput::PadButton) {
@@ -385,12 +412,20 @@ void onModeEnter(const KyParams& params) {
         g_run->reported = nullptr;
         g_run->endSent = false;
         g_run->passed.clear();
+        g_run->inRace = true;
+        g_run->directNext = false;
+        g_run->nextFromMenus.clear();
         KyStorageManager* storage = KyStorageManager::instance();
         if (!storage) return;
         KyAppRaceRun::applyToRace(g_run->options, KyGameConfig::current().lapCount,
                                   storage->getGameData()["GameData"]);
     } else if (name == "FrontEnd") {
-        g_run->startNext = g_run->raceEnded;
+        // Every race that comes back to the front end counts: its results'
+        // Continue, the run's own end, the pause menu's Quit, a tutorial.
+        if (g_run->inRace) ++g_run->racesEnded;
+        g_run->inRace = false;
+        g_run->startNext = g_run->raceEnded && g_run->directNext;
+        g_run->directNext = false;
     }
 }
 }  // namespace
@@ -418,7 +453,8 @@ bool KyAppRaceRun::parseOptions(const KyLaunchOptions& launch, Options& out, std
     }
     if (launch.lookup("KeyScript", value) && !parseKeyScript(value, options.keyScript)) {
         error = "KeyScript=" + value +
-                    " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Pad2:BUTTON, Press:X/Y, "
+                    " (PASS:WHAT,... in pass order; WHAT an SDL key name, Alt+KEY, Pad:BUTTON, Pad2:BUTTON, Tap:KEY, "
+                    "Tap:Pad:BUTTON, Click:X/Y, Press:X/Y, "
                     "Move:X/Y, Release:X/Y, FocusLost, FocusGained, Shot, SignOut or Set:KEY=On|Off)";
         return false;
     }
@@ -502,6 +538,19 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
         in.fromStart = fromStart;
         in.after = after;
         std::string what = entry.substr(colon + 1);
+        if (what.rfind("Tap:", 0) == 0) {
+            in.tap = true;
+            what = what.substr(4);
+            if (what.rfind("Pad:", 0) != 0 && what.rfind("Pad2:", 0) != 0 &&
+                (what.empty() || what.find(':') != std::string::npos || what.rfind("Alt+", 0) == 0))
+                return false;
+        } else if (what.rfind("Click:", 0) == 0) {
+            in.tap = true;
+            in.kind = ScriptedInput::MousePress;
+            if (!parseScriptPixel(what.substr(6), in.x, in.y)) return false;
+            script.push_back(in);
+            continue;
+        }
         if (what == "FocusLost" || what == "FocusGained") {
             in.kind = what == "FocusLost" ? ScriptedInput::FocusLost : ScriptedInput::FocusGained;
         } else if (what == "Shot") {
@@ -535,6 +584,7 @@ bool KyAppRaceRun::parseKeyScript(const std::string& text, std::vector<ScriptedI
             in.scancode = what.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(what.c_str());
             if (in.scancode == SDL_SCANCODE_UNKNOWN) return false;
         }
+        if (in.tap && in.kind != ScriptedInput::Key && in.kind != ScriptedInput::PadButton) return false;
         script.push_back(in);
     }
     out = std::move(script);
@@ -779,6 +829,18 @@ void KyAppRaceRun::tick() {
             events->broadcast("OnStartActionGame", params);
         }
     }
+    if (!g_run->nextFromMenus.empty() && modes && modes->getCurrentModeName() == "FrontEnd" &&
+        modes->getNextModeName().empty()) {
+        const auto* frontEnd = static_cast<const KyFrontEndGameMode*>(modes->getCurrentMode());
+        if (frontEnd && !frontEnd->getCurrentScreen().empty() && frontEnd->getStateMachine().isInState("Run") &&
+            events) {
+            kyLog("race run: the next %s from %s\n", g_run->nextFromMenus.c_str(), frontEnd->getCurrentScreen().c_str());
+            KyParams params;
+            params.addString(g_run->nextFromMenus.c_str());
+            g_run->nextFromMenus.clear();
+            events->broadcast("OnStartActionGame", params);
+        }
+    }
     runFromStartScript();
     runAnchoredScript();
     KyBaseGame* game = currentGame();
@@ -796,8 +858,11 @@ void KyAppRaceRun::tick() {
                 }
             }
     if (g_run->options.autopilot == Autopilot::Keys) {
+        // The pilot lets go while the game is paused: the arrows would move
+        // the pause menu's focus.
         const KyRacer* human = findHuman(*game);
-        const bool driving = human && !human->race.finished;
+        const KyGameUtil* util = KyGameUtil::instance();
+        const bool driving = human && !human->race.finished && !(util && util->isGamePaused());
         const float steer = driving ? steerTowardsLine(*human) : 0.0f;
         holdKey(0, steer > 0.2f ? SDL_SCANCODE_RIGHT : steer < -0.2f ? SDL_SCANCODE_LEFT : 0);
         holdKey(1, driving ? SDL_SCANCODE_UP : 0);
@@ -823,14 +888,28 @@ void KyAppRaceRun::tick() {
         fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
         g_run->endSent = true;
         ++g_run->racesEnded;
+        g_run->inRace = false;
         // As the results' Continue does: a career event goes back to the
-        // career's screens, on the event list it was started from.
+        // career's screens, on the event list it was started from, a
+        // challenge to its board with the new time. After any other race
+        // the run starts the next one itself.
         const KyJsonContainer& type = static_cast<const KyJsonContainer&>(KyBaseGame::gameData())["EventType"];
+        const std::string kind = type.getType() == KyJsonContainer::kString ? type.asString() : std::string();
+        const char* stack = kind == "CareerEvent" ? "Career" : kind == "ChallengeEvent" ? "Challenge" : nullptr;
         KyStorageManager* storage = KyStorageManager::instance();
         const KyGameUtil* util = KyGameUtil::instance();
-        if (storage && util && type.getType() == KyJsonContainer::kString && type.asString() == "CareerEvent" &&
-            util->getDatabase("ConstantDB")["ScreenStacks"]["Career"].getType() == KyJsonContainer::kArray)
-            storage->getGameData()["InitialScreenStack"].putValue("Career");
+        if (!stack && KyFrontEndGameMode::menusOnFirstVisit()) stack = "MainMenu";
+        if (stack && storage && util &&
+            util->getDatabase("ConstantDB")["ScreenStacks"][stack].getType() == KyJsonContainer::kArray) {
+            storage->getGameData()["InitialScreenStack"].putValue(stack);
+            // With races still to run, the next one starts from there, as
+            // the board's Race or the event list's pick would.
+            if (g_run->options.races > g_run->racesEnded && !KyFrontEndGameMode::menusOnFirstVisit())
+                g_run->nextFromMenus = kind;
+        } else {
+            g_run->directNext = true;
+            KyFrontEndGameMode::setDirectOnNextVisit(true);
+        }
         if (events) events->broadcast("OnEndActionGame", KyParams());
     }
 }

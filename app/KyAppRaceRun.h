@@ -4,7 +4,12 @@
 // post-game HUD's Continue takes the player back to the front end; with
 // any of the race tests' options below the run does not wait for it: a few
 // seconds after the results "OnEndActionGame" takes the run back to the
-// front end, where the next quick race starts. Launch options shape the
+// front end as Continue would: after a career event to its event list,
+// after a challenge to its board (with races left, the run starts the same
+// kind again from there); after any other race the next quick race starts
+// there (with the menus: the main menu). A race left otherwise (the
+// pause menu's Quit, the player's Continue) opens the menus. The key pilot
+// lets go of its keys while the game is paused. Launch options shape the
 // quick race:
 //   Laps=N           laps of the quick race (1..99) instead of the event's
 //   Autopilot=AI     an AI driver takes the human's seat
@@ -12,7 +17,8 @@
 //                    through pad 0's input channels (throttle and steering)
 //   Autopilot=Keys   the same through key events (arrows) in the window's
 //                    event queue, read by the keyboard layer
-//   Races=N          the run ends once N races have gone back to the front end
+//   Races=N          the run ends once N races have gone back to the front end,
+//                    however they ended
 //   AutoContinue=S   the results end S seconds after they show (3 with any
 //                    of Laps, Races, Autopilot, KeyScript); "Off": only the
 //                    results' Continue ends them
@@ -24,8 +30,13 @@
 //                    modifier), "FocusLost" / "FocusGained" (window focus)
 //                    "Pad:BUTTON" (an SDL controller button name such as
 //                    "a" or "rightstick" on a virtual pad attached at the
-//                    first such entry), or "Shot" (a screenshot once that
-//                    pass has drawn);
+//                    first such entry), "Tap:KEY" or "Tap:Pad:BUTTON"
+//                    (pressed and released within that pass, as a quick
+//                    finger does; a pad tap comes as the controller's
+//                    button events only), "Click:X/Y" (the left button
+//                    pressed and released at a window pixel within the
+//                    pass), or "Shot" (a screenshot once that pass has
+//                    drawn);
 //                    a PASS written "@N" counts from the program's first
 //                    pass instead (pass 0 runs "ExpansionFile", 1 the title
 //                    sequence, 2 the front end, 3 enters the first race's
@@ -62,6 +73,7 @@ public:
         int scancode = 0;  // SDL scancode of a key; SDL controller button of a pad button
         int x = 0, y = 0;  // window pixel of a mouse entry
         bool alt = false;  // the key goes down with the Alt modifier
+        bool tap = false;  // a key, pad button or click let go within its pass
         bool fromStart = false;  // "@": the pass counts from the program's first
         std::string after;       // "TEXT+": the pass counts from the log line holding TEXT
         int pad = 0;  // which virtual pad a pad button presses: "Pad:" 0, "Pad2:" 1

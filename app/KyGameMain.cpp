@@ -3,6 +3,7 @@
 #include "KyAppFrameTiming.h"
 #include "KyAppNetGame.h"
 #include "KyAppRaceRun.h"
+#include "KyAppScreenWatch.h"
 #include "KyAppWorldCensus.h"
 #include "KyAssetFactory.h"
 #include "KyCommandLine.h"
@@ -65,7 +66,8 @@ void printUsage() {
         "  --Autopilot=KIND    AI: an AI driver takes the player's seat; Input: the\n"
         "                      player's boat is steered through pad 0's input channels;\n"
         "                      Keys: the same through arrow-key events\n"
-        "  --Races=N           end normally once N races are over\n"
+        "  --Races=N           end normally once N races have come back to the front end\n"
+        "                      (by their results, the pause menu's Quit or a tutorial's end)\n"
         "  --AutoContinue=S|Off  the results end by themselves S seconds after they show\n"
         "                      (3 in a run given --Laps, --Races, --Autopilot or --KeyScript);\n"
         "                      Off: they wait for the player's Continue\n"
@@ -85,7 +87,8 @@ void printUsage() {
         "                      FocusGained, Shot (a screenshot), SignOut (the platform signs\n"
         "                      the player out), Set:KEY=On|Off (a ConfigDB switch such as\n"
         "                      Effects/HeatHaze) or Press:X/Y, Move:X/Y, Release:X/Y (the left\n"
-        "                      mouse button at a window pixel);\n"
+        "                      mouse button at a window pixel), Tap:KEY, Tap:Pad:BUTTON or\n"
+        "                      Click:X/Y (pressed and let go within the pass, as a quick tap);\n"
         "                      @PASS counts from the program's first pass instead, TEXT+PASS\n"
         "                      from the first pass after a log line holding TEXT\n"
         "  --ScreenShotFrame=N take a screenshot after frame pass N (ScreenShots/ in the save folder)\n"
@@ -252,6 +255,7 @@ int runGame(int argc, char** argv) {
                     renderer->setBuildsDrawn(pass % cl.drawEvery == 0 || pass == screenShotFrame ||
                                              KyAppRaceRun::isScreenShotRequested());
         if (!tickGame()) break;
+        KyAppScreenWatch::tick();
         noticeDamagedContent(damagedNoticeShown);
         const bool shot = pass == screenShotFrame || KyAppRaceRun::takeScreenShotRequest();
         // A screen tour holding a settled screen leaves it on the display.

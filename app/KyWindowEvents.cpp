@@ -138,6 +138,11 @@ void KyWindowEvents::handle(const SDL_Event& event, bool& quit) {
         if (!m_ready) return;
         if (sink.keyUp) sink.keyUp(event.key.keysym.scancode);
         return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (m_ready && sink.padButton)
+            sink.padButton(int(event.cbutton.which), int(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -1,6 +1,7 @@
 #pragma once
 // The window's message handling on SDL: size, focus, keys with the Alt+Enter
-// full-screen toggle, mouse as pointer input, and idle-cursor hiding.
+// full-screen toggle, mouse as pointer input, game controller buttons, and
+// idle-cursor hiding.
 #include <cstdint>
 
 struct SDL_Window;
@@ -14,6 +15,8 @@ struct KyInputSink {
     // kind: 0 move, 1 left down, 2 left up, 3 right down, 4 right up;
     // x and y as fractions of the client size.
     void (*mouse)(int kind, float x, float y) = nullptr;
+    // A game controller's button (SDL joystick instance id, SDL button).
+    void (*padButton)(int deviceId, int sdlButton, bool down) = nullptr;
     void (*appActive)(bool active) = nullptr;
     static KyInputSink& current();
 };

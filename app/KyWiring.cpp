@@ -112,6 +112,9 @@ void keyUp(int scancode) {
 void mouse(int kind, float x, float y) {
     if (KySdlTouch* t = KySdlTouch::instance()) t->onMouseMessage(kind, x, y);
 }
+void padButton(int deviceId, int button, bool down) {
+    if (KySdlGamePad* pad = KySdlGamePad::instance()) pad->onButtonEvent(deviceId, button, down);
+}
 void appActive(bool active) {
     if (KyGamePad* pad = KyGamePad::instance()) pad->enabled = active;
 }
@@ -418,6 +421,7 @@ void wireSubsystems(KyStartupParams& params) {
     sink.keyDown = &keyDown;
     sink.keyUp = &keyUp;
     sink.mouse = &mouse;
+    sink.padButton = &padButton;
     sink.appActive = &appActive;
     // Explosions play the audio layer's one-shot by default and start their
     // effects through the particle manager.

@@ -4,6 +4,7 @@
 #include "KyColor.h"
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
+#include "KyFontMacros.h"
 #include "KyGameConfig.h"
 #include "KyGamePad.h"
 #include "KyGameUtil.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <cstdio>
 
 const KyTypeRecord KySplitScreenSelectEntity::kTypeRecord{"KySplitScreenSelectEntity", &KyEntity::kTypeRecord};
@@ -156,6 +158,16 @@ bool KySplitScreenSelectEntity::isValid() const {
 }
 
 void KySplitScreenSelectEntity::onUITick() {
+    // Each player needs a pad of their own (the keyboard drives pad 0's
+    // channels only, so it cannot be a player beside the pads): the help
+    // line says how many are connected of those needed.
+    int32_t connected = 0;
+    for (int32_t j = 0; j < kPadCount; ++j) connected += isPadConnected(j) ? 1 : 0;
+    if (KyFontMacros* macros = KyFontMacros::instance()) {
+        const std::string text =
+            std::to_string(std::min(connected, m_playerCount)) + " of " + std::to_string(m_playerCount);
+        if (macros->getMacro("SPLIT_PADS") != text) macros->setMacro("SPLIT_PADS", text.c_str());
+    }
     for (int32_t j = 0; j < kPadCount; ++j) {
         if (isPadConnected(j)) continue;
         const uint32_t bit = 1u << j;

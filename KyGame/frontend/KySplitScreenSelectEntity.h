@@ -9,7 +9,8 @@
 // split-screen pad list and, in a team game, each player's team to the
 // game data's "SplitScreenTeams"; the set-up panels of the next screen read
 // both. A pad that disconnects returns to the unassigned area at the next
-// tick. Main thread only.
+// tick. Each tick sets the text macro "SPLIT_PADS" to the pads connected of
+// those the players need ("1 of 2"). Main thread only.
 #include "KyEntity.h"
 #include "KyHook.h"
 #include "KyRect.h"

@@ -379,7 +379,10 @@ void KyFrontEndGameMode::decideFirstEvent() {
 bool KyFrontEndGameMode::enter() {
     // The menus' cameras start with a dry lens.
     if (KyLensWaterManager* lens = KyLensWaterManager::instance()) lens->reset();
-    m_direct = s_quickRaceOnFirstVisit && !menusOnFirstVisit();
+    const KyGameModeManager* modes = KyGameModeManager::instance();
+    const bool firstVisit = !modes || modes->getEnterCount("FrontEnd") <= 1;
+    m_direct = s_quickRaceOnFirstVisit && !menusOnFirstVisit() && (firstVisit || s_directOnNextVisit);
+    s_directOnNextVisit = false;
     if (m_direct) {
         decideFirstEvent();
         if (KyGameUtil* util = KyGameUtil::instance()) {

@@ -115,6 +115,11 @@ public:
     // Off while the program plays an online match from the command line:
     // the first visit then starts no event.
     static void setQuickRaceOnFirstVisit(bool on) { s_quickRaceOnFirstVisit = on; }
+    // A run driven by its launch options hands over without menus on its
+    // first visit only; a later visit shows the menus (where the race's end
+    // or the pause menu's Quit left them) unless the run asks, before the
+    // visit, to start its next race itself. Taken by the next visit.
+    static void setDirectOnNextVisit(bool on) { s_directOnNextVisit = on; }
 
     const KyFSM& getStateMachine() const { return m_fsm; }
     const std::string& getCurrentScreen() const { return m_currentScreen; }
@@ -231,4 +236,5 @@ private:
     bool m_startedFromScreens = false;
     bool m_startingFirstEvent = false;
     inline static bool s_quickRaceOnFirstVisit = true;
+    inline static bool s_directOnNextVisit = false;
 };

@@ -2,8 +2,10 @@
 
 #include "KyEventManager.h"
 #include "KyGameUtil.h"
+#include "KyJsonContainer.h"
 #include "KyLog.h"
 #include "KyParams.h"
+#include "KyStorageManager.h"
 
 namespace {
 std::string stringParam(const KyParams& params) {
@@ -31,7 +33,17 @@ KyTutorialGame::KyTutorialGame(KyProject* level, KyGameConfig* config) : KyBaseG
     m_events.registerHandler("PauseTutorialBoats", [this](const KyParams&) { pauseBoats(true); });
     m_events.registerHandler("UnpauseTutorialBoats", [this](const KyParams&) { pauseBoats(false); });
     m_fsm.addState("Game");
-    m_fsm.addState("Exit");
+    // The tutorial hands back to the career's series screen, where its
+    // button is, unless its leaving chose a screen (the pause menu's Quit).
+    m_fsm.addState("Exit")->onEnter = [] {
+        KyStorageManager* storage = KyStorageManager::instance();
+        const KyGameUtil* util = KyGameUtil::instance();
+        if (!storage || !util ||
+            util->getDatabase("ConstantDB")["ScreenStacks"]["Series"].getType() != KyJsonContainer::kArray)
+            return;
+        KyJsonContainer& data = storage->getGameData();
+        if (!data.hasMember("InitialScreenStack")) data["InitialScreenStack"].putValue("Series");
+    };
     m_fsm.addTransition("", "Exit", "Exit");
     // The script's "FinishGame" (the base's "GameFinished") ends the tutorial.
     m_fsm.addTransition("Game", "Exit", "GameFinished");

@@ -25,7 +25,9 @@ KyChallengeRankImageEntity::Slot KyChallengeRankImageEntity::chooseSlot() {
     if (track.empty()) return kUnranked;
     m_leaderboard = "VR_" + track;
     const KyLeaderboardManager::KyQuery* query = m_helper.getQuery(m_leaderboard);
-    if (!query || query->getStatus() != KyLeaderboardManager::KyQuery::kDone) return kRetrieving;
+    if (!query || query->getStatus() == KyLeaderboardManager::KyQuery::kPending) return kRetrieving;
+    // A failed request ends the wait; the helper asks again a minute later.
+    if (query->getStatus() == KyLeaderboardManager::KyQuery::kFailed) return kUnranked;
     return slotForPlace(KyLeaderboardHelper::findPlace(query->getResults(), KyLeaderboardHelper::playerId()));
 }
 

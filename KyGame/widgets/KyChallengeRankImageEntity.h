@@ -1,7 +1,8 @@
 #pragma once
 // The player's place on the leaderboard of the configured track as a
-// picture: first, second, third, lower, unranked (no track, an empty board
-// or no row of his) or retrieving (the board is pending or failed). Without
+// picture: first, second, third, lower, unranked (no track, an empty board,
+// no row of his, or a failed request until it is asked again a minute
+// later) or retrieving (the board is pending). Without
 // a leaderboard manager the first place's picture. Main thread only.
 #include "KyGameImageBaseEntity.h"
 #include "KyLeaderboardHelper.h"

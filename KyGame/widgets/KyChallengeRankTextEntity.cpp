@@ -42,8 +42,12 @@ std::string KyChallengeRankTextEntity::getText() {
     } else {
         m_leaderboard = "VR_" + track;
         const KyLeaderboardManager::KyQuery* query = m_helper.getQuery(m_leaderboard);
-        if (!query || query->getStatus() != KyLeaderboardManager::KyQuery::kDone) {
+        if (!query || query->getStatus() == KyLeaderboardManager::KyQuery::kPending) {
             m_text = localize(m_retrievingId);
+        } else if (query->getStatus() == KyLeaderboardManager::KyQuery::kFailed) {
+            // The wait is over: the board says it cannot be reached, and the
+            // helper asks again once the failed query is a minute old.
+            m_text = localize(m_unrankedId);
         } else {
             const auto& rows = query->getResults();
             const int32_t place = KyLeaderboardHelper::findPlace(rows, KyLeaderboardHelper::playerId());

@@ -2,7 +2,8 @@
 // The player's place on the leaderboard of the configured track as a text:
 // the "Ranked String ID" text with "[RANK]" and "[TOTAL]" replaced by his
 // place and the board's row count, the unranked text (no track, an empty
-// board or no row of his) or the retrieving text (pending or failed).
+// board, no row of his, or a failed request until it is asked again a
+// minute later) or the retrieving text (pending).
 // Without a leaderboard manager the ranked text with its placeholders left
 // in. Each new text is logged once. Main thread only.
 #include "KyGameTextBaseEntity.h"

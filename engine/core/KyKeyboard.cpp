@@ -76,8 +76,25 @@ void KyKeyboard::tick(float) {
         std::lock_guard<std::mutex> lock(m_eventMutex);
         m_applying.swap(m_events);
     }
-    for (const Event& e : m_applying) deliver(e.key, e.down);
+    // A key changes once a tick: a press and its release queued between two
+    // ticks hold the key down for one tick, so whoever reads the key state
+    // once a tick sees every tap. Later changes of a key wait, in order.
+    bool changed[kKeyCount] = {};
+    m_waiting.clear();
+    for (const Event& e : m_applying) {
+        if (changed[e.key]) {
+            m_waiting.push_back(e);
+            continue;
+        }
+        changed[e.key] = true;
+        deliver(e.key, e.down);
+    }
     m_applying.clear();
+    if (m_waiting.empty()) return;
+    std::lock_guard<std::mutex> lock(m_eventMutex);
+    m_waiting.insert(m_waiting.end(), m_events.begin(), m_events.end());
+    m_events.swap(m_waiting);
+    m_waiting.clear();
 }
 
 void KyKeyboard::deliverKeyPressed(int32_t key) { deliver(key, true); }

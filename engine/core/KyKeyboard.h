@@ -59,9 +59,12 @@ public:
     void keyDown(int32_t key) { queue(key, true); }
     void keyUp(int32_t key) { queue(key, false); }
 
-    // Applies the queued changes in arrival order. The queue is taken out
-    // under the lock and the listeners run after it is released, so a
-    // listener may queue keys itself; those wait for the next tick.
+    // Applies the queued changes in arrival order, at most one per key: a
+    // second change of a key (the release of a tap, a second tap) stays
+    // queued for the next tick, so a press and release between two ticks
+    // hold the key down for exactly one. The queue is taken out under the
+    // lock and the listeners run after it is released, so a listener may
+    // queue keys itself; those wait for the next tick.
     void tick(float step);
 
     // Applies one key change at once: the key state first, then the
@@ -97,4 +100,5 @@ private:
     std::mutex m_eventMutex;
     std::vector<Event> m_events;    // guarded by m_eventMutex
     std::vector<Event> m_applying;  // main thread: the batch being applied
+    std::vector<Event> m_waiting;   // main thread: changes held for the next tick
 };

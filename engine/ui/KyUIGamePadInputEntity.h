@@ -19,6 +19,8 @@ public:
     const KyTypeRecord* getTypeRecord() const override { return &kTypeRecord; }
 
     void onUIGamePad(const KyParams& params);
+    // The KyUIButtonTable button it answers.
+    int32_t getChannel() const { return m_channel; }
 
 private:
     int32_t m_channel = 4;  // "Select"

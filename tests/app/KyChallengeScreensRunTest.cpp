@@ -1,9 +1,11 @@
 // The challenge road of the real program walked by keys, headless, against
 // the loopback web service: main menu, Right twice to Challenge, the track,
 // the boat screen and the challenge screen, whose empty board says so, then
-// the race, which submits the time and uploads the run. A second run of the
-// same player opens on Challenge; the board now lists his time highlighted,
-// he is 1 of 1, and the race has his ghost. Offline the board says it cannot
+// the race, which submits the time and uploads the run; the run's end of the
+// race (as its Continue) goes back to the board, which lists the new time.
+// A second run of the same player walks the same road (the main menu opens
+// on Career at every start); the board lists his time highlighted, he is 1
+// of 1, and the race has his ghost. Offline the board says it cannot
 // be reached.
 #include "KyProgramRun.h"
 #include "PhotonLoopbackProcess.h"
@@ -22,7 +24,7 @@ const std::string kChallengeWalkArgs = "--Menus=On --fixed-step=0.0666667 --draw
 // Title, main menu, (Right, Right), Challenge, its track, the boat, Race.
 const std::string kFirstWalk = "--KeyScript=@12:Return,@50:Return,@70:Right,@75:Right,@85:Return,@105:Return,"
                                "@125:Return,@150:Return ";
-const std::string kSecondWalk = "--KeyScript=@12:Return,@50:Return,@85:Return,@105:Return,@125:Return,@150:Return ";
+const std::string kSecondWalk = kFirstWalk;
 
 class ChallengeScreensRun : public ::testing::Test {
 protected:
@@ -58,7 +60,8 @@ TEST_F(ChallengeScreensRun, TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndR
         "frontend: screen Screens/ChallengeBoat", "frontend: screen Screens/ChallengeInfo",
         "KyChallengeLeaderboardEntity: VR_Sample: Leaderboard_NoScores",
         "KyChallengeRankTextEntity: \"Not ranked yet\"", "game mode: Action",
-        "action: Sample_Race SaveGhost", "action: Sample_Race PostGame"}))
+        "action: Sample_Race SaveGhost", "action: Sample_Race PostGame", "game mode: FrontEnd",
+        "frontend: screen Screens/ChallengeInfo", "KyChallengeLeaderboardEntity: VR_Sample: 1 rows, the player's 1 "}))
         << first.output;
     EXPECT_EQ(first.output.find("racing the ghost of"), std::string::npos) << first.output;
 
@@ -74,6 +77,10 @@ TEST_F(ChallengeScreensRun, TheFirstVisitHasNoScoresAndTheSecondListsTheTimeAndR
 TEST_F(ChallengeScreensRun, OfflineTheBoardCannotBeReached) {
     const RunResult r = run(kFirstWalk);
     EXPECT_EQ(r.exitCode, 0) << r.output;
+    // The failed request ends the wait for the player's place.
+    EXPECT_TRUE(linesInOrder(r.output, {"frontend: screen Screens/ChallengeInfo",
+                                        "KyChallengeRankTextEntity: \"Not ranked yet\"", "game mode: Action"}))
+        << r.output;
     EXPECT_TRUE(linesInOrder(r.output, {"frontend: screen Screens/ChallengeInfo",
                                             "KyChallengeLeaderboardEntity: VR_Sample: Leaderboard_NotConnected",
                                             "game mode: Action"}))

@@ -3,8 +3,8 @@
 // keys, and again by a virtual pad's buttons, a
 // one-lap race driven by the AI to its end, and the way back to the front
 // end, which loads again behind the loading screen, plays the attract
-// cinematics of the sample track in their loop behind the title and opens
-// the main menu on Return.
+// cinematics of the sample track in their loop and opens on the main menu,
+// where the results' Continue leads.
 #include "KyProgramRun.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,9 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
     // press on a pad only switches the game to the pad's controls. Then A
     // and the D-pad walk as Return and Right do.
     const Walk walks[] = {
-        {"keys", "@12:Return,@50:Return,@75:Right,@85:Return,@105:Return,@115:Return,@1100:Return"},
+        {"keys", "@12:Return,@50:Return,@75:Right,@85:Return,@105:Return,@115:Return"},
         {"pad", "@3:Pad:leftstick,@20:Pad:leftstick,@30:Pad:a,@68:Pad:a,@93:Pad:dpright,@103:Pad:a,@123:Pad:a,"
-                "@133:Pad:a,@1118:Pad:a"},
+                "@133:Pad:a"},
     };
     for (const Walk& walk : walks) {
         SCOPED_TRACE(walk.name);
@@ -58,13 +58,13 @@ TEST(FrontEndRun, KeysLeadFromTheTitleToARaceAndBackToTheMenuOverTheAttractCinem
         const size_t back = frontEndRunAt(o, "game mode: FrontEnd", over);
         const size_t loading = back == std::string::npos ? back : o.find("frontend: loading, ", back);
         const size_t again = frontEndRunAt(o, "frontend: cinematics Cinematics/Attract, 2 in the loop", loading);
-        const size_t titleAgain = frontEndRunAt(o, "frontend: screen Screens/Title", again);
-        const size_t menu = frontEndRunAt(o, "frontend: screen Screens/MainMenu", titleAgain);
+        const size_t menu = frontEndRunAt(o, "frontend: screen Screens/MainMenu", again);
         ASSERT_NE(menu, std::string::npos) << o;
-        // The loop goes on behind the title: both shots, one after the other.
+        EXPECT_EQ(frontEndRunAt(o, "frontend: screen Screens/Title", again), std::string::npos) << o;
+        // The loop goes on behind the menu: both shots, one after the other.
         const size_t one = frontEndRunAt(o, "frontend: cinematic Attract1", again);
         const size_t two = frontEndRunAt(o, "frontend: cinematic Attract2", again);
-        EXPECT_TRUE(one != std::string::npos && two != std::string::npos && std::max(one, two) < menu) << o;
+        EXPECT_TRUE(one != std::string::npos && two != std::string::npos) << o;
         EXPECT_EQ(o.find("race run: the next quick race"), std::string::npos) << "the player picks the next race";
     }
 }

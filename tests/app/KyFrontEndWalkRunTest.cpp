@@ -5,7 +5,8 @@
 // Continue; the career's first series and its first event, raced, its
 // results' Continue back on the event list, which shows the race's best
 // time, and Back twice to the main menu; the challenge's track, boat and
-// board (no times yet), raced to its results, Continue; the settings with
+// board (no times yet), raced to its results, Continue back on the board
+// with the new time, and Back three times to the main menu; the settings with
 // the music volume stepped down and saved by Back; Quit, exit code 0. The
 // results wait for Continue (AutoContinue=Off). The second run finds the
 // career's stars and best time, the challenge time on the board (the
@@ -45,23 +46,25 @@ const WalkStep kFirstRoads[] = {
     {1800, "Return"},                                                      // Continue: the event list
     {1850, "Left"}, {1860, "Escape"}, {1880, "Escape"},                    // the race raced, series, main menu
     {1900, "Right"}, {1905, "Right"}, {1915, "Return"}, {1935, "Return"}, {1955, "Return"},  // Challenge, track, boat
-    {2000, "Return"}, {2700, "Return"},                                    // the board's Race; Continue
-    {2730, "Right"}, {2735, "Right"}, {2740, "Right"}, {2745, "Return"},  // Settings (past Online)
-    {2770, "Left"}, {2790, "Escape"},                                      // music down, Back
-    {2810, "Right"}, {2820, "Return"},                                     // Quit
+    {2000, "Return"}, {2700, "Return"},                                    // the board's Race; Continue: the board
+    {2730, "Escape"}, {2750, "Escape"}, {2770, "Escape"},                  // boat, track, main menu
+    {2800, "Right"}, {2805, "Right"}, {2810, "Right"}, {2815, "Return"},  // Settings (past Online)
+    {2840, "Left"}, {2860, "Escape"},                                      // music down, Back
+    {2880, "Right"}, {2890, "Return"},                                     // Quit
 };
 const int kFirstFrames = 3000;
 
-// The second run: the main menu opens on Quit, kept with the settings.
+// The second run: the main menu opens on Career at every start.
 const WalkStep kSecondRoads[] = {
     {12, "Return"}, {50, "Return"},
-    {60, "Left"}, {62, "Left"}, {64, "Left"}, {66, "Left"}, {68, "Left"}, {70, "Left"}, {85, "Return"},  // Career
+    {60, "Left"}, {85, "Return"},                                          // Left stays on Career
     {105, "Return"},                                                       // events
     {125, "Left"}, {140, "Escape"}, {160, "Escape"},
     {180, "Right"}, {185, "Right"}, {195, "Return"}, {215, "Return"}, {235, "Return"}, {280, "Return"},  // challenge
-    {1000, "Return"},                                                      // Continue
-    {1030, "Right"}, {1035, "Right"}, {1040, "Right"}, {1045, "Return"}, {1070, "Escape"},  // Settings and Back
-    {1090, "Right"}, {1100, "Return"},                                     // Quit
+    {1000, "Return"},                                                      // Continue: the board
+    {1030, "Escape"}, {1045, "Escape"}, {1060, "Escape"},                  // boat, track, main menu
+    {1080, "Right"}, {1085, "Right"}, {1090, "Right"}, {1095, "Return"}, {1120, "Escape"},  // Settings and Back
+    {1140, "Right"}, {1150, "Return"},                                     // Quit
 };
 const int kSecondFrames = 1300;
 
@@ -70,7 +73,8 @@ enum class Device { Keys, Pad };
 // The pad presses its left stick twice first: the game finds a new pad
 // within a second, and a player's first press on it only switches the
 // game to the pad's controls. The walk then runs 20 passes later, A for
-// Return, B for Escape, the D-pad for the arrows.
+// Return, B for Escape, the D-pad for the arrows. Every step is a tap let go
+// within its pass, as a quick finger's 10 ms.
 std::string walkScript(const WalkStep* steps, size_t count, Device device) {
     std::string script = device == Device::Pad ? "@3:Pad:leftstick,@20:Pad:leftstick" : "";
     const int shift = device == Device::Pad ? 20 : 0;
@@ -78,7 +82,7 @@ std::string walkScript(const WalkStep* steps, size_t count, Device device) {
         std::string what = steps[i].key;
         if (device == Device::Pad)
             what = what == "Return" ? "Pad:a" : what == "Escape" ? "Pad:b" : what == "Left" ? "Pad:dpleft" : "Pad:dpright";
-        script += (script.empty() ? "@" : ",@") + std::to_string(steps[i].pass + shift) + ":" + what;
+        script += (script.empty() ? "@" : ",@") + std::to_string(steps[i].pass + shift) + ":Tap:" + what;
     }
     return script;
 }
@@ -130,24 +134,29 @@ void walkTheFrontEndTwice(Device device) {
         "frontend: screen Screens/Challenge\n", "frontend: screen Screens/ChallengeBoat\n",
         "frontend: screen Screens/ChallengeInfo\n", "KyChallengeLeaderboardEntity: VR_Sample: Leaderboard_NoScores\n",
         "game mode: Action\n", "action: Sample_Race SaveGhost\n", "race run: the race is over, 1 racers\n",
-        "ui: the game ends, on to the screen stack MainMenu\n", "frontend: screen Screens/MainMenu\n",
+        "ui: the game ends, on to the screen stack Challenge\n", "frontend: screen Screens/ChallengeInfo\n",
+        "frontend: screen Screens/ChallengeBoat\n",
+        "frontend: screen Screens/Challenge\n", "frontend: screen Screens/MainMenu\n",
         "frontend: screen Screens/Settings\n", "KyGameUtil: music volume 0.70", "frontend: screen Screens/MainMenu\n",
         "game mode: Shutdown (none: the run ends)\n"}))
         << first.output;
     EXPECT_EQ(first.output.find("racing the ghost of"), std::string::npos) << "no ghost before the first time";
     EXPECT_EQ(first.output.find("race run: the next quick race"), std::string::npos) << first.output;
+    EXPECT_EQ(first.output.find("screen watch:"), std::string::npos) << first.output;
     const fs::path blob = fs::path(home) / "data/Tallowin/Ostrel/Steam/1001/UserData/settings.dat";
     EXPECT_NEAR(savedMusicVolume(blob), 0.7f, 1e-4f) << "0.8 less one step";
 
     const RunResult second = run(kSecondRoads, std::size(kSecondRoads), kSecondFrames);
     EXPECT_EQ(second.exitCode, 0) << second.output;
     EXPECT_NE(second.output.find("KyGameUtil: music volume 0.70"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("screen watch:"), std::string::npos) << second.output;
     EXPECT_TRUE(linesInOrder(second.output, {
         "series: S1 (tier 0), stars 3 of 12\n", "frontend: screen Screens/EventOverview\n",
         "events: S1_Race1 (Race, 2 laps, open), best 0:", "frontend: screen Screens/MainMenu\n",
         "frontend: screen Screens/ChallengeInfo\n", "KyChallengeLeaderboardEntity: VR_Sample: 1 rows, the player's 1 ",
         " highlighted\n", "KyChallengeRankTextEntity: \"Your place: 1 of 1\"\n", "game mode: Action\n",
-        "KyChallengeGame: racing the ghost of Alice", "ui: the game ends, on to the screen stack MainMenu\n",
+        "KyChallengeGame: racing the ghost of Alice", "ui: the game ends, on to the screen stack Challenge\n",
+        "frontend: screen Screens/ChallengeInfo\n", "frontend: screen Screens/MainMenu\n",
         "frontend: screen Screens/Settings\n", "frontend: screen Screens/MainMenu\n",
         "game mode: Shutdown (none: the run ends)\n"}))
         << second.output;
@@ -159,7 +168,7 @@ void walkTheFrontEndTwice(Device device) {
 
 // The mouse on a 640x360 window: the screens' 1620x1080 layout drawn at a
 // third of its size, 50 pixels in from the left. A click is the left
-// button pressed and, two passes later, released at one pixel. On the main
+// button pressed and released at one pixel within one pass. On the main
 // menu a click on the entry right (or left) of the centre centres it and a
 // click on the centred entry picks it; every screen is left by its Back
 // button (the difficulty by its choice).
@@ -173,8 +182,7 @@ std::string clickScript(const Click (&clicks)[N]) {
     std::string script;
     for (const Click& c : clicks) {
         const std::string at = std::to_string(c.x) + "/" + std::to_string(c.y);
-        script += (script.empty() ? "@" : ",@") + std::to_string(c.pass) + ":Press:" + at + ",@" +
-                  std::to_string(c.pass + 2) + ":Release:" + at;
+        script += (script.empty() ? "@" : ",@") + std::to_string(c.pass) + ":Click:" + at;
     }
     return script;
 }
@@ -214,6 +222,7 @@ TEST(FrontEndWalkRun, TheMouseReachesAndLeavesTheScreens) {
     for (const std::string& screen : screens) lines.push_back("frontend: screen Screens/" + screen + "\n");
     lines.push_back("game mode: Shutdown (none: the run ends)\n");
     EXPECT_TRUE(linesInOrder(r.output, lines)) << r.output;
+    EXPECT_EQ(r.output.find("screen watch:"), std::string::npos) << r.output;
 }
 
 // The boat screen's Race starts the quick race (one lap through the input
@@ -237,6 +246,7 @@ TEST(FrontEndWalkRun, TheMouseRacesAndContinuesFromTheResults) {
                                        "frontend: screen Screens/MainMenu\n",
                                        "game mode: Shutdown (none: the run ends)\n"}))
         << r.output;
+    EXPECT_EQ(r.output.find("screen watch:"), std::string::npos) << r.output;
 }
 
 TEST(FrontEndWalkRun, TheKeysWalkEveryRoadAndTheSecondRunFindsWhatWasKept) { walkTheFrontEndTwice(Device::Keys); }

@@ -90,6 +90,23 @@ TEST(RaceRunOptions, KeyScriptsAreReadInPassOrderOrRefused) {
     EXPECT_EQ(pads[0].scancode, int(SDL_CONTROLLER_BUTTON_A));
     EXPECT_EQ(pads[1].pad, 1);
     EXPECT_EQ(pads[1].scancode, int(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+    // Taps: a key, a pad button and a click, each let go within its pass.
+    std::vector<In> taps;
+    ASSERT_TRUE(KyAppRaceRun::parseKeyScript("@5:Tap:Left,@6:Tap:Pad:a,@7:Tap:Pad2:b,@8:Click:12/34,@9:Left", taps));
+    ASSERT_EQ(taps.size(), 5u);
+    EXPECT_EQ(taps[0].kind, In::Key);
+    EXPECT_EQ(taps[0].scancode, int(SDL_SCANCODE_LEFT));
+    EXPECT_EQ(taps[1].kind, In::PadButton);
+    EXPECT_EQ(taps[1].scancode, int(SDL_CONTROLLER_BUTTON_A));
+    EXPECT_EQ(taps[2].pad, 1);
+    EXPECT_EQ(taps[3].kind, In::MousePress);
+    EXPECT_EQ(taps[3].x, 12);
+    EXPECT_EQ(taps[3].y, 34);
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(taps[i].tap) << i;
+    EXPECT_FALSE(taps[4].tap);
+    for (const char* bad : {"5:Tap:", "5:Tap:Shot", "5:Tap:FocusLost", "5:Tap:Alt+Return", "5:Tap:Press:1/2",
+                            "5:Tap:Pad:", "5:Tap:Tap:Left", "5:Click:", "5:Click:1", "5:Tap:Set:A=On"})
+        EXPECT_FALSE(KyAppRaceRun::parseKeyScript(bad, taps)) << bad;
     // Switches of the configuration, off and on again.
     std::vector<In> switches;
     ASSERT_TRUE(KyAppRaceRun::parseKeyScript("@1:Set:Water/Reflection=Off,7:Set:Effects/HeatHaze=On", switches));
@@ -220,9 +237,11 @@ TEST(RaceRunOptions, TheAiAutopilotTakesOnlyTheHumanSeatsAndLapsReplaceTheEvents
     EXPECT_EQ(noBoats["Boats"].asInt(), 5);
 }
 
-TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRaceStarts) {
+TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsWhoseContinueOpensTheMainMenu) {
     // Return every fifth pass of the race: nothing in the race takes it, and
-    // on the results it presses Continue, before the run's timed end would.
+    // on the results it presses Continue, before the run's timed end would
+    // start the next race: the player's Continue leads where the results
+    // say, to the main menu.
     std::string returns;
     for (int pass = 100; pass < 800; pass += 5) returns += (returns.empty() ? "" : ",") + std::to_string(pass) + ":Return";
     const RunResult r = runOstrel("--frames 800 --fixed-step=0.0666667 --draw-every=15 --WindowSize=320x180 "
@@ -271,8 +290,8 @@ TEST(RaceRun, KeyEventsDriveThePlayerPastEveryCheckpointToTheResultsAndTheNextRa
     const size_t pressed = at(o, "ui: the game ends, on to the screen stack MainMenu\n", line);
     EXPECT_LT(pressed, front) << "Continue, pressed by Return, ends the results\n" << o;
     EXPECT_EQ(at(o, "reward: "), std::string::npos) << "a quick race counts no career rewards\n" << o;
-    const size_t next = at(o, "race run: the next quick race\n", front);
-    EXPECT_NE(at(o, "action: Sample_Race PreGame\n", at(o, "game mode: Action\n", next)), std::string::npos) << o;
+    EXPECT_NE(at(o, "frontend: screen Screens/MainMenu\n", front), std::string::npos) << o;
+    EXPECT_EQ(at(o, "race run: the next quick race\n", front), std::string::npos) << o;
 }
 
 // Forty passes of 1/20 s kept to the wall clock take two seconds at least;

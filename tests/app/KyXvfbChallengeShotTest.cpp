@@ -63,10 +63,10 @@ TEST(XvfbChallengeShot, ThePlayersTimeIsListedInTheHighlight) {
 
     const std::string log = dir + "/log", copy = dir + "/screen.xwd";
     // Inside double quotes: the "$" are escaped for the outer shell. The main
-    // menu opens on Challenge, where the first run left it.
+    // menu opens on Career: two Rights reach Challenge.
     const std::string script =
         "'" + std::string(KY_OSTREL_PATH) + "' --Menus=On --fixed-step=0.0333333 --paced --GraphicsLevel=Low" +
-        menusOnlyScale("KY_CHALLENGE_SHOT_PNG") + " --KeyScript=@45:Return,@90:Return,@140:Return,@190:Return,@240:Return --RootPath=" +
+        menusOnlyScale("KY_CHALLENGE_SHOT_PNG") + " --KeyScript=@45:Return,@90:Return,@130:Right,@140:Right,@190:Return,@240:Return,@290:Return --RootPath=" +
         std::string(KY_BINARY_DIR) + "/content > " + log + " 2>&1 & p=\\$!; for i in \\$(seq 900); do grep -q " +
         "'KyChallengeLeaderboardEntity: VR_Sample: 1 rows' " + log + " && break; sleep 0.1; done; sleep 2; cp " +
         dir + "/fb/Xvfb_screen0 " + copy + "; kill \\$p; wait \\$p";

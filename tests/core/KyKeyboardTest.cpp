@@ -1,4 +1,5 @@
-// The keyboard's key names, its queue applied once per tick, and listeners
+// The keyboard's key names, its queue applied once per tick (one change
+// per key, so quick taps each hold their key for a tick), and listeners
 // that queue keys themselves or are fed from another thread.
 #include "KyKeyboard.h"
 
@@ -48,7 +49,6 @@ TEST(Keyboard, QueuedKeysApplyAtTheTickInArrivalOrder) {
     Recorder r;
     keyboard.addCallback(&r, false);
     keyboard.keyDown(38);
-    keyboard.keyUp(38);  // pressed and released within one frame
     keyboard.keyDown(11);
     keyboard.keyDown(0);   // "NONE" never goes down
     keyboard.keyDown(81);  // no such key
@@ -56,11 +56,48 @@ TEST(Keyboard, QueuedKeysApplyAtTheTickInArrivalOrder) {
     EXPECT_TRUE(r.log.empty());
     EXPECT_FALSE(keyboard.isKeyDown(11));
     keyboard.tick(0.016f);
-    EXPECT_EQ(r.log, (std::vector<std::string>{"+38", "-38", "+11"}));
-    EXPECT_FALSE(keyboard.isKeyDown(38));
+    EXPECT_EQ(r.log, (std::vector<std::string>{"+38", "+11"}));
+    EXPECT_TRUE(keyboard.isKeyDown(38));
     EXPECT_TRUE(keyboard.isKeyDown(11));
     keyboard.tick(0.016f);
-    EXPECT_EQ(r.log.size(), 3u);
+    EXPECT_EQ(r.log.size(), 2u);
+}
+
+// Whoever reads the key state once a tick (the input channels) sees a tap
+// that went down and up between two ticks, and each of several quick taps.
+TEST(Keyboard, APressAndReleaseWithinOneFrameIsOnePressAndOneRelease) {
+    KyKeyboard keyboard;
+    Recorder r;
+    keyboard.addCallback(&r, false);
+    keyboard.keyDown(52);
+    keyboard.keyUp(52);
+    keyboard.keyDown(53);  // another key's change is not held back
+    keyboard.tick(0.016f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"+52", "+53"}));
+    EXPECT_TRUE(keyboard.isKeyDown(52));
+    keyboard.tick(0.016f);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"+52", "+53", "-52"}));
+    EXPECT_FALSE(keyboard.isKeyDown(52));
+    EXPECT_TRUE(keyboard.isKeyDown(53));
+
+    // Two taps queued between two ticks, a third after the first tick: each
+    // is down for one tick and up for the next, in arrival order.
+    r.log.clear();
+    keyboard.keyDown(54);
+    keyboard.keyUp(54);
+    keyboard.keyDown(54);
+    keyboard.keyUp(54);
+    std::string seen;
+    for (int t = 0; t < 6; ++t) {
+        if (t == 1) {
+            keyboard.keyDown(54);
+            keyboard.keyUp(54);
+        }
+        keyboard.tick(0.016f);
+        seen += keyboard.isKeyDown(54) ? '1' : '0';
+    }
+    EXPECT_EQ(seen, "101010");
+    EXPECT_EQ(r.log, (std::vector<std::string>{"+54", "-54", "+54", "-54", "+54", "-54"}));
 }
 
 TEST(Keyboard, ListenersAndPriorities) {
@@ -106,11 +143,15 @@ TEST(Keyboard, KeysFromAnotherThreadAllArriveInOrder) {
     });
     for (int i = 0; i < 50; ++i) keyboard.tick(0.0f);
     poster.join();
-    keyboard.tick(0.0f);
+    // A key changes once a tick: the rest arrive over further ticks.
+    for (int i = 0; i < 2 * kPairs && r.log.size() < size_t(2 * kPairs); ++i) keyboard.tick(0.0f);
     ASSERT_EQ(r.log.size(), size_t(2 * kPairs));
-    for (int i = 0; i < kPairs; ++i) {
-        EXPECT_EQ(r.log[size_t(2 * i)], "+" + std::to_string(1 + i % 80));
-        EXPECT_EQ(r.log[size_t(2 * i + 1)], "-" + std::to_string(1 + i % 80));
+    // Each key's changes come in order, a press and then its release.
+    std::vector<std::string> perKey[KyKeyboard::kKeyCount];
+    for (const std::string& e : r.log) perKey[std::stoi(e.substr(1))].push_back(e.substr(0, 1));
+    for (int32_t k = 1; k < KyKeyboard::kKeyCount; ++k) {
+        ASSERT_EQ(perKey[k].size(), size_t(2 * kPairs / 80)) << k;
+        for (size_t i = 0; i < perKey[k].size(); ++i) EXPECT_EQ(perKey[k][i], i % 2 ? "-" : "+") << k;
     }
     for (int32_t k = 0; k < KyKeyboard::kKeyCount; ++k) EXPECT_FALSE(keyboard.isKeyDown(k));
 }

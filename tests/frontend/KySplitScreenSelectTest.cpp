@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "KyFontMacros.h"
 #include "KyGameConfig.h"
 #include "KyGamePad.h"
 #include "KyJsonContainer.h"
@@ -252,4 +253,23 @@ TEST_F(SplitSelectTest, ColumnCountTwoStartsASecondRowAtTheThirdIconAndTheIconsA
     EXPECT_FLOAT_EQ(single[0].position.x, 350.0f);
     EXPECT_FLOAT_EQ(single[0].position.y, 0.0f);
     EXPECT_TRUE(s.layoutSlot(1, 0x8u).empty()) << "a disconnected pad has no icon";
+}
+
+// The keyboard is no player beside the pads: the screen's help line says
+// how many pads are connected of those the players need.
+TEST_F(SplitSelectTest, TheHelpLineCountsThePadsConnectedOfThoseNeeded) {
+    KyScopedComponent<KyFontMacros> macros(std::in_place);
+    macros->init();
+    SelectTestPads pads{std::initializer_list<int32_t>{}};
+    KySplitScreenSelectEntity s;
+    setInt(s, "Player Count", 2);
+    s.postLoad();
+    s.onUITick();
+    EXPECT_EQ(macros->getMacro("SPLIT_PADS"), "0 of 2");
+    pads.pads[0].connected = true;
+    s.onUITick();
+    EXPECT_EQ(macros->getMacro("SPLIT_PADS"), "1 of 2");
+    pads.pads[1].connected = pads.pads[2].connected = true;
+    s.onUITick();
+    EXPECT_EQ(macros->getMacro("SPLIT_PADS"), "2 of 2") << "more pads than players";
 }

@@ -186,10 +186,13 @@ TEST_F(InputManagerTest, ListsKeepTheFirstEightBindings) {
 TEST_F(InputManagerTest, PressAndReleaseEdgesLastOneTick) {
     im->setActiveMapping(KyInputManager::kKeyboardSet);
     hold("SPACE", true);
-    hold("SPACE", false);  // within one frame: the key ends up, so the channel never sees it
+    hold("SPACE", false);  // within one frame: the keyboard holds the key down for that frame
+    frame();
+    EXPECT_TRUE(im->getButtonValue(0, "Boost"));
+    EXPECT_TRUE(im->getButtonWasPressed(0, "Boost"));
     frame();
     EXPECT_FALSE(im->getButtonValue(0, "Boost"));
-    EXPECT_FALSE(im->getButtonWasPressed(0, "Boost"));
+    EXPECT_TRUE(im->getButtonWasReleased(0, "Boost"));
 
     // On-screen presses work on every pad and last one tick.
     im->pressButton(3, "Boost");

@@ -144,6 +144,45 @@ TEST_F(SdlGamePadTest, StateKeepsTheClassicLayoutAndScaling) {
     EXPECT_NE(c.buttons, 0u);
 }
 
+// A tap a real device reports as a press and a release event between two
+// reads: SDL's state never shows it, the read after it does, once.
+TEST_F(SdlGamePadTest, AButtonTappedBetweenTwoReadsIsDownForOneRead) {
+    KyVirtualPad device;
+    KyVirtualPad other;
+    ASSERT_TRUE(pad->init());
+    const int32_t id = SDL_JoystickInstanceID(device.joystick);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_A, true);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_A, false);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_MAX, true);  // no such button
+    pad->onButtonEvent(-5, SDL_CONTROLLER_BUTTON_B, true);   // no such device
+    pad->update(1.0f / 60.0f);
+    EXPECT_EQ(controller(0).buttons, (1u << 12) | (1u << 2));
+    EXPECT_EQ(controller(1).buttons, 0u) << "the other pad's buttons";
+    pad->update(1.0f / 60.0f);
+    EXPECT_EQ(controller(0).buttons, 0u);
+
+    // A button held through the reads stays down; its release shows at once.
+    device.button(SDL_CONTROLLER_BUTTON_B, true);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_B, true);
+    pad->update(1.0f / 60.0f);
+    pad->update(1.0f / 60.0f);
+    EXPECT_EQ(controller(0).buttons, 1u << 13);
+    device.button(SDL_CONTROLLER_BUTTON_B, false);
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_B, false);
+    pad->update(1.0f / 60.0f);
+    EXPECT_EQ(controller(0).buttons, 0u);
+
+    // A tap while the game is in the background is not kept for later.
+    pad->onButtonEvent(id, SDL_CONTROLLER_BUTTON_Y, true);
+    pad->enabled = false;
+    pad->update(1.0f / 60.0f);
+    pad->enabled = true;
+    pad->update(1.0f / 60.0f);
+    EXPECT_EQ(controller(0).buttons, 0u);
+}
+
 TEST(SdlGamePadDeadZone, ThumbValues) {
     struct Case {
         float in;

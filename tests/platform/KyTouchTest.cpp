@@ -97,6 +97,7 @@ TEST_F(TouchTest, MouseIsTouchZeroWhileTheLeftButtonIsHeld) {
     touch->onMouseMessage(KySdlTouch::kLeftDown, 0.25f, 0.5f);
     touch->onMouseMessage(KySdlTouch::kMouseMove, 0.3f, 0.6f);
     touch->onMouseMessage(KySdlTouch::kRightDown, 0.3f, 0.6f);
+    touch->tick(0.016f);  // the release comes a pass later
     touch->onMouseMessage(KySdlTouch::kLeftUp, 0.4f, 0.7f);
     touch->onMouseMessage(KySdlTouch::kMouseMove, 0.9f, 0.9f);
     EXPECT_EQ(kinds(), "lb0 lm0 le0 ");
@@ -104,6 +105,38 @@ TEST_F(TouchTest, MouseIsTouchZeroWhileTheLeftButtonIsHeld) {
     EXPECT_FLOAT_EQ(g_seen[2].x, 0.4f);
     EXPECT_FLOAT_EQ(g_seen[2].y, 0.7f);
     EXPECT_FALSE(touch->isMouseDown());
+}
+
+// A click shorter than a pass: the touch begins in its pass and ends in the
+// next, where it was let go; a second click in that next pass ends the
+// first before it begins.
+TEST_F(TouchTest, AClickWithinOnePassIsDownForOnePass) {
+    Listener l("l");
+    touch->addCallback(&l, 0);
+    touch->onMouseMessage(KySdlTouch::kLeftDown, 0.25f, 0.5f);
+    touch->onMouseMessage(KySdlTouch::kLeftUp, 0.3f, 0.6f);
+    touch->onMouseMessage(KySdlTouch::kMouseMove, 0.9f, 0.9f);  // the button is up
+    EXPECT_EQ(kinds(), "lb0 ");
+    EXPECT_FALSE(touch->isMouseDown());
+    touch->tick(0.016f);  // the end of the click's pass
+    EXPECT_EQ(kinds(), "lb0 ");
+    touch->tick(0.016f);  // the next pass
+    EXPECT_EQ(kinds(), "lb0 le0 ");
+    EXPECT_FLOAT_EQ(g_seen[1].x, 0.3f);
+    EXPECT_FLOAT_EQ(g_seen[1].y, 0.6f);
+    touch->tick(0.016f);
+    EXPECT_EQ(kinds(), "lb0 le0 ");
+
+    g_seen.clear();
+    touch->onMouseMessage(KySdlTouch::kLeftDown, 0.1f, 0.1f);
+    touch->onMouseMessage(KySdlTouch::kLeftUp, 0.1f, 0.1f);
+    touch->tick(0.016f);
+    touch->onMouseMessage(KySdlTouch::kLeftDown, 0.2f, 0.2f);
+    touch->onMouseMessage(KySdlTouch::kLeftUp, 0.2f, 0.2f);
+    EXPECT_EQ(kinds(), "lb0 le0 lb0 ");
+    touch->tick(0.016f);
+    touch->tick(0.016f);
+    EXPECT_EQ(kinds(), "lb0 le0 lb0 le0 ");
 }
 
 TEST_F(TouchTest, PositionsAreGivenInTheSafeRectangle) {

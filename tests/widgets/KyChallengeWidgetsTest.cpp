@@ -229,10 +229,19 @@ TEST_F(ChallengeWidgetsTest, OfflineTheBoardFailsAndIsAskedAgainOnlyOnceAMinuteO
     KyScopedComponent<KyLeaderboardManager> boards;
     boards.create()->init();
     KyChallengeLeaderboardEntity table;
+    KyChallengeRankImageEntity image;
+    KyChallengeRankTextEntity text;
+    challengeSet(text, "Unranked String ID", "\"Challenge_Unranked\"");
+    challengeSet(text, "Retrieving String ID", "\"Challenge_Retrieving\"");
     table.drawRows(1.0f);
+    EXPECT_EQ(text.getText(), "@Challenge_Retrieving");
+    EXPECT_EQ(image.chooseSlot(), KyChallengeRankImageEntity::kRetrieving);
     boards->tick(0.0f);
     table.drawRows(1.0f);
     EXPECT_EQ(table.getDrawnInfo(), "Leaderboard_NotConnected");
+    // The failed request ends the place's wait too: no dots for ever.
+    EXPECT_EQ(text.getText(), "@Challenge_Unranked");
+    EXPECT_EQ(image.chooseSlot(), KyChallengeRankImageEntity::kUnranked);
     const Query* failed = table.getHelper().getQuery("VR_Bay");
     ASSERT_EQ(failed->getStatus(), Query::kFailed);
     boards->tick(59.0f);

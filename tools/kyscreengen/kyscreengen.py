@@ -127,6 +127,10 @@ SCREEN_STACKS = {
     "Main Menu": ["Screens/MainMenu"],
     # After a career event: back on the event list, Back to the series.
     "Career": ["Screens/MainMenu", "Screens/SeriesOverview", "Screens/EventOverview"],
+    # After a challenge: its board, with the new time; Back to the boat and track.
+    "Challenge": ["Screens/MainMenu", "Screens/Challenge", "Screens/ChallengeBoat", "Screens/ChallengeInfo"],
+    # After the tutorial: the career's series, where its button is.
+    "Series": ["Screens/MainMenu", "Screens/SeriesOverview"],
 }
 
 MENU_STRINGS = {
@@ -393,6 +397,7 @@ def main():
     screens.update(boats.screens(sys.modules[__name__]))
     screens.update(skills.screens(sys.modules[__name__], screens))
     settings.add_career_road(screens["SeriesOverview"])
+    settings.add_tutorial_road(screens["SeriesOverview"])
     screens.update(splitscreen.screens(sys.modules[__name__]))
     screens.update(garage.screens(sys.modules[__name__]))
     screens.update(challenge.screens(sys.modules[__name__]))

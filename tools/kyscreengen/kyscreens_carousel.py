@@ -6,8 +6,8 @@ championship carousels it opens.
                         Online (Screens/NetGame_Online,
                         kyscreens_netgame.py), Settings, Quit; Left and Right (or a drag, a flick,
                         a tap) move them, Enter or a tap on the centred one
-                        picks it; the centred entry is kept with the
-                        settings ("Profile")
+                        picks it; the centred entry is kept for the
+                        session ("Session"), so every start opens on Career
   Screens/QuickRace     the tracks of the quick race; picking one opens the
                         boat choice
   Screens/Challenge     the tracks of the challenge; picking one starts the
@@ -162,7 +162,7 @@ def main_menu_screen(g):
         "Components": g.connect(("Trigger", "List", "SetFocus"))}}
     return g.screen(
         captions(g, "MainMenu_Heading", "Carousel_SelectedItem", "Carousel_SelectedItemDesc")
-        + [carousel("List", "Menu", data_name="MainMenu", data_method="Profile"), menu] + items + [
+        + [carousel("List", "Menu", data_name="MainMenu"), menu] + items + [
             g.action("ToCareer", "KyPushScreenUIAction", Screen="Screens/SeriesOverview"),
             g.action("ToQuickRace", "KyPushScreenUIAction", Screen="Screens/QuickRace"),
             g.action("ToChallenge", "KyPushScreenUIAction", Screen="Screens/Challenge"),

@@ -409,11 +409,17 @@ def continue_button(y, focus=True):
                            "String ID": "Results_Continue", "Selected Texture": "UI/ButtonSelected",
                            "Unselected Texture": "UI/ButtonUnselected"},
             "Components": _connect(("Pressed", "IsCareer", "Trigger"))}},
-        # After a career event back to its event list, else to the main menu.
+        # After a career event back to its event list, after a challenge to
+        # its board, else to the main menu.
         {"type": "KyIsEventTypeEntity", "name": "IsCareer", "data": {
             "Properties": {"Type": "CareerEvent"},
-            "Components": _connect(("True", "EndToCareer", "Trigger"), ("False", "EndGame", "Trigger"))}},
+            "Components": _connect(("True", "EndToCareer", "Trigger"), ("False", "IsChallenge", "Trigger"))}},
+        {"type": "KyIsEventTypeEntity", "name": "IsChallenge", "data": {
+            "Properties": {"Type": "ChallengeEvent"},
+            "Components": _connect(("True", "EndToChallenge", "Trigger"), ("False", "EndGame", "Trigger"))}},
         {"type": "KyEndActionGameUIAction", "name": "EndToCareer", "data": {"Properties": {"Screen Stack": "Career"}}},
+        {"type": "KyEndActionGameUIAction", "name": "EndToChallenge",
+         "data": {"Properties": {"Screen Stack": "Challenge"}}},
         {"type": "KyEndActionGameUIAction", "name": "EndGame", "data": {"Properties": {"Screen Stack": "MainMenu"}}},
     ] + ([{"type": "KyOnProjectInitializedEntity", "name": "Focus", "data": {
         "Components": _connect(("Trigger", "Continue", "SetFocus"))}}] if focus else [])

@@ -38,6 +38,21 @@ RACE_SCREENS = {
 # The results: each game's post-game HUD, shown once the race is over.
 RESULTS_SUFFIX = "PostGameHUD"
 
+# Where each kind of race hands back to the front end: (the race, the screen
+# stack its results' Continue takes, where a run driven by its race options
+# goes when the results end by themselves). The pause menu's Quit takes
+# every race to the main menu.
+RACE_ENDS = [
+    ("A quick race", "MainMenu", "the next quick race starts (with --Menus=On: the main menu)"),
+    ("A career event (from the event list, or --Event=E1)", "Career",
+     "the same, the event list; with races left (--Races), the event again from there"),
+    ("A challenge", "Challenge",
+     "the same, the board with the new time; with races left, the challenge again from there"),
+    ("A split-screen race", "MainMenu", "none: the results wait for Continue"),
+    ("The tutorial (no results: its end)", "Series", "the same, the series screen"),
+    ("An online match (its end or leaving it)", "Main Menu", "the same"),
+]
+
 # Screens that need no way back, and why.
 NO_WAY_BACK = {
     "Screens/Title": "the bottom of every stack",
@@ -55,6 +70,7 @@ MOVES = {
     "KyPopScreenUIAction": "back",
     "KyEndActionGameUIAction": "ends the race:",
     "KyStartActionGameUIAction": "starts the race",
+    "KyStartTutorialUIAction": "starts the tutorial",
     "KyStartSplitScreenGameUIAction": "starts the split-screen race",
     "KyShutdownAppUIAction": "quits the program",
     "KyNextScreenUIAction": "the next title screen",
@@ -280,7 +296,8 @@ def collect(data=DATA):
             for action, conditions in screen.moves_from(path, plug):
                 text, target = move_text(screen, action, conditions, stacks)
                 kind = screen.type_of(action)
-                starts_race = starts_race or kind in ("KyStartActionGameUIAction", "KyStartSplitScreenGameUIAction")
+                starts_race = starts_race or kind in ("KyStartActionGameUIAction", "KyStartSplitScreenGameUIAction",
+                                                     "KyStartTutorialUIAction")
                 how = names.label(source[1]) if source[0] == "channel" else WIDGET_PLUGS[plug]
                 rows.append({"widget": widget, "how": how, "leads": text, "kind": kind,
                              "channel": source[1] if source[0] == "channel" else None,
@@ -337,10 +354,34 @@ def render(data=DATA):
         for row in entry["rows"]:
             out.append(f"| {row['widget']} | {row['how']} | {row['leads']} |")
         out.append("")
+    out += race_ends(data)
     out += ["## Not reached from the title", "",
             "Projects of screens that no input of the map opens (the game or a tool shows them):", ""]
     out += [", ".join(n.split("/", 1)[1] for n in unreached) + ".", ""]
     return "\n".join(out)
+
+
+def race_ends(data=DATA):
+    """The section "Where a race ends": the screen each kind of race
+    hands back to, from the screen stacks of the constants."""
+    stacks = json.loads((data / "Data" / "DBs" / "ConstantDB.json").read_text(encoding="utf-8")).get(
+        "ScreenStacks", {})
+    out = ["## Where a race ends", "",
+           "Continue on the results ends the race on the top screen of a screen stack; Back walks down the",
+           "stack. A run given race options (--Laps, --Autopilot, --Races, --KeyScript) ends the results by",
+           "itself a few seconds after they show (--AutoContinue); --Races=N ends the run once N races have",
+           "come back to the front end, however they ended. Quit on the pause menu ends every race on",
+           "[Screens/MainMenu](#screensmainmenu), also in a run driven by its options.", "",
+           "| Race | Continue leads to | The run's own end |", "|---|---|---|"]
+    for race, stack, own in RACE_ENDS:
+        names = stacks.get(stack) or []
+        top = names[-1] if names else ""
+        lead = f"[{top}](#{anchor(top)})" if top else "the title"
+        if len(names) > 1:
+            lead += " (Back: " + ", ".join(n.split("/", 1)[1] for n in reversed(names[:-1])) + ")"
+        out.append(f"| {race} | {lead} | {own} |")
+    out.append("")
+    return out
 
 
 def faults(data=DATA):

@@ -58,6 +58,7 @@ STRINGS = {
     "Settings_Defaults": "Defaults",
     "Settings_Back": "Back",
     "Menu_Difficulty": "Difficulty",
+    "Menu_Tutorial": "Tutorial",
     "Difficulty_Heading": "Career difficulty",
     "Difficulty_Easy": "Easy",
     "Difficulty_Normal": "Normal",
@@ -241,6 +242,19 @@ def add_career_road(series):
         {"EntityName": "Root/Difficulty", "PlugName": "SetFocus"})
     children += [button("Difficulty", "Menu_Difficulty", 660, 20, 300, 80, [("ToDifficulty", "Trigger")], None, "List"),
                  _entity("ToDifficulty", "KyPushScreenUIAction", Screen="Screens/Difficulty")]
+
+
+def add_tutorial_road(series):
+    """Puts Tutorial at the bottom right of the career's series screen: Down
+    from its carousel focuses the button, Up goes back to the carousel; the
+    tutorial ends back on this screen."""
+    children = series["RootEntity"]["data"]["ChildEntities"]
+    carousel = next(c for c in children if c.get("name") == "List")
+    plugs = carousel["data"]["Components"]["KyScriptComponent"].setdefault("Plugs", {})
+    plugs.setdefault("NavDown", {"Connections": []})["Connections"].append(
+        {"EntityName": "Root/Tutorial", "PlugName": "SetFocus"})
+    children += [button("Tutorial", "Menu_Tutorial", 1320, 995, 260, 70, [("ToTutorial", "Trigger")], "List", None),
+                 _entity("ToTutorial", "KyStartTutorialUIAction", Project="Games/Sample_Tutorial")]
 
 
 def screens():

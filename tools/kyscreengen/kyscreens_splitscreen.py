@@ -43,6 +43,8 @@ TEAM_SKINS = {"Team1Skins": ["Flame", "Sun", "Forest"], "Team2Skins": ["Ocean", 
 STRINGS = {
     "SplitSelect_Heading": "Split Screen",
     "SplitSelect_Help": "Each player: press a direction on your pad to move your icon into a box",
+    # The keyboard is no player here: each needs a pad of their own.
+    "SplitSelect_HelpPads": "One pad per player ([[SPLIT_PADS]] connected): press a direction to move your icon",
     "SplitSelect_Waiting": "Pads not in a box",
     "SplitSelect_Teams": "Team race (Y)",
     "SplitSelect_TeamHelp": "In a team race, X on your pad changes your team",
@@ -139,7 +141,7 @@ def _button(name, string_id, x, y, w, h, targets):
 def select_screen(g, players):
     children = [
         g.game_text("Heading", "SplitSelect_Heading", "LoadingTitle", 310, 20, 1000, 100),
-        g.game_text("Help", "SplitSelect_Help", "LoadingTip", 110, 112, 1400, 60),
+        g.game_text("Help", "SplitSelect_HelpPads", "LoadingTip", 110, 112, 1400, 60),
         g.game_image("Band", "UI/Panel", BAND["X"], BAND["Y"], BAND["W"], BAND["H"], z=10),
         g.game_text("Waiting", "SplitSelect_Waiting", "SettingsLabel", BAND["X"], BAND["Y"] + 4, BAND["W"], 36),
     ]

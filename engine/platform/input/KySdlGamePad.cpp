@@ -168,12 +168,14 @@ void KySdlGamePad::readState(int32_t index, KySdlController& c) {
     }
     if (!enabled) {
         c.clear();
+        c.tapped = 0;
         return;
     }
     uint32_t word = 0;
     for (const ButtonBit& b : kButtonBits)
         if (SDL_GameControllerGetButton(c.device, b.button)) word |= 1u << b.bit;
-    c.buttons = word;
+    c.buttons = word | c.tapped;
+    c.tapped = 0;
     c.axes[0] = thumb(c.device, SDL_CONTROLLER_AXIS_LEFTX, false);
     c.axes[1] = thumb(c.device, SDL_CONTROLLER_AXIS_LEFTY, true);
     c.axes[2] = thumb(c.device, SDL_CONTROLLER_AXIS_RIGHTX, false);
@@ -188,12 +190,22 @@ void KySdlGamePad::readState(int32_t index, KySdlController& c) {
     }
 }
 
+void KySdlGamePad::onButtonEvent(int32_t deviceId, int32_t sdlButton, bool down) {
+    if (!down) return;
+    for (KySdlController& c : m_controllers) {
+        if (!c.connected || c.deviceId != deviceId) continue;
+        for (const ButtonBit& b : kButtonBits)
+            if (b.button == sdlButton) c.tapped |= 1u << b.bit;
+    }
+}
+
 void KySdlGamePad::disconnect(int32_t index, KySdlController& c) {
     SDL_GameControllerClose(c.device);
     c.device = nullptr;
     c.deviceId = -1;
     c.connected = false;
     c.clear();
+    c.tapped = 0;
     if (KyEventManager* em = KyEventManager::instance()) {
         KyParams params;
         params.addInt(index);

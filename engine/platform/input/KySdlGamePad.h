@@ -6,7 +6,9 @@
 // and two motors driven by short effects that decay every tick. New devices
 // are picked up by a scan once a second ("OnGamePadConnected"); a device that
 // goes away clears its record at once and "OnGamePadDisconnected" follows
-// 0.25 s later in real time. Main thread only.
+// 0.25 s later in real time. A button pressed and let go between two reads
+// (its events reach onButtonEvent from the window's event queue) reads down
+// once. Main thread only.
 #include "KyGamePad.h"
 
 #include <array>
@@ -35,6 +37,7 @@ public:
         int32_t deviceId = -1;  // SDL joystick instance id while connected
         float lowMotor = 0.0f;   // left, low-frequency motor, 0-1
         float highMotor = 0.0f;  // right, high-frequency motor, 0-1
+        uint32_t tapped = 0;     // button bits pressed since the last read
     };
 
     KySdlGamePad();
@@ -52,6 +55,11 @@ public:
     void tick(float step);
     // One tick's work with the given real step in seconds.
     void update(float realStep);
+
+    // A controller button event (SDL joystick instance id, SDL controller
+    // button): a press is kept until the next read, so a tap shorter than
+    // the time between two reads is down for one read.
+    void onButtonEvent(int32_t deviceId, int32_t sdlButton, bool down);
 
     // A thumb value after its dead zone and the final scale, in -1..1.
     static float applyStickDeadZone(float value, float deadZone);
