@@ -20,7 +20,7 @@ void KyAppCaption::draw() {
         s_logged = text;
         kyLog("caption: %s\n", text.c_str());
     }
-    fontDraw.drawString(0.05f, entry.getFont(), text.c_str(), entry.params, KyRect(0.02f, 0.9f, 0.96f, 0.08f),
+    fontDraw.drawString(0.05f, entry.getFont(), text.c_str(), entry.params, KyRect(0.02f, 0.9f, 0.96f, 0.095f),
                         KyFontText::kAlignRight | KyFontText::kAlignBottom, 1.0f, KyVector2(0, 0),
                         int(KyGfxSortTranslucencyType::UiModulate));
 }

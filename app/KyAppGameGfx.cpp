@@ -25,16 +25,19 @@ void appGameGfxLinesEffect(bool on, float glitchAmount, KyTexture* glitchTexture
     if (!composer) return;
     composer->linesEffectOn = on;
     composer->linesEffectParams.linesCoord = 1.0f;
+    composer->linesEffectParams.linesStrength = 1.0f;
     composer->linesEffectParams.glitchCoord = on ? glitchAmount : 0.0f;
     composer->linesEffectParams.glitchTexture = on ? glitchTexture : nullptr;
 }
 
-// The menus' overlay: the lines fade in and out with the attract shots.
+// The menus' overlay: the lines fade in and out with the attract shots
+// (their strength; the scroll stays).
 void appGameGfxFrontEndOverlay(bool on, float lineFade, float glitchAmount, KyTexture* glitchTexture) {
     KyGameGfxComposer* composer = KyGameGfxComposer::instance();
     if (!composer) return;
     composer->linesEffectOn = on;
-    composer->linesEffectParams.linesCoord = on ? lineFade : 1.0f;
+    composer->linesEffectParams.linesCoord = 1.0f;
+    composer->linesEffectParams.linesStrength = on ? lineFade : 1.0f;
     composer->linesEffectParams.glitchCoord = on ? glitchAmount : 0.0f;
     composer->linesEffectParams.glitchTexture = on ? glitchTexture : nullptr;
 }

@@ -868,6 +868,11 @@ void KyGameUtil::buildOpponentBoatData(const std::string& name, float statLevel,
             if (c >= 0 && row[c].getType() == KyJsonContainer::kString && !row[c].asString().empty())
                 props[key].putValue(row[c].asString());
         }
+        // The name shown is the display name's text where the string table has one.
+        if (props["DisplayName"].getType() == KyJsonContainer::kString)
+            if (KyStringDB* strings = KyStringDB::instance();
+                strings && strings->hasString(props["DisplayName"].asCString()))
+                props["DisplayName"].putValue(strings->getString(props["DisplayName"].asCString()));
         // The racing number, whole; a value outside the int range is held at its end.
         const int numberCol = column("Number");
         float number = 0.0f;

@@ -256,7 +256,8 @@ void KyBoatSelectorBaseEntity::selectBoat(int32_t index) {
     m_boatIndex = index;
     const std::string& name = m_boatNames[size_t(index)];
     setTextMacro("SELECTED_BOAT_NAME", "%s", name);
-    setTextMacro("SELECTED_BOAT_DESC", "%s_Desc", name);
+    // Boats and tracks share names ("Sample"): the boat's text has an id of its own.
+    setTextMacro("SELECTED_BOAT_DESC", "Boat_%s_Desc", name);
     setTextMacro("SELECTED_BOAT_UNLOCK", "%s_Unlock", name);
     const Stats s = getBoatStats(name);
     if (KyEventManager* events = KyEventManager::instance()) {

@@ -8,6 +8,7 @@
 #include "KyTexture.h"
 #include "KyTransitionComponent.h"
 #include "KyUIDrawParams.h"
+#include "KyUILayoutProbe.h"
 
 const KyTypeRecord KyBoatSelectorThumbListEntity::kTypeRecord{"KyBoatSelectorThumbListEntity", &KyEntity::kTypeRecord};
 
@@ -112,6 +113,12 @@ void KyBoatSelectorThumbListEntity::onUIDraw() {
     const uint32_t modulate = uint32_t(KyGfxSortTranslucencyType::UiModulate);
     const KyRect whole(0.0f, 0.0f, 1.0f, 1.0f);
     const int32_t selected = m_owner->getSelectedIndex(this);
+    {
+        const KyVector2 c = getItemCentre(0, n);
+        const KyRect strip(c.x - m_outlineSize * 0.5f, c.y - m_outlineSize * 0.5f,
+                           float(n - 1) * m_spacing + m_outlineSize, m_outlineSize);
+        KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kStrip, getName(), toScreen(p, strip));
+    }
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     for (int32_t i = 0; i < n; ++i) {
         KyTexture* icon = m_owner->isItemLocked(this, i) ? m_lockedIcon.getTexture() : m_unlockedIcon.getTexture();

@@ -218,6 +218,11 @@ void KyEventOverviewEntity::onItemSelected(int32_t index) {
         macros->setMacro("SELECTED_EVENT_DESC", eventLocalised(e.description).c_str());
         macros->setMacro("SELECTED_EVENT_TYPE", eventLocalised("GameType_" + e.type).c_str());
         macros->setMacroFormat("SELECTED_EVENT_LAPS", "%d", e.laps);
+        // "1 lap", "3 laps": the count put in place of the "#" of its string.
+        std::string lapCount = eventLocalised(e.laps == 1 ? "Career_OneLap" : "Career_Laps");
+        if (const size_t at = lapCount.find('#'); at != std::string::npos)
+            lapCount.replace(at, 1, std::to_string(e.laps));
+        macros->setMacro("SELECTED_EVENT_LAP_COUNT", lapCount.c_str());
         macros->setMacro("SELECTED_TRACK", eventLocalised(e.track).c_str());
         macros->setMacro("SELECTED_TRACK_DESC", eventLocalised(e.track + "_Desc").c_str());
         if (e.type == "Multi") {

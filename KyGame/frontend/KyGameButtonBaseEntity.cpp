@@ -21,6 +21,7 @@
 #include "KyUI.h"
 #include "KyUICinematicIF.h"
 #include "KyUIDrawParams.h"
+#include "KyUILayoutProbe.h"
 
 namespace {
 // Texture coordinates 0, 0, 1, 1 with the flips.
@@ -291,6 +292,9 @@ void KyGameButtonBaseEntity::drawButton(float alpha) {
         if (const KyGameUtil* game = KyGameUtil::instance()) color = game->getHighlightColor(alpha);
     }
     if (m_touchState == 1) texture = m_selectedTexture.getTexture();
+    // Everything the button draws (its caption, a subclass's overlay texts) is its own.
+    const KyUILayoutProbe::Owner owner(
+        KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kFocusable, getName(), getScreenRect(m_imageRect)));
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     if (texture) {
         const KyRect rect = getScreenRect(m_imageRect);

@@ -4,6 +4,7 @@
 #include "KyBasicProperty.h"
 #include "KyFontDB.h"
 #include "KyFontEnumProperty.h"
+#include "KyFontMacros.h"
 #include "KyGameManager.h"
 #include "KyGameUtil.h"
 #include "KyGfxUtil.h"
@@ -116,6 +117,12 @@ void KySkillListEntity::buildPages() {
         m_currentLevel = m_lowestLevel = m_pages.begin()->first;
         m_highestLevel = m_pages.rbegin()->first;
     }
+    showPageLevel();
+}
+
+void KySkillListEntity::showPageLevel() const {
+    if (KyFontMacros* macros = KyFontMacros::instance())
+        macros->setMacroFormat(kPageLevelMacro, "%d", int(m_currentLevel));
 }
 
 void KySkillListEntity::releasePages() {
@@ -142,6 +149,7 @@ const Skill* KySkillListEntity::getItem(int32_t index) const {
 void KySkillListEntity::setLevel(int32_t level) {
     if (level == m_currentLevel) return;
     m_currentLevel = level;
+    showPageLevel();
     kyLog("skills: level page %d\n", int(level));
     const Page* page = currentPage();
     setSelectedIndex(page ? page->rememberedIndex : 0, true);

@@ -21,6 +21,8 @@ class Skill;
 
 class KySkillListEntity final : public KyVListEntity {
 public:
+    // The text macro holding the level of the page shown.
+    static constexpr const char* kPageLevelMacro = "SKILL_PAGE_LEVEL";
     static const KyTypeRecord kTypeRecord;
 
     struct Page {
@@ -75,6 +77,8 @@ private:
     void releasePages();
     Page* currentPage();
     const Page* currentPage() const;
+    // Sets the text macro of the page's level for the screen's header.
+    void showPageLevel() const;
 
     std::map<int32_t, Page> m_pages;
     int32_t m_currentLevel = 0;

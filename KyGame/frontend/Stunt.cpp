@@ -12,6 +12,7 @@
 Stunt::Stunt(const std::string& name) {
     m_name = name;
     m_titleId = "Stunt_" + name;
+    m_imageName = kImageName;
 }
 
 const KyStuntGroup* Stunt::findGroup(const std::string& name) {

@@ -13,6 +13,8 @@ class Stunt final : public Skill {
 public:
     // Longest parent chain walked; deeper trees are cut at the root side.
     static constexpr int32_t kMaxChainLength = 16;
+    // Every stunt's picture in the skill list.
+    static constexpr const char* kImageName = "UI/Skills/Stunt";
 
     explicit Stunt(const std::string& name);
 

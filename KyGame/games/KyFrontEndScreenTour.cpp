@@ -18,6 +18,7 @@ std::vector<std::string> KyFrontEndScreenTour::parse(const std::string& list) {
 KyFrontEndScreenTour::KyFrontEndScreenTour() {
     std::string list;
     if (KyLaunchOptions::current().lookup(kOption, list)) m_screens = parse(list);
+    m_holdSeconds = s_holdSeconds;
 }
 
 void KyFrontEndScreenTour::tick(const std::string& currentScreen, std::string& nextScreen, std::string& nextMode) {
@@ -25,10 +26,12 @@ void KyFrontEndScreenTour::tick(const std::string& currentScreen, std::string& n
     if (m_showing) {
         if (++m_frames == kSettleFrames) {
             kyLog("tour: %s shown\n", currentScreen.c_str());
+            s_lastShown = currentScreen;
+            ++s_shownCount;
             m_holdUntil = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(m_holdSeconds));
         }
-        if (m_frames <= kSettleFrames) return;
+        if (m_frames <= kSettleFrames || s_paused) return;
         if (Clock::now() < m_holdUntil) {
             s_holdingUntil = m_holdUntil;
             return;

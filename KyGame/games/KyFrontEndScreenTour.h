@@ -21,6 +21,15 @@ public:
     static std::vector<std::string> parse(const std::string& list);
     // Takes the launch option's list.
     KyFrontEndScreenTour();
+    // How long a tour made from the launch option holds each screen (tests
+    // that read the UI in the same process need no hold).
+    static void setHoldSeconds(double seconds) { s_holdSeconds = seconds; }
+    // The last screen logged as shown, and how many have been.
+    static const std::string& lastShown() { return s_lastShown; }
+    static int shownCount() { return s_shownCount; }
+    // While paused a tour keeps the screen shown last (a check opens
+    // pop-ups over it meanwhile).
+    static void setPaused(bool paused) { s_paused = paused; }
     KyFrontEndScreenTour(std::vector<std::string> screens, double holdSeconds)
         : m_screens(std::move(screens)), m_holdSeconds(holdSeconds) {}
 
@@ -43,4 +52,8 @@ private:
     double m_holdSeconds = kHoldSeconds;
     Clock::time_point m_holdUntil;
     static inline Clock::time_point s_holdingUntil;
+    static inline double s_holdSeconds = kHoldSeconds;
+    static inline std::string s_lastShown;
+    static inline int s_shownCount = 0;
+    static inline bool s_paused = false;
 };

@@ -69,8 +69,9 @@ public:
     };
 
     struct LinesEffectParams {
-        float linesCoord = 1.0f;
+        float linesCoord = 1.0f;     // the lines' scroll, in repeats
         float glitchCoord = 1.0f;
+        float linesStrength = 1.0f;  // 0 no lines .. 1 full
         KyTexture* glitchTexture = nullptr;  // null: the basic pipeline
     };
 

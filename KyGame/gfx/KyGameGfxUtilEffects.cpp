@@ -167,6 +167,7 @@ void gameGfxLinesCallback(void* data) {
     gameGfxBind(program->getSamplerIndexByName("LinesTexture"), lines);
     program->setConstantFloat(program->getConstantByName("LinesHeight"), lines ? float(lines->getHeight()) : 0.0f);
     program->setConstantFloat(program->getConstantByName("LinesCoord"), d.params.linesCoord);
+    program->setConstantFloat(program->getConstantByName("LinesStrength"), d.params.linesStrength);
     const int glitch = program->getSamplerIndexByName("GlitchTexture");
     if (glitch >= 0) {
         gameGfxBind(glitch, d.params.glitchTexture);

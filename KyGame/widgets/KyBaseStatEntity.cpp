@@ -8,6 +8,7 @@
 #include "KyScriptPlug.h"
 #include "KyTransitionComponent.h"
 #include "KyUIDrawParams.h"
+#include "KyUILayoutProbe.h"
 
 #include <algorithm>
 
@@ -123,6 +124,7 @@ void KyBaseStatEntity::drawStat(float alpha) {
     const KyColor white{255, 255, 255, 255};
     const KyRect whole(0.0f, 0.0f, 1.0f, 1.0f);
     const uint32_t modulate = uint32_t(KyGfxSortTranslucencyType::UiModulate);
+    KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kBar, getName(), toScreen(m_rect));
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     if (KyTexture* bulb = m_bulbImage.getTexture())
         util->drawTexture2d(p.depth, bulb, white, toScreen(m_bulbRect), whole, modulate);

@@ -235,7 +235,8 @@ void KyGameTableEntity::onUIDraw(float alpha) {
                                            int(KyGfxSortTranslucencyType::UiModulate));
         }
     }
-    for (int32_t r = rows < 0 ? 0 : rows; r < m_maxRows; ++r) drawRowBackground(p, r, false, alpha);
+    // Only the rows present: a race of four shows four (the editor's layout
+    // view draws every row the table can hold).
 }
 
 void KyGameTableEntity::drawLayout(bool selected) {

@@ -29,6 +29,7 @@
 #include "KyUI.h"
 #include "KyUICinematicIF.h"
 #include "KyUIDrawParams.h"
+#include "KyUILayoutProbe.h"
 
 namespace {
 const KyStaticIntEnumProperty::Entry kDataMethods[] = {
@@ -765,6 +766,7 @@ void KyHorizontalListEntity::drawItems(const KyUIDrawParams& params) {
     const float d = params.depth;
     const KyRect uv(0.0f, 0.0f, 1.0f, 1.0f);
     const float w = m_displayRect.width;
+    const KyMatrix base = util->getMatrix();
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
     for (const KyEntry& e : m_entries) {
         const KyRect& l = e.layoutRect;
@@ -774,6 +776,9 @@ void KyHorizontalListEntity::drawItems(const KyUIDrawParams& params) {
         const KyRect screen = params.toNormalized(item);
         KyTexture* picture = textureOf(e.data.image);
         const float q = e.progress;
+        const int probeId = KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kFocusable, getName(), screen, base);
+        if (!picture && q > 0.7f) KyUILayoutProbe::reportMissingPicture(getName() + " item " + e.data.name + " (\"" + e.data.imageName + "\")");
+        KyUILayoutProbe::beginOwner(probeId);
         if (picture && q > 0.7f) {
             const KyColor color{255, 255, 255, pictureAlpha(q)};
             const bool grey = !e.data.enabled || e.data.locked;
@@ -812,6 +817,7 @@ void KyHorizontalListEntity::drawItems(const KyUIDrawParams& params) {
             util->drawFilledRectangle2d(d - kLayerStep, KyColor{0, 0, 0, 255}, screen);
         }
         drawItemExtra(e);
+        KyUILayoutProbe::endOwner();
     }
     util->popMatrix();
     KyRect boxes[kMaxBoxes];

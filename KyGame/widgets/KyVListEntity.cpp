@@ -18,6 +18,7 @@
 #include "KyTextureAsset.h"
 #include "KyUI.h"
 #include "KyUIDrawParams.h"
+#include "KyUILayoutProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -383,7 +384,10 @@ void KyVListEntity::drawLayout(bool selected) {
 void KyVListEntity::onUIDraw() {
     if (!m_visible) return;
     deriveAnchors();
+    KyUILayoutProbe::beginOwner(
+        KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kFocusable, getName(), getClipScreenRect()));
     draw(1.0f);
+    KyUILayoutProbe::endOwner();
 }
 
 // ---------------------------------------------------------------- input

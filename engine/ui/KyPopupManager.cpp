@@ -18,6 +18,7 @@
 #include "KyUIDrawParams.h"
 #include "KyUIScreenEntity.h"
 #include "KyUITransitions.h"
+#include "KyUILayoutProbe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -311,7 +312,11 @@ void KyPopupManager::draw() {
     for (KyChannel& c : m_channels) {
         const KyPopup* p = c.current.get();
         if (!p) continue;
-        if (p->screen) p->screen->draw();
+        if (p->screen) {
+            KyUILayoutProbe::beginLayer(p->projectAssetName);
+            p->screen->draw();
+            KyUILayoutProbe::endLayer();
+        }
         if (!util) continue;
         if (KyGfxSort* sort = KyGfxSort::instance()) {
             sort->setFullScreenLayer(KyGfxSortFullScreenLayer(c.fullScreenLayer));

@@ -11,6 +11,7 @@
 #include "KyTickManager.h"
 #include "KyToast.h"
 #include "KyUIScreenEntity.h"
+#include "KyUILayoutProbe.h"
 
 KyToastManager::~KyToastManager() { preRelease(); }
 
@@ -102,5 +103,8 @@ void KyToastManager::tick(float) {
 }
 
 void KyToastManager::draw() {
-    if (m_active) m_active->draw();
+    if (!m_active) return;
+    KyUILayoutProbe::beginLayer(std::string("toast ") + m_active->getType());
+    m_active->draw();
+    KyUILayoutProbe::endLayer();
 }

@@ -147,7 +147,7 @@ TEST(XvfbChallengeRun, TheToastOverTheRaceAndTheSignOutBoxOverItsDimmedPicture) 
     // button at its foot; gone is the toast.
     EXPECT_GT(challengeCount(box, 360, 290, 920, 420, challengePanel), 30000) << "the box's panel";
     EXPECT_GT(challengeCount(box, 370, 210, 910, 275, challengeYellow), 300) << "the heading's glyphs";
-    EXPECT_GT(challengeCount(box, 540, 440, 740, 500, challengeYellow), 5000) << "the OK button";
+    EXPECT_GT(challengeCount(box, 540, 485, 740, 535, challengeYellow), 5000) << "the OK button";
     // The idle boat waits just past the line, and its chase camera under the
     // gantry sees the beam's dark underside in the toast's band: a part of
     // what the toast's panel filled, dimmed as the toast would be.

@@ -71,6 +71,15 @@ inline RunResult runOstrel(const std::string& args, const std::string& env = "")
     return r;
 }
 
+// The front-end screens of the screen map (docs/front-end.md), in its order.
+inline std::vector<std::string> frontEndMapScreens() {
+    std::ifstream in(std::string(KY_SOURCE_DIR) + "/docs/front-end.md");
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("## Screens/", 0) == 0) out.push_back(line.substr(3));
+    return out;
+}
+
 // Whether the virtual X display's tools are installed (scripts/setup
 // installs xvfb); the program's runs on it are skipped without them.
 inline bool haveXvfb() {

@@ -5,6 +5,7 @@
 #include "KyGfxSort.h"
 #include "KyGlGfx.h"
 #include "KyNullGfx.h"
+#include "KyRecordingDeviceStart.h"
 #include "KySystemComponent.h"
 
 #include <SDL.h>
@@ -16,16 +17,9 @@
 
 TEST(RecordingDeviceRun, StartsWithoutAWindowInTheOpenGlDevicesPlaceAndRecordsTheFramesDraws) {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    KyStartupParams params;
-    params.rootPath = std::string(KY_BINARY_DIR) + "/content";
-    params.gameMode = true;
-    params.fixedFrameStep = 1.0f / 30.0f;
     KyLaunchOptions options;
     options.set("Menus", "On");
-    KyAppDiagnostics::current().recordingDevice = true;
-    const bool started = initSystemComponents(params, options);
-    KyAppDiagnostics::current().recordingDevice = false;
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(startOnRecordingDevice(options, 1.0f / 30.0f));
     EXPECT_EQ(KyGlGfx::instance(), nullptr);
     KyNullGfx* gfx = KyNullGfx::instance();
     ASSERT_NE(gfx, nullptr);

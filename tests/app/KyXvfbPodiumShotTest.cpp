@@ -74,11 +74,12 @@ TEST(XvfbPodiumShot, AfterTheFinishThePodiumShowsTheFirstThreeTheBannerAndTheSir
     ASSERT_EQ(std::sscanf(o.c_str() + line, "screen: cinematic camera at %lf %lf %lf", &view.eye[0], &view.eye[1],
                           &view.eye[2]),
               3);
-    // On the camera's drift from (190, 46) to (184, 40) over 8 s.
-    const double t = (190.0 - view.eye[0]) / 6.0 * 8.0;
+    // On the camera's drift from (191, 50) to (185.5, 44) over 8 s, far
+    // enough out to frame the three boats with water round them.
+    const double t = (191.0 - view.eye[0]) / 5.5 * 8.0;
     ASSERT_GT(t, 0.5) << "faded in";
     ASSERT_LT(t, 3.0);
-    EXPECT_NEAR(view.eye[1] - view.eye[0], 46.0 - 190.0, 0.1);
+    EXPECT_NEAR(view.eye[1], 50.0 - (191.0 - view.eye[0]) * 6.0 / 5.5, 0.1);
 
     const std::vector<fs::path> shots = findShots(home);
     ASSERT_EQ(shots.size(), 1u) << o;

@@ -41,15 +41,6 @@ bool galleryParse(const std::string& path, KyJsonContainer& doc) {
     return reader.loadFromString(doc, galleryReadFile(path).c_str());
 }
 
-// The front-end screens of the map, in its order.
-std::vector<std::string> galleryScreens() {
-    std::istringstream in(galleryReadFile(std::string(KY_SOURCE_DIR) + "/docs/front-end.md"));
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("## Screens/", 0) == 0) out.push_back(line.substr(3));
-    return out;
-}
-
 struct GalleryCaption {
     std::string entity, font;
     bool centred = true;
@@ -142,7 +133,7 @@ std::vector<uint8_t> galleryHalfSize(const XvfbScreenFile& shot) {
 
 TEST(XvfbScreenGallery, EveryScreenOfTheMapShowsItsCaption) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run or Xvfb is not installed (scripts/setup installs xvfb)";
-    const std::vector<std::string> screens = galleryScreens();
+    const std::vector<std::string> screens = frontEndMapScreens();
     ASSERT_GT(screens.size(), 20u) << "docs/front-end.md's screens";
     KyJsonContainer fonts;
     ASSERT_TRUE(galleryParse(std::string(KY_SOURCE_DIR) + "/data/Data/DBs/FontDB.json", fonts));

@@ -168,7 +168,7 @@ TEST_F(SelectorTest, TheFirstSelectionBroadcastsWithoutTheOutputsAndRevertFiresB
     EXPECT_TRUE(probe.calls.empty()) << "the entry selection fires no output";
     // Without a string table the ids stand as they are.
     EXPECT_EQ(macros->getMacro("SELECTED_BOAT_NAME"), "BoatA");
-    EXPECT_EQ(macros->getMacro("SELECTED_BOAT_DESC"), "BoatA_Desc");
+    EXPECT_EQ(macros->getMacro("SELECTED_BOAT_DESC"), "Boat_BoatA_Desc");
     EXPECT_EQ(macros->getMacro("SELECTED_DRIVER_DESC"), "DriverPlayer_Desc") << "the story role's text";
     EXPECT_EQ(macros->getMacro("SELECTED_DRIVER_UNLOCK"), "DriverMale_Unlock");
     s.selectBoat(0);

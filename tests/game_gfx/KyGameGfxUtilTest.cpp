@@ -418,6 +418,27 @@ TEST_F(KyGameGfxUtilTest, LinesEffectUsesTheGlitchPipelineOnlyWithAGlitchTexture
     EXPECT_EQ(draws[0].textures[glitch->getSamplerIndexByName("GlitchTexture")], params.glitchTexture);
 }
 
+// The front end fades the lines by their strength; their scroll is another
+// constant (the fade once went into the scroll and the lines never faded).
+TEST_F(KyGameGfxUtilTest, LinesEffectPassesItsStrengthApartFromItsScroll) {
+    KyGameGfxUtil::LinesEffectParams params;
+    params.linesCoord = 1.0f;
+    for (const float strength : {0.0f, 0.25f, 1.0f}) {
+        params.linesStrength = strength;
+        util().submitLinesEffect(params, services->util->getWhiteTexture(), nullptr, 0);
+        const auto draws = drawQueued();
+        ASSERT_EQ(draws.size(), 1u);
+        ASSERT_FALSE(draws[0].constants[1].empty());
+        const std::vector<uint8_t>& block = draws[0].constants[1][0];
+        ASSERT_GE(block.size(), 24u);
+        float scroll = 0, shown = 0;
+        std::memcpy(&scroll, block.data() + 12, 4);
+        std::memcpy(&shown, block.data() + 20, 4);
+        EXPECT_EQ(scroll, 1.0f) << strength;
+        EXPECT_EQ(shown, strength);
+    }
+}
+
 TEST_F(KyGameGfxUtilTest, ComposerRunsTheLinesEffectAsTheViewportsLastStep) {
     services->viewports->setViewportCount(1);
     services->composer->linesEffectOn = true;

@@ -5,6 +5,7 @@
 #include "KyFont.h"
 #include "KyFontAsset.h"
 #include "KyFontDraw.h"
+#include "KyFontDrawObserver.h"
 #include "KyFontTestContent.h"
 #include "KyGfxSort.h"
 #include "KyGfxSortKey.h"
@@ -313,6 +314,36 @@ TEST_F(FontDrawTest, BoundsCoverTheDrawnQuadsInTheCallersSpace) {
     content.util->popMatrix();
     EXPECT_NEAR(moved.x, 0.1f, 1e-6f);
     EXPECT_NEAR(moved.width, 0.1f, 1e-6f);
+}
+
+// The layout checks' view: the observer hears of each text drawn with the
+// box it was given and its ink, not cut by that box, and of a character the
+// font has no glyph for.
+TEST_F(FontDrawTest, TheObserverHearsEachTextsBoxItsWholeInkAndAMissingGlyph) {
+    struct Heard final : KyFontDrawObserver {
+        void onText(const Text& t) override { texts.push_back(t); }
+        std::vector<Text> texts;
+    } heard;
+    KyFontDraw::setObserver(&heard);
+    font.maxRadius = 0.05f;  // the field's reach, in font units
+    const KyFontDrawParams p = drawTestParams();
+    const KyRect narrow(0.1f, 0.2f, 0.05f, 0.5f);
+    fontDraw().drawString(0.5f, &font, "AB", p, narrow, KyFontText::kClipToRect, 1.0f, KyVector2(0, 0),
+                          kUiModulate);
+    fontDraw().drawString(0.5f, &font, "A\xc3\xa9", p, narrow, 0, 1.0f, KyVector2(0, 0), kUiModulate);
+    fontDraw().drawString(0.5f, &font, "A?", p, narrow, 0, 1.0f, KyVector2(0, 0), kUiModulate);
+    KyFontDraw::setObserver(nullptr);
+    fontDraw().drawString(0.5f, &font, "AB", p, narrow, 0, 1.0f, KyVector2(0, 0), kUiModulate);
+    ASSERT_EQ(heard.texts.size(), 3u) << "none once the observer is gone";
+    const KyFontDrawObserver::Text& ab = heard.texts[0];
+    EXPECT_EQ(ab.text, "AB");
+    EXPECT_NEAR(ab.box.x, narrow.x, 1e-6f);
+    EXPECT_NEAR(ab.box.width, narrow.width, 1e-6f);
+    EXPECT_GT(ab.drawn.x + ab.drawn.width, narrow.x + narrow.width) << "the ink past the box is not cut";
+    EXPECT_GT(ab.drawn.x, narrow.x) << "the ink lies inside its quads";
+    EXPECT_FALSE(ab.missingGlyph);
+    EXPECT_TRUE(heard.texts[1].missingGlyph) << "no glyph for the e acute";
+    EXPECT_FALSE(heard.texts[2].missingGlyph) << "a question mark is its own glyph";
 }
 
 TEST_F(FontDrawTest, WrappedTextDrawsOneBatchPerLine) {

@@ -98,10 +98,10 @@ TEST_F(PopupGlTest, TheSignOutBoxFadesInOverADimmedSceneWithItsPanelAndHeadingOn
     }
     // The panel covers the box; the heading's yellow glyphs stand in its band.
     EXPECT_GT(count(380, 440, 1240, 640, panel), 20000);
-    EXPECT_GT(count(400, 320, 1220, 410, yellow), 300);
+    EXPECT_GT(count(340, 250, 1280, 350, yellow), 300);
     // The button's yellow face at the foot of the box, its dark "OK" on top.
-    EXPECT_GT(count(680, 670, 940, 740, yellow), 3000);
-    EXPECT_GT(count(680, 670, 940, 740, [](const uint8_t* p) { return p[0] < 90 && p[2] < 120; }), 100);
+    EXPECT_GT(count(680, 730, 940, 800, yellow), 3000);
+    EXPECT_GT(count(680, 730, 940, 800, [](const uint8_t* p) { return p[0] < 90 && p[2] < 120; }), 100);
 }
 
 TEST_F(PopupGlTest, APictureScrolledHalfOutOfItsPageIsCutAtTheRectanglesTop) {

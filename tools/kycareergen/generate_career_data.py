@@ -342,6 +342,10 @@ CAREER_STRINGS = {
     "Event_Multi_Msg_Heading": "Championship under way",
     "Event_Multi_Msg_Body": "Go on with the championship, or start it again from its first race?",
     "Event_Multi_Msg_A": "Go on", "Event_Multi_Msg_B": "Start again",
+    # The rivals' names (the Opponents sheet's "DisplayName" ids), as the
+    # results, the standings and the names over the boats show them.
+    "Opp1": "Nell Harrow", "Opp2": "Tam Okafor", "Opp3": "Ines Brandt", "Opp4": "Joss Malley",
+    "Opp5": "Captain Brigg", "Opp6": "Wren Castell", "Opp7": "Ozzie Pike",
 }
 CAREER_STRINGS_BY_LANGUAGE = {
     "de": {"GameType_Race": "Rennen", "GameType_Multi": "Meisterschaft", "Event_Multi_Msg_A": "Weiter",
@@ -356,6 +360,7 @@ CAREER_STRINGS_BY_LANGUAGE = {
 # from tools/kytexgen/make_career_textures.py.
 GAME_OVERLAYS = {t: "UI/Overlays/" + t for t in ("Race", "Stunt", "Slalom", "Multi")}
 CAREER_TEXTURES = (["UI/SeriesIcons/S1", "UI/SeriesIcons/S2", "UI/SeriesIcons/S3", "UI/SelectionIcons/Track_Multi",
+                    "UI/SelectionIcons/Track_Opp5",
                     "UI/Lock"] + sorted(GAME_OVERLAYS.values()))
 
 NEW_DATABASE_ASSETS = ["AbilityDB", "MultiEventDB", "SeriesDB", "TipDB", "PropDB"]

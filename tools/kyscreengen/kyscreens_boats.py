@@ -52,6 +52,8 @@ STRINGS = {
     "Paint_Accept": "Accept",
     "Police": "Patrol",
     "Police_Desc": "The harbour patrol's boat: heavy, quick off the line.",
+    "Boat_Police_Desc": "The harbour patrol's boat: heavy, quick off the line.",
+    "Boat_Sample_Desc": "A light runabout: easy in the turns, the harbour's first boat.",
     "Police_Unlock": "Open for quick races.",
     "Sample_Unlock": "Yours from the start.",
     "Default": "Rook",

@@ -88,7 +88,9 @@ CAREER_STRINGS = {
     "Career_SelectedSeriesDesc": "[[SELECTED_SERIES_DESC]]",
     "Career_SeriesStars": "Stars [[SELECTED_SERIES_STARS_EARNED]] of [[SELECTED_SERIES_STARS_MAX]]",
     "Career_SelectedEvent": "[[SELECTED_EVENT]]",
-    "Career_EventFacts": "[[SELECTED_EVENT_TYPE]]  -  [[SELECTED_EVENT_LAPS]] laps  -  [[SELECTED_TRACK]]",
+    "Career_EventFacts": "[[SELECTED_EVENT_TYPE]]  -  [[SELECTED_EVENT_LAP_COUNT]]  -  [[SELECTED_TRACK]]",
+    "Career_OneLap": "1 lap",
+    "Career_Laps": "# laps",
     "Career_EventPrizes": ("[[SELECTED_EVENT_PLACE_1_LABEL]] [[SELECTED_EVENT_PLACE_1_PRIZE]]    "
                            "[[SELECTED_EVENT_PLACE_2_LABEL]] [[SELECTED_EVENT_PLACE_2_PRIZE]]    "
                            "[[SELECTED_EVENT_PLACE_3_LABEL]] [[SELECTED_EVENT_PLACE_3_PRIZE]]"),
@@ -135,7 +137,7 @@ def menu_item(g, name, string_id, picture, chosen, next_item=None):
 
 def captions(g, heading, name_id, desc_id):
     return [
-        g.game_text("Heading", heading, "LoadingTitle", 310, 120, 1000, 110),
+        g.game_text("Heading", heading, "LoadingTitle", 110, 120, 1400, 110),
         g.game_text("Selected", name_id, "LoadingTitle", 310, 740, 1000, 100),
         g.game_text("SelectedDesc", desc_id, "LoadingTip", 210, 850, 1200, 80),
     ]

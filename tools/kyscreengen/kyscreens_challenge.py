@@ -107,7 +107,7 @@ def challenge_boat_screen(g):
     race = [("Selector", "Accept"), ("ToInfo", "Trigger")]
     back = [("Selector", "Revert"), ("GoBack", "Trigger")]
     return g.screen([
-        g.game_text("Heading", "ChallengeBoat_Heading", "LoadingTitle", 310, 40, 1000, 100),
+        g.game_text("Heading", "ChallengeBoat_Heading", "LoadingTitle", 60, 40, 1500, 100),
         selector,
         g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 690, 1000, 90),
         g.game_text("BoatDesc", "Boat_SelectedDesc", "LoadingTip", 210, 770, 1200, 60),
@@ -116,8 +116,8 @@ def challenge_boat_screen(g):
         boats.strip("DriverStrip", 960),
         boats.small_button(g, "Prev", "Boat_Prev", 60, 480, [("Selector", "SelectPrevBoat")]),
         boats.small_button(g, "Next", "Boat_Next", 1260, 480, [("Selector", "SelectNextBoat")]),
-        boats.small_button(g, "Race", "Boat_Race", 1260, 960, race),
-        boats.small_button(g, "Back", "Boat_Back", 60, 960, back),
+        boats.small_button(g, "Race", "Boat_Race", 1260, 940, race),
+        boats.small_button(g, "Back", "Boat_Back", 60, 940, back),
         boats.key(g, "KeyLeft", "Left", [("Selector", "SelectPrevBoat")]),
         boats.key(g, "KeyRight", "Right", [("Selector", "SelectNextBoat")]),
         boats.key(g, "KeyDriver", "UIAction1", [("Selector", "SelectNextDriver")]),
@@ -145,15 +145,15 @@ def challenge_info_screen(g):
         g.game_text("Heading", "Carousel_SelectedTrack", "LoadingTitle", 310, 30, 1000, 100),
         # The track's icon (the challenge's track carousel set the track).
         {"type": "KyEventImageEntity", "name": "TrackIcon", "data": {
-            "Properties": {"Rect": {"X": 90, "Y": 10, "W": 200, "H": 125}}}},
+            "Properties": {"Rect": {"X": 100, "Y": 12, "W": 160, "H": 120}}}},
         g.game_text("BoardHeading", "Leaderboard_Heading", "PopupHeading", BOARD_X, 160, BOARD_W, 70),
         table("KyChallengeLeaderboardEntity", "Leaderboard", BOARD_X, BOARD_Y, BOARD_W, 10, True),
         rank_image,
         rank_text,
         g.game_text("RivalsHeading", "Challenge_Rivals", "PopupHeading", RIVALS_X, 520, RIVALS_W, 70),
         table("KyChallengeParticipantsEntity", "Participants", RIVALS_X, RIVALS_Y, RIVALS_W, 4, False),
-        boats.small_button(g, "Race", "ChallengeInfo_Race", 1260, 960, race),
-        boats.small_button(g, "Back", "ChallengeInfo_Back", 60, 960, back),
+        boats.small_button(g, "Race", "ChallengeInfo_Race", 1260, 940, race),
+        boats.small_button(g, "Back", "ChallengeInfo_Back", 60, 940, back),
         boats.key(g, "KeyRace", "Select", race),
         boats.key(g, "KeyBack", "Back", back),
         g.action("StartRace", "KyStartActionGameUIAction", Type="ChallengeEvent"),

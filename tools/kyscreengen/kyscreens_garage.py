@@ -77,17 +77,23 @@ def stat_bars(g, source="BoatSelect"):
     out = []
     for i, stat in enumerate(STATS):
         y = STATS_Y + i * STATS_PITCH
-        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "LoadingTip", STATS_X, y, STATS_W, 36))
-        out.append(stat_bar(stat + "Bar", stat, STATS_X, y + 40, STATS_W, source))
+        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "LoadingTip", STATS_X, y - 6, STATS_W, 44))
+        out.append(stat_bar(stat + "Bar", stat, STATS_X, y + 44, STATS_W, source))
     return out
+
+
+def wrapped(text):
+    """A game text that breaks its lines at its rectangle's width."""
+    text["data"]["Properties"]["Wordbreak"] = True
+    return text
 
 
 def exp_bar(g):
     """A caption and the profile's progress toward the next level, top left."""
     bar = {"type": "KyExpStatEntity", "name": "ExpBar", "data": {"Properties": {
-        "Rect": {"X": 60, "Y": 92, "W": 440, "H": 16}, "Animation Time": 0.8,
+        "Rect": {"X": 60, "Y": 160, "W": 440, "H": 16}, "Animation Time": 0.8,
         "Filled Color": FILLED, "Empty Color": EMPTY, "Pfx Name": "UI/Sparks", "Pfx Dist": 10}}}
-    return [g.game_text("ExpCaption", "Career_Experience", "LoadingTip", 60, 44, 440, 44), bar,
+    return [g.game_text("ExpCaption", "Career_Experience", "LoadingTip", 60, 112, 440, 44), bar,
             g.on_start("ExpSparks", "ExpBar", "StartPfx")]
 
 
@@ -127,7 +133,8 @@ def career_boat_screen(g):
         g.game_text("Heading", "CareerBoat_Heading", "LoadingTitle", 310, 40, 1000, 100),
         selector,
         g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 680, 1000, 90),
-        g.game_text("BoatDesc", "Boat_SelectedDesc", "LoadingTip", 210, 760, 1200, 60),
+        # Between the Garage button and the stat bars, wrapped to two lines.
+        wrapped(g.game_text("BoatDesc", "Boat_SelectedDesc", "ControlsRow", 390, 760, 840, 64)),
         g.game_text("DriverName", "Boat_SelectedDriver", "LoadingTip", 210, 820, 1200, 50),
         boats.strip("BoatStrip", 880),
         boats.strip("DriverStrip", 960),
@@ -186,10 +193,10 @@ def garage_screen(g):
             "Rect": {"X": 670, "Y": 660, "W": 120, "H": 120}}}},
         {"type": "KyBoatSelectorNumberEntity", "name": "NumberImage", "data": {"Properties": {
             "Rect": {"X": 830, "Y": 660, "W": 120, "H": 120}}}},
-        g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 790, 1000, 80),
+        g.game_text("BoatName", "Boat_SelectedName", "LoadingTitle", 310, 782, 1000, 90),
         g.game_text("Unlock", "Garage_Unlock", "LoadingTip", 310, 870, 1000, 50),
-        boats.small_button(g, "Accept", "Garage_Accept", 1260, 960, accept),
-        boats.small_button(g, "Back", "Boat_Back", 60, 960, [("GoBack", "Trigger")]),
+        boats.small_button(g, "Accept", "Garage_Accept", 1260, 940, accept),
+        boats.small_button(g, "Back", "Boat_Back", 60, 940, [("GoBack", "Trigger")]),
         boats.key(g, "KeyAccept", "Select", accept),
         boats.key(g, "KeyBack", "Back", [("GoBack", "Trigger")]),
         boats.key(g, "KeyDecals", "UIAction2", [("Decals", "SetFocus")]),

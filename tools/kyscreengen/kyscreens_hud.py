@@ -297,7 +297,7 @@ def intro_hud(event_string):
         {"type": "KyUITextEntity", "name": "TrackName", "data": {"Properties": {
             **_props(110, 840, 1400, 90, "HUDValue", "center"), "String ID": "HUD_TrackName"}}},
         {"type": "KyUITextEntity", "name": "TrackDesc", "data": {"Properties": {
-            **_props(110, 940, 1400, 56, "HUDValue", "center"), "String ID": "HUD_TrackDesc"}}},
+            **_props(110, 932, 1400, 72, "HUDValue", "center"), "String ID": "HUD_TrackDesc"}}},
     ])
 
 

@@ -235,7 +235,7 @@ def online_screen(g):
             nav.append(("NavUp", buttons[i - 1][0]))
         if i + 1 < len(buttons):
             nav.append(("NavDown", buttons[i + 1][0]))
-        children.append(_button(g, name, string_id, 990, 220 + 130 * i, 440, 100, pressed, nav))
+        children.append(_button(g, name, string_id, 960, 220 + 130 * i, 500, 100, pressed, nav))
     for name, difficulty in (("Easy", 0), ("Normal", 1), ("Hard", 2)):
         children.append(g.action(name, "KySetDifficultyEntity", Difficulty=difficulty))
     children += [

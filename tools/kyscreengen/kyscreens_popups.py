@@ -1480,3 +1480,34 @@ def challenge_download_toast_screen():
         }
       }
     }
+
+
+BOX_BACKING = {"R": 16, "G": 30, "B": 58, "A": 255}
+
+
+def roomy_box(doc):
+    """A message box or dialog laid out with room for a body of three lines
+    under a heading, its buttons clear of the body, over an opaque backing
+    (the panel's picture is translucent: the screen behind would show
+    through its text). The same for a document already laid out so."""
+    children = doc["RootEntity"]["data"]["ChildEntities"]
+    buttons = any(c.get("name", "").startswith("Button") for c in children)
+    top, height = (230, 620) if buttons else (330, 420)
+    geometry = {"Panel": (300, top, 1020, height), "Backing": (300, top, 1020, height),
+                "PanelEdge": (300, top, 1020, 6), "Heading": (340, top + 20, 940, 100),
+                "Body": (360, top + 130, 900, 280 if buttons else 270)}
+    if not any(c.get("name") == "Backing" for c in children):
+        children.insert(0, {"type": "KyUIImageEntity", "name": "Backing", "data": {
+            "Properties": {"Color": BOX_BACKING, "X": 0, "Y": 0, "Width": 0, "Height": 0},
+            "Components": {"KyTransformComponent": {"Properties": {"Position": {"X": 0, "Y": 0, "Z": 11}}}}}})
+    for c in children:
+        props = c["data"].get("Properties", {})
+        name = c.get("name", "")
+        if name in geometry:
+            props["X"], props["Y"], props["Width"], props["Height"] = geometry[name]
+        elif name.startswith("Button"):
+            if "Y" in props:
+                props["Y"] = top + height - 130
+            if "TouchY" in props:
+                props["TouchY"] = top + height - 130
+    return doc

@@ -58,6 +58,14 @@ def _text(kind, name, string_id, font, x, y, w, h, visible=True, extra=None, com
     return {"type": kind, "name": name, "data": data}
 
 
+def _star(name, x, glyph, z):
+    """One star of the reward strip, hidden until shown."""
+    return {"type": "KyUIDebugTextEntity", "name": name, "data": {
+        "Properties": {"Text": glyph, "Font": "PopupHeading", "X": x, "Y": 930, "Width": 70, "Height": 70,
+                       "Horizontal Alignment": "center", "Vertical Alignment": "center", "Visible": False},
+        "Components": _at_depth(z)}}
+
+
 def _reward(name, kind, string_id, x, *done):
     return _text("KyRewardTextEntity", name, string_id, "LoadingTip", x, 850, 420, 80, visible=False,
                  extra={"Type": kind, "Count Time": REWARD_COUNT_TIME, "Tick Sfx": REWARD_TICK_SFX},
@@ -70,7 +78,8 @@ def reward_panel(continue_button):
     the money is counted the Continue button `continue_button` has no focus,
     so the keys that skip the count do not leave; after any other event it
     takes the focus at once."""
-    shown = ["Panel", "PanelEdge", "Heading", "Currency", "Experience", "Balance"]
+    shown = ["Panel", "PanelEdge", "Heading", "Currency", "Experience", "Balance", "StarSlot1", "StarSlot2",
+             "StarSlot3"]
     children = [
         _box("Panel", 360, 780, 900, 280, PANEL, 10, visible=False),
         _box("PanelEdge", 360, 780, 900, 6, GOLD, 9, visible=False),
@@ -79,9 +88,10 @@ def reward_panel(continue_button):
         _text("KyGameTextEntity", "LevelUp", "Results_LevelUp", "LoadingTip", 940, 790, 300, 60, visible=False),
         _reward("Currency", "Currency", "Results_Currency", 380, ("Done", continue_button, "SetFocus")),
         _reward("Experience", "Experience", "Results_Experience", 820),
-        _box("Star1", 720, 945, 50, 40, GOLD, 5, visible=False),
-        _box("Star2", 785, 945, 50, 40, GOLD, 5, visible=False),
-        _box("Star3", 850, 945, 50, 40, GOLD, 5, visible=False),
+        # The event's three stars: the font's unearned star in each place,
+        # the earned one over it for each star the race earned.
+        *[_star("StarSlot%d" % i, x, "\ue011", 6) for i, x in ((1, 700), (2, 775), (3, 850))],
+        *[_star("Star%d" % i, x, "\ue010", 5) for i, x in ((1, 700), (2, 775), (3, 850))],
         _text("KyGameTextEntity", "Balance", "Results_Balance", "LoadingTip", 380, 990, 600, 60, visible=False),
         {"type": "KyStarsEarnedEntity", "name": "Stars", "data": {"Components": _connect(
             ("1", "Star1", "Show"),

@@ -178,18 +178,18 @@ def settings_screen():
     return {"RootEntity": {"type": "KyUIScreenEntity", "data": {"ChildEntities": [
         _panel(50, 20, 1520, 1040),
         _text("Heading", "Settings_Heading", "LoadingTitle", 50, 40, 1520, 100, align="center"),
-        _text("AudioHeading", "Settings_Audio", "PopupHeading", LEFT_X, 150, COLUMN_W, 70),
+        _text("AudioHeading", "Settings_Audio", "PopupHeading", LEFT_X, 144, COLUMN_W, 80),
         s("MusicVolume", "KyMusicVolumeSettingsEntity", "Settings_MusicVolume", LEFT_X, 230),
         s("EffectVolume", "KyEffectVolumeSettingsEntity", "Settings_EffectVolume", LEFT_X, 310),
         defaults("AudioDefaults", LEFT_X, 390),
         _entity("AudioDefaultsAction", "KySetDefaultSettingsEntity", Audio=True),
-        _text("DisplayHeading", "Settings_Display", "PopupHeading", LEFT_X, 480, COLUMN_W, 70),
+        _text("DisplayHeading", "Settings_Display", "PopupHeading", LEFT_X, 474, COLUMN_W, 80),
         s("DisplayScale", "KyDisplayScaleSettingsEntity", "Settings_DisplayScale", LEFT_X, 560),
         s("SafeZone", "KySafeZoneSettingsEntity", "Settings_SafeZone", LEFT_X, 640),
         c("Flip60Hz", "Ky60HzSettingsEntity", "Settings_60Hz", LEFT_X, 720),
         defaults("DisplayDefaults", LEFT_X, 800),
         _entity("DisplayDefaultsAction", "KySetDefaultSettingsEntity", Graphics=True),
-        _text("ControlsHeading", "Settings_Controls", "PopupHeading", RIGHT_X, 150, COLUMN_W, 70),
+        _text("ControlsHeading", "Settings_Controls", "PopupHeading", RIGHT_X, 144, COLUMN_W, 80),
         s("SteeringSensitivity", "KySteeringSensitivitySettingsEntity", "Settings_SteeringSensitivity", RIGHT_X, 230),
         c("CameraTilt", "KyCameraTiltSettingsEntity", "Settings_CameraTilt", RIGHT_X, 310),
         c("GamePadAutoThrottle", "KyAutoThrottleGamePadSettingsEntity", "Settings_GamePadAutoThrottle", RIGHT_X, 390),
@@ -219,8 +219,8 @@ def settings_screen():
 def difficulty_screen():
     levels = ["Easy", "Normal", "Hard"]
     children = [
-        _panel(510, 200, 600, 620),
-        _text("Heading", "Difficulty_Heading", "LoadingTitle", 510, 220, 600, 110, align="center"),
+        _panel(410, 200, 800, 620),
+        _text("Heading", "Difficulty_Heading", "LoadingTitle", 430, 220, 760, 110, align="center"),
     ]
     for i, level in enumerate(levels):
         up = levels[i - 1] if i > 0 else None

@@ -20,7 +20,7 @@ import kyscreens_boats as boats
 
 SKILLS = "UI/Skills/"
 TEXTURES = [SKILLS + n for n in ("ItemOwned", "ItemNotOwned", "ItemFrameSelected", "TileBack", "Arrows",
-                                 "StuntBoost", "BoostStart", "Drafting", "StatsBackground")]
+                                 "StuntBoost", "BoostStart", "Drafting", "StatsBackground", "Stunt")]
 LOCK_PICTURE = "UI/Lock"
 WHITE = {"R": 255, "G": 255, "B": 255, "A": 255}
 RED = {"R": 255, "G": 0, "B": 0, "A": 255}
@@ -54,7 +54,7 @@ STRINGS = {
     "Menu_Skills": "Skills",
     "Menu_Statistics": "Statistics",
     "Skills_Heading": "Skills",
-    "Skills_Status": "Level [[LEVEL]]     Skill points [[SKILL_POINTS]]",
+    "Skills_Status": "Level [[SKILL_PAGE_LEVEL]] skills     You: level [[LEVEL]]     Skill points [[SKILL_POINTS]]",
     "Skills_PrevLevel": "< Level",
     "Skills_NextLevel": "Level >",
     "Skills_Buy": "Buy",
@@ -101,7 +101,7 @@ def skill_list(g):
         "Clip Rect": {"X": 0, "Y": 0, "W": ROW_W + 40, "H": CLIP_H}, "Spacing": SPACING,
         "Touch Rect": row, "Frame Rect": row, "Frame Selected Image": SKILLS + "ItemFrameSelected",
         "Image Rect": {"X": 12, "Y": 12, "W": 96, "H": 96},
-        "Name Rect": {"X": 124, "Y": 8, "W": 500, "H": 48}, "Name Font": "LoadingTip",
+        "Name Rect": {"X": 124, "Y": 4, "W": 500, "H": 48}, "Name Font": "LoadingTip",
         **text_options("Name"),
         "Lock Image": LOCK_PICTURE, "Lock Rect": {"X": 24, "Y": 24, "W": 72, "H": 72},
         "Unlock Rect": {"X": 500, "Y": 62, "W": 380, "H": 44}, "Unlock Font": "ControlsRow",
@@ -109,10 +109,10 @@ def skill_list(g):
         "Scroll Bar Rect": {"X": ROW_W + 20, "Y": 0, "W": 12, "H": CLIP_H},
         "Scroll Bar Fill Color": {"R": 255, "G": 214, "B": 120, "A": 255},
         "Scroll Bar Back Color": {"R": 16, "G": 30, "B": 58, "A": 200},
-        "Skill Point Rect": {"X": 640, "Y": 8, "W": 240, "H": 48}, "Skill Point Font": "LoadingTip",
+        "Skill Point Rect": {"X": 640, "Y": 4, "W": 240, "H": 48}, "Skill Point Font": "LoadingTip",
         **text_options("Skill Point", "right"), "Skill Point Warning Color": RED,
         "Skill Point String ID": "Skills_Cost",
-        "Description Rect": {"X": 124, "Y": 60, "W": 520, "H": 50}, "Description Font": "ControlsRow",
+        "Description Rect": {"X": 124, "Y": 52, "W": 520, "H": 64}, "Description Font": "ControlsRow",
         **text_options("Description"), "Description Wordbreak": True,
         "Background Owned Image": SKILLS + "ItemOwned", "Background Not Owned Image": SKILLS + "ItemNotOwned",
         "Background Rect": row,
@@ -134,7 +134,7 @@ def skills_screen(g):
     back = [("GoBack", "Trigger")]
     return g.screen([
         g.game_text("Heading", "Skills_Heading", "LoadingTitle", 310, 30, 1000, 100),
-        g.game_text("Status", "Skills_Status", "LoadingTip", 310, 130, 1000, 60),
+        g.game_text("Status", "Skills_Status", "LoadingTip", 110, 130, 1400, 60),
         skill_list(g),
         preview,
         buy,

@@ -198,8 +198,8 @@ def panel_stat_bars(g, x, y, tall):
             bx, by, bw = x + 60 + (i % 2) * 370, y + 650 + (i // 2) * 90, 320
         else:
             bx, by, bw = x + 450, y + 70 + i * 64, 300
-        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "SettingsLabel", bx, by, bw, 32))
-        out.append(garage.stat_bar(stat + "Bar", stat, bx, by + 36, bw, source="SplitScreen"))
+        out.append(g.game_text(stat + "Caption", "Stat_" + stat, "SettingsLabel", bx, by - 6, bw, 44))
+        out.append(garage.stat_bar(stat + "Bar", stat, bx, by + 40, bw, source="SplitScreen"))
     return out
 
 
@@ -207,16 +207,18 @@ def panel(g, player, area):
     x, y, w, h = area
     tall = h > 600
     if tall:
-        preview, text, help_y = _rect(x + 105, y + 70, 600, 420), _rect(x + 55, y + 500, 700, 70), y + 575
+        preview, text, help_y = _rect(x + 105, y + 70, 600, 420), _rect(x + 55, y + 476, 700, 96), y + 575
         eye = {"X": 0, "Y": -9, "Z": 3.2}
     else:
         # The small preview looks from closer and lower.
-        preview, text, help_y = _rect(x + 40, y + 60, 380, 260), _rect(x + 40, y + 330, 380, 60), y + 395
+        preview, text, help_y = _rect(x + 40, y + 60, 380, 260), _rect(x + 40, y + 322, 380, 72), y + 395
         eye = {"X": 0, "Y": -6.5, "Z": 2.0}
     panel_entity = {"type": "KySplitScreenConfigEntity", "name": "Panel", "data": {
         "Properties": {"Rect": preview, "Camera Offset": eye,
                        "Camera Target Offset": {"X": 0, "Y": 0, "Z": 0.4}, "Text Rect": text,
-                       "Font": "LoadingTitle", "Horizontal Alignment": "center", "Vertical Alignment": "center",
+                       # The short panel's name in the body font, which fits it.
+                       "Font": "LoadingTitle" if tall else "PopupBody",
+                       "Horizontal Alignment": "center", "Vertical Alignment": "center",
                        "ShrinkToFit": True, "Ready String ID": "SplitSetup_Ready",
                        "Leave String ID": "SplitSetup_Leave"},
         "Components": g.connect(("OnReadyBegin", "ReadyCount", "Inc"), ("OnReadyEnd", "ReadyCount", "Dec"),

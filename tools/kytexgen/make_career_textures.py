@@ -6,6 +6,8 @@ data/Data/Textures/UI/ (run from anywhere; the output is committed):
                                        flags, and a diamond for the bonus
                                        series (on the menu pictures' panel)
   SelectionIcons/Track_Multi.tga       a championship's item: a podium
+  SelectionIcons/Track_Opp5.tga        the harbour boss's event (a boss
+                                       event shows its rival): a crown
   Overlays/Race.tga, Stunt.tga,        the game-type badges drawn over an
     Slalom.tga, Multi.tga              event's picture: a clear picture with
                                        a round badge in its top left corner
@@ -70,6 +72,21 @@ def podium(px, py):
                 box(px, py, CX + 32, CY + 25, CX + 95, CY + 70))
     top = star(CX + (px - CX) * 3.0, CY + (py - (CY - 60)) * 3.0)[0] / 3.0
     return min(steps, top), WHITE
+
+
+def crown(px, py):
+    """A band with three points, a jewel on each."""
+    band = box(px, py, CX - 80, CY + 20, CX + 80, CY + 55)
+    points = []
+    for tip in (-70, 0, 70):
+        # A triangle from the band up to its tip, by the distances to its sides.
+        tx, ty = CX + tip, CY - 60
+        left = segment_distance(px, py, tx - 42, CY + 22, tx, ty)
+        right = segment_distance(px, py, tx + 42, CY + 22, tx, ty)
+        inside = py >= ty and py <= CY + 22 and abs(px - tx) <= 42 * (py - ty) / (CY + 22 - ty)
+        points.append(-min(left, right) if inside else min(left, right))
+    jewels = min(math.hypot(px - (CX + tip), py - (CY - 64)) - 10 for tip in (-70, 0, 70))
+    return min(band, min(points), jewels), GOLD
 
 
 # Badges: centred at (54, 54), radius 40.
@@ -149,6 +166,7 @@ def main():
         "SeriesIcons/S2": picture(flags),
         "SeriesIcons/S3": picture(diamond),
         "SelectionIcons/Track_Multi": picture(podium),
+        "SelectionIcons/Track_Opp5": picture(crown),
         "Lock": lock(),
     }
     for name, (symbol, colour) in BADGES.items():

@@ -15,6 +15,8 @@ data/Data/Textures/UI/Skills/ (run from anywhere; the output is committed):
   StuntBoost.tga, BoostStart.tga,  the abilities' pictures: a flame, a
     Drafting.tga                   starting light and two boats in line
                                    (96 x 96)
+  Stunt.tga                        a stunt's picture: a ramp and the arc of
+                                   a jump off it (96 x 96)
   StatsBackground.tga              the statistics table's background, a
                                    faint wave pattern that repeats
                                    vertically (256 x 256)
@@ -35,7 +37,7 @@ from texgen_common import clamp_byte  # noqa: E402
 
 NAMES = ["UI/Skills/ItemOwned", "UI/Skills/ItemNotOwned", "UI/Skills/ItemFrameSelected", "UI/Skills/TileBack",
          "UI/Skills/Arrows", "UI/Skills/StuntBoost", "UI/Skills/BoostStart", "UI/Skills/Drafting",
-         "UI/Skills/StatsBackground"]
+         "UI/Skills/StatsBackground", "UI/Skills/Stunt"]
 
 
 def box_distance(x, y, width, height, radius):
@@ -104,6 +106,11 @@ def icon(kind):
             elif kind == "BoostStart":  # a starting light: three lamps, the top one green
                 on = any(math.hypot(px - 48, py - cy) < 11 for cy in (22, 48, 74))
                 colour = (60, 230, 90) if py > 61 else (240, 60, 50)
+            elif kind == "Stunt":  # a ramp rising to the right and the arc of the jump off it
+                ramp = inside_triangle(px, py, (14, 22), (46, 22), (46, 40))
+                arc = abs(math.hypot(px - 62, py - 30) - 22) < 4 and py > 30
+                on = ramp or arc
+                colour = (240, 130, 20) if ramp else (255, 230, 120)
             else:  # drafting: two boats one behind the other
                 on = any(inside_triangle(px, py, (bx, 70), (bx - 12, 30), (bx + 12, 30)) for bx in (30, 66))
                 colour = (120, 200, 255)
@@ -138,7 +145,7 @@ def main():
     write_tga(os.path.join(out, "TileBack.tga"), 64, 64,
               panel(64, 64, (30, 170, 160, 255), (200, 250, 240, 255), rim_width=3.0, radius=10.0))
     write_tga(os.path.join(out, "Arrows.tga"), 128, 64, arrows())
-    for kind in ("StuntBoost", "BoostStart", "Drafting"):
+    for kind in ("StuntBoost", "BoostStart", "Drafting", "Stunt"):
         write_tga(os.path.join(out, kind + ".tga"), 96, 96, icon(kind))
     write_tga(os.path.join(out, "StatsBackground.tga"), 256, 256, background())
 

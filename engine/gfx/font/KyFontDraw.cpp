@@ -2,6 +2,7 @@
 
 #include "KyAssetFactory.h"
 #include "KyFont.h"
+#include "KyFontDrawObserver.h"
 #include "KyFontMacroHandler.h"
 #include "KyGfx.h"
 #include "KyGfxSort.h"
@@ -232,6 +233,7 @@ void KyFontDraw::drawPreparedString(float depth, const KyFont* font, const char*
     if (!font || params.size <= 0.0f || !prepared) return;
     Record record = makeRecord(font, prepared, params, rect, flags, alpha, offset);
     record.depth = depth;
+    if (s_observer) tellObserver(record, prepared, alpha);
 
     ShaderRecord& shader = m_shaders[record.outline ? kOutline : kSimple];
     if (!shader.material) return;
@@ -370,31 +372,40 @@ KyVector2 KyFontDraw::measureString(const KyFont* font, const char* text, const 
     return KyVector2(width, height);
 }
 
+KyRect KyFontDraw::measureRecord(const Record& record, const char* prepared, float aspect, bool ink) const {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // the empty box
+    const KyFont& font = *record.font;
+    const KyFontDrawParams& p = record.params;
+    const KyFontText::Scale scale = KyFontText::computeScale(font, p, record.textScale, aspect);
+    std::vector<uint16_t> codes;
+    std::vector<KyColor> colors;
+    KyFontText::toGlyphCodes(font, fontDrawWrap(font, prepared, record.flags, record.rect.width, scale), p.tabSize,
+                             codes, colors);
+    auto box = [&](const KyFontGlyph& g, float pen, const KyColor&, float lx, float ly) {
+        // The ink lies the field's radius (in font units) inside the quad.
+        const float ix = ink && !g.isImage ? font.maxRadius : 0.0f, iy = ix;
+        const float top = g.dstTop + iy, bottom = g.dstBottom - iy;
+        const float st = p.slant * top, sb = p.slant * bottom;
+        x0 = std::min(x0, lx + (pen + g.dstLeft + ix - std::max(st, sb)) * scale.kX);
+        x1 = std::max(x1, lx + (pen + g.dstRight - ix - std::min(st, sb)) * scale.kX);
+        y0 = std::min(y0, ly + top * scale.kY);
+        y1 = std::max(y1, ly + bottom * scale.kY);
+        return !g.isImage;
+    };
+    fontDrawWalkLayout(font, p, scale, record.rect, record.flags, record.offset, record.clip, codes, colors,
+                       [](float, float) {}, box);
+    if (x1 < x0 || y1 < y0) return KyRect(1e9f, 1e9f, -2e9f, -2e9f);
+    return fontDrawIntersect(KyRect(x0, y0, x1 - x0, y1 - y0), record.clip);
+}
+
 KyRect KyFontDraw::measureStringBounds(const KyFont* font, const char* text, const KyFontDrawParams& params,
                                        const KyRect& rect, uint32_t flags, float aspect,
                                        const KyVector2& offset) const {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;  // the empty box
-    if (!font || params.size <= 0.0f || !text || !*text) return KyRect(x0, y0, x1 - x0, y1 - y0);
+    if (!font || params.size <= 0.0f || !text || !*text) return KyRect(1e9f, 1e9f, -2e9f, -2e9f);
     const std::string prepared = KyFontText::prepare(text, m_handlers, params.flags);
     const Record record = makeRecord(font, prepared.c_str(), params, rect, flags, 1.0f, offset);
-    const KyFontDrawParams& p = record.params;
-    const KyFontText::Scale scale = KyFontText::computeScale(*font, p, record.textScale, aspect);
-    std::vector<uint16_t> codes;
-    std::vector<KyColor> colors;
-    KyFontText::toGlyphCodes(*font, fontDrawWrap(*font, prepared, flags, record.rect.width, scale), p.tabSize,
-                             codes, colors);
-    auto box = [&](const KyFontGlyph& g, float pen, const KyColor&, float lx, float ly) {
-        const float st = p.slant * g.dstTop, sb = p.slant * g.dstBottom;
-        x0 = std::min(x0, lx + (pen + g.dstLeft - std::max(st, sb)) * scale.kX);
-        x1 = std::max(x1, lx + (pen + g.dstRight - std::min(st, sb)) * scale.kX);
-        y0 = std::min(y0, ly + g.dstTop * scale.kY);
-        y1 = std::max(y1, ly + g.dstBottom * scale.kY);
-        return !g.isImage;
-    };
-    fontDrawWalkLayout(*font, p, scale, record.rect, flags, record.offset, record.clip, codes, colors,
-                       [](float, float) {}, box);
-    if (x1 < x0 || y1 < y0) return KyRect(1e9f, 1e9f, -2e9f, -2e9f);
-    KyRect out = fontDrawIntersect(KyRect(x0, y0, x1 - x0, y1 - y0), record.clip);
+    KyRect out = measureRecord(record, prepared.c_str(), aspect, false);
+    if (out.width < 0.0f) return out;
     // Back through the 2D matrix into the caller's space.
     const KyGfxUtil* util = KyGfxUtil::instance();
     const KyMatrix& m = util ? util->getMatrix() : KyMatrix::kIdentity;
@@ -402,4 +413,44 @@ KyRect KyFontDraw::measureStringBounds(const KyFont* font, const char* text, con
         out = KyRect((out.x - m[3][0]) / m[0][0], (out.y - m[3][1]) / m[1][1], out.width / m[0][0],
                      out.height / m[1][1]);
     return out;
+}
+
+void KyFontDraw::tellObserver(const Record& record, const char* prepared, float alpha) const {
+    KyFontDrawObserver::Text t;
+    t.text = prepared;
+    t.box = record.rect;
+    t.flags = record.flags;
+    t.alpha = alpha;
+    // The whole text: what a box or the row border would cut off counts.
+    Record whole = record;
+    whole.flags &= ~uint32_t(KyFontText::kClipToRect);
+    whole.clip = KyRect(-8.0f, -8.0f, 17.0f, 17.0f);
+    if (record.params.clip) {
+        const KyGfxUtil* util = KyGfxUtil::instance();
+        whole.clip = fontDrawMap(record.params.clipRect, util ? util->getMatrix() : KyMatrix::kIdentity);
+    }
+    int w = 0, h = 0;
+    if (KyGfx* gfx = KyGfx::instance()) gfx->getDisplaySize(nullptr, &w, &h);
+    const float aspect = w > 0 && h > 0 ? float(w) / float(h) : 16.0f / 9.0f;
+    t.drawn = measureRecord(whole, prepared, aspect, true);
+    const KyFont& font = *record.font;
+    const int32_t question = font.findGlyph('?');
+    std::vector<uint16_t> codes;
+    std::vector<KyColor> colors;
+    for (size_t i = 0; prepared[i] && !t.missingGlyph;) {
+        // One code point (or colour code) at a time.
+        size_t end = i + 1;
+        if (prepared[i] == '{' && prepared[i + 1] == '[') {
+            const char* close = std::strstr(prepared + i, "]}");
+            i = close ? size_t(close - prepared) + 2 : std::strlen(prepared);
+            continue;
+        }
+        while (prepared[end] && (uint8_t(prepared[end]) & 0xC0) == 0x80) ++end;
+        const std::string one(prepared + i, end - i);
+        i = end;
+        if (one == "?" || one == "\n" || one == "\t" || one == "\r" || one == " ") continue;
+        KyFontText::toGlyphCodes(font, one, 1, codes, colors);
+        if (!codes.empty() && codes[0] == question) t.missingGlyph = true;
+    }
+    s_observer->onText(t);
 }

@@ -29,6 +29,7 @@
 
 class KyBaseTexture;
 class KyFont;
+class KyFontDrawObserver;
 class KyFontMacroHandler;
 class KyGfxSortMaterial;
 struct KyShaderConstant;
@@ -96,6 +97,10 @@ public:
 
     float authoringAspect = kDefaultAuthoringAspect;
 
+    // The one observer told of every text drawn from now on (null: none).
+    static void setObserver(KyFontDrawObserver* observer) { s_observer = observer; }
+    static KyFontDrawObserver* getObserver() { return s_observer; }
+
     // What the queued command carries, followed by the prepared text and its
     // NUL.
     struct Record {
@@ -129,12 +134,19 @@ private:
     // inputs (depth left 0).
     Record makeRecord(const KyFont* font, const char* prepared, const KyFontDrawParams& params,
                       const KyRect& rect, uint32_t flags, float alpha, const KyVector2& offset) const;
+    // The box the record's glyph quads (with `ink`, their inked part) cover
+    // after the 2D matrix, cut to the record's clip; negative size when
+    // nothing would be drawn.
+    KyRect measureRecord(const Record& record, const char* prepared, float aspect, bool ink) const;
+    // Tells the observer what the record draws.
+    void tellObserver(const Record& record, const char* prepared, float alpha) const;
     static void drawCallback(void* data);
     // Drawing thread.
     void draw(const Record& record, const char* text);
     void drawDeferredImages();
     void setTransform(const ShaderRecord& shader, float kX, float kY, float x0, float y0);
 
+    inline static KyFontDrawObserver* s_observer = nullptr;
     ShaderRecord m_shaders[kShaderCount];
     ShaderRecord* m_current = nullptr;
     std::vector<KyFontMacroHandler*> m_handlers;

@@ -3,12 +3,14 @@
 // video scan lines ("LinesTexture", LinesHeight pixels a repeat, scrolled by
 // LinesCoord repeats). GLITCH also slides rows of the image sideways by the
 // red channel of "GlitchTexture" at (GlitchCoord, v) and splits the colour
-// channels a little where it does.
+// channels a little where it does. LinesStrength scales the lines from none
+// (0) to full (1): the front end fades them at each shot's ends.
 layout(std140, binding = 14) uniform FrontEndPixelConstants0 {
     vec2 ScreenSize;
     float LinesHeight;
     float LinesCoord;
     float GlitchCoord;
+    float LinesStrength;
 };
 layout(binding = 0) uniform sampler2D SourceTexture;
 layout(binding = 1) uniform sampler2D LinesTexture;
@@ -30,5 +32,5 @@ void main() {
 #endif
     float lineV = uv.y * ScreenSize.y / max(LinesHeight, 1.0) + LinesCoord;
     float line = texture(LinesTexture, vec2(0.5, lineV)).r;
-    outColor = vec4(color * (0.6 + 0.4 * line), 1.0);
+    outColor = vec4(color * mix(1.0, 0.6 + 0.4 * line, clamp(LinesStrength, 0.0, 1.0)), 1.0);
 }
