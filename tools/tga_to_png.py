@@ -42,10 +42,23 @@ def scale(width, height, rows, new_width):
     return new_width, new_height, out
 
 
+def filtered_rows(rows):
+    """Each row with the PNG filter byte that compresses it best of none,
+    Sub and Up (the smallest sum of the filtered bytes taken as signed)."""
+    previous = bytes(len(rows[0])) if rows else b""
+    for row in rows:
+        sub = bytes((row[i] - (row[i - 3] if i >= 3 else 0)) & 0xFF for i in range(len(row)))
+        up = bytes((a - b) & 0xFF for a, b in zip(row, previous))
+        cost = lambda data: sum(v if v < 128 else 256 - v for v in data)  # noqa: E731
+        kind, data = min(((0, row), (1, sub), (2, up)), key=lambda c: cost(c[1]))
+        yield bytes((kind,)) + data
+        previous = row
+
+
 def write_png(path, width, height, rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xffffffff)
-    raw = b"".join(b"\0" + row for row in rows)
+    raw = b"".join(filtered_rows(rows))
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n")
         f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))

@@ -19,7 +19,7 @@ public:
     struct KyRow {
         KyBoatEntity* boat = nullptr;
         bool highlight = false;
-        char place[8] = {};
+        char place[12] = {};
         char driver[64] = {};
         char boatName[64] = {};
         char points[64] = {};

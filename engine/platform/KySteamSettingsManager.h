@@ -22,6 +22,7 @@ public:
     static Levels levelsForFeatureLevel(int32_t featureLevel);
 
     // Sets the platform name and the levels, then the base init.
+    using KySettingsManager::init;
     bool init(int32_t featureLevel);
     void resetInstance() override;
 };

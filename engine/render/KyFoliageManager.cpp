@@ -186,7 +186,7 @@ void KyFoliageManager::drawShadowBucket(void* data) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(head + 1);
     for (uint32_t i = 0; i < n; ++i, in += KyFoliageShadowInstance::kPackedSize) {
         KyFoliageShadowInstance r;
-        std::memcpy(&r, in, KyFoliageShadowInstance::kPackedSize);
+        std::memcpy(static_cast<void*>(&r), in, KyFoliageShadowInstance::kPackedSize);
         const KyVector3 a = head->horizontal * r.halfWidth, b = head->vertical * r.halfHeight;
         const KyVector3 c[4] = {r.position - a - b, r.position + a - b, r.position + a + b, r.position - a + b};
         const float u[4] = {r.u0, r.u1, r.u1, r.u0};

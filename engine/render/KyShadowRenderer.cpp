@@ -41,7 +41,7 @@ void addPlane(KyShadowRenderer::PlaneSet& set, const KyVector4& plane) {
 }  // namespace
 
 KyShadowRenderer::KyShadowRenderer() {
-    for (KyMatrix& m : m_textureMatrices) std::memset(&m, 0, sizeof(m));
+    for (KyMatrix& m : m_textureMatrices) std::memset(static_cast<void*>(&m), 0, sizeof(m));
 }
 
 KyShadowRenderer::~KyShadowRenderer() {
@@ -225,7 +225,7 @@ void KyShadowRenderer::draw(const KyCamera& camera, uint32_t zoneMask) {
         if (k < cascadeCount)
             block->textureMatrices[k] = m_textureMatrices[k];
         else
-            std::memset(&block->textureMatrices[k], 0, sizeof(KyMatrix));
+            std::memset(static_cast<void*>(&block->textureMatrices[k]), 0, sizeof(KyMatrix));
     }
     block->target = m_target;
     block->cascadeCount = cascadeCount;
@@ -249,7 +249,7 @@ void KyShadowRenderer::endCascadeCallback(void*) {
 
 const KyShadowRenderer::Constants& KyShadowRenderer::getRenderConstants() { return s_render; }
 
-void KyShadowRenderer::publishCallback(void* data) { std::memcpy(&s_render, data, sizeof(Constants)); }
+void KyShadowRenderer::publishCallback(void* data) { s_render = *static_cast<const Constants*>(data); }
 
 KyShadowRenderer::Handles KyShadowRenderer::initShadowConstants(KyShaderProgram* program) {
     Handles h;

@@ -62,8 +62,9 @@ void KyFontMacrosImpl::setMacro(const char* name, const char* text) {
 void KyFontMacrosImpl::setMacroFormat(const char* name, const char* format, ...) {
     char buffer[kMaxFormatted + 1];
     va_list args;
+    buffer[0] = '\0';
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof(buffer), format ? format : "", args);
+    if (format) std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
     setMacro(name, buffer);
 }

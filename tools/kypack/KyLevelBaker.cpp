@@ -98,7 +98,13 @@ int KyLevelBaker::bake(const KyJsonContainer& project, const std::string& name, 
     KyEntity* root = m_services->entities->createEntity(type.c_str());
     if (!root) return 0;
     root->setName(name);
+    // The bake creates only the types it reads, so its own copy of the level
+    // leaves every other child out on purpose; the package keeps them all.
+    auto& leftOut = KyEntity::hooks().childLeftOut;
+    const auto report = leftOut.get();
+    leftOut = [](const KyEntity&, const char*, const char*) {};
     root->load(rootEntity["data"]);
+    leftOut = report;
     root->finishLoad(nullptr, kFnv32Basis);
     const int added = KyEntityTreeBake::bake(*root, out);
     root->preRelease();

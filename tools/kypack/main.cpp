@@ -29,6 +29,7 @@
 #include "KyBinaryDataWriter.h"
 #include "KyFastContainerWriter.h"
 #include "KyFileUtil.h"
+#include "KyGfxSort.h"
 #include "KyJsonContainer.h"
 #include "KyJsonReader.h"
 #include "KyLevelBaker.h"
@@ -268,5 +269,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: kypack <root>/ <out.apf> [--sku <name>] | kypack --types\n");
         return 2;
     }
+    // Assets that load wait for the render queue's frame before they go: the
+    // package bake has no queue, and the level bake flushes its own.
+    KyAssetFactory::setRenderFlush([] {
+        if (KyGfxSort* sort = KyGfxSort::instance()) sort->flush();
+    });
     return run(args[0], args[1], sku);
 }

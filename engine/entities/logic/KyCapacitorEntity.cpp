@@ -11,7 +11,7 @@ KyEntity* KyCapacitorEntity::create(const char*) { return new (std::nothrow) KyC
 KyCapacitorEntity::KyCapacitorEntity() : KyScriptEntity(100) {
     getProperties().add(new KyBasicProperty<int, KyProperty::kInt>("Capacity", m_capacity));
     addInput("In", KyRetVal::kNone, KyParamDecl(), &KyCapacitorEntity::onIn);
-    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyCapacitorEntity::onReset);
+    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyCapacitorEntity::onResetInput);
     addOutput("Out");
 }
 
@@ -22,7 +22,7 @@ KyRetVal KyCapacitorEntity::onIn(const KyParams& params) {
     return KyRetVal::none();
 }
 
-KyRetVal KyCapacitorEntity::onReset(const KyParams&) {
+KyRetVal KyCapacitorEntity::onResetInput(const KyParams&) {
     m_count = 0;
     return KyRetVal::none();
 }

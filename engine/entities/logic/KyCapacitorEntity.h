@@ -16,7 +16,7 @@ public:
 
 private:
     KyRetVal onIn(const KyParams& params);
-    KyRetVal onReset(const KyParams& params);
+    KyRetVal onResetInput(const KyParams& params);
 
     int m_capacity = 5;
     int32_t m_count = 0;

@@ -19,7 +19,7 @@ KyFrequencyCapEntity::KyFrequencyCapEntity() : KyScriptEntity(100) {
     getProperties().add(new KyStaticIntEnumProperty("Timer Type", m_timerType, kTimerTypes));
     getProperties().add(new KyBasicProperty<float, KyProperty::kFloat>("Min Delay", m_minDelay));
     addInput("In", KyRetVal::kNone, KyParamDecl(), &KyFrequencyCapEntity::onIn);
-    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyFrequencyCapEntity::onReset);
+    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyFrequencyCapEntity::onResetInput);
     addOutput("Out");
 }
 
@@ -44,7 +44,7 @@ KyRetVal KyFrequencyCapEntity::onIn(const KyParams& params) {
     return KyRetVal::none();
 }
 
-KyRetVal KyFrequencyCapEntity::onReset(const KyParams&) {
+KyRetVal KyFrequencyCapEntity::onResetInput(const KyParams&) {
     m_lastTime = 0.0;
     return KyRetVal::none();
 }

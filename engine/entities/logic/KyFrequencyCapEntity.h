@@ -16,7 +16,7 @@ public:
 
 private:
     KyRetVal onIn(const KyParams& params);
-    KyRetVal onReset(const KyParams& params);
+    KyRetVal onResetInput(const KyParams& params);
     double now() const;
 
     int m_timerType = 0;

@@ -8,7 +8,7 @@ KyEntity* KyOneShotFilterEntity::create(const char*) { return new (std::nothrow)
 
 KyOneShotFilterEntity::KyOneShotFilterEntity() : KyScriptEntity(100) {
     addInput("In", KyRetVal::kNone, KyParamDecl(), &KyOneShotFilterEntity::onIn);
-    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyOneShotFilterEntity::onReset);
+    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyOneShotFilterEntity::onResetInput);
     addInput("SetShot", KyRetVal::kNone, KyParamDecl(), &KyOneShotFilterEntity::onSetShot);
     addOutput("Out");
 }
@@ -22,7 +22,7 @@ KyRetVal KyOneShotFilterEntity::onIn(const KyParams& params) {
     return KyRetVal::none();
 }
 
-KyRetVal KyOneShotFilterEntity::onReset(const KyParams&) {
+KyRetVal KyOneShotFilterEntity::onResetInput(const KyParams&) {
     m_shot = false;
     return KyRetVal::none();
 }

@@ -16,7 +16,7 @@ public:
 
 private:
     KyRetVal onIn(const KyParams& params);
-    KyRetVal onReset(const KyParams& params);
+    KyRetVal onResetInput(const KyParams& params);
     KyRetVal onSetShot(const KyParams& params);
 
     bool m_shot = false;

@@ -11,7 +11,7 @@ KyEntity* KyPersistentOneShotFilterEntity::create(const char*) {
 
 KyPersistentOneShotFilterEntity::KyPersistentOneShotFilterEntity() {
     addInput("In", KyRetVal::kNone, KyParamDecl(), &KyPersistentOneShotFilterEntity::onIn);
-    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyPersistentOneShotFilterEntity::onReset);
+    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KyPersistentOneShotFilterEntity::onResetInput);
     addInput("SetShot", KyRetVal::kNone, KyParamDecl(), &KyPersistentOneShotFilterEntity::onSetShot);
     addOutput("Out");
 }
@@ -26,7 +26,7 @@ KyRetVal KyPersistentOneShotFilterEntity::onIn(const KyParams& params) {
     return KyRetVal::none();
 }
 
-KyRetVal KyPersistentOneShotFilterEntity::onReset(const KyParams&) {
+KyRetVal KyPersistentOneShotFilterEntity::onResetInput(const KyParams&) {
     storeBool(false);
     return KyRetVal::none();
 }

@@ -17,6 +17,6 @@ public:
 
 private:
     KyRetVal onIn(const KyParams& params);
-    KyRetVal onReset(const KyParams& params);
+    KyRetVal onResetInput(const KyParams& params);
     KyRetVal onSetShot(const KyParams& params);
 };

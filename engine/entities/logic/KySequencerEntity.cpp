@@ -8,7 +8,7 @@ KyEntity* KySequencerEntity::create(const char*) { return new (std::nothrow) KyS
 
 KySequencerEntity::KySequencerEntity() : KyScriptEntity(100) {
     addInput("In", KyRetVal::kNone, KyParamDecl(), &KySequencerEntity::onIn);
-    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KySequencerEntity::onReset);
+    addInput("Reset", KyRetVal::kNone, KyParamDecl(), &KySequencerEntity::onResetInput);
     for (int32_t k = 1; k <= kOutputs; ++k) addOutput(numberName(k));
 }
 
@@ -21,7 +21,7 @@ KyRetVal KySequencerEntity::onIn(const KyParams& params) {
     return KyRetVal::none();
 }
 
-KyRetVal KySequencerEntity::onReset(const KyParams&) {
+KyRetVal KySequencerEntity::onResetInput(const KyParams&) {
     m_step = 0;
     return KyRetVal::none();
 }

@@ -37,6 +37,10 @@ KyEntity::Hooks& KyEntity::hooks() {
     return h;
 }
 
+void KyEntity::logChildLeftOut(const KyEntity& parent, const char* childName, const char* typeName) {
+    kyLog("KyEntity %s: child \"%s\" left out: unknown entity type %s\n", parent.m_name.c_str(), childName, typeName);
+}
+
 namespace {
 // Built at start-up, so the hook list shows these before their first use.
 [[maybe_unused]] const KyEntity::Hooks& g_hooksListed = KyEntity::hooks();
@@ -213,8 +217,7 @@ void KyEntity::loadChildEntities(const KyFastContainer& children) {
         if (present.count(childName)) continue;
         KyEntity* child = hooks().createEntity(type.asCString());
         if (!child) {
-            kyLog("KyEntity %s: child \"%s\" left out: unknown entity type %s\n", m_name.c_str(), childName.c_str(),
-                  type.asCString());
+            hooks().childLeftOut(*this, childName.c_str(), type.asCString());
             continue;
         }
         child->setName(childName);

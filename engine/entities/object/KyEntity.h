@@ -50,13 +50,20 @@ public:
     // Services of the layers above, installed by them: the entity factory
     // creates entities by type name (class names and "#" + template asset
     // names; null for an unknown type, one reference for the caller), the
-    // entity repository tracks post-loaded entities.
+    // entity repository tracks post-loaded entities. childLeftOut hears of
+    // every child a load could not create (by default a log line naming the
+    // parent, the child and its type); a reader that creates only some types
+    // on purpose, such as the content tool's light bake, installs its own.
     struct Hooks {
         KyHook<KyEntity*(const char* typeName)> createEntity{"KyEntity.createEntity"};
+        KyHook<void(const KyEntity& parent, const char* childName, const char* typeName)> childLeftOut{
+            "KyEntity.childLeftOut", &logChildLeftOut};
         KyHook<void(KyEntity* entity)> addToRepository{"KyEntity.addToRepository"};
         KyHook<void(KyEntity* entity)> removeFromRepository{"KyEntity.removeFromRepository"};
     };
     static Hooks& hooks();
+    // childLeftOut's default: "KyEntity <parent>: child "<name>" left out: unknown entity type <type>".
+    static void logChildLeftOut(const KyEntity& parent, const char* childName, const char* typeName);
 
     // Named "KyEntity", no parent.
     static const KyTypeRecord kTypeRecord;

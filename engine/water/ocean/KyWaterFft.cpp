@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-KyWaterFft::KyWaterFft(int32_t log2n) : m_n(1 << log2n), m_log2n(log2n) {
+KyWaterFft::KyWaterFft(int32_t log2n) : m_n(1 << log2n) {
     assert(log2n >= 1 && log2n <= 15);
     const int32_t n = m_n;
     m_twiddles.resize(size_t(n));

@@ -33,7 +33,6 @@ private:
     void transform(float* values) const;
 
     int32_t m_n = 0;
-    int32_t m_log2n = 0;
     std::vector<float> m_twiddles;    // n/2 complex e^(−2πik/n)
     std::vector<uint32_t> m_reverse;  // bit-reversed index of each k
     std::vector<float> m_scratch;     // one column or row of n complex

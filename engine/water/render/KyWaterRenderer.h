@@ -193,6 +193,5 @@ private:
     bool m_builtSinceFlip = false;  // a kick since the last flip
     bool m_buildsDrawn = true;
     bool m_buildOwed = false;  // the last kick came while builds were not drawn
-    double m_kickTime = 0.0;
     KyWorker m_worker;
 };
