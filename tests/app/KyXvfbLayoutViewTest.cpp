@@ -44,7 +44,7 @@ bool shootLayout(const std::string& select, XvfbScreenFile& screen, std::string&
     return read;
 }
 
-// White pixels on the touch rectangle's top and left edges (660, 660,
+// White pixels on the touch rectangle's top and left edges (660, 720,
 // 300 x 90 authoring pixels), a pixel either side of each.
 int whiteOnTouchEdges(const XvfbScreenFile& screen) {
     auto white = [&](int px, int py) {
@@ -52,8 +52,8 @@ int whiteOnTouchEdges(const XvfbScreenFile& screen) {
         screen.rgb(px, py, c);
         return c[0] > 220 && c[1] > 220 && c[2] > 220;
     };
-    const int left = int(kLayoutLeft + 660 * kLayoutScale), top = int(660 * kLayoutScale);
-    const int right = int(kLayoutLeft + 960 * kLayoutScale), bottom = int(750 * kLayoutScale);
+    const int left = int(kLayoutLeft + 660 * kLayoutScale), top = int(720 * kLayoutScale);
+    const int right = int(kLayoutLeft + 960 * kLayoutScale), bottom = int(810 * kLayoutScale);
     int n = 0;
     for (int px = left + 4; px < right - 4; ++px) {
         bool hit = false;

@@ -280,7 +280,11 @@ TEST(LocalSteamStorage, RemoteNamesArePlainFileNames) {
 // disk: the old one or the new one, never a mix.
 TEST_F(SteamStorageTest, KilledMidSaveLeavesAWholeFile) {
     ASSERT_TRUE(start());
+    // Two saves, so that a previous generation stands before the first kill
+    // even when a loaded machine kills every child before its first save.
     ASSERT_TRUE(sm->save(false));
+    ASSERT_TRUE(sm->save(false));
+    ASSERT_TRUE(fs::exists(remotePath("user.dat.prev")));
     stop();
     for (int round = 0; round < 12; ++round) {
         const pid_t child = fork();

@@ -253,7 +253,7 @@ def add_tutorial_road(series):
     plugs = carousel["data"]["Components"]["KyScriptComponent"].setdefault("Plugs", {})
     plugs.setdefault("NavDown", {"Connections": []})["Connections"].append(
         {"EntityName": "Root/Tutorial", "PlugName": "SetFocus"})
-    children += [button("Tutorial", "Menu_Tutorial", 1320, 995, 260, 70, [("ToTutorial", "Trigger")], "List", None),
+    children += [button("Tutorial", "Menu_Tutorial", 1060, 995, 260, 70, [("ToTutorial", "Trigger")], "List", None),
                  _entity("ToTutorial", "KyStartTutorialUIAction", Project="Games/Sample_Tutorial")]
 
 

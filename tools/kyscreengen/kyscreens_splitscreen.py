@@ -44,7 +44,7 @@ STRINGS = {
     "SplitSelect_Heading": "Split Screen",
     "SplitSelect_Help": "Each player: press a direction on your pad to move your icon into a box",
     # The keyboard is no player here: each needs a pad of their own.
-    "SplitSelect_HelpPads": "One pad per player ([[SPLIT_PADS]] connected): press a direction to move your icon",
+    "SplitSelect_HelpPads": "One pad per player ([[SPLIT_PADS]] connected): a direction moves your icon",
     "SplitSelect_Waiting": "Pads not in a box",
     "SplitSelect_Teams": "Team race (Y)",
     "SplitSelect_TeamHelp": "In a team race, X on your pad changes your team",
