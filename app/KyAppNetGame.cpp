@@ -184,6 +184,10 @@ static void pressResultsRematch(const KyBaseGame* race) {
     script->fire("Pressed");
 }
 
+void KyAppNetGame::serviceConnection() {
+    if (KyNetGameManager* net = KyNetGameManager::instance()) net->serviceConnection();
+}
+
 void KyAppNetGame::tick(float dt) {
     KyNetGameManager* net = KyNetGameManager::instance();
     KyGameModeManager* modes = KyGameModeManager::instance();

@@ -35,4 +35,7 @@ public:
     static void install(const KyLaunchOptions& options, const std::string& rootPath);
     static void uninstall();
     static void tick(float dt);
+    // Between passes, after the frame is drawn: the match's connection sends
+    // and reads what waits (its messages are handed out by the next tick).
+    static void serviceConnection();
 };

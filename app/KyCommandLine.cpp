@@ -57,6 +57,11 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             const std::string value = arg.substr(13);
             cl.drawEvery = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || !end || *end || cl.drawEvery < 1 || cl.drawEvery > 1000) cl.bad = true;
+        } else if (arg.rfind("--pass-sleep=", 0) == 0) {
+            char* end = nullptr;
+            const std::string value = arg.substr(13);
+            cl.passSleepMs = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || !end || *end || cl.passSleepMs < 0 || cl.passSleepMs > 10000) cl.bad = true;
         } else if (arg.rfind("--fail-init=", 0) == 0) {
             KyAppDiagnostics::current().failInitComponent = arg.substr(12);
         } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {

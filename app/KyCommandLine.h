@@ -11,6 +11,7 @@ struct KyCommandLine {
     int height = 720;
     float fixedStep = 0.0f;  // s; 0: the clock's
     long drawEvery = 1;      // draw one frame pass in this many
+    long passSleepMs = 0;    // every pass sleeps this long more (a slow machine's frames, for tests)
     bool paced = false;      // no faster than the fixed step, or 60 passes a second, of real time
     bool timing = false;     // log start-up and race frame timings
     bool traceState = false; // log the racing boats' state every frame

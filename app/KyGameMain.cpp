@@ -63,6 +63,7 @@ void printUsage() {
         "  --ScreenTour=LIST       show each screen of LIST (Screens/MainMenu,...) in turn, then end\n"
         "  --fixed-step=S          a frame pass is S seconds of game time: the same options, the same run\n"
         "  --draw-every=N          draw only every Nth frame pass (quicker headless runs)\n"
+        "  --pass-sleep=MS         every frame pass sleeps MS milliseconds more (0 to 10000), for tests\n"
         "  --paced                 a pass takes at least its fixed step (else 1/60 s) of real time\n"
         "  --trace-components      log every system component's lifecycle call\n"
         "  --trace-storage         log the saved documents at start-up and the exit save\n"
@@ -220,6 +221,10 @@ int runGame(int argc, char** argv) {
             drawGame();
             KyAppRaceRun::noteFrameDrawn();
         }
+        if (cl.passSleepMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(cl.passSleepMs));
+        // What came in while the frame was drawn is acknowledged now, not a
+        // whole pass later.
+        KyAppNetGame::serviceConnection();
         if (cl.timing) timing.note(pass, drawn);
         if (shot)
             if (KyGameGfxComposer* composer = KyGameGfxComposer::instance()) {

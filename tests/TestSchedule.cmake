@@ -25,6 +25,8 @@
 # the other.
 set(ky_headless_online_runs
   "NetGameRun.APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd"
+  "NetGameRun.ASlowProgramThroughTenPercentLossFinishesTheRace"
+  "NetGameRun.NetraceFailsWhenItsWatchdogStopsTheMatch"
   "NetGameRun.NoServerARefusedSignInOrAFullMatchIsOneBoxAndTheFrontEnd"
   "NetGameRun.TheServerKilledMidRaceSendsBothProgramsBackToTheFrontEnd"
   "NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay"
@@ -88,6 +90,7 @@ set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTh
 set_tests_properties("XvfbNetGameShot.BobWalksToAlicesMatchByKeysAndBothVoteInTheLaterWaitingRoom" PROPERTIES TIMEOUT 900)
 set_tests_properties("NetGameRun.TwoProgramsAgreeThroughTenPercentLossAndFiftyMillisecondsDelay" PROPERTIES COST 178)
 set_tests_properties("NetGameRun.TwoProgramsRaceTwiceAndAgreeOnEveryPlaceAndTime" PROPERTIES COST 168)
+set_tests_properties("NetGameRun.ASlowProgramThroughTenPercentLossFinishesTheRace" PROPERTIES COST 333)
 set_tests_properties("XvfbScreenGallery.EveryScreenOfTheMapShowsItsCaption" PROPERTIES COST 85)
 set_tests_properties("XvfbControlsShot.OptimizeStopsAtALevelAndScaleTheStatusLineShows" PROPERTIES COST 70)
 set_tests_properties("NetGameRun.APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd" PROPERTIES COST 88)

@@ -89,6 +89,11 @@ public:
     virtual void sendMessage(Peer** peers, int32_t peerCount, uint8_t code, const void* data, int32_t size,
                              bool reliable) = 0;
     virtual void tick(float dt);
+    // Sends and reads what waits on the connection without handing out any
+    // message (those wait for the next tick): called again between passes,
+    // right after a frame is drawn, so that a long frame holds the link's
+    // acknowledgements no longer than it must.
+    virtual void serviceConnection() {}
 
     // Requests.
     void createMatch();

@@ -1,5 +1,7 @@
 #include "KyNetGameMode.h"
 
+#include "KyScreenProject.h"
+
 #include "KyAssetFactory.h"
 #include "KyAudio.h"
 #include "KyBaseGame.h"
@@ -222,6 +224,7 @@ KyNetGameMode::~KyNetGameMode() {
     }
     unloadProject(m_level);
     unloadProject(m_lobbyScreen);
+    unloadProject(m_lobbySky);
 }
 
 const char* KyNetGameMode::getStateName() const {
@@ -671,13 +674,21 @@ void KyNetGameMode::loadScreen(const char* name) {
     if (m_lobbyScreen) return;
     KyProjectManager* projects = KyProjectManager::instance();
     if (!projects) return;
+    // Without a level loaded nothing else draws above the horizon.
+    if (!m_lobbySky && KyScreenProject::exists(kLobbySky)) {
+        m_lobbySky = projects->load(kLobbySky);
+        if (m_lobbySky) m_lobbySky->initialize();
+    }
     m_lobbyScreen = projects->load(name);
     if (!m_lobbyScreen) return;
     m_lobbyScreen->initialize();
     if (KyUIScreenEntity* screen = screenRoot(m_lobbyScreen)) KyUITransitions::transitionIn(screen);
 }
 
-void KyNetGameMode::releaseLobbyScreen() { unloadProject(m_lobbyScreen); }
+void KyNetGameMode::releaseLobbyScreen() {
+    unloadProject(m_lobbyScreen);
+    unloadProject(m_lobbySky);
+}
 
 // --- Waiting room
 

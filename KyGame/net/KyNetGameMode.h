@@ -63,6 +63,8 @@ public:
     static constexpr size_t kMaxWaitingRoomRequests = 8;
     static constexpr const char* kFirstLobbyScreen = "Screens/NetGame_WaitingRoomFirst";
     static constexpr const char* kLobbyScreen = "Screens/NetGame_WaitingRoom";
+    // The waiting rooms' backdrop: a day sky over the open water.
+    static constexpr const char* kLobbySky = "Backdrops/NetGame_WaitingRoom";
     static constexpr const char* kPauseScreen = "Screens/PauseNetGame";
 
     struct ClockSample {
@@ -257,6 +259,7 @@ private:
     KyNetGameManager* m_net = nullptr;  // the manager listened to
     std::unique_ptr<KyPauseMenu> m_pauseMenu;
     KyProject* m_lobbyScreen = nullptr;
+    KyProject* m_lobbySky = nullptr;
     std::unique_ptr<KyLevelLoader> m_loader;
     KyProject* m_level = nullptr;
     std::unique_ptr<KyBaseGame> m_raceGame;

@@ -65,6 +65,7 @@ void KyNetRaceGame::registerHuds(const KyJsonContainer&) {
 }
 
 void KyNetRaceGame::onBegin() {
+    m_raceClock = 0.0;
     for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).race.countdown = -1;
 }
 
@@ -84,16 +85,22 @@ float KyNetRaceGame::realStep(float dt) {
 }
 
 void KyNetRaceGame::updatePoints() {
+    // A race's points count once every boat is in (finished or out): until
+    // then places may still change, and the machines would show standings
+    // of their own.
+    bool allFinished = true;
+    for (int32_t i = 0; i < getRacerCount(); ++i) allFinished = allFinished && getRacer(i).race.finished;
     const KyJsonContainer& table = getConstants()["PointsTable"];
     for (int32_t i = 0; i < getRacerCount(); ++i) {
         KyRaceRecord& r = getRacer(i).race;
         r.points = r.basePoints;
         int32_t extra = 0;
-        if (!r.dnf && r.place >= 1 && table[r.place - 1].getValue(extra)) r.points += extra;
+        if (allFinished && !r.dnf && r.place >= 1 && table[r.place - 1].getValue(extra)) r.points += extra;
     }
 }
 
 void KyNetRaceGame::gameTick(float dt) {
+    m_raceClock += double(dt);
     updateTimers(realStep(dt));
     updatePlaces();
     updatePoints();
@@ -112,11 +119,13 @@ void KyNetRaceGame::resultsTick(float dt) {
 }
 
 void KyNetRaceGame::loserCountdown(int32_t now) {
-    bool anyFinished = false, allFinished = true;
+    bool anyFinished = false;
+    double winnerTime = 0.0;
     for (int32_t i = 0; i < getRacerCount(); ++i) {
         const KyRaceRecord& r = getRacer(i).race;
-        anyFinished = anyFinished || (r.finished && !r.dnf);
-        allFinished = allFinished && r.finished;
+        if (!r.finished || r.dnf) continue;
+        if (!anyFinished || r.raceTime < winnerTime) winnerTime = r.raceTime;
+        anyFinished = true;
     }
     if (!anyFinished) return;
     if (!m_hasFirstFinish) {
@@ -125,10 +134,21 @@ void KyNetRaceGame::loserCountdown(int32_t now) {
     }
     float limit = 0.0f;
     getConstants()["Game"]["NetGameLoserTimeLimit"].getValue(limit);
-    const int32_t remaining = KyNetGameMsg::roundInt32(double(limit)) - (now - m_firstFinishTime) / 1000;
-    if (remaining > 0) {
+    const int32_t clockLeft = KyNetGameMsg::roundInt32(double(limit)) - (now - m_firstFinishTime) / 1000;
+    // A boat is cut off once both are over: the limit on the network clock
+    // and the limit past the winner's time on this machine's race clock. A
+    // machine whose frames are longer than the game's largest step runs its
+    // race behind the network clock; its boats still get as much of their
+    // own race as the winner's time and the limit.
+    const double own = std::clamp(std::ceil(winnerTime + double(limit) - m_raceClock), -1.0, 3600.0);
+    const int32_t localLeft = std::max(clockLeft, int32_t(own));
+    bool racingHere = false;
+    for (int32_t i = 0; i < getRacerCount(); ++i)
+        racingHere = racingHere || (getRacer(i).isLocal() && !getRacer(i).race.finished);
+    const int32_t shown = racingHere ? localLeft : clockLeft;
+    if (shown > 0) {
         char text[32];
-        std::snprintf(text, sizeof text, "%d:%02d", remaining / 60, remaining % 60);
+        std::snprintf(text, sizeof text, "%d:%02d", shown / 60, shown % 60);
         if (m_timerText != text) {
             m_timerText = text;
             KyGameMode::setTextMacro("NETGAME_TIMER", m_timerText);
@@ -136,13 +156,17 @@ void KyNetRaceGame::loserCountdown(int32_t now) {
     }
     for (int32_t i = 0; i < getRacerCount(); ++i) {
         KyRacer& racer = getRacer(i);
-        racer.race.countdown = remaining;
-        if (!racer.race.finished && racer.isLocal() && remaining < 1) {
+        const bool cutHere = !racer.race.finished && racer.isLocal();
+        racer.race.countdown = cutHere ? localLeft : clockLeft;
+        if (cutHere && racer.race.countdown < 1) {
+            kyLog("net game: %s cut off at race clock %.1f s (winner %.1f s), %d ms after the first finish, %d laps"
+                  " begun\n",
+                  racer.getName().c_str(), m_raceClock, winnerTime, int(now - m_firstFinishTime), int(racer.race.lap));
             racer.race.dnf = true;
             finishBoat(racer);
         }
     }
-    allFinished = true;
+    bool allFinished = true;
     for (int32_t i = 0; i < getRacerCount(); ++i) allFinished = allFinished && getRacer(i).race.finished;
     if (allFinished)
         for (int32_t i = 0; i < getRacerCount(); ++i) getRacer(i).race.countdown = -1;

@@ -153,6 +153,10 @@ void KyPhotonNetGameManager::tick(float dt) {
     if (m_client) m_client->service(true);
 }
 
+void KyPhotonNetGameManager::serviceConnection() {
+    if (m_client) m_client->service(false);
+}
+
 void KyPhotonNetGameManager::finishRegionRequest() {
     KyHttpClient* http = KyHttpClient::instance();
     const KyHttpRequest::Status status = http ? http->getStatus(m_regionRequest) : KyHttpRequest::kFailed;

@@ -57,6 +57,7 @@ public:
     void sendMessage(Peer** peers, int32_t peerCount, uint8_t code, const void* data, int32_t size,
                      bool reliable) override;
     void tick(float dt) override;
+    void serviceConnection() override;
     void suspend() override;
     void showInvitationUi() override {}
 

@@ -2,10 +2,12 @@
 
 #include "KyBoatEntity.h"
 #include "KyBoatManager.h"
+#include "KyLog.h"
 #include "KyRaceResultsTableEntity.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 const KyTypeRecord KyNetGameStandingsTableEntity::kTypeRecord{"KyNetGameStandingsTableEntity",
                                                               &KyGameTableEntity::kTypeRecord};
@@ -26,8 +28,7 @@ void KyNetGameStandingsTableEntity::rebuildRows() {
     if (const KyBoatManager* manager = KyBoatManager::instance())
         for (KyBoatEntity* b : manager->getBoats())
             if (b) boats.push_back(b);
-    std::stable_sort(boats.begin(), boats.end(),
-                     [](const KyBoatEntity* a, const KyBoatEntity* b) { return a->race.points > b->race.points; });
+    std::sort(boats.begin(), boats.end(), &KyNetGameStandingsTableEntity::isAhead);
     m_rows.assign(boats.size(), KyRow());
     int32_t place = 0;
     for (size_t j = 0; j < boats.size(); ++j) {
@@ -41,6 +42,26 @@ void KyNetGameStandingsTableEntity::rebuildRows() {
         copyText(row.boatName, sizeof row.boatName, getLocalizedText(boat->boatName));
         std::snprintf(row.points, sizeof row.points, "%d", int(boat->race.points));
     }
+    // Each table as it changes, to compare what the machines of a match show.
+    std::string text;
+    for (const KyRow& row : m_rows)
+        text += std::string(text.empty() ? "" : ", ") + row.place + ". " + row.driver + " " + row.points;
+    if (text != m_logged) {
+        m_logged = text;
+        kyLog("net game: standings %s\n", text.c_str());
+    }
+}
+
+bool KyNetGameStandingsTableEntity::isAhead(const KyBoatEntity* a, const KyBoatEntity* b) {
+    // Only what every machine of the match agrees on: the points, boats that
+    // finished by their places before the others, then the players' ids
+    // (the boat manager's order puts this machine's own boat first).
+    if (a->race.points != b->race.points) return a->race.points > b->race.points;
+    const auto placed = [](const KyBoatEntity* boat) { return boat->race.finished && !boat->race.dnf; };
+    if (placed(a) != placed(b)) return placed(a);
+    if (placed(a) && a->race.place != b->race.place) return a->race.place < b->race.place;
+    if (a->netGameId != b->netGameId) return a->netGameId < b->netGameId;
+    return a->displayName < b->displayName;
 }
 
 const char* KyNetGameStandingsTableEntity::getCellText(int32_t row, int32_t column) {

@@ -1,12 +1,16 @@
 #pragma once
 // The points of an online match: every tick the boats in play are ranked
-// by points (more first; equal points keep the boat manager's order) into
+// by points (more first; on equal points boats that finished by their
+// places before the others, then by the players' ids: the same on every
+// machine) into
 // rows of place, driver, localised boat and points. Equal points share a
 // place (30, 20, 20, 10 give 1, 2, 2, 4). The rows of boats driven on this
 // machine by a player are highlighted. The transition is not ticked. Main
-// thread only.
+// thread only. Each table that differs from the last is logged
+// ("net game: standings 1. Alice 10, 2. Bob 8").
 #include "KyGameTableEntity.h"
 
+#include <string>
 #include <vector>
 
 class KyBoatEntity;
@@ -37,6 +41,10 @@ public:
 
     const std::vector<KyRow>& getRows() const { return m_rows; }
 
+    // Whether a is listed before b.
+    static bool isAhead(const KyBoatEntity* a, const KyBoatEntity* b);
+
 private:
     std::vector<KyRow> m_rows;
+    std::string m_logged;
 };

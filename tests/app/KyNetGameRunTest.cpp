@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -149,6 +150,23 @@ NetRace runNetRace(const std::string& options) {
     return race;
 }
 
+// Both programs showed the same standings tables (each logs a table as it
+// changes; the two may show them at different moments, so they are compared
+// as sets), the first with no points: a race's points count once every boat
+// is in.
+void expectStandingsAgree(const NetRace& race) {
+    const std::string key = "net game: standings ";
+    const std::vector<std::string> a = netRunLines(race.alice, key), b = netRunLines(race.bob, key);
+    ASSERT_FALSE(a.empty()) << race.alice;
+    ASSERT_FALSE(b.empty()) << race.bob;
+    EXPECT_EQ(std::set<std::string>(a.begin(), a.end()), std::set<std::string>(b.begin(), b.end()))
+        << "--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
+    for (const std::vector<std::string>* lines : {&a, &b}) {
+        const std::string& first = lines->front();
+        EXPECT_TRUE(netRunHas(first + ",", " 0,") && !netRunHas(first, "10") && !netRunHas(first, " 8")) << first;
+    }
+}
+
 // Both programs raced the same two races: the same track, the same grid
 // (moved by one place in the second), the same places and times to the
 // millisecond, each started and its lights out at the same moment (within a
@@ -189,6 +207,7 @@ void expectTwoRacesAgree(const NetRace& race, double clockSlackMs) {
         EXPECT_EQ(resultsA, netRunLine(race.bob, "net game: race " + n + " results: "));
         grids.push_back(agreedA);
     }
+    expectStandingsAgree(race);
     const std::vector<std::string> first = netRunGrid(grids[0]), second = netRunGrid(grids[1]);
     ASSERT_EQ(first.size(), 2u) << grids[0];
     EXPECT_EQ(second, (std::vector<std::string>{first[1], first[0]})) << grids[0] << "\n" << grids[1];
@@ -257,6 +276,35 @@ TEST(NetGameRun, APlayerKilledMidRaceIsOutAndTheOtherEndsInTheFrontEnd) {
     EXPECT_TRUE(netRunFollows(netRunStates(a), {"Run", "Rematch", "Reset", "WaitingRoom", "End", "Exit"})) << a;
     EXPECT_TRUE(netRunHas(a, "net game: alone in the waiting room, leaving the match\n")) << a;
     EXPECT_TRUE(netRunHas(a, "net game: in the front end after the match")) << a;
+}
+
+// Bob's program held to slow frames (each pass sleeps 300 ms more, which is
+// longer than the game's largest step, so his boat races behind the network
+// clock) through 10 % loss: neither connection is lost, and both programs
+// finish the race, his boat too, and agree on it. One race, to keep the
+// run's time down.
+TEST(NetGameRun, ASlowProgramThroughTenPercentLossFinishesTheRace) {
+    const NetRace race = runNetRace("--laps 1 --races 1 --lossy --slow");
+    EXPECT_EQ(race.exitCode, 0) << race.output << "\n--- Alice\n" << race.alice << "\n--- Bob\n" << race.bob;
+    for (const std::string* log : {&race.alice, &race.bob}) {
+        EXPECT_FALSE(netRunHas(*log, "net game: error box")) << *log;
+        EXPECT_TRUE(netRunHas(*log, "net game: in the front end after the match")) << *log;
+    }
+    const std::string results = netRunLine(race.alice, "net game: race 0 results: ");
+    EXPECT_TRUE(netRunHas(results, "1. ") && netRunHas(results, ", 2. ")) << race.alice;
+    EXPECT_FALSE(netRunHas(results, "DNF")) << results;
+    EXPECT_EQ(results, netRunLine(race.bob, "net game: race 0 results: "));
+    EXPECT_EQ(netRunLine(race.alice, "net game: agreed race 0: "), netRunLine(race.bob, "net game: agreed race 0: "));
+    expectStandingsAgree(race);
+}
+
+// The programs end with 0 when the watchdog stops them: netrace itself must
+// fail and say so.
+TEST(NetGameRun, NetraceFailsWhenItsWatchdogStopsTheMatch) {
+    const NetRace race = runNetRace("--laps 1 --races 1 --timeout 15");
+    EXPECT_EQ(race.exitCode, 1) << race.output;
+    EXPECT_TRUE(netRunHas(race.output, "netrace: the watchdog stopped the match after 15 s\n")) << race.output;
+    EXPECT_TRUE(netRunHas(race.output, "never got back to the front end after the match")) << race.output;
 }
 
 // Failures before any race: each run logs one error box and ends from the

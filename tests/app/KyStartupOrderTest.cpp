@@ -111,7 +111,8 @@ TEST(Startup, SteamFailures) {
 TEST(Startup, CommandLine) {
     EXPECT_EQ(runOstrel("--help").exitCode, 0);
     EXPECT_NE(runOstrel("--help").output.find("--RootPath=PATH"), std::string::npos);
-    for (const char* option : {"--Colour=blue", "--DisplayScale=0.25", "--DisplayScale=half"}) {
+    for (const char* option : {"--Colour=blue", "--DisplayScale=0.25", "--DisplayScale=half", "--pass-sleep=-1",
+                               "--pass-sleep=", "--pass-sleep=3s"}) {
         const RunResult bad = runOstrel(option);
         EXPECT_EQ(bad.exitCode, 2) << option;
         EXPECT_NE(bad.output.find("unknown or malformed option"), std::string::npos) << option;

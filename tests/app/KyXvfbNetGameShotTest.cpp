@@ -117,6 +117,11 @@ TEST(XvfbNetGameShot, TheJoinersWaitingRoomListsBothPlayersItsOwnRowSelected) {
     EXPECT_GT(own[1], 130) << own[0] << "," << own[1] << "," << own[2];
     EXPECT_LT(other[1], 90) << other[0] << "," << other[1] << "," << other[2];
     EXPECT_GT(other[2], other[0] + 30) << other[0] << "," << other[1] << "," << other[2];
+    // Beside the panel, above the horizon: the waiting room's sky, not the
+    // black of a scene without one.
+    int sky[3];
+    netShotColour(screen, 40, 200, sky);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 150) << sky[0] << "," << sky[1] << "," << sky[2];
 }
 
 namespace {
@@ -250,6 +255,11 @@ TEST(XvfbNetGameShot, ANetraceRunShowsBothPlayersWaitingAndTheOtherBoatWithHisNa
     EXPECT_GT(own[1], 130) << own[0] << "," << own[1] << "," << own[2];
     EXPECT_LT(other[1], 90) << other[0] << "," << other[1] << "," << other[2];
     EXPECT_GT(other[2], other[0] + 30) << other[0] << "," << other[1] << "," << other[2];
+    // Beside the panel, above the horizon: the waiting room's sky, not the
+    // black of a scene without one.
+    int sky[3];
+    netShotColour(waiting, 40, 200, sky);
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 150) << sky[0] << "," << sky[1] << "," << sky[2];
 
     // The race: Alice's boat in view, its black hull where the log puts it,
     // and her name, white, standing on the point over it, in one of the

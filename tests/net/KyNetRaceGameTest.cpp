@@ -108,12 +108,14 @@ TEST(KyNetRaceGame, TheFirstFinishStartsTheLoserCountdownThatPutsOutOnlyLocalBoa
     r.run(0.1);
     ASSERT_EQ(r.state(), "Game");
     // Crossing the line here does not finish a remote boat: its message does.
-    r.two->race.raceTime = 42.0;
+    // Its race took as long as this one has so far.
+    r.two->race.raceTime = r.game->getRaceClock();
+    const double winner = r.two->race.raceTime;
     r.two->finishMessage = true;
     r.run(kRaceFrame);
     ASSERT_TRUE(r.two->race.finished);
     EXPECT_FALSE(r.two->race.dnf);
-    EXPECT_DOUBLE_EQ(r.two->race.raceTime, 42.0);
+    EXPECT_DOUBLE_EQ(r.two->race.raceTime, winner);
     r.run(kRaceFrame);
     ASSERT_TRUE(r.game->hasFirstFinish());
     const int32_t first = r.game->getFirstFinishTime();
@@ -138,11 +140,11 @@ TEST(KyNetRaceGame, TheFirstFinishStartsTheLoserCountdownThatPutsOutOnlyLocalBoa
     // The local racers are done: the race is over here.
     r.run(kRaceFrame);
     EXPECT_EQ(r.state(), "Results");
-    // Points: carried in plus the table's entry of the place, none when out.
+    // No points yet while a boat is still racing: its place may change.
     EXPECT_EQ(r.two->race.place, 1);
-    EXPECT_EQ(r.two->race.points, 1 + 10);
+    EXPECT_EQ(r.two->race.points, 1);
     EXPECT_EQ(r.me->race.points, 5);
-    EXPECT_EQ(r.three->race.points, 0 + 8);
+    EXPECT_EQ(r.three->race.points, 0);
 
     // The last remote boat's player leaves: it is out on this machine, and
     // with every boat in, no countdown is shown.
@@ -153,6 +155,35 @@ TEST(KyNetRaceGame, TheFirstFinishStartsTheLoserCountdownThatPutsOutOnlyLocalBoa
     EXPECT_TRUE(r.three->race.dnf);
     r.run(kRaceFrame);
     for (const KyNetStandInRacer* b : {r.me, r.two, r.three}) EXPECT_EQ(b->race.countdown, -1) << b->getName();
+    // Every boat in: carried in plus the table's entry of the place, none when out.
+    EXPECT_EQ(r.two->race.points, 1 + 10);
+    EXPECT_EQ(r.me->race.points, 5);
+    EXPECT_EQ(r.three->race.points, 0);
+}
+
+// A machine whose race time runs behind the network clock (slow frames)
+// keeps its boat racing until its own race time is the limit past the
+// winner's: the winner here finished 10 s later on his race clock than this
+// machine's clock had reached when his message came.
+TEST(KyNetRaceGame, ABoatBehindTheNetworkClockRacesOnUntilItsOwnTimeIsThirtySecondsPastTheWinners) {
+    NetRace r(R"({"Game": {"NetGameLoserTimeLimit": 30}, "PointsTable": [10, 8, 6]})");
+    r.run(0.1);
+    ASSERT_EQ(r.state(), "Game");
+    r.two->race.raceTime = r.game->getRaceClock() + 10.0;
+    const double winner = r.two->race.raceTime;
+    r.two->finishMessage = true;
+    r.run(2 * kRaceFrame);
+    ASSERT_TRUE(r.game->hasFirstFinish());
+    const int32_t first = r.game->getFirstFinishTime();
+    EXPECT_EQ(r.game->getTimerText(), "0:40");
+    EXPECT_EQ(r.me->race.countdown, 40);
+    EXPECT_EQ(r.three->race.countdown, 30) << "a remote boat is cut off by its own machine";
+    r.run(35.0);
+    EXPECT_FALSE(r.me->race.finished) << "30 s of network time are over, not 30 s past the winner's time";
+    while (!r.me->race.finished && r.net()->getNetworkTime() - first < 45000) r.run(kRaceFrame);
+    EXPECT_TRUE(r.me->race.dnf);
+    EXPECT_NEAR(r.game->getRaceClock(), winner + 30.0, 2 * kRaceFrame);
+    EXPECT_NEAR(r.net()->getNetworkTime() - first, 40000, 2 * 17);
 }
 
 TEST(KyNetRaceGame, APlayerWhoLeavesOrWasNeverLetInIsShownOut) {

@@ -43,6 +43,8 @@ public:
     void attach(PhotonConnectListener* listener) { mpListener = listener; }
     int stops = 0;
     bool socketLike = false;
+    // The next datagram handed to the peer waited `ms` in the socket.
+    void holdNext(int ms) { setReceivedAge(ms); }
     bool completionDue = false;
     void service() override {
         if (!completionDue) return;
@@ -787,6 +789,80 @@ TEST(PhotonEnetPeer, ServerTimeFromQuickRepliesOnly) {
     r.receive({enetPeerTestAck(again.commandChannelId, again.reliableSequenceNumber, again.commandSentTime)}, 7777);
     // Half the round trip plus the server's sent time, less the local tick.
     EXPECT_EQ(r.peer->getServerTimeOffset(), int(20u + 7777u - gEnetPeerTestClock));
+}
+
+// A game that services its connection once a slow frame: everything that
+// waits goes out in that call, every command whose wait is over is resent
+// in it, and the wait of one command does not hold back an earlier
+// deadline of another.
+TEST(PhotonEnetPeer, OneServiceCallSendsEveryDatagramAndResendsEveryCommandDue) {
+    EnetRig r;
+    r.connection->socketLike = true;
+    r.connect();
+    const std::vector<nByte> big(1000, 0x5A);
+    for (int i = 0; i < 3; ++i) r.peer->send(PeerBase::SEND_RELIABLE, big.data(), int(big.size()), 0);
+    r.peer->service();
+    EXPECT_EQ(r.connection->sent.size(), 3u) << "one datagram of 1200 bytes holds one 1000-byte message";
+    r.ackAll();
+    r.peer->service();
+    ASSERT_TRUE(r.peer->getSentReliableCommands().empty());
+
+    // A waits 1 s for its acknowledgement; B and C, sent after it, 100 ms.
+    const std::vector<nByte> m = enetPeerTestEvent(3);
+    r.peer->setRoundTripEstimate(1000, 0);
+    r.peer->send(PeerBase::SEND_RELIABLE, m.data(), int(m.size()), 0);
+    r.peer->service();
+    r.advance(10);
+    r.peer->setRoundTripEstimate(100, 0);
+    r.peer->send(PeerBase::SEND_RELIABLE, m.data(), int(m.size()), 0);
+    r.peer->send(PeerBase::SEND_RELIABLE, m.data(), int(m.size()), 0);
+    r.peer->service();
+    const auto resent = [&] {
+        std::vector<int> numbers;
+        for (const std::vector<nByte>& d : r.connection->sent)
+            for (const EnetCommand& c : enetPeerTestCommandsOf(d))
+                if (c.commandType == EnetCommand::CT_SENDRELIABLE) numbers.push_back(c.reliableSequenceNumber);
+        r.connection->sent.clear();
+        return numbers;
+    };
+    resent();
+    const int a = 5, b = 6, c = 7;  // the connection's init and the three big ones came first
+    // One slow frame later both short waits are over: B and C go again in
+    // the same call, A not yet.
+    r.advance(150);
+    r.peer->service();
+    EXPECT_EQ(resent(), (std::vector<int>{b, c}));
+    std::vector<EnetCommand> acks;
+    for (const EnetCommand& s : r.peer->getSentReliableCommands())
+        if (s.reliableSequenceNumber != a) acks.push_back(enetPeerTestAck(0, s.reliableSequenceNumber, s.commandSentTime));
+    r.receive(acks);
+    r.advance(860);
+    r.peer->service();
+    EXPECT_EQ(resent(), (std::vector<int>{a}));
+    EXPECT_EQ(r.peer->getState(), PeerBase::PS_CONNECTED);
+}
+
+// An acknowledgement a long frame left in the socket measures the round trip
+// to its arrival: the resend waits stay those of the link, not of the frame.
+// The server time is read against the arrival too.
+TEST(PhotonEnetPeer, TheTimeADatagramWaitedInTheSocketIsNotPartOfTheRoundTrip) {
+    const struct {
+        int heldMs;
+        int roundTrip;  // the estimate after one sample 300 ms after the send, from 100
+    } cases[] = {{0, 125}, {250, 93}, {400, 125}};  // 400: a clock out of step
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.heldMs);
+        EnetRig r;
+        r.connect();
+        r.peer->setRoundTripEstimate(100, 0);
+        const std::vector<nByte> m = enetPeerTestEvent(3);
+        r.peer->send(PeerBase::SEND_RELIABLE, m.data(), int(m.size()), 0);
+        r.peer->service();
+        r.advance(300);
+        r.connection->holdNext(k.heldMs);
+        r.ackAll();
+        EXPECT_NEAR(r.peer->getRoundTripTime(), k.roundTrip, 1);
+    }
 }
 
 }  // namespace PhotonEnetPeerTests

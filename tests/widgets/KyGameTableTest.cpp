@@ -315,6 +315,38 @@ TEST_F(TableTest, OnlineStandingsShareThePlaceOfEqualPoints) {
     EXPECT_TRUE(table.isRowHighlighted(3));
 }
 
+// Two machines of a match list their boats in their own order (each its own
+// boat first) and must still show the same table: on equal points the boats
+// that finished by their places, then the others by their players' ids.
+TEST_F(TableTest, OnlineStandingsOfEqualPointsAreOrderedAlikeWhateverTheBoatOrder) {
+    struct Boat {
+        const char* name;
+        const char* id;
+        int32_t points, place;
+        bool finished;
+    };
+    const Boat match[] = {{"Ann", "2", 8, 2, true}, {"Bo", "1", 8, 3, false}, {"Cy", "3", 8, 1, true},
+                          {"Di", "4", 10, 4, false}, {"Ed", "0", 8, 5, false}};
+    const std::vector<std::vector<int>> machines = {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {2, 0, 4, 1, 3}};
+    for (const std::vector<int>& order : machines) {
+        SCOPED_TRACE(order[0]);
+        for (const auto& b : boats) manager->removeBoat(b.get());
+        boats.clear();
+        for (int i : order) {
+            KyBoatEntity* b = addBoat(match[i].name, match[i].place);
+            b->netGameId = match[i].id;
+            b->race.points = match[i].points;
+            b->race.finished = match[i].finished;
+        }
+        KyNetGameStandingsTableEntity table;
+        table.rebuildRows();
+        const char* expected[] = {"Di", "Cy", "Ann", "Ed", "Bo"};
+        ASSERT_EQ(table.getRowCount(), 5);
+        for (int r = 0; r < 5; ++r)
+            EXPECT_STREQ(table.getCellText(r, KyNetGameStandingsTableEntity::kDriver), expected[r]) << r;
+    }
+}
+
 TEST_F(TableTest, TheLobbyPutsTheHighlightedPlayerFirstOnATieAndSelectsItOnce) {
     KyNetGameLobbyTableEntity lobby;
     lobby.rebuildRows(KyJsonContainer::null);

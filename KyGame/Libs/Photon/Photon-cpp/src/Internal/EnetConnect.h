@@ -10,6 +10,8 @@ namespace Internal {
 class EnetConnect : public SocketConnect {
 public:
     static constexpr int kDatagramSize = 1200;
+    // Longest wait in the socket taken as such (ms); more is a clock step.
+    static constexpr int kMaxReceivedAge = 5000;
     using SocketConnect::SocketConnect;
 
 protected:
@@ -19,6 +21,9 @@ protected:
     // A zero-filled 1200-byte buffer holding one datagram (longer ones are cut
     // by the socket).
     int receive(Common::nByte*& bytes, int& count) override;
+
+private:
+    int receivedAge() const;
 };
 
 }  // namespace Internal

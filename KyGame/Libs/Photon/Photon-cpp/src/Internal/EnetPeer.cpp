@@ -47,6 +47,7 @@ EnetPeer::EnetPeer(PeerData* peerData, const Logger* logger, PhotonConnect* conn
       mResendDeadline(0),
       mServerSentTime(0),
       mLastSocketReopen(0),
+      mReceivedAge(0),
       mEncryptedDatagrams(false),
       mClock(getTimeMs) {
     setConnection(connection ? connection : new EnetConnect(this));
@@ -270,12 +271,23 @@ int EnetPeer::serializeToBuffer(std::vector<EnetCommand>& queue) {
             } else if (command.commandSentCount > mpPeerData->getResendBackoffCount() + 1) {
                 command.roundTripTimeout = int(std::min(int64_t(command.roundTripTimeout) * 2, kEnetPeerMaxRoundTripTimeout));
             }
-            if (mSentReliableCommands.empty()) mResendDeadline = int(uint32_t(command.commandSentTime) + uint32_t(command.roundTripTimeout));
             queueSentReliableCommand(command);
+            updateResendDeadline();
         }
     }
     queue.erase(queue.begin(), queue.begin() + std::ptrdiff_t(packed));
     return int(queue.size());
+}
+
+void EnetPeer::updateResendDeadline() {
+    // The earliest of all: a command resent with a longer wait goes to the
+    // back of the list, so the first one's deadline may not be the next.
+    bool first = true;
+    for (const EnetCommand& c : mSentReliableCommands) {
+        const int due = int(uint32_t(c.commandSentTime) + uint32_t(c.roundTripTimeout));
+        if (first || enetPeerElapsed(due, mResendDeadline) < 0) mResendDeadline = due;
+        first = false;
+    }
 }
 
 void EnetPeer::sendData() {
@@ -301,12 +313,16 @@ void EnetPeer::sendData() {
 }
 
 void EnetPeer::handToConnection(PhotonConnect& connection, const nByte* bytes, int count) {
-    // A send the connection took (all, part or failed) is reported as
-    // completed by its next service. Without a socket (reopening after a
-    // receive failure) nothing is reported, and a flag left set would stop
-    // every later send and with it the time-outs that notice a dead server.
-    mWaitingForSendCompletion = true;
-    if (connection.sendData(bytes, count) == SocketConnect::RESULT_NO_SOCKET) mWaitingForSendCompletion = false;
+    // A send the connection took in part, or that failed, is reported as
+    // completed by its next service, and nothing more is sent before. A
+    // datagram that left whole lets the next one go at once: waiting for the
+    // report would send one datagram a service call, and a game servicing
+    // once a slow frame would fall behind on its queue and its
+    // acknowledgements. Without a socket (reopening after a receive failure)
+    // nothing is reported, and a flag left set would stop every later send
+    // and with it the time-outs that notice a dead server.
+    const int rc = connection.sendData(bytes, count);
+    mWaitingForSendCompletion = rc != SocketConnect::RESULT_OK && rc != SocketConnect::RESULT_NO_SOCKET;
 }
 
 bool EnetPeer::sendAcksOnly() {
@@ -341,12 +357,18 @@ bool EnetPeer::sendOutgoingCommands() {
         }
     }
 
-    if (!mSentReliableCommands.empty() && mPeerTime > mResendDeadline) {
+    if (!mSentReliableCommands.empty() && enetPeerElapsed(mPeerTime, mResendDeadline) > 0) {
         ENETPEER_LOG(DebugLevel::ALL, "sendOutgoingCommands()", u"checkTimeouts() sentReliableCommandsIndex: %d",
                      int(mSentReliableCommands.size()));
-        for (size_t i = 0; i < mSentReliableCommands.size(); ++i) {
+        // Every command whose wait is over goes out again in this call: one
+        // a call would leave the others waiting a frame each.
+        std::vector<EnetCommand> due;
+        for (size_t i = 0; i < mSentReliableCommands.size();) {
             const EnetCommand& sent = mSentReliableCommands[i];
-            if (enetPeerElapsed(mPeerTime, sent.commandSentTime) <= sent.roundTripTimeout) continue;
+            if (enetPeerElapsed(mPeerTime, sent.commandSentTime) <= sent.roundTripTimeout) {
+                ++i;
+                continue;
+            }
             if (sent.commandSentCount > mpPeerData->resendLimit) {
                 ENETPEER_LOG(DebugLevel::INFO, "sendOutgoingCommands()", u"disconnect due to retry timeout (max retry count)");
                 setState(PS_ZOMBIE);
@@ -357,12 +379,11 @@ bool EnetPeer::sendOutgoingCommands() {
             ENETPEER_LOG(DebugLevel::ALL, "sendOutgoingCommands()",
                          u"going to resend command: time: %d = %d sentCount: %d, original mSentTime: %d", mPeerTime,
                          mResendDeadline, int(sent.commandSentCount), sent.commandOriginalSentTime);
-            EnetCommand again = sent;
-            EnetCommand removed;
-            removeSentReliableCommand(again.reliableSequenceNumber, again.commandChannelId, removed);
-            queueOutgoingReliableCommand(again);
-            break;
+            due.push_back(sent);
+            mSentReliableCommands.erase(mSentReliableCommands.begin() + std::ptrdiff_t(i));
         }
+        updateResendDeadline();
+        for (const EnetCommand& again : due) queueOutgoingReliableCommand(again);
     }
 
     // The internal channel first, then the user channels in order.
@@ -497,6 +518,8 @@ void EnetPeer::onReceiveData(const nByte* bytes, int size, int error) {
     }
     mServerSentTime = received.sentTime;
     mPeerTime = peerNow();
+    const PhotonConnect* connection = getConnection();
+    mReceivedAge = connection ? std::max(0, connection->getReceivedAge()) : 0;
     if (received.commandCount > 1)
         ENETPEER_LOG(DebugLevel::ALL, "onReceiveData()", u"+++ commandCount: %d", int(received.commandCount));
 
@@ -546,13 +569,19 @@ void EnetPeer::execute(EnetCommand& command) {
         ENETPEER_LOG(DebugLevel::ALL, "execute()", u"CT_ACK");
         if (statsRunning()) getIncomingStats().setTimestampOfLastAck(now());
         mTimeOfLastReceive = mPeerTime;
-        const int sample = enetPeerElapsed(peerNow(), command.ackReceivedSentTime);
+        // The round trip ends when the acknowledgement arrived, not when a
+        // long frame let it be read: the wait it spent in the socket is left
+        // out, or every slow frame would lengthen the resend waits (and with
+        // the doublings few resends would fit in the disconnect time). A wait
+        // as long as the whole trip is a clock out of step and not counted.
+        const int trip = enetPeerElapsed(peerNow(), command.ackReceivedSentTime);
+        const int sample = mReceivedAge < trip ? trip - mReceivedAge : trip;
         EnetCommand removed;
         if (!removeSentReliableCommand(command.ackReceivedReliableSequenceNumber, command.commandChannelId, removed)) break;
         if (removed.commandType == EnetCommand::CT_SERVERTIME) {
             if (sample <= mRoundTripTime) {
                 const int half = int(sample >= 0 ? int64_t(sample) / 2 : -((-int64_t(sample) + 1) / 2));
-                mServerTimeOffset = int(uint32_t(half) + uint32_t(mServerSentTime) - uint32_t(now()));
+                mServerTimeOffset = int(uint32_t(half) + uint32_t(mServerSentTime) - uint32_t(now() - mReceivedAge));
                 mServerTimeAvailable = true;
             } else {
                 fetchServerTimestamp();
@@ -709,9 +738,7 @@ bool EnetPeer::removeSentReliableCommand(int reliableNumber, int channel, EnetCo
         if (c.reliableSequenceNumber != reliableNumber || c.commandChannelId != channel) continue;
         removed = c;
         mSentReliableCommands.erase(mSentReliableCommands.begin() + std::ptrdiff_t(i));
-        if (!mSentReliableCommands.empty())
-            mResendDeadline = int(uint32_t(mSentReliableCommands.front().commandSentTime) +
-                                  uint32_t(mSentReliableCommands.front().roundTripTimeout));
+        updateResendDeadline();
         return true;
     }
     if (getState() == PS_CONNECTED)

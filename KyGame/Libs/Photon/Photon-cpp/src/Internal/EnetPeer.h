@@ -89,6 +89,7 @@ private:
     void queueOutgoingAcknowledgement(const EnetCommand& ack);
     int serializeToBuffer(std::vector<EnetCommand>& queue);
     void startDatagram();
+    void updateResendDeadline();
     void sendData();
     void handToConnection(PhotonConnect& connection, const Common::nByte* bytes, int count);
     void execute(EnetCommand& command);
@@ -112,6 +113,7 @@ private:
     int mResendDeadline;
     int mServerSentTime;
     int mLastSocketReopen;
+    int mReceivedAge;  // ms the datagram being read waited in the socket
     bool mEncryptedDatagrams;
     Clock mClock;
 };

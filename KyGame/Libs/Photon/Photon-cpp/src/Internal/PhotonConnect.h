@@ -52,6 +52,10 @@ public:
     virtual int getBytesSent() const = 0;
     virtual unsigned int getBytesReceived() const = 0;
     virtual bool isIPv6() const = 0;
+    // How long (ms) the datagram handed to the listener last waited in the
+    // socket before it was read: time the owner spent away from its service
+    // calls, not time on the way. 0 when the transport cannot tell.
+    int getReceivedAge() const { return mReceivedAge; }
 
     void addRef();
     void release();
@@ -75,10 +79,12 @@ protected:
     virtual int checkConnected() = 0;
 
     void setState(int state) { mState.store(state, std::memory_order_release); }
+    void setReceivedAge(int ms) { mReceivedAge = ms; }
 
     PhotonConnectListener* mpListener;
 
 private:
+    int mReceivedAge = 0;
     std::atomic<int> mState;
     std::atomic<int> mRefCount;
 };
