@@ -52,9 +52,14 @@ double KyAppFrameTiming::sinceStart() const {
 
 void KyAppFrameTiming::note(long pass, bool drawn) {
     const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
-    if (racing(currentRace()) && m_lastNote != std::chrono::steady_clock::time_point{}) {
+    const bool isRacing = racing(currentRace());
+    if (isRacing && m_lastNote != std::chrono::steady_clock::time_point{}) {
         ++m_racingPasses;
         m_racingMs += std::chrono::duration<double, std::milli>(now - m_lastNote).count();
+    }
+    if (isRacing != m_racing) {
+        m_racing = isRacing;
+        kyLog("timing: racing %s after pass %ld at %.1f ms\n", isRacing ? "begins" : "ends", pass, sinceStart());
     }
     if (mainMenuOnScreen()) {
         if (m_menuShown && m_lastNote != std::chrono::steady_clock::time_point{}) {

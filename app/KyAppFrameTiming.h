@@ -10,6 +10,10 @@
 // was under way between the lights and its first finish, their count and
 // time, the same measure online and off:
 //   "timing: 250 racing passes in 3456.7 ms, 13.827 ms a pass"
+// with a line as racing begins and as it ends (after the pass that
+// started or ended it; a benchmark counts the frames between the two):
+//   "timing: racing begins after pass 90 at 2400.1 ms"
+//   "timing: racing ends after pass 340 at 5856.8 ms"
 // and the passes that showed the front end's main menu (no screen coming
 // in or the mode changing), each counted from the end of the pass before:
 //   "timing: 240 main menu passes (240 drawn) in 1234.5 ms, 5.144 ms a pass"
@@ -33,6 +37,7 @@ private:
     bool m_sawFrame = false;
     bool m_inRace = false;
     bool m_sawRaceFrame = false;
+    bool m_racing = false;
     long m_racePasses = 0;
     long m_raceFrames = 0;
     long m_racingPasses = 0;

@@ -270,7 +270,13 @@ bool buildGameList() {
                                                 return c->init();
                                             }) &&
            createAndInit<KyCollisionManager>(L) &&
-           createAndInit<KySteamSettingsManager>(L, [](auto* c) { return c->init(graphicsFeatureLevel()); }) &&
+           createAndInit<KySteamSettingsManager>(L,
+                                                 [](auto* c) {
+                                                     // A run without a display (tests, benchmarks,
+                                                     // tools) draws at the lowest level unless told.
+                                                     if (!hasDisplay()) c->setStartLevel(KySettingsManager::kLow);
+                                                     return c->init(graphicsFeatureLevel());
+                                                 }) &&
            createAndInit<KyFadeManager>(L) && createAndInit<KyProjectManager>(L) &&
            createAndInit<KyBoatManager>(L) && createAndInit<KyTrackManager>(L) &&
            createAndInit<KyAiManager>(L) && createAndInit<KyAiBehaviorFactory>(L) &&

@@ -80,12 +80,12 @@
 // particle system). Each uninstalls its own on release. The entity model installs the same KyParams.entityHash as here
 // with its first entity when nothing else has (tools and tests).
 
-namespace {
 bool hasDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
 }
 
+namespace {
 void showSysMessageBox(const char* caption, const char* text) {
     if (hasDisplay()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, nullptr);
 }

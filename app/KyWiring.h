@@ -18,6 +18,10 @@ void wireSubsystems(KyStartupParams& params);
 // box and the configuration source stay until the process ends.
 void unwireSubsystems();
 
+// True when SDL's video driver shows windows on a display (not the
+// offscreen or dummy driver).
+bool hasDisplay();
+
 // Hooks that stay empty because the subsystem that fills them is not built
 // yet. Start-up reports every other empty hook.
 // Hooks that live in component instances, installed once the engine list

@@ -171,7 +171,7 @@ KyHorizontalListEntity::~KyHorizontalListEntity() {
     if (m_tickRegistered)
         if (KyTickManager* ticks = KyTickManager::instance()) ticks->unregisterHandlers(this);
     m_tickRegistered = false;
-    m_entries.clear();
+    clearEntries();
     releaseItems();
     if (m_cinematic) {
         m_cinematic->stop();
@@ -230,7 +230,7 @@ void KyHorizontalListEntity::onPreRelease() {
     // list afterwards, nor this list them.
     for (KyEntry& e : m_entries)
         if (e.itemEntity && e.itemEntity->getOwnerList() == this) e.itemEntity->setOwnerList(nullptr);
-    m_entries.clear();
+    clearEntries();
     releaseItems();
     if (KyOverviewEntity* overview = getOverview())
         if (overview->getList() == this) overview->setList(nullptr);
@@ -299,7 +299,7 @@ void KyHorizontalListEntity::rebuildEntries() {
     centerOnItem(0, true);
     m_sizeOverride = overview->getMaxListItemSizeOverride();
     m_initialIndex = overview->getInitialItemIndex();
-    m_entries.clear();
+    clearEntries();
     float x = 0.0f;
     const size_t n = m_items.size();
     for (size_t i = 0; i < n; ++i) {
@@ -322,6 +322,12 @@ void KyHorizontalListEntity::rebuildEntries() {
         if (e.itemEntity) {
             e.itemEntity->getData().displayRect = e.currentRect;
             e.itemEntity->setOwnerList(this);
+            m_itemEntityEntries.push_back(i);
+        }
+        if (!m_entries.empty()) {
+            const KyRect& before = m_entries.back().layoutRect;
+            if (!(before.x <= e.layoutRect.x && before.x + before.width <= e.layoutRect.x + e.layoutRect.width))
+                m_layoutRises = false;
         }
         m_entries.push_back(e);
     }
@@ -340,7 +346,7 @@ KyVector2 KyHorizontalListEntity::itemSize(const KyVector2& maxSize, const KyVec
 
 void KyHorizontalListEntity::refreshItems() {
     const std::string name = getItemName(m_currentIndex);
-    m_entries.clear();
+    clearEntries();
     rebuildEntries();
     m_currentIndex = findItemByName(name);
     centerOnItem(m_currentIndex, true);
@@ -371,8 +377,7 @@ void KyHorizontalListEntity::setSelectedIndex(int32_t index, bool snap) {
     if (m_entries.empty()) return;
     index = clampIndex(index);
     centerOnItem(index, snap);
-    for (KyEntry& e : m_entries)
-        if (e.itemEntity) e.itemEntity->setSelected(false);
+    for (size_t i : m_itemEntityEntries) m_entries[i].itemEntity->setSelected(false);
     if (KyHorizontalListItemEntity* item = m_entries[size_t(index)].itemEntity) item->onItemSelected();
     m_cinematicProgress = snap ? 1.0f : 0.0f;
 }
@@ -622,6 +627,33 @@ int32_t KyHorizontalListEntity::findNearestItem(float x) const {
     return best < 0 ? m_currentIndex : best;
 }
 
+void KyHorizontalListEntity::clearEntries() {
+    m_entries.clear();
+    m_itemEntityEntries.clear();
+    m_layoutRises = true;
+    m_settled = false;
+}
+
+bool KyHorizontalListEntity::inDrawnSpan(const KyEntry& e) const {
+    const KyRect& l = e.layoutRect;
+    const float w = m_displayRect.width;
+    return !(l.x > m_scroll.x + 1.5f * w || l.x + l.width < m_scroll.x - w / 2.0f);
+}
+
+void KyHorizontalListEntity::getDrawnSpan(size_t& begin, size_t& end) const {
+    begin = 0;
+    end = m_entries.size();
+    if (!m_layoutRises) return;
+    const float w = m_displayRect.width;
+    const auto from = std::partition_point(m_entries.begin(), m_entries.end(), [&](const KyEntry& e) {
+        return e.layoutRect.x + e.layoutRect.width < m_scroll.x - w / 2.0f;
+    });
+    const auto to = std::partition_point(from, m_entries.end(),
+                                         [&](const KyEntry& e) { return !(e.layoutRect.x > m_scroll.x + 1.5f * w); });
+    begin = size_t(from - m_entries.begin());
+    end = size_t(to - m_entries.begin());
+}
+
 // ---------------------------------------------------------------- animation and drawing
 
 uint8_t KyHorizontalListEntity::pictureAlpha(float q) {
@@ -631,8 +663,15 @@ uint8_t KyHorizontalListEntity::pictureAlpha(float q) {
 
 void KyHorizontalListEntity::animateItems() {
     if (!isTransitioning()) {
+        // Once every entry stands at its target only the item entities are told again.
+        if (m_settled) {
+            for (size_t i : m_itemEntityEntries) m_entries[i].itemEntity->getData().displayRect = m_entries[i].currentRect;
+            return;
+        }
         for (KyEntry& e : m_entries) e.currentRect = e.targetRect, e.progress = 1.0f;
+        m_settled = true;
     } else {
+        m_settled = false;
         const float p = m_transition->getProgress();
         m_phase = m_fastTransitions ? 1 : (p < 0.5f ? 0 : 1);
         if (m_phase == 1)
@@ -696,10 +735,12 @@ int KyHorizontalListEntity::collectItemBoxes(KyRect* out) const {
         out[count++] = KyRect(band.x + band.width + bubble.y / 2.0f - 1.0f, capY, bubble.y, bubble.y);
     }
     out[count++] = KyRect(band.x - bubble.y / 2.0f, band.y, band.width + bubble.y, band.height);
-    const float w = m_displayRect.width;
-    for (const KyEntry& e : m_entries) {
+    size_t begin = 0, end = 0;
+    getDrawnSpan(begin, end);
+    for (size_t i = begin; i < end; ++i) {
+        const KyEntry& e = m_entries[i];
+        if (!inDrawnSpan(e)) continue;
         const KyRect& l = e.layoutRect;
-        if (l.x > m_scroll.x + 1.5f * w || l.x + l.width < m_scroll.x - w / 2.0f) continue;
         const KyRect item(l.x - m_scroll.x + e.currentRect.x, m_displayRect.y + e.currentRect.y, e.currentRect.width,
                           e.currentRect.height);
         KyRect boxes[3];
@@ -765,19 +806,22 @@ void KyHorizontalListEntity::drawItems(const KyUIDrawParams& params) {
     KyGameGfxUtil* game = KyGameGfxUtil::instance();
     const float d = params.depth;
     const KyRect uv(0.0f, 0.0f, 1.0f, 1.0f);
-    const float w = m_displayRect.width;
     const KyMatrix base = util->getMatrix();
     util->pushMatrix(util->getMatrix() * getUIScreenToClip());
-    for (const KyEntry& e : m_entries) {
+    size_t begin = 0, end = 0;
+    getDrawnSpan(begin, end);
+    for (size_t i = begin; i < end; ++i) {
+        const KyEntry& e = m_entries[i];
+        if (!inDrawnSpan(e)) continue;
         const KyRect& l = e.layoutRect;
-        if (l.x > m_scroll.x + 1.5f * w || l.x + l.width < m_scroll.x - w / 2.0f) continue;
         const KyRect item(l.x - m_scroll.x + e.currentRect.x, m_displayRect.y + e.currentRect.y, e.currentRect.width,
                           e.currentRect.height);
         const KyRect screen = params.toNormalized(item);
         KyTexture* picture = textureOf(e.data.image);
         const float q = e.progress;
         const int probeId = KyUILayoutProbe::reportWidget(KyUILayoutProbe::Kind::kFocusable, getName(), screen, base);
-        if (!picture && q > 0.7f) KyUILayoutProbe::reportMissingPicture(getName() + " item " + e.data.name + " (\"" + e.data.imageName + "\")");
+        if (!picture && q > 0.7f && KyUILayoutProbe::current())
+            KyUILayoutProbe::reportMissingPicture(getName() + " item " + e.data.name + " (\"" + e.data.imageName + "\")");
         KyUILayoutProbe::beginOwner(probeId);
         if (picture && q > 0.7f) {
             const KyColor color{255, 255, 255, pictureAlpha(q)};

@@ -125,6 +125,10 @@ public:
     void animateItems();
 
     const std::vector<KyEntry>& getEntries() const { return m_entries; }
+    // The entries [begin, end) that can lie within the drawn span (one and a
+    // half display widths about the view); all when the layout's edges do
+    // not rise from entry to entry.
+    void getDrawnSpan(size_t& begin, size_t& end) const;
     int32_t getCurrentIndex() const { return m_currentIndex; }
     int32_t getChosenIndex() const { return m_chosenIndex; }
     const KyVector2& getScroll() const { return m_scroll; }
@@ -150,6 +154,8 @@ private:
     void drawBoxes(const KyUIDrawParams& params, float depth, KyTexture* inside, KyTexture* outside,
                    const KyColor& border, const KyColor& fill, float thickness, const KyRect* boxes, int count);
     int32_t clampIndex(int32_t index) const;
+    bool inDrawnSpan(const KyEntry& e) const;
+    void clearEntries();
 
     // Properties.
     std::string m_dataName;
@@ -189,6 +195,13 @@ private:
     // State.
     std::vector<KyEntry> m_entries;
     std::vector<KyHorizontalListItemData> m_items;
+    // The entries that carry an item entity, in order.
+    std::vector<size_t> m_itemEntityEntries;
+    // True when every entry's left and right edges lie at or past the one's
+    // before: the drawn span is then found by search.
+    bool m_layoutRises = true;
+    // True once the shown list has set every entry to its target.
+    bool m_settled = false;
     int32_t m_currentIndex = 0;
     int32_t m_chosenIndex = -1;
     KyVector2 m_scroll{0.0f, 0.0f};

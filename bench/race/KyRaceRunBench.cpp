@@ -17,7 +17,8 @@
 //     "Water/..." switch off (the key script's Set: entries on the
 //     program's first pass), and the peak resident memory of a headless
 //     race the same two ways
-//   the race view at each graphics level against the peer racer's two
+//   the race view at each graphics level, over its racing passes (the
+//     lights to the first finish), against the peer racer's two
 //     renderers (Debian's supertuxkart), all at 1280x720 under Xvfb on the
 //     software renderer, one after the other; run the executable under
 //     taskset (for example taskset -c 5-7) so that every child shares the
@@ -42,6 +43,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,12 +137,25 @@ constexpr double kSkipSeconds = 5.0;     // after its first frame, not counted
 constexpr double kMeasureSeconds = 20.0; // counted after those; then the run is ended
 constexpr const char* kPeerPath = "/usr/games/supertuxkart";
 
+// Which lines of a run's output count as frames: those holding `marker`,
+// and with `begin` set only after a line holding it and before one holding
+// `end` (our racing passes, not the intro and the lights), skipping the
+// first `skipSeconds` from the first counted one.
+struct FrameLines {
+    explicit FrameLines(std::string m, std::string b = std::string(), std::string e = std::string(),
+                        double skip = kSkipSeconds)
+        : marker(std::move(m)), begin(std::move(b)), end(std::move(e)), skipSeconds(skip) {}
+    std::string marker;
+    std::string begin, end;
+    double skipSeconds;
+};
+
 // Runs a shell command line with the software renderer, stamping every line
 // of its output (standard error joined) as it arrives; returns frames per
-// second over the lines holding `marker`, after the first kSkipSeconds from
-// the first one (-1 when too few). The run is killed, its whole process group,
-// once kMeasureSeconds have been counted.
-double framesPerSecondOfLines(const std::string& command, const std::string& marker) {
+// second over the counted lines (-1 when too few). The run is killed, its
+// whole process group, once kMeasureSeconds have been counted or the
+// counted span has ended.
+double framesPerSecondOfLines(const std::string& command, const FrameLines& lines) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     const pid_t pid = fork();
@@ -163,12 +178,17 @@ double framesPerSecondOfLines(const std::string& command, const std::string& mar
     std::array<char, 4096> buf;
     ssize_t n;
     const auto t0 = std::chrono::steady_clock::now();
-    while ((n = read(fds[0], buf.data(), buf.size())) > 0) {
+    bool counting = lines.begin.empty(), ended = false;
+    while (!ended && (n = read(fds[0], buf.data(), buf.size())) > 0) {
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         pending.append(buf.data(), size_t(n));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-            if (pending.substr(0, end).find(marker) != std::string::npos) stamps.push_back(now);
-        if (!stamps.empty() && now - stamps.front() > kSkipSeconds + kMeasureSeconds) {
+        for (size_t end; !ended && (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+            const std::string line = pending.substr(0, end);
+            if (!lines.begin.empty() && line.find(lines.begin) != std::string::npos) counting = true;
+            if (!lines.end.empty() && counting && line.find(lines.end) != std::string::npos) ended = true;
+            if (counting && !ended && line.find(lines.marker) != std::string::npos) stamps.push_back(now);
+        }
+        if (ended || (!stamps.empty() && now - stamps.front() > lines.skipSeconds + kMeasureSeconds)) {
             kill(-pid, SIGKILL);
             break;
         }
@@ -177,7 +197,7 @@ double framesPerSecondOfLines(const std::string& command, const std::string& mar
     int status = 0;
     waitpid(pid, &status, 0);
     if (stamps.size() < 2) return -1;
-    const double from = stamps.front() + kSkipSeconds;
+    const double from = stamps.front() + lines.skipSeconds;
     size_t first = 0;
     while (first < stamps.size() && stamps[first] < from) ++first;
     if (stamps.size() - first < 2) return -1;
@@ -198,13 +218,18 @@ std::string onXvfb(const std::string& inner) {
            " xvfb-run -a -s '-screen 0 1280x720x24' timeout --foreground -s KILL " + secs + " " + inner;
 }
 
-double ourFramesPerSecond(const char* level, const std::string& extra = std::string()) {
+// With `racingOnly` only the passes between the lights and the first finish
+// count ("timing: racing begins/ends" of --timing), the first second of them
+// skipped: the intro and the lights are cheap frames.
+double ourFramesPerSecond(const char* level, const std::string& extra = std::string(), bool racingOnly = false) {
     // One "state: N T hash H rand R" line per race frame pass (the boats'
     // lines follow it); every pass is drawn.
     const std::string command = std::string("'") + KY_OSTREL_PATH + "' --RootPath='" + KY_BINARY_DIR +
-                                "/content' --Autopilot=AI --WindowSize=1280x720 --trace-state --GraphicsLevel=" +
+                                "/content' --Autopilot=AI --WindowSize=1280x720 --trace-state --timing --GraphicsLevel=" +
                                 level + extra;
-    return framesPerSecondOfLines(onXvfb(command), " hash ");
+    const FrameLines lines = racingOnly ? FrameLines(" hash ", "timing: racing begins", "timing: racing ends", 1.0)
+                                        : FrameLines(" hash ");
+    return framesPerSecondOfLines(onXvfb(command), lines);
 }
 
 // Every effect switch of ConfigDB off from the program's first pass.
@@ -280,7 +305,7 @@ double peerFramesPerSecond(const std::string& home, bool legacy) {
                                 " --profile-laps=1 --race-now --seed=1 --fps-debug --anisotropic=0"
                                 " --disable-texture-compression" +
                                 (legacy ? " --disable-dynamic-lights" : "");
-    return framesPerSecondOfLines(isolate + onXvfb(command), "fps: time");
+    return framesPerSecondOfLines(isolate + onXvfb(command), FrameLines("fps: time"));
 }
 
 void BM_RaceViewLevelsAgainstPeer(benchmark::State& state) {
@@ -296,9 +321,9 @@ void BM_RaceViewLevelsAgainstPeer(benchmark::State& state) {
     // advanced one) runs back to back, so that both see the same load.
     for (auto _ : state) {
         const std::string home = peer ? preparePeerHome() : std::string();
-        ours[0] = ourFramesPerSecond(levels[0]);
+        ours[0] = ourFramesPerSecond(levels[0], std::string(), true);
         if (peer) peerLegacy = peerFramesPerSecond(home, true);
-        for (int i = 1; i < 4; ++i) ours[i] = ourFramesPerSecond(levels[i]);
+        for (int i = 1; i < 4; ++i) ours[i] = ourFramesPerSecond(levels[i], std::string(), true);
         if (peer) peerAdvanced = peerFramesPerSecond(home, false);
         if (!home.empty()) std::filesystem::remove_all(home);
     }

@@ -140,8 +140,14 @@ void KySettingsManager::postInit() {
         for (const Option& o : kOptions) setDefault(*config, o);
     setGraphicsLevel(m_defaultGraphicsLevel);
     mergeDefaultMaps();
+    m_levelNamed = false;
     loadSettings();
     applyLaunchOption();
+    if (!m_levelNamed && m_startLevel >= 0) {
+        setGraphicsLevel(m_startLevel);
+        m_atStartLevel = true;
+        kyLog("settings: graphics level %s to start with (not saved)\n", getLevelName(m_graphicsLevel));
+    }
 }
 
 bool KySettingsManager::parseDisplayScale(const std::string& text, float& scale) {
@@ -160,6 +166,7 @@ void KySettingsManager::applyLaunchOption() {
             kyLog("settings: unknown graphics level '%s'; keeping %s\n", text.c_str(), getLevelName(m_graphicsLevel));
         } else {
             setGraphicsLevel(level);
+            m_levelNamed = true;
             if (m_graphicsLevel != level)
                 kyLog("settings: graphics level %s is above this device's highest; using %s\n", getLevelName(level),
                       getLevelName(m_graphicsLevel));
@@ -189,7 +196,7 @@ void KySettingsManager::saveSettings() {
     KyConfigManager* config = KyConfigManager::instance();
     for (const Option& o : kOptions) {
         if (o.kind == Kind::kGraphicsLevel) {
-            (*settings)[o.key].putValue(int(m_graphicsLevel));
+            if (!m_atStartLevel) (*settings)[o.key].putValue(int(m_graphicsLevel));
             continue;
         }
         // An option ConfigDB does not declare is left as it was saved.
@@ -262,6 +269,7 @@ void KySettingsManager::loadSettings() {
                 break;
             }
             setGraphicsLevel(saved);
+            m_levelNamed = true;
             break;
         }
         }
@@ -392,6 +400,7 @@ void KySettingsManager::applyPreset(int32_t level) {
 
 void KySettingsManager::setGraphicsLevel(int32_t level) {
     m_graphicsLevel = std::max(std::min(level, m_highestGraphicsLevel), 0);
+    m_atStartLevel = false;
     applyPreset(m_graphicsLevel);
 }
 

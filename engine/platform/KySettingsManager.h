@@ -13,7 +13,9 @@
 // "<platform> <level>" (for example "Desktop High"); the platform's class
 // names the platform and chooses the highest and the default level. The
 // launch option "GraphicsLevel" (a level name or 0–3) overrides the saved
-// level at post-init, and the next save keeps it.
+// level at post-init, and the next save keeps it. A start level (a run
+// without a display starts at the lowest) stands in for the default when
+// neither names a level, and is not saved.
 //
 // Control maps: "GamePadMap" and "KeyboardMap_v2" in "Settings" hold one
 // binding text per control (the twenty names of kControlNames). At post-init
@@ -65,15 +67,24 @@ public:
     // options and the launch options' level and display scale.
     void postInit() override;
 
+    // The level post-init starts at when neither the saved settings nor the
+    // launch option name one (-1: the default level). A level so chosen is
+    // left out of the saves until a level is set.
+    void setStartLevel(int32_t level) { m_startLevel = level; }
+    int32_t getStartLevel() const { return m_startLevel; }
+    // True while the level is the unsaved start level.
+    bool isAtStartLevel() const { return m_atStartLevel; }
+
     // Clamps to [0, highest], stores the level and applies its preset.
     void setGraphicsLevel(int32_t level);
-    void reapplyGraphicsLevel() { setGraphicsLevel(m_graphicsLevel); }
+    void reapplyGraphicsLevel() { applyPreset(m_graphicsLevel); }
     // For a split screen of 2 to 6 views: the preset of the stored level less
     // views − 1, within [0, highest]; the stored level stays.
     void applySplitScreenGraphicsLevel(int32_t views);
 
     // Writes the options that differ from their defaults into "Settings"
-    // and removes the others; "GraphicsLevel" is always written.
+    // and removes the others; "GraphicsLevel" is always written but at the
+    // start level.
     void saveSettings();
     // Reads "Settings": a member that is absent or of the wrong type leaves
     // its option as it is.
@@ -145,4 +156,8 @@ private:
     KyEventMap m_eventMap;
     int32_t m_touchMethod = 0;
     int32_t m_graphicsLevel = 0;
+    int32_t m_startLevel = -1;
+    bool m_atStartLevel = false;
+    // Set when the saved settings or the launch option name a level.
+    bool m_levelNamed = false;
 };

@@ -24,6 +24,7 @@ void KyStringDB::release() {
     m_languages.clear();
     m_language.clear();
     m_eastAsian = false;
+    changed();
 }
 
 bool KyStringDB::setLanguage(const std::string& code) {
@@ -33,6 +34,7 @@ bool KyStringDB::setLanguage(const std::string& code) {
     m_eastAsian = m_language == "ja" || m_language == "ko" || m_language == "zh-hant" || m_language == "zh-hans";
     m_strings.clear();
     m_reportedMissing.clear();
+    changed();
     load();
     return true;
 }
@@ -49,6 +51,7 @@ void KyStringDB::load() {
 }
 
 void KyStringDB::applyDocument(const KyJsonContainer& doc) {
+    changed();
     uint32_t options = KyWordWrap::getOptions();
     bool on = false;
     if (doc["Options"]["WW_PROHIBITION"].getValue(on))

@@ -8,6 +8,7 @@
 // string). Ids are kept only as their 32-bit FNV-1a hash. Main thread only.
 #include "KySystemComponent.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -51,6 +52,10 @@ public:
     // with an empty key, or whose text contains its key, is skipped.
     void applyDocument(const KyJsonContainer& doc);
     int32_t getStringCount() const { return int32_t(m_strings.size()); }
+    // Counts the changes of the table (a language set, a document applied,
+    // the table released): whoever keeps text laid out from it compares
+    // this to know when to lay it out again.
+    uint32_t getRevision() const { return m_revision; }
 
 private:
     void load();
@@ -62,4 +67,10 @@ private:
     bool m_eastAsian = false;
     std::string m_missing;
     std::unordered_set<uint32_t> m_reportedMissing;
+    void changed() { m_revision = ++s_lastRevision; }
+
+    uint32_t m_revision = 0;
+    // Revisions are unique over all tables, so that a table made anew does
+    // not repeat an old one's.
+    inline static std::atomic<uint32_t> s_lastRevision{0};
 };

@@ -26,7 +26,9 @@ TEST(BoatViewRun, TheChaseCameraShowsTheBoatAndItsDriverInTheMiddleOfTheFrame) {
     const std::string home = pattern;
     // 92 of the passes wait out the level's 3 s intro cinematic. Only the
     // shot's pass is drawn (and the first): the run steps the same either way.
-    const RunResult r = runOstrel("--frames 212 --fixed-step=0.0333333 --draw-every=1000 --ScreenShotFrame=211 --RootPath=" + std::string(KY_BINARY_DIR) +
+    // At Ultra, the level the picture's rows were measured at.
+    const RunResult r = runOstrel("--frames 212 --fixed-step=0.0333333 --draw-every=1000 --ScreenShotFrame=211 "
+                                  "--GraphicsLevel=Ultra --RootPath=" + std::string(KY_BINARY_DIR) +
                                       "/content",
                                   "XDG_DATA_HOME='" + home + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -47,6 +47,8 @@ TEST(FrameTimingRun, WithoutTheOptionNoTimingLines) {
 // A career event's podium: the finish's timings come once the podium's
 // camera has drawn and the results are in the log, both after the finish,
 // the podium's first frame within the passes until the next drawn one.
+// Racing begins after the lights and ends at the first finish, once each:
+// the passes between the two lines are the racing passes counted.
 TEST(FrameTimingRun, TheFinishIsTimedToThePodiumsFirstFrameAndTheResultsLine) {
     const RunResult r = runOstrel("--timing --Event=E1 --Races=1 --Autopilot=Input --fixed-step=0.0666667 "
                                   "--draw-every=15 --GraphicsLevel=Low --frames 3000 --WindowSize=320x180 --RootPath=" +
@@ -64,4 +66,19 @@ TEST(FrameTimingRun, TheFinishIsTimedToThePodiumsFirstFrameAndTheResultsLine) {
         << o;
     EXPECT_GE(podium, 0.0);
     EXPECT_GE(results, 0.0);
+
+    const size_t begins = o.find("timing: racing begins after pass "), ends = o.find("timing: racing ends after pass ");
+    ASSERT_NE(begins, std::string::npos) << o;
+    ASSERT_NE(ends, std::string::npos) << o;
+    EXPECT_LT(begins, ends);
+    EXPECT_EQ(o.find("timing: racing begins", begins + 1), std::string::npos) << "once a race";
+    EXPECT_LE(ends, line) << "by the player's finish";
+    long from = -1, to = -1, counted = -1;
+    ASSERT_EQ(std::sscanf(o.c_str() + begins, "timing: racing begins after pass %ld", &from), 1);
+    ASSERT_EQ(std::sscanf(o.c_str() + ends, "timing: racing ends after pass %ld", &to), 1);
+    const size_t racing = o.find(" racing passes in ");
+    ASSERT_NE(racing, std::string::npos) << o;
+    ASSERT_EQ(std::sscanf(o.c_str() + o.rfind("timing: ", racing), "timing: %ld racing passes", &counted), 1);
+    EXPECT_GT(to, from);
+    EXPECT_EQ(counted, to - from) << o;
 }

@@ -39,12 +39,19 @@ protected:
         tm.reset();
         KyLaunchOptions::current() = KyLaunchOptions();
     }
-    // A settings manager on an 11.0 device (default Ultra), through post-init.
-    void start() {
+    // A settings manager on an 11.0 device (default Ultra), through post-init;
+    // with a start level as a run without a display gives one.
+    void start(int32_t startLevel = -1) {
         settings.reset();
         settings.create();
         ASSERT_TRUE(settings->init(KySteamSettingsManager::kFeatureLevel11_0));
+        settings->setStartLevel(startLevel);
         settings->postInit();
+    }
+    void save() { em->broadcast("OnStorageManagerSave", KyParams()); }
+    bool levelSaved() {
+        const KyJsonContainer& shared = sm->getSharedData();
+        return shared.hasMember("Settings") && shared["Settings"].hasMember("GraphicsLevel");
     }
     KyJsonContainer& saved() { return sm->getSharedData()["Settings"]["GraphicsLevel"]; }
 
@@ -88,6 +95,42 @@ TEST_F(KySettingsGraphicsLevelTest, TheSavedLevelComesBackAndTheLaunchOptionOver
     EXPECT_EQ(config->getInt("Gfx/ShaderLOD"), 3);
     em->broadcast("OnStorageManagerSave", KyParams());
     EXPECT_EQ(saved().asInt(), 0) << "the next save keeps the launch option's level";
+}
+
+// The start level stands in for the default only: a saved level or the
+// launch option wins; it is never saved, a level set afterwards is.
+TEST_F(KySettingsGraphicsLevelTest, TheStartLevelGivesWayToASavedOrGivenLevelAndIsNotSaved) {
+    start(KySettingsManager::kLow);
+    EXPECT_EQ(settings->getGraphicsLevel(), KySettingsManager::kLow);
+    EXPECT_EQ(config->getInt("Gfx/ShaderLOD"), 3);
+    EXPECT_TRUE(settings->isAtStartLevel());
+    save();
+    EXPECT_FALSE(levelSaved()) << "a run at the start level leaves the next run its own default";
+    settings->reapplyGraphicsLevel();
+    save();
+    EXPECT_FALSE(levelSaved()) << "re-applying is no choice of level";
+    settings->setGraphicsLevel(KySettingsManager::kHigh);
+    save();
+    EXPECT_EQ(saved().asInt(), 2) << "a level the player sets is saved";
+
+    start(KySettingsManager::kLow);
+    EXPECT_EQ(settings->getGraphicsLevel(), KySettingsManager::kHigh) << "the saved level wins";
+    EXPECT_FALSE(settings->isAtStartLevel());
+
+    sm->getSharedData()["Settings"].removeMember("GraphicsLevel");
+    KyLaunchOptions::current().set("GraphicsLevel", "Medium");
+    start(KySettingsManager::kLow);
+    EXPECT_EQ(settings->getGraphicsLevel(), KySettingsManager::kMedium) << "the given level wins";
+    save();
+    EXPECT_EQ(saved().asInt(), 1);
+
+    // A saved level of the wrong type names none: the start level holds.
+    saved().putValue("Ultra");
+    KyLaunchOptions::current() = KyLaunchOptions();
+    start(KySettingsManager::kLow);
+    EXPECT_EQ(settings->getGraphicsLevel(), KySettingsManager::kLow);
+    start();
+    EXPECT_EQ(settings->getGraphicsLevel(), KySettingsManager::kUltra) << "without a start level: the default";
 }
 
 TEST(KySettingsDisplayScale, TheLaunchOptionTakesScalesOfTheGraphicsScreensRange) {

@@ -3,6 +3,8 @@
 // drag and a fling do; which elements are drawn and how a picture is cut
 // to the rectangle; the texts' alignment per language; and the ticker's end
 // on its own measured height.
+#include "KyFontDraw.h"
+#include "KyFontDrawObserver.h"
 #include "KyFrameManagers.h"
 #include "KyHash.h"
 #include "KyNullGfx.h"
@@ -10,6 +12,7 @@
 #include "KyParseJson.h"
 #include "KyScriptComponent.h"
 #include "KyScriptInputPlug.h"
+#include "KyUIDrawParams.h"
 #include "KyUIPageLayoutEntity.h"
 #include "KyUIPageLayoutImageElement.h"
 #include "KyUIPageLayoutTextElement.h"
@@ -35,6 +38,13 @@ const char* const kPageTestDB = R"({
     {"Type": "Space", "Amount": 1000},
     {"Type": "Image", "Texture": "UI/Panel", "Align": "Center"}]},
   "Texts": {"Elements": [{"Type": "Text", "Font": "Default", "StringID": "Loading", "Align": "RightEaLeft"}]},
+  "TextRows": {"Elements": [
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": 60},
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": 60},
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": 60},
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": -30},
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": 60},
+    {"Type": "Text", "Font": "Default", "StringID": "Loading"}, {"Type": "Space", "Amount": 60}]},
   "NoElements": {"Pages": []},
   "PulledUp": {"Elements": [{"Type": "Space", "Amount": 30}, {"Type": "Space", "Amount": -80}]},
   "Huge": {"Elements": [{"Type": "Space", "Amount": 1e38}, {"Type": "Space", "Amount": 1e38}]}
@@ -282,6 +292,67 @@ TEST_F(UIPageLayoutTest, RightEaLeftTextIsRightAlignedInEnglishAndLeftAlignedInJ
     EXPECT_GT(page.getContentHeight(), 0.0f) << "the text is measured in the page's width";
     ASSERT_TRUE(content.strings->setLanguage("ja"));
     EXPECT_EQ(text->getFontDrawFlags(), uint32_t(KyFontText::kWordWrap));
+}
+
+namespace {
+struct PageTextCounter : KyFontDrawObserver {
+    void onText(const Text&) override { ++texts; }
+    int texts = 0;
+};
+}  // namespace
+
+// The heights and tops stay between draws and a draw visits only what can
+// show, yet at every scroll position (a gap pulling a row up included) it
+// draws what a walk measuring every element from the top draws, and the
+// font draw's observer sees each text drawn. A new language lays the page
+// out again.
+TEST_F(UIPageLayoutTest, ALaidOutPageDrawsWhatAFullWalkDrawsAndLaysOutAgainOnANewLanguage) {
+    KyUIPageLayoutEntity page;
+    pageSet(page, "Scroll Speed", "60");
+    pageSet(page, "Scroll Lag", "0");
+    makePage(page, "TextRows", "100");
+    const KyUIPageLayout& layout = page.getLayout();
+    ASSERT_EQ(layout.getElementCount(), 12);
+    const int laidOut = layout.getLayoutCount();
+    PageTextCounter counter;
+    KyFontDraw::setObserver(&counter);
+    page.getScript()->fire("StartScroll");
+    int frames = 0, shown = 0;
+    while (!page.hasReachedEnd() && frames < 2000) {
+        tick(page);
+        KyUIDrawParams p;
+        getUIDrawParams(&page, p);
+        const KyVector2 inv(p.invAuthoringWidth, p.invAuthoringHeight);
+        const KyRect r = page.getPageRect();
+        int walked = 0, walkedTexts = 0;
+        float y = r.y + page.getDrawOffset();
+        for (int i = 0; i < layout.getElementCount() && y <= r.y + r.height; ++i) {
+            const float h = layout.getElement(i)->measureHeight(r.width, inv);
+            if (r.y <= y + h) {
+                ++walked;
+                walkedTexts += i % 2 == 0;
+            }
+            y += h;
+        }
+        counter.texts = 0;
+        ASSERT_EQ(page.drawPage(1.0f), walked) << "frame " << frames;
+        EXPECT_EQ(counter.texts, walkedTexts) << "frame " << frames;
+        shown += walkedTexts;
+        drawnCount();
+        ++frames;
+    }
+    KyFontDraw::setObserver(nullptr);
+    EXPECT_TRUE(page.hasReachedEnd());
+    EXPECT_GT(shown, frames) << "texts showed on most frames";
+    EXPECT_EQ(layout.getLayoutCount(), laidOut) << "nothing changed: laid out once";
+
+    page.getScript()->fire("ResetScroll");
+    ASSERT_TRUE(content.strings->setLanguage("ja"));
+    page.drawPage(1.0f);
+    EXPECT_EQ(layout.getLayoutCount(), laidOut + 1);
+    page.drawPage(1.0f);
+    EXPECT_EQ(layout.getLayoutCount(), laidOut + 1);
+    ASSERT_TRUE(content.strings->setLanguage("en"));
 }
 
 TEST_F(UIPageLayoutTest, AnEmptyPageOfNoHeightDrawsFromItsTopWithoutDividingByZero) {

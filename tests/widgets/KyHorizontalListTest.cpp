@@ -346,6 +346,39 @@ TEST_F(HorizontalListTest, LockedItemsReportALockedPickAndDisabledOnesNothing) {
     EXPECT_EQ(overview.chosen, std::vector<int32_t>{0});
 }
 
+// The drawn span is searched, not walked, yet holds every entry within one
+// and a half display widths about the view: on a long list of mixed widths,
+// and on one whose negative spacing makes the edges fall back (searched
+// nowhere: every entry is a candidate).
+TEST_F(HorizontalListTest, TheDrawnSpanHoldsEveryEntryWithinItsReach) {
+    for (const char* space : {"100", "-700"}) {
+        SCOPED_TRACE(space);
+        KyHorizontalListEntity l;
+        ListTestOverview o;
+        for (int i = 0; i < 60; ++i) o.add(1, 200.0f + float(i % 7) * 150.0f);
+        l.findProperty("List Display Rect")->setValue(parse(R"({"X": 0, "Y": 300, "W": 1620, "H": 400})"), false);
+        l.findProperty("Inter-item Space")->setValue(parse(space), false);
+        l.getScript()->getRef("Overview")->connectTo(o.getScript());
+        l.postLoad();
+        for (int at : {0, 1, 17, 30, 58, 59}) {
+            l.setSelectedIndex(at, true);
+            size_t begin = 0, end = 0;
+            l.getDrawnSpan(begin, end);
+            const float x = l.getScroll().x, w = 1620.0f;
+            int reached = 0;
+            for (size_t i = 0; i < l.getEntries().size(); ++i) {
+                const KyRect& r = l.getEntries()[i].layoutRect;
+                const bool within = !(r.x > x + 1.5f * w || r.x + r.width < x - w / 2.0f);
+                reached += within;
+                if (within) EXPECT_TRUE(begin <= i && i < end) << "entry " << i << " at " << at;
+            }
+            EXPECT_GT(reached, 0);
+            if (std::string(space) == "100") EXPECT_LE(end - begin, size_t(reached) + 1) << "searched: no more visited";
+            else EXPECT_EQ(end - begin, l.getEntries().size()) << "falling edges: all visited";
+        }
+    }
+}
+
 TEST_F(HorizontalListTest, TheBandGrowsInTheFirstHalfAndTheBoxesStopAtThirtyTwo) {
     overview.add(40, 30.0f, 300.0f);  // narrow: many on screen
     list.findProperty("Inter-item Space")->setValue(parse("20"), false);

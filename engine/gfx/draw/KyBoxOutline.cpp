@@ -16,6 +16,30 @@ BoxOutlinePixels boxOutlinePixels(const KyRect& r, float w, float h) {
 
 bool boxOutlineHorizontal(int32_t code) { return code == 0 || code == 1; }
 
+// A point's two coordinates in one number.
+int64_t boxOutlinePoint(int32_t x, int32_t y) { return int64_t(uint64_t(uint32_t(x)) << 32 | uint32_t(y)); }
+
+// A segment's start or end point and its index, ordered by both.
+struct BoxOutlineEnd {
+    int64_t point;
+    int index;
+    bool operator<(const BoxOutlineEnd& o) const { return point < o.point || (point == o.point && index < o.index); }
+};
+
+// The lowest index other than `skip` among the ends at `point`; -1 for none.
+int boxOutlineFirstAt(const BoxOutlineEnd* ends, int n, int64_t point, int skip) {
+    const BoxOutlineEnd* e = std::lower_bound(ends, ends + n, BoxOutlineEnd{point, -1});
+    for (; e != ends + n && e->point == point; ++e)
+        if (e->index != skip) return e->index;
+    return -1;
+}
+
+// A segment's direction and the line it lies on (its y when horizontal, its
+// x when vertical) in one number: segments merge only when these agree.
+int64_t boxOutlineLine(const KyBoxOutline::Segment& s) {
+    return boxOutlinePoint(s.code, boxOutlineHorizontal(s.code) ? s.y0 : s.x0);
+}
+
 // Clips one segment against the open interior of `p`, appending what passes.
 void boxOutlineClip(const KyBoxOutline::Segment& s, const BoxOutlinePixels& p, KyBoxOutline::Segment* out,
                     int& count) {
@@ -64,17 +88,24 @@ int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixel
     }
 
     // Merge collinear segments of one direction whose ranges overlap or touch.
+    // Each segment's direction and line, packed, turn most pairs away at one
+    // comparison.
+    int64_t lines[kMaxSegments];
+    for (int i = 0; i < n; ++i) lines[i] = boxOutlineLine(segs[i]);
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n;) {
+            if (lines[j] != lines[i]) {
+                ++j;
+                continue;
+            }
             Segment& a = segs[i];
             const Segment& b = segs[j];
             const bool horizontal = boxOutlineHorizontal(a.code);
-            const bool sameLine = b.code == a.code && (horizontal ? a.y0 == b.y0 : a.x0 == b.x0);
             const int32_t aLo = horizontal ? std::min(a.x0, a.x1) : std::min(a.y0, a.y1);
             const int32_t aHi = horizontal ? std::max(a.x0, a.x1) : std::max(a.y0, a.y1);
             const int32_t bLo = horizontal ? std::min(b.x0, b.x1) : std::min(b.y0, b.y1);
             const int32_t bHi = horizontal ? std::max(b.x0, b.x1) : std::max(b.y0, b.y1);
-            if (!sameLine || bLo > aHi || bHi < aLo) {
+            if (bLo > aHi || bHi < aLo) {
                 ++j;
                 continue;
             }
@@ -89,6 +120,7 @@ int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixel
                 a.y1 = to;
             }
             segs[j] = segs[--n];
+            lines[j] = lines[n];
         }
     }
 
@@ -109,21 +141,21 @@ int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixel
     out[points++] = {float(segs[0].x0) / w, float(segs[0].y0) / h};
     int32_t cx = segs[0].x1, cy = segs[0].y1;
     int current = 0;
+    // The segments by start and by end point (then index): the next one is
+    // the first by index, other than the current, that starts or ends at
+    // the chain's end; starting there wins over ending there.
+    BoxOutlineEnd starts[kMaxSegments], ends[kMaxSegments];
+    for (int s = 0; s < n; ++s) {
+        starts[s] = {boxOutlinePoint(segs[s].x0, segs[s].y0), s};
+        ends[s] = {boxOutlinePoint(segs[s].x1, segs[s].y1), s};
+    }
+    std::sort(starts, starts + n);
+    std::sort(ends, ends + n);
     while (points < kMaxPoints) {
-        int found = -1;
-        bool forward = true;
-        for (int s = 0; s < n; ++s) {
-            if (s == current) continue;
-            if (segs[s].x0 == cx && segs[s].y0 == cy) {
-                found = s;
-                break;
-            }
-            if (segs[s].x1 == cx && segs[s].y1 == cy) {
-                found = s;
-                forward = false;
-                break;
-            }
-        }
+        const int64_t at = boxOutlinePoint(cx, cy);
+        const int from = boxOutlineFirstAt(starts, n, at, current), to = boxOutlineFirstAt(ends, n, at, current);
+        const bool forward = from >= 0 && (to < 0 || from <= to);
+        const int found = forward ? from : to;
         if (found < 0 || found == 0) break;
         out[points++] = {float(cx) / w, float(cy) / h};
         cx = forward ? segs[found].x1 : segs[found].x0;
