@@ -809,10 +809,12 @@ bool KyAppRaceRun::logOtherBoatInView(const KyBaseGame& game) {
     return false;
 }
 
-void KyAppRaceRun::tick() {
-    if (!g_run) return;
-    KyEventManager* events = KyEventManager::instance();
-    const KyGameModeManager* modes = KyGameModeManager::instance();
+namespace {
+
+// Back on the front end after a race: the next race of the same kind, or
+// the one the run picked from the menus. Null when the menus let the player
+// pick the next race themselves.
+KyEventManager* startNextRace(KyEventManager* events, const KyGameModeManager* modes) {
     if (g_run->startNext && modes && modes->getCurrentModeName() == "FrontEnd" && modes->getNextModeName().empty()) {
         g_run->startNext = false;
         // With the menus the player picks the next race.
@@ -841,75 +843,97 @@ void KyAppRaceRun::tick() {
             events->broadcast("OnStartActionGame", params);
         }
     }
-    runFromStartScript();
-    runAnchoredScript();
-    KyBaseGame* game = currentGame();
-    if (!game) return;
-    if (g_run->options.autopilot == Autopilot::Input)
-        if (KyRacer* human = findHuman(*game); human && !human->race.finished)
+    return events;
+}
+
+// The input and key autopilots steer the human's boat towards the line.
+void driveAutopilot(KyBaseGame& game) {
+    if (g_run->options.autopilot == KyAppRaceRun::Autopilot::Input)
+        if (KyRacer* human = findHuman(game); human && !human->race.finished)
             if (KyInputManager* input = KyInputManager::instance()) {
-                input->addAxisInput(0, "Steering", steerTowardsLine(*human));
+                input->addAxisInput(0, "Steering", KyAppRaceRun::steerTowardsLine(*human));
                 input->addAxisInput(0, "Throttle", 1.0f);
                 // A tutorial's lessons wait for the boost and the stunt
                 // button; presses while none waits are not taken.
-                if (std::strcmp(game->getTypeName(), "KyTutorialGame") == 0 && ++g_run->lessonPresses % 15 == 0) {
+                if (std::strcmp(game.getTypeName(), "KyTutorialGame") == 0 && ++g_run->lessonPresses % 15 == 0) {
                     input->pressButton(0, "Boost");
                     input->pressButton(0, "Stunt");
                 }
             }
-    if (g_run->options.autopilot == Autopilot::Keys) {
+    if (g_run->options.autopilot == KyAppRaceRun::Autopilot::Keys) {
         // The pilot lets go while the game is paused: the arrows would move
         // the pause menu's focus.
-        const KyRacer* human = findHuman(*game);
+        const KyRacer* human = findHuman(game);
         const KyGameUtil* util = KyGameUtil::instance();
         const bool driving = human && !human->race.finished && !(util && util->isGamePaused());
-        const float steer = driving ? steerTowardsLine(*human) : 0.0f;
+        const float steer = driving ? KyAppRaceRun::steerTowardsLine(*human) : 0.0f;
         holdKey(0, steer > 0.2f ? SDL_SCANCODE_RIGHT : steer < -0.2f ? SDL_SCANCODE_LEFT : 0);
         holdKey(1, driving ? SDL_SCANCODE_UP : 0);
     }
+}
+
+// The results, once a race is over.
+void reportRaceEnd(const KyBaseGame& game) {
+    if (g_run->reported == &game) return;
+    g_run->reported = &game;
+    g_run->endSent = false;
+    g_run->raceEnded = true;
+    kyLog("race run: the race is over, %d racers\n%s", int(game.getRacerCount()),
+          KyAppRaceRun::formatResults(game).c_str());
+    if (g_run->finished && !g_run->resultsLogged) {
+        g_run->resultsLogged = true;
+        g_run->resultsAt = std::chrono::steady_clock::now();
+        logFinishTimes();
+    }
+    kyLog("%s", KyAppRaceRun::formatPools().c_str());
+}
+
+// The results' time is up: the race ends as the results' Continue ends it.
+void endRaceAfterResults(KyEventManager* events) {
+    g_run->endSent = true;
+    ++g_run->racesEnded;
+    g_run->inRace = false;
+    // As the results' Continue does: a career event goes back to the
+    // career's screens, on the event list it was started from, a
+    // challenge to its board with the new time. After any other race
+    // the run starts the next one itself.
+    const KyJsonContainer& type = static_cast<const KyJsonContainer&>(KyBaseGame::gameData())["EventType"];
+    const std::string kind = type.getType() == KyJsonContainer::kString ? type.asString() : std::string();
+    const char* stack = kind == "CareerEvent" ? "Career" : kind == "ChallengeEvent" ? "Challenge" : nullptr;
+    KyStorageManager* storage = KyStorageManager::instance();
+    const KyGameUtil* util = KyGameUtil::instance();
+    if (!stack && KyFrontEndGameMode::menusOnFirstVisit()) stack = "MainMenu";
+    if (stack && storage && util &&
+        util->getDatabase("ConstantDB")["ScreenStacks"][stack].getType() == KyJsonContainer::kArray) {
+        storage->getGameData()["InitialScreenStack"].putValue(stack);
+        // With races still to run, the next one starts from there, as
+        // the board's Race or the event list's pick would.
+        if (g_run->options.races > g_run->racesEnded && !KyFrontEndGameMode::menusOnFirstVisit())
+            g_run->nextFromMenus = kind;
+    } else {
+        g_run->directNext = true;
+        KyFrontEndGameMode::setDirectOnNextVisit(true);
+    }
+    if (events) events->broadcast("OnEndActionGame", KyParams());
+}
+
+}  // namespace
+
+void KyAppRaceRun::tick() {
+    if (!g_run) return;
+    KyEventManager* events = startNextRace(KyEventManager::instance(), KyGameModeManager::instance());
+    runFromStartScript();
+    runAnchoredScript();
+    KyBaseGame* game = currentGame();
+    if (!game) return;
+    driveAutopilot(*game);
     runKeyScript(*game);
     watchPause(*game);
     logCheckpoints(*game);
     const KyFSM& fsm = game->getStateMachine();
     if (!fsm.isInState("PostGame")) return;
-    if (g_run->reported != game) {
-        g_run->reported = game;
-        g_run->endSent = false;
-        g_run->raceEnded = true;
-        kyLog("race run: the race is over, %d racers\n%s", int(game->getRacerCount()), formatResults(*game).c_str());
-        if (g_run->finished && !g_run->resultsLogged) {
-            g_run->resultsLogged = true;
-            g_run->resultsAt = std::chrono::steady_clock::now();
-            logFinishTimes();
-        }
-        kyLog("%s", formatPools().c_str());
-    }
+    reportRaceEnd(*game);
     if (g_run->options.timedEnd && !g_run->endSent &&
-        fsm.getTimeInState() >= double(g_run->options.resultsSeconds)) {
-        g_run->endSent = true;
-        ++g_run->racesEnded;
-        g_run->inRace = false;
-        // As the results' Continue does: a career event goes back to the
-        // career's screens, on the event list it was started from, a
-        // challenge to its board with the new time. After any other race
-        // the run starts the next one itself.
-        const KyJsonContainer& type = static_cast<const KyJsonContainer&>(KyBaseGame::gameData())["EventType"];
-        const std::string kind = type.getType() == KyJsonContainer::kString ? type.asString() : std::string();
-        const char* stack = kind == "CareerEvent" ? "Career" : kind == "ChallengeEvent" ? "Challenge" : nullptr;
-        KyStorageManager* storage = KyStorageManager::instance();
-        const KyGameUtil* util = KyGameUtil::instance();
-        if (!stack && KyFrontEndGameMode::menusOnFirstVisit()) stack = "MainMenu";
-        if (stack && storage && util &&
-            util->getDatabase("ConstantDB")["ScreenStacks"][stack].getType() == KyJsonContainer::kArray) {
-            storage->getGameData()["InitialScreenStack"].putValue(stack);
-            // With races still to run, the next one starts from there, as
-            // the board's Race or the event list's pick would.
-            if (g_run->options.races > g_run->racesEnded && !KyFrontEndGameMode::menusOnFirstVisit())
-                g_run->nextFromMenus = kind;
-        } else {
-            g_run->directNext = true;
-            KyFrontEndGameMode::setDirectOnNextVisit(true);
-        }
-        if (events) events->broadcast("OnEndActionGame", KyParams());
-    }
+        fsm.getTimeInState() >= double(g_run->options.resultsSeconds))
+        endRaceAfterResults(events);
 }

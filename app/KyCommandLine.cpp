@@ -10,6 +10,74 @@
 #include <cstdlib>
 #include <string>
 
+namespace {
+
+// "--Name=value": a launch option the game reads, checked where its value has
+// a form, or the window size; sets cl.bad when unknown or malformed.
+void parseNamedOption(const std::string& name, const std::string& value, KyCommandLine& cl,
+                      KyLaunchOptions& options) {
+    if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
+        name == "Autopilot" || name == "Races" || name == "KeyScript" || name == "SandboxProject" || name == "LayoutSelect" ||
+        name == "NewsHost" || name == "NetGame" || name == "NetDifficulty" || name == "NetNameServer" ||
+        name == "NetAppId" || name == "NetWebService" || name == "Event" || name == "ScreenTour" ||
+        name == "AutoContinue") {
+        options.set(name, value);
+    } else if (name == "WindowSize") {
+        int w = 0, h = 0;
+        char tail = 0;
+        if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
+            h > 16384)
+            cl.bad = true;
+        else
+            cl.width = w, cl.height = h;
+    } else if (name == "Menus") {
+        if (value != "On" && value != "Off")
+            cl.bad = true;
+        else
+            options.set(name, value);
+    } else if (name == "StartEvent") {
+        if (!KyFrontEndGameMode::isStartEvent(value))
+            cl.bad = true;
+        else
+            options.set(name, value);
+    } else if (name == "GraphicsLevel") {
+        int32_t level = 0;
+        if (!KySettingsManager::parseLevelName(value, level))
+            cl.bad = true;
+        else
+            options.set(name, value);
+    } else if (name == "DisplayScale") {
+        float scale = 1.0f;
+        if (!KySettingsManager::parseDisplayScale(value, scale))
+            cl.bad = true;
+        else
+            options.set(name, value);
+    } else if (name == "ScreenShotFrame") {
+        char* end = nullptr;
+        const long frame = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || !end || *end || frame < 0)
+            cl.bad = true;
+        else
+            options.set(name, value);
+    } else {
+        cl.bad = true;
+    }
+}
+
+// A plain run opens the menus; one that drives a race or a tool by its
+// options starts that instead, unless "Menus" says otherwise.
+void chooseMenus(const KyCommandLine& cl, KyLaunchOptions& options) {
+    std::string menus;
+    if (options.lookup("Menus", menus)) return;
+    bool driven = cl.frames >= 0 || cl.fixedStep > 0.0f || cl.drawEvery != 1 || cl.timing;
+    for (const char* option : {"Autopilot", "Races", "Laps", "StartEvent", "Event", "NetGame", "GameMode",
+                               "ScreenShotFrame", "SandboxProject"})
+        if (std::string value; options.lookup(option, value)) driven = true;
+    options.set("Menus", driven ? "Off" : "On");
+}
+
+}  // namespace
+
 KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& options) {
     KyCommandLine cl;
     for (int i = 1; i < argc; ++i) {
@@ -66,54 +134,7 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             KyAppDiagnostics::current().failInitComponent = arg.substr(12);
         } else if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
             const size_t eq = arg.find('=');
-            const std::string name = arg.substr(2, eq - 2);
-            const std::string value = arg.substr(eq + 1);
-            if (name == "Sku" || name == "RootPath" || name == "Host" || name == "GameMode" || name == "Laps" ||
-                name == "Autopilot" || name == "Races" || name == "KeyScript" || name == "SandboxProject" || name == "LayoutSelect" ||
-                name == "NewsHost" || name == "NetGame" || name == "NetDifficulty" || name == "NetNameServer" ||
-                name == "NetAppId" || name == "NetWebService" || name == "Event" || name == "ScreenTour" ||
-                name == "AutoContinue") {
-                options.set(name, value);
-            } else if (name == "WindowSize") {
-                int w = 0, h = 0;
-                char tail = 0;
-                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 64 || h < 64 || w > 16384 ||
-                    h > 16384)
-                    cl.bad = true;
-                else
-                    cl.width = w, cl.height = h;
-            } else if (name == "Menus") {
-                if (value != "On" && value != "Off")
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else if (name == "StartEvent") {
-                if (!KyFrontEndGameMode::isStartEvent(value))
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else if (name == "GraphicsLevel") {
-                int32_t level = 0;
-                if (!KySettingsManager::parseLevelName(value, level))
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else if (name == "DisplayScale") {
-                float scale = 1.0f;
-                if (!KySettingsManager::parseDisplayScale(value, scale))
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else if (name == "ScreenShotFrame") {
-                char* end = nullptr;
-                const long frame = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || !end || *end || frame < 0)
-                    cl.bad = true;
-                else
-                    options.set(name, value);
-            } else {
-                cl.bad = true;
-            }
+            parseNamedOption(arg.substr(2, eq - 2), arg.substr(eq + 1), cl, options);
         } else {
             cl.bad = true;
         }
@@ -122,15 +143,6 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             return cl;
         }
     }
-    // A plain run opens the menus; one that drives a race or a tool by its
-    // options starts that instead, unless "Menus" says otherwise.
-    std::string menus;
-    if (!options.lookup("Menus", menus)) {
-        bool driven = cl.frames >= 0 || cl.fixedStep > 0.0f || cl.drawEvery != 1 || cl.timing;
-        for (const char* option : {"Autopilot", "Races", "Laps", "StartEvent", "Event", "NetGame", "GameMode",
-                                   "ScreenShotFrame", "SandboxProject"})
-            if (std::string value; options.lookup(option, value)) driven = true;
-        options.set("Menus", driven ? "Off" : "On");
-    }
+    chooseMenus(cl, options);
     return cl;
 }

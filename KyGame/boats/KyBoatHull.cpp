@@ -90,20 +90,46 @@ void KyBoatHull::init() {
 
 void KyBoatHull::useFluidsMesh(const KyFluidsMeshAsset& mesh) { m_fluids.useFluidsMesh(mesh); }
 
+// One sub-step's view of the body and the force and torque it gathers.
+struct KyBoatHull::StepState {
+    KyRigidBody& body;
+    float m;
+    const btMatrix3x3& basis;
+    btVector3 X, Y, Z;
+    btVector3 v, w;
+    btMatrix3x3 inertia;
+    btVector3 F{0, 0, 0}, T{0, 0, 0};
+    // From the water: the normal, its velocity and the fluids' own force.
+    btVector3 n{0, 0, 1}, waterVelocity{0, 0, 0};
+};
+
 void KyBoatHull::step(float h) {
     KyRigidBody& body = m_boat.getBody();
     if (body.getInvMass() == 0) return;
-    const Settings& s = m_settings;
-    const float m = m_boat.getMass();
     const btTransform& bt = body.getWorldTransform();
     const btMatrix3x3& basis = bt.getBasis();
-    const btVector3 X = basis.getColumn(0), Y = basis.getColumn(1), Z = basis.getColumn(2);
-    const btVector3 v = body.getLinearVelocity();
-    const btVector3 w = body.getAngularVelocity();
-    const btMatrix3x3 inertia = body.getInvInertiaTensorWorld().inverse();
-    btVector3 F(0, 0, 0), T(0, 0, 0);
+    StepState st{body, m_boat.getMass(), basis, basis.getColumn(0), basis.getColumn(1), basis.getColumn(2),
+                 body.getLinearVelocity(), body.getAngularVelocity(), body.getInvInertiaTensorWorld().inverse()};
+    applyWater(st);
+    // Handling, unless the driver has left the seat.
+    const KyBoatDriver* driver = m_boat.getDriver();
+    if (!(driver && (driver->isRagdollActive() || driver->isStuntRunning()))) {
+        if (m_boat.isLaunched()) applyLaunchedAttitude(st);
+        else if (capsizeTime != 0.0f) applyRighting(st);
+        else applyHandling(st);
+    }
+    applyLanding(st, h);
+}
 
-    // 1. The water: buoyancy and pressure drag through the fluids object.
+// The water: buoyancy and pressure drag through the fluids object, then skin
+// friction along the hull and across it, water damping into the surface, and
+// three times the water's push once fully under.
+void KyBoatHull::applyWater(StepState& st) {
+    const Settings& s = m_settings;
+    KyRigidBody& body = st.body;
+    const btTransform& bt = body.getWorldTransform();
+    const btMatrix3x3& basis = st.basis;
+    const btVector3 &X = st.X, &Y = st.Y, &Z = st.Z, &v = st.v;
     m_fluids.dragDensity = s.waterDragDensity;
     m_fluids.buoyancyDensity = s.waterBuoyancyDensity;
     const float speedMph = float(v.length()) * KyBoatEntity::kMsToMph;
@@ -133,98 +159,108 @@ void KyBoatHull::step(float h) {
     submergedFraction = meshVolume > 0.0f ? submergedVolume / meshVolume : 0.0f;
     lowestClearance = m_fluids.minHeightAboveWater;
     waterNormal = m_fluids.waterNormal;
-    const btVector3 n = hullBt(waterNormal);
-    const btVector3 waterVelocity = hullBt(m_fluids.waterVelocity);
+    st.n = hullBt(waterNormal);
+    st.waterVelocity = hullBt(m_fluids.waterVelocity);
     const btVector3 fluidsForce = hullBt(m_fluids.totalForce);
-    F += fluidsForce;
-    T += hullBt(m_fluids.totalTorque);
+    st.F += fluidsForce;
+    st.T += hullBt(m_fluids.totalTorque);
 
     const float area = m_fluids.submergedArea;
     if (area > kHullEpsilon) {
-        // Skin friction along the hull and across it, water damping into the
-        // surface, and three times the water's push once fully under.
-        const btVector3 u = v * f - waterVelocity;
+        const btVector3 u = v * f - st.waterVelocity;
         const btVector3 wf = -u * u.length();
         const btVector3 along = Y * Y.dot(wf);
         const btVector3 rest = wf - along;
-        F += 0.5f * s.waterDragDensity * area * (s.longSkinFriction * along + g * rest);
-        const btScalar dn = u.dot(n);
-        if (dn < 0) F += n * (dn * dn * s.waterDamping * m);
-        if (submergedFraction >= 0.99f) F += 2.0f * fluidsForce;
+        st.F += 0.5f * s.waterDragDensity * area * (s.longSkinFriction * along + g * rest);
+        const btScalar dn = u.dot(st.n);
+        if (dn < 0) st.F += st.n * (dn * dn * s.waterDamping * st.m);
+        if (submergedFraction >= 0.99f) st.F += 2.0f * fluidsForce;
     }
+}
 
-    // 2. Handling, unless the driver has left the seat.
-    const KyBoatDriver* driver = m_boat.getDriver();
-    if (!(driver && (driver->isRagdollActive() || driver->isStuntRunning()))) {
-        if (m_boat.isLaunched()) {
-            if (v.length2() > 1) {
-                const btVector3 fwd = v.normalized();
-                btVector3 x = fwd.cross(hullBt(m_boat.getLaunchUp()));
-                if (x.length2() > kHullEpsilon) {
-                    x.normalize();
-                    const btVector3 z = x.cross(fwd).normalized();
-                    const btVector3 r = rotationBetween(basis, basisFromAxes(x, fwd, z));
-                    T += inertia * (100.0f * r - 10.0f * w);
-                }
-            }
-        } else if (capsizeTime != 0.0f) {
-            if (capsizeTime > kRightingDelay) {
-                const float a = std::fabs(float(Z.z())) * (capsizeTime + 1.0f - kRightingDelay) * kRightingRate * kHullDegToRad;
-                T += inertia * (Y * a);
-            }
-        } else {
-            // Stability.
-            const btVector3 tau = -(s.stability.x * w.dot(X) * X + s.stability.y * w.dot(Y) * Y + s.stability.z * w.dot(Z) * Z);
-            T += inertia * tau;
-            // Keel.
-            if (touchingWater) {
-                const btVector3 vp = v - n * n.dot(v);
-                const btVector3 side = n.cross(vp);
-                const btVector3 yp = Y - n * n.dot(Y);
-                if (side.length2() > kHullEpsilon) {
-                    const float ps = s.powerSlide;
-                    const btScalar c = side.dot(yp) * ((1.0f - ps) * m_boat.powerSlideModifier + ps) * m;
-                    const btVector3 fk = side.normalized() * c;
-                    F += fk - vp.normalized() * (0.25f * fk.length());
-                }
-            }
-            // Orientation spring: lean into the turn on the water's normal.
-            const float steering = m_boat.getSteering();
-            const btVector3 up = n.rotate(Y, steering * 60.0f * kHullDegToRad);
-            btVector3 tx = Y.cross(up);
-            if (tx.length2() > kHullEpsilon) {
-                tx.normalize();
-                const btVector3 tz = up.normalized();
-                const btVector3 ty = tz.cross(tx).normalized();
-                const btVector3 r = rotationBetween(basis, basisFromAxes(tx, ty, tz));
-                T += inertia * (s.orientationSpring * r - s.orientationDamping * w);
-            }
-            // Airborne control.
-            if (!touchingWater) {
-                const btVector3 r(v.y(), -v.x(), 0);
-                if (r.length2() > kHullEpsilon) F += r.normalized() * (Y.dot(r) * s.airborneControl * m);
-            }
-            // Steering sets the yaw rate.
-            const float yaw = -(steering < 0 ? -1.0f : 1.0f) * steering * steering * s.steeringSpeed * kHullDegToRad;
-            const btVector3 av = body.getAngularVelocity();
-            body.setAngularVelocity(btVector3(av.x(), av.y(), yaw));
+// Launched: the hull turns to face along its flight, its top to the launch's up.
+void KyBoatHull::applyLaunchedAttitude(StepState& st) const {
+    const btVector3& v = st.v;
+    if (v.length2() > 1) {
+        const btVector3 fwd = v.normalized();
+        btVector3 x = fwd.cross(hullBt(m_boat.getLaunchUp()));
+        if (x.length2() > kHullEpsilon) {
+            x.normalize();
+            const btVector3 z = x.cross(fwd).normalized();
+            const btVector3 r = rotationBetween(st.basis, basisFromAxes(x, fwd, z));
+            st.T += st.inertia * (100.0f * r - 10.0f * st.w);
         }
     }
+}
 
-    // 3. A hard landing: the water's push may only cancel the approach.
-    const btScalar vr = (v - waterVelocity).dot(n);
-    const btScalar fn = F.dot(n);
+// Capsized: a roll about the hull's length once the delay has run.
+void KyBoatHull::applyRighting(StepState& st) const {
+    if (capsizeTime > kRightingDelay) {
+        const float a = std::fabs(float(st.Z.z())) * (capsizeTime + 1.0f - kRightingDelay) * kRightingRate * kHullDegToRad;
+        st.T += st.inertia * (st.Y * a);
+    }
+}
+
+// Seated on the water or above it: stability, keel, orientation spring,
+// airborne control and the steering's yaw rate.
+void KyBoatHull::applyHandling(StepState& st) const {
+    const Settings& s = m_settings;
+    const btVector3 &X = st.X, &Y = st.Y, &Z = st.Z, &v = st.v, &w = st.w, &n = st.n;
+    const float m = st.m;
+    // Stability.
+    const btVector3 tau = -(s.stability.x * w.dot(X) * X + s.stability.y * w.dot(Y) * Y + s.stability.z * w.dot(Z) * Z);
+    st.T += st.inertia * tau;
+    // Keel.
+    if (touchingWater) {
+        const btVector3 vp = v - n * n.dot(v);
+        const btVector3 side = n.cross(vp);
+        const btVector3 yp = Y - n * n.dot(Y);
+        if (side.length2() > kHullEpsilon) {
+            const float ps = s.powerSlide;
+            const btScalar c = side.dot(yp) * ((1.0f - ps) * m_boat.powerSlideModifier + ps) * m;
+            const btVector3 fk = side.normalized() * c;
+            st.F += fk - vp.normalized() * (0.25f * fk.length());
+        }
+    }
+    // Orientation spring: lean into the turn on the water's normal.
+    const float steering = m_boat.getSteering();
+    const btVector3 up = n.rotate(Y, steering * 60.0f * kHullDegToRad);
+    btVector3 tx = Y.cross(up);
+    if (tx.length2() > kHullEpsilon) {
+        tx.normalize();
+        const btVector3 tz = up.normalized();
+        const btVector3 ty = tz.cross(tx).normalized();
+        const btVector3 r = rotationBetween(st.basis, basisFromAxes(tx, ty, tz));
+        st.T += st.inertia * (s.orientationSpring * r - s.orientationDamping * w);
+    }
+    // Airborne control.
+    if (!touchingWater) {
+        const btVector3 r(v.y(), -v.x(), 0);
+        if (r.length2() > kHullEpsilon) st.F += r.normalized() * (Y.dot(r) * s.airborneControl * m);
+    }
+    // Steering sets the yaw rate.
+    const float yaw = -(steering < 0 ? -1.0f : 1.0f) * steering * steering * s.steeringSpeed * kHullDegToRad;
+    const btVector3 av = st.body.getAngularVelocity();
+    st.body.setAngularVelocity(btVector3(av.x(), av.y(), yaw));
+}
+
+// A hard landing: the water's push may only cancel the approach. Then the
+// gathered force and torque go to the body.
+void KyBoatHull::applyLanding(StepState& st, float h) {
+    const float m = st.m;
+    const btScalar vr = (st.v - st.waterVelocity).dot(st.n);
+    const btScalar fn = st.F.dot(st.n);
     if (fn > 0 && vr < 0 && m > 0) {
         const btScalar k = fn * (1.0f / m) * h;
         if (k > 10 && k > -vr) {
-            F *= -vr / k;
-            T *= -vr / k;
+            st.F *= -vr / k;
+            st.T *= -vr / k;
         }
     }
     if (touchingWater && vr < -20) bigSplashRequest = std::clamp(float(-0.05f * vr - 1.0f), 0.0f, 1.0f);
-    body.setDamping(0, touchingWater ? 0.5f : 0.0f);
-    body.applyCentralForce(F);
-    body.applyTorque(T);
+    st.body.setDamping(0, touchingWater ? 0.5f : 0.0f);
+    st.body.applyCentralForce(st.F);
+    st.body.applyTorque(st.T);
 }
 
 void KyBoatHull::tick(float dt) {

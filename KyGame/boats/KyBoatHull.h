@@ -96,6 +96,14 @@ public:
     float bigSplashRequest = 0.0f;
 
 private:
+    // The steps of step: the water's forces, the handling (launched,
+    // righting or seated) and the landing, which applies what they gathered.
+    struct StepState;
+    void applyWater(StepState& st);
+    void applyLaunchedAttitude(StepState& st) const;
+    void applyRighting(StepState& st) const;
+    void applyHandling(StepState& st) const;
+    void applyLanding(StepState& st, float h);
     void renewWakes();
     // "Big Splash Pfx" through the particle manager at the boat, facing and
     // carried by its horizontal velocity; nothing when it cannot be made.

@@ -115,17 +115,16 @@ void KyLightningEntity::draw(const KyGfxDrawParams& params) {
     KyGameGfxUtil::LightningBolt bolt;
     bolt.start = getTransform()->getWorldPosition();
     bolt.end = m_target;
-    bolt.displacement = displacement;
-    bolt.boltCount = boltCount;
-    bolt.detail = detail;
-    bolt.width = width;
-    bolt.color = color;
+    copyBoltLook(*this, bolt);
     bolt.seed = m_seed;
-    KyTextureAsset* asset = m_textureProperty->getAsset();
-    bolt.texture = asset ? asset->getTexture() : nullptr;
-    if (!bolt.texture)
-        if (KyGfxUtil* gfxUtil = KyGfxUtil::instance()) bolt.texture = gfxUtil->getWhiteTexture();
-    bolt.textureRepeat = textureRepeatCount;
-    bolt.additive = additive;
+    bolt.texture = boltTexture(m_textureProperty);
     util->drawLightningBolt(params, bolt);
+}
+
+KyTexture* KyLightningEntity::boltTexture(const KyAssetProperty<KyTextureAsset>* property) {
+    KyTextureAsset* asset = property->getAsset();
+    KyTexture* texture = asset ? asset->getTexture() : nullptr;
+    if (!texture)
+        if (KyGfxUtil* gfxUtil = KyGfxUtil::instance()) texture = gfxUtil->getWhiteTexture();
+    return texture;
 }

@@ -15,6 +15,7 @@
 class Ky3dDrawComponent;
 class Ky3dLayoutComponent;
 class KyScriptComponent;
+class KyTexture;
 class KyTextureAsset;
 template <typename T>
 class KyAssetProperty;
@@ -40,6 +41,21 @@ public:
     static int32_t shapeStep(float remaining, float fps) { return int32_t(remaining * fps); }
     // A new bolt seed: the low 32 bits of the system's performance counter.
     static int32_t newSeed();
+    // The look every bolt entity shares (displacement, bolt count, detail,
+    // width, colour, texture repeat, blending), copied from `look`'s settings
+    // of those names into a bolt of the game graphics utility.
+    template <typename Look, typename Bolt>
+    static void copyBoltLook(const Look& look, Bolt& bolt) {
+        bolt.displacement = look.displacement;
+        bolt.boltCount = look.boltCount;
+        bolt.detail = look.detail;
+        bolt.width = look.width;
+        bolt.color = look.color;
+        bolt.textureRepeat = look.textureRepeatCount;
+        bolt.additive = look.additive;
+    }
+    // The texture of the property's asset; the white texture without one.
+    static KyTexture* boltTexture(const KyAssetProperty<KyTextureAsset>* property);
 
     bool isRunning() const { return m_running; }
     float getRemaining() const { return m_remaining; }

@@ -7,7 +7,6 @@
 #include "KyBoatEntity.h"
 #include "KyGameGfxUtil.h"
 #include "KyGfxDrawParams.h"
-#include "KyGfxUtil.h"
 #include "KyLightningEntity.h"
 #include "KyScriptComponent.h"
 #include "KyTextureAsset.h"
@@ -108,17 +107,8 @@ void KyZapperEffectEntity::draw(const KyGfxDrawParams& params) {
     if (!util) return;
     KyGameGfxUtil::LightningBolt bolt;
     bolt.start = getTransform()->getWorldPosition();
-    bolt.displacement = displacement;
-    bolt.boltCount = boltCount;
-    bolt.detail = detail;
-    bolt.width = width;
-    bolt.color = color;
-    KyTextureAsset* asset = m_textureProperty->getAsset();
-    bolt.texture = asset ? asset->getTexture() : nullptr;
-    if (!bolt.texture)
-        if (KyGfxUtil* gfxUtil = KyGfxUtil::instance()) bolt.texture = gfxUtil->getWhiteTexture();
-    bolt.textureRepeat = textureRepeatCount;
-    bolt.additive = additive;
+    KyLightningEntity::copyBoltLook(*this, bolt);
+    bolt.texture = KyLightningEntity::boltTexture(m_textureProperty);
     for (const Zap& zap : m_zaps) {
         bolt.end = zap.target;
         bolt.seed = zap.seed;

@@ -19,6 +19,7 @@
 #include "KyProjectManager.h"
 #include "KyRaceGame.h"
 #include "KySlalomGame.h"
+#include "KySnapViewState.h"
 #include "KyStuntGame.h"
 #include "KyTutorialGame.h"
 #include "KyStorageManager.h"
@@ -105,15 +106,7 @@ void KyActionGameMode::buildStates() {
     };
     end->onTick = [](float) { KyGameUtil::fadeMusicWithPicture(); };
     end->onDraw = [this] { drawGame(); };
-    KyFSM::KyState* snap = m_fsm.addState("SnapView");
-    snap->onEnter = [this] { enterSnapView(); };
-    snap->onExit = [this] { exitSnapView(); };
-    snap->onTick = [](float dt) {
-        if (const KyGameUtil* util = KyGameUtil::instance()) util->tickSnapViewScreen(dt);
-    };
-    snap->onDraw = [] {
-        if (const KyGameUtil* util = KyGameUtil::instance()) util->drawSnapViewScreen();
-    };
+    KySnapViewState::add(m_fsm, [this] { enterSnapView(); }, [this] { exitSnapView(); }, true);
     m_fsm.addState("Exit");
 
     m_fsm.addTransition("LoadLevel", "Begin", "LoadLevelFinished");

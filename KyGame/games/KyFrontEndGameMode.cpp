@@ -13,6 +13,7 @@
 #include "KyGameData.h"
 #include "KyGameModeManager.h"
 #include "KyGameSetup.h"
+#include "KySnapViewState.h"
 #include "KySplitScreenGameMode.h"
 #include "KyGameUtil.h"
 #include "KyGfxSort.h"
@@ -330,12 +331,7 @@ void KyFrontEndGameMode::buildStates() {
         root->tick(dt, 255);
         if (!frontEndTreeMoving(root)) m_fsm.pulseCondition("FadeInComplete");
     };
-    KyFSM::KyState* snap = m_fsm.addState("SnapView");
-    snap->onEnter = [this] { enterSnapView(); };
-    snap->onExit = [this] { exitSnapView(); };
-    snap->onDraw = [] {
-        if (const KyGameUtil* util = KyGameUtil::instance()) util->drawSnapViewScreen();
-    };
+    KySnapViewState::add(m_fsm, [this] { enterSnapView(); }, [this] { exitSnapView(); }, false);
     KyFSM::KyState* end = m_fsm.addState("End");
     end->onEnter = [] {
         if (KyFadeManager* fade = KyFadeManager::instance()) fade->startFadeOut();

@@ -21,6 +21,7 @@
 #include "KyProject.h"
 #include "KyProjectManager.h"
 #include "KySettingsManager.h"
+#include "KySnapViewState.h"
 #include "KySplitScreenRaceGame.h"
 #include "KySplitScreenTeamRaceGame.h"
 #include "KyStorageManager.h"
@@ -229,15 +230,7 @@ void KySplitScreenGameMode::buildStates() {
     };
     reset->onTick = [](float) { KyGameUtil::fadeMusicWithPicture(); };
     reset->onDraw = [this] { drawGame(); };
-    KyFSM::KyState* snap = m_fsm.addState("SnapView");
-    snap->onEnter = [this] { enterSnapView(); };
-    snap->onExit = [this] { exitSnapView(); };
-    snap->onTick = [](float dt) {
-        if (const KyGameUtil* util = KyGameUtil::instance()) util->tickSnapViewScreen(dt);
-    };
-    snap->onDraw = [] {
-        if (const KyGameUtil* util = KyGameUtil::instance()) util->drawSnapViewScreen();
-    };
+    KySnapViewState::add(m_fsm, [this] { enterSnapView(); }, [this] { exitSnapView(); }, true);
     m_fsm.addState("Exit");
 
     m_fsm.addTransition("LoadLevel", "Begin", "LoadLevelFinished");

@@ -250,21 +250,48 @@ void KyGameGfxComposer::takeScreenShot() {
     gfx->getDisplaySize(nullptr, &displayWidth, &displayHeight);
     const ScreenShotSize size = getScreenShotSize(screenshotSize, displayWidth, displayHeight);
     if (size.width <= 0 || size.height <= 0) return;
+    if (!prepareScreenShotTargets(*gfx, size)) return;
 
+    KyScreenShotWriter writer;
+    writer.open(size.width, size.height);
+    m_lastScreenShotPath = writer.isOpen() ? writer.getPath() : std::string();
+    const KyViewportManager::Viewport& vp = vm->getViewport(0);
+    KyCamera full = vp.camera;
+    full.setProjection(full.getFovV(), float(size.width) / float(size.height), full.getNear(), full.getFar());
+    const bool grade = colorCorrection && !isNeutralGrade(full.getGfxSettings());
+    const int tileWidth = size.width / size.across, tileHeight = size.height / size.down;
+    KyArray<uint8_t> pixels;
+    for (int i = 0; i < size.down; ++i) {
+        for (int j = 0; j < size.across; ++j) {
+            KyRenderTarget* source = drawScreenShotTile(*sort, full, vp.waterLevel.current, size, i, j, grade);
+            source->readPixels(pixels);
+            uint8_t* p = pixels.data();
+            for (int32_t k = 0; k + 2 < pixels.size(); k += 3) std::swap(p[k], p[k + 2]);
+            writer.writeTile(p, source->getWidth(), source->getHeight(), j * tileWidth, i * tileHeight);
+        }
+    }
+    releaseViewportTargets();
+    prepareFrame();
+    screenUvOffset[0] = screenUvOffset[1] = 0.5f;
+    screenUvScale[0] = screenUvScale[1] = 0.5f;
+    writer.close();
+}
+
+bool KyGameGfxComposer::prepareScreenShotTargets(KyGfx& gfx, const ScreenShotSize& size) {
     releaseViewportTargets();
     const int tileWidth = size.width / size.across, tileHeight = size.height / size.down;
     ViewportTargets& t = m_targets[0];
     t.width = tileWidth;
     t.height = tileHeight;
     t.sizeDiffers = true;
-    t.scene = gfx->createRenderTarget(tileWidth, tileHeight);
-    t.sceneCopy = gfx->createRenderTarget(tileWidth, tileHeight);
-    t.reflection = gfx->createRenderTarget(size.reflectionWidth, size.reflectionHeight);
+    t.scene = gfx.createRenderTarget(tileWidth, tileHeight);
+    t.sceneCopy = gfx.createRenderTarget(tileWidth, tileHeight);
+    t.reflection = gfx.createRenderTarget(size.reflectionWidth, size.reflectionHeight);
     m_viewportCount = 1;
     if (!t.scene || !t.sceneCopy) {
         releaseViewportTargets();
         prepareFrame();
-        return;
+        return false;
     }
     const bool singleTile = size.across == 1 && size.down == 1;
     if (m_shadowRenderer) {
@@ -278,81 +305,66 @@ void KyGameGfxComposer::takeScreenShot() {
         else
             m_hbao->configure(false, 0, 0);
     }
+    return true;
+}
 
-    KyScreenShotWriter writer;
-    writer.open(size.width, size.height);
-    m_lastScreenShotPath = writer.isOpen() ? writer.getPath() : std::string();
-    const KyViewportManager::Viewport& vp = vm->getViewport(0);
-    KyCamera full = vp.camera;
-    full.setProjection(full.getFovV(), float(size.width) / float(size.height), full.getNear(), full.getFar());
-    const bool grade = colorCorrection && !isNeutralGrade(full.getGfxSettings());
-    KyArray<uint8_t> pixels;
-    for (int i = 0; i < size.down; ++i) {
-        for (int j = 0; j < size.across; ++j) {
-            setSortState(*sort, FsLayer::Begin, 0, 0, VpLayer::Begin);
-            KyPostCommands::submitFrameBracket(nullptr);
-            setSortState(*sort, FsLayer::Game, 0, 0, VpLayer::Begin);
-            KyCamera tile = full;
-            tile.setProjectionTile(j, i, size.across, size.down);
-            screenUvOffset[0] = (float(j) + 0.5f) / float(size.across);
-            screenUvOffset[1] = 1.0f - (float(i) + 0.5f) / float(size.down);
-            screenUvScale[0] = 0.5f / float(size.across);
-            screenUvScale[1] = 0.5f / float(size.down);
-            const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
-            const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
-            if (t.reflection && isPassOutputRead(PassOutput::Reflection))
-                drawReflectionPass(t.reflection, full, vp.waterLevel.current, zoneMask);
-            if (shadowsOn && m_shadowRenderer && isPassOutputRead(PassOutput::Shadows)) {
-                m_shadowRenderer->rejectionScale = rejectionScale;
-                m_shadowRenderer->draw(tile, zoneMask);
-                sort->setViewportLayer(VpLayer::Begin);
-            }
-            if (singleTile && hbaoOn && m_hbao && m_hbao->isEnabled() && isPassOutputRead(PassOutput::Hbao)) {
-                m_hbao->draw();
-                sort->setViewportLayer(VpLayer::Begin);
-            }
-            drawScenePass(t.scene, tile, zoneMask);
-            if (softParticles && isPassOutputRead(PassOutput::SceneDepthCopy))
-                KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
-            if (waterRefractionOn() && isPassOutputRead(PassOutput::SceneColorCopy))
-                KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
-
-            KyRenderTarget* source = t.scene;
-            KyRenderTarget* spare = t.sceneCopy;
-            setSortState(*sort, FsLayer::Effects, 0, 0, VpLayer(0));
-            // As in the frame: an anti-alias before a grade runs in its pass.
-            const bool smooth = singleTile && antiAlias;
-            if (smooth && !grade) {
-                KyPostCommands::submitAntiAlias(source->getColorTexture(), spare);
-                std::swap(source, spare);
-            }
-            if (grade) {
-                sort->setViewportLayer(VpLayer(3));
-                const KyGfxSettings& s = full.getGfxSettings();
-                if (smooth)
-                    KyPostCommands::submitAntiAliasAndGrade(source->getColorTexture(), spare, s.contrast, s.tint,
-                                                            s.gammaMin, s.gammaMax, s.gammaCurve);
-                else
-                    KyPostCommands::submitGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin,
-                                                s.gammaMax, s.gammaCurve);
-                std::swap(source, spare);
-            }
-            setSortState(*sort, FsLayer::End, 0, 0, VpLayer::Begin);
-            KyPostCommands::submitCopy(source->getColorTexture(), nullptr);
-            sort->submitFrame();
-            sort->flush();
-
-            source->readPixels(pixels);
-            uint8_t* p = pixels.data();
-            for (int32_t k = 0; k + 2 < pixels.size(); k += 3) std::swap(p[k], p[k + 2]);
-            writer.writeTile(p, source->getWidth(), source->getHeight(), j * tileWidth, i * tileHeight);
-        }
+KyRenderTarget* KyGameGfxComposer::drawScreenShotTile(KyGfxSort& sort, const KyCamera& full, float waterLevel,
+                                                      const ScreenShotSize& size, int i, int j, bool grade) {
+    ViewportTargets& t = m_targets[0];
+    const bool singleTile = size.across == 1 && size.down == 1;
+    setSortState(sort, FsLayer::Begin, 0, 0, VpLayer::Begin);
+    KyPostCommands::submitFrameBracket(nullptr);
+    setSortState(sort, FsLayer::Game, 0, 0, VpLayer::Begin);
+    KyCamera tile = full;
+    tile.setProjectionTile(j, i, size.across, size.down);
+    screenUvOffset[0] = (float(j) + 0.5f) / float(size.across);
+    screenUvOffset[1] = 1.0f - (float(i) + 0.5f) / float(size.down);
+    screenUvScale[0] = 0.5f / float(size.across);
+    screenUvScale[1] = 0.5f / float(size.down);
+    const Ky3dDrawManager* draw3d = Ky3dDrawManager::instance();
+    const uint32_t zoneMask = draw3d ? draw3d->getZoneMask(full) : ~0u;
+    if (t.reflection && isPassOutputRead(PassOutput::Reflection))
+        drawReflectionPass(t.reflection, full, waterLevel, zoneMask);
+    if (shadowsOn && m_shadowRenderer && isPassOutputRead(PassOutput::Shadows)) {
+        m_shadowRenderer->rejectionScale = rejectionScale;
+        m_shadowRenderer->draw(tile, zoneMask);
+        sort.setViewportLayer(VpLayer::Begin);
     }
-    releaseViewportTargets();
-    prepareFrame();
-    screenUvOffset[0] = screenUvOffset[1] = 0.5f;
-    screenUvScale[0] = screenUvScale[1] = 0.5f;
-    writer.close();
+    if (singleTile && hbaoOn && m_hbao && m_hbao->isEnabled() && isPassOutputRead(PassOutput::Hbao)) {
+        m_hbao->draw();
+        sort.setViewportLayer(VpLayer::Begin);
+    }
+    drawScenePass(t.scene, tile, zoneMask);
+    if (softParticles && isPassOutputRead(PassOutput::SceneDepthCopy))
+        KyPostCommands::submitDepthCopy(t.scene, t.sceneCopy);
+    if (waterRefractionOn() && isPassOutputRead(PassOutput::SceneColorCopy))
+        KyPostCommands::submitColorCopy(t.scene, t.sceneCopy);
+
+    KyRenderTarget* source = t.scene;
+    KyRenderTarget* spare = t.sceneCopy;
+    setSortState(sort, FsLayer::Effects, 0, 0, VpLayer(0));
+    // As in the frame: an anti-alias before a grade runs in its pass.
+    const bool smooth = singleTile && antiAlias;
+    if (smooth && !grade) {
+        KyPostCommands::submitAntiAlias(source->getColorTexture(), spare);
+        std::swap(source, spare);
+    }
+    if (grade) {
+        sort.setViewportLayer(VpLayer(3));
+        const KyGfxSettings& s = full.getGfxSettings();
+        if (smooth)
+            KyPostCommands::submitAntiAliasAndGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin,
+                                                    s.gammaMax, s.gammaCurve);
+        else
+            KyPostCommands::submitGrade(source->getColorTexture(), spare, s.contrast, s.tint, s.gammaMin, s.gammaMax,
+                                        s.gammaCurve);
+        std::swap(source, spare);
+    }
+    setSortState(sort, FsLayer::End, 0, 0, VpLayer::Begin);
+    KyPostCommands::submitCopy(source->getColorTexture(), nullptr);
+    sort.submitFrame();
+    sort.flush();
+    return source;
 }
 
 void KyGameGfxComposer::releaseViewportTargets() {

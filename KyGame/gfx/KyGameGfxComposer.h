@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 
+class KyGfx;
+class KyGfxSort;
 class KyHbao;
 class KyRenderTarget;
 class KyShadowRenderer;
@@ -160,6 +162,12 @@ public:
     KyGameGfxUtil::LinesEffectParams linesEffectParams;
 
 private:
+    // The steps of takeScreenShot: viewport 0's targets at the tile size
+    // (false, with the frame's targets back, when they cannot be made), and
+    // one tile drawn and post-processed; the target that holds it.
+    bool prepareScreenShotTargets(KyGfx& gfx, const ScreenShotSize& size);
+    KyRenderTarget* drawScreenShotTile(KyGfxSort& sort, const KyCamera& full, float waterLevel,
+                                       const ScreenShotSize& size, int i, int j, bool grade);
     void buildTargets(int count, const int (*sizes)[2], int displayWidth, int displayHeight);
     void drawWorld(const KyGfxDrawParams& params, uint32_t zoneMask, KyGfxComposer::WorldDrawer::Scope scope);
     // Queues the post chain of viewport `i`; true with the texture to composite.

@@ -95,26 +95,35 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
     m_skeleton->addRef();
 
     const float scale = readFloat(type["Scale"], 1.0f);
+    m_fluidsDensityModifier = readFloat(type["FluidsDensityModifier"], m_fluidsDensityModifier);
+    m_fluidsLiftCoeff = readFloat(type["FluidsLiftCoeff"], m_fluidsLiftCoeff);
+    if (!addBodies(type, owner, scale) || !addHinges(type["HingeConstraints"], scale) ||
+        !addConeTwists(type["ConeTwistConstraints"], scale) || !addPointToPoints(type["Point2PointConstraints"], scale)) {
+        clear();
+        return false;
+    }
+    findUnboundBones();
+    return true;
+}
+
+bool KyRagdoll::addBodies(const KyFastContainer& type, KyEntity* owner, float scale) {
     const float linearDamping = readFloat(type["LinearDamping"], 0.0f);
     const float angularDamping = readFloat(type["AngularDamping"], 0.0f);
     const float linearSleep = readFloat(type["LinearSleepingThreshold"], 0.0f);
     const float angularSleep = readFloat(type["AngularSleepingThreshold"], 0.0f);
-    m_fluidsDensityModifier = readFloat(type["FluidsDensityModifier"], m_fluidsDensityModifier);
-    m_fluidsLiftCoeff = readFloat(type["FluidsLiftCoeff"], m_fluidsLiftCoeff);
     KyDynamics* dynamics = KyDynamics::instance();
     const std::string surface = readString(type["SurfaceType"]);
     const uint8_t surfaceIndex = dynamics ? dynamics->getSurfaceTypeIndex(surface.c_str()) : 0;
     m_surfaceType = surfaceIndex;
-    const KyMatrix* inverseBind = skeleton->getInverseBindMatrices();
+    const KyMatrix* inverseBind = m_skeleton->getInverseBindMatrices();
 
     const KyFastContainer bodies = type["Bodies"];
     for (int i = 0; i < bodies.size(); ++i) {
         const KyFastContainer entry = bodies[i];
         const std::string boneName = readString(entry["Bone"]);
-        const int32_t bone = skeleton->getBoneIndex(boneName.c_str());
+        const int32_t bone = m_skeleton->getBoneIndex(boneName.c_str());
         if (bone < 0) {
             kyLog("KyRagdoll: bone \"%s\" is not in the skeleton\n", boneName.c_str());
-            clear();
             return false;
         }
         auto body = std::make_unique<Body>();
@@ -130,7 +139,7 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
         btVector3 inertia(0, 0, 0);
         body->shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, body->shape.get(), inertia);
-        body->rigidBody = std::make_unique<KyRigidBody>(info, owner, kKyCollisionRagdoll, params.collisionMask);
+        body->rigidBody = std::make_unique<KyRigidBody>(info, owner, kKyCollisionRagdoll, m_params.collisionMask);
         if (dynamics) {
             body->rigidBody->setGravity(toBt(dynamics->getGravity()));
             body->rigidBody->setDamping(linearDamping, angularDamping);
@@ -146,91 +155,89 @@ bool KyRagdoll::create(KySkeleton* skeleton, const KyFastContainer& type, KyEnti
         body->getWorldTransform(t);
         body->rigidBody->setWorldTransform(t);
     }
+    return true;
+}
 
-    // A joint frame in a body's own space.
-    auto frameIn = [&](const KyMatrix& joint, int32_t index) {
-        const Body& b = *m_bodies[size_t(index)];
-        return joint * inverseBind[b.bone] * b.boneToBody;
-    };
-    auto resolve = [&](const KyFastContainer& entry, const char* key) {
-        const std::string name = readString(entry[key]);
-        const int32_t index = findBodyIndex(name);
-        if (index < 0) kyLog("KyRagdoll: constraint body \"%s\" is not in the ragdoll\n", name.c_str());
-        return index;
-    };
+KyMatrix KyRagdoll::jointFrame(const KyMatrix& joint, int32_t index) const {
+    const Body& b = *m_bodies[size_t(index)];
+    return joint * m_skeleton->getInverseBindMatrices()[b.bone] * b.boneToBody;
+}
 
-    const KyFastContainer hinges = type["HingeConstraints"];
+int32_t KyRagdoll::resolveBody(const KyFastContainer& entry, const char* key) const {
+    const std::string name = readString(entry[key]);
+    const int32_t index = findBodyIndex(name);
+    if (index < 0) kyLog("KyRagdoll: constraint body \"%s\" is not in the ragdoll\n", name.c_str());
+    return index;
+}
+
+bool KyRagdoll::addHinges(const KyFastContainer& hinges, float scale) {
     for (int i = 0; i < hinges.size(); ++i) {
         const KyFastContainer entry = hinges[i];
-        const int32_t a = resolve(entry, "BodyA"), b = resolve(entry, "BodyB");
-        if (a < 0 || b < 0) {
-            clear();
-            return false;
-        }
+        const int32_t a = resolveBody(entry, "BodyA"), b = resolveBody(entry, "BodyB");
+        if (a < 0 || b < 0) return false;
         const KyMatrix joint = placement(entry, scale);
         auto hinge = std::make_unique<btHingeConstraint>(*m_bodies[size_t(a)]->rigidBody, *m_bodies[size_t(b)]->rigidBody,
-                                                         toBtTransform(frameIn(joint, a)),
-                                                         toBtTransform(frameIn(joint, b)), false);
+                                                         toBtTransform(jointFrame(joint, a)),
+                                                         toBtTransform(jointFrame(joint, b)), false);
         hinge->setLimit(readFloat(entry["LowLimit"], 0.0f) * kDegToRad, readFloat(entry["HighLimit"], 0.0f) * kDegToRad,
                         0.9f, 0.3f, 1.0f);
         hinge->setDbgDrawSize(0.1f);
         m_constraints.push_back(std::move(hinge));
     }
-    const KyFastContainer cones = type["ConeTwistConstraints"];
+    return true;
+}
+
+bool KyRagdoll::addConeTwists(const KyFastContainer& cones, float scale) {
     for (int i = 0; i < cones.size(); ++i) {
         const KyFastContainer entry = cones[i];
-        const int32_t a = resolve(entry, "BodyA"), b = resolve(entry, "BodyB");
-        if (a < 0 || b < 0) {
-            clear();
-            return false;
-        }
+        const int32_t a = resolveBody(entry, "BodyA"), b = resolveBody(entry, "BodyB");
+        if (a < 0 || b < 0) return false;
         const KyMatrix joint = placement(entry, scale);
         auto cone = std::make_unique<btConeTwistConstraint>(
-            *m_bodies[size_t(a)]->rigidBody, *m_bodies[size_t(b)]->rigidBody, toBtTransform(frameIn(joint, a)),
-            toBtTransform(frameIn(joint, b)));
+            *m_bodies[size_t(a)]->rigidBody, *m_bodies[size_t(b)]->rigidBody, toBtTransform(jointFrame(joint, a)),
+            toBtTransform(jointFrame(joint, b)));
         cone->setLimit(readFloat(entry["Swing1Limit"], 0.0f) * kDegToRad,
                        readFloat(entry["Swing2Limit"], 0.0f) * kDegToRad,
                        readFloat(entry["TwistLimit"], 0.0f) * kDegToRad, 1.0f, 0.3f, 1.0f);
         cone->setDbgDrawSize(0.1f);
         m_constraints.push_back(std::move(cone));
     }
-    const KyFastContainer points = type["Point2PointConstraints"];
+    return true;
+}
+
+bool KyRagdoll::addPointToPoints(const KyFastContainer& points, float scale) {
     for (int i = 0; i < points.size(); ++i) {
         const KyFastContainer entry = points[i];
-        const int32_t a = resolve(entry, "BodyA");
-        if (a < 0) {
-            clear();
-            return false;
-        }
+        const int32_t a = resolveBody(entry, "BodyA");
+        if (a < 0) return false;
         KyMatrix pivot = KyMatrix::kIdentity;
         pivot.setTranslation(readVector(entry["Pos"]) * scale);
-        const btVector3 pivotA = toBt(frameIn(pivot, a).getTranslation());
+        const btVector3 pivotA = toBt(jointFrame(pivot, a).getTranslation());
         std::unique_ptr<btPoint2PointConstraint> p2p;
         if (entry["BodyB"].isNull()) {
             p2p = std::make_unique<btPoint2PointConstraint>(*m_bodies[size_t(a)]->rigidBody, pivotA);
             m_worldPivots.emplace_back(m_constraints.size(), a);
         } else {
-            const int32_t b = resolve(entry, "BodyB");
-            if (b < 0) {
-                clear();
-                return false;
-            }
+            const int32_t b = resolveBody(entry, "BodyB");
+            if (b < 0) return false;
             p2p = std::make_unique<btPoint2PointConstraint>(*m_bodies[size_t(a)]->rigidBody,
                                                             *m_bodies[size_t(b)]->rigidBody, pivotA,
-                                                            toBt(frameIn(pivot, b).getTranslation()));
+                                                            toBt(jointFrame(pivot, b).getTranslation()));
         }
         p2p->setDbgDrawSize(0.1f);
         m_constraints.push_back(std::move(p2p));
     }
+    return true;
+}
 
-    const int32_t boneCount = skeleton->getBoneCount();
-    m_parents.assign(skeleton->getParentIndices(), skeleton->getParentIndices() + boneCount);
+void KyRagdoll::findUnboundBones() {
+    const int32_t boneCount = m_skeleton->getBoneCount();
+    m_parents.assign(m_skeleton->getParentIndices(), m_skeleton->getParentIndices() + boneCount);
     for (int32_t k = 1; k < boneCount; ++k) {
         const bool bound = std::any_of(m_bodies.begin(), m_bodies.end(), [k](const auto& b) { return b->bone == k; });
         if (!bound) m_unboundBones.push_back(k);
     }
     m_unboundLocal.assign(m_unboundBones.size(), KyMatrix::kIdentity);
-    return true;
 }
 
 void KyRagdoll::startSimulation(const KyMatrix& world, const KyMatrix* boneMatrices, int32_t boneCount,

@@ -111,6 +111,19 @@ public:
                                 float liftCoeff, float& submerged);
 
 private:
+    // The steps of create: the bodies of "Bodies" over the skeleton, then
+    // each kind of constraint; false when a bone or a body is missing.
+    bool addBodies(const KyFastContainer& type, KyEntity* owner, float scale);
+    bool addHinges(const KyFastContainer& hinges, float scale);
+    bool addConeTwists(const KyFastContainer& cones, float scale);
+    bool addPointToPoints(const KyFastContainer& points, float scale);
+    // The skeleton's parents and the bones no body carries.
+    void findUnboundBones();
+    // A joint frame in body `index`'s own space.
+    KyMatrix jointFrame(const KyMatrix& joint, int32_t index) const;
+    // The body the entry's `key` names; -1 (logged) when it is not here.
+    int32_t resolveBody(const KyFastContainer& entry, const char* key) const;
+
     std::vector<std::unique_ptr<Body>> m_bodies;
     std::vector<std::unique_ptr<btTypedConstraint>> m_constraints;
     // Point-to-points tied to the world, with their pivot in body A.

@@ -3,6 +3,7 @@
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
+#include "KyTimelineChildren.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineKey.h"
 #include "KyTimelineLayer.h"
@@ -70,22 +71,10 @@ void KyTimeline::load(const KyFastContainer& data) {
         return;
     }
     const KyFastContainer layers = data["Layers"];
-    const KyTimelineFactory* factory = KyTimelineFactory::instance();
-    if (layers.getType() == KyJsonContainer::kArray && factory) {
-        for (int i = 0; i < layers.size(); ++i) {
-            const KyFastContainer element = layers[i];
-            KyTimelineLayer* layer = factory->createLayer(this, element["LayerType"].asCString());
-            if (!layer) {
-                kyLog("KyTimeline: a layer left out: unknown layer type %s\n",
-                      element["LayerType"].getType() == KyJsonContainer::kString
-                          ? element["LayerType"].asCString()
-                          : "(none)");
-                continue;
-            }
-            addLayer(layer);
-            layer->load(element);
-        }
-    }
+    if (const KyTimelineFactory* factory = KyTimelineFactory::instance())
+        KyTimelineChildren::load(
+            layers, "LayerType", "KyTimeline", "layer", [&](const char* type) { return factory->createLayer(this, type); },
+            [&](KyTimelineLayer* layer) { addLayer(layer); });
     m_properties.load(data);
     onLoad(data);
 }
@@ -115,12 +104,7 @@ void KyTimeline::save(KyJsonContainer& json) const {
         saveTemplated(json);
         return;
     }
-    KyJsonContainer& layers = json["Layers"];
-    for (const KyTimelineLayer* layer : m_layers) {
-        KyJsonContainer& element = layers.append();
-        element["LayerType"].putValue(layer->getTypeRecord()->className);
-        layer->save(element);
-    }
+    KyTimelineChildren::save(json["Layers"], m_layers, "LayerType");
     m_properties.save(json);
     onSave(json);
 }

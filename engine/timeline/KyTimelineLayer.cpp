@@ -3,6 +3,7 @@
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
+#include "KyTimelineChildren.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineTrack.h"
 
@@ -21,39 +22,18 @@ void KyTimelineLayer::addTrack(KyTimelineTrack* track) {
 
 void KyTimelineLayer::load(const KyFastContainer& data) {
     const KyFastContainer tracks = data["Tracks"];
-    const KyTimelineFactory* factory = KyTimelineFactory::instance();
-    if (tracks.getType() == KyJsonContainer::kArray && factory) {
-        for (int i = 0; i < tracks.size(); ++i) {
-            const KyFastContainer element = tracks[i];
-            KyTimelineTrack* track = factory->createTrack(this, element["TrackType"].asCString());
-            if (!track) {
-                kyLog("KyTimelineLayer: a track left out: unknown track type %s\n",
-                      element["TrackType"].getType() == KyJsonContainer::kString
-                          ? element["TrackType"].asCString()
-                          : "(none)");
-                continue;
-            }
-            addTrack(track);
-            track->load(element);
-        }
-    }
-    const KyFastContainer guid = data["Guid"];
-    if (guid.getType() == KyJsonContainer::kString) m_guid = guid.asCString();
-    const KyFastContainer name = data["Name"];
-    if (name.getType() == KyJsonContainer::kString) m_name = name.asCString();
+    if (const KyTimelineFactory* factory = KyTimelineFactory::instance())
+        KyTimelineChildren::load(
+            tracks, "TrackType", "KyTimelineLayer", "track", [&](const char* type) { return factory->createTrack(this, type); },
+            [&](KyTimelineTrack* track) { addTrack(track); });
+    KyTimelineChildren::loadGuidAndName(data, m_guid, m_name);
     m_properties.load(data);
     onLoad(data);
 }
 
 void KyTimelineLayer::save(KyJsonContainer& json) const {
-    KyJsonContainer& tracks = json["Tracks"];
-    for (const KyTimelineTrack* track : m_tracks) {
-        KyJsonContainer& element = tracks.append();
-        element["TrackType"].putValue(track->getTypeRecord()->className);
-        track->save(element);
-    }
-    json["Guid"].putValue(m_guid);
-    json["Name"].putValue(m_name);
+    KyTimelineChildren::save(json["Tracks"], m_tracks, "TrackType");
+    KyTimelineChildren::saveGuidAndName(json, m_guid, m_name);
     m_properties.save(json);
     onSave(json);
 }

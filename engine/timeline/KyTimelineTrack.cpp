@@ -3,6 +3,7 @@
 #include "KyFastContainer.h"
 #include "KyJsonContainer.h"
 #include "KyLog.h"
+#include "KyTimelineChildren.h"
 #include "KyTimelineFactory.h"
 #include "KyTimelineKey.h"
 #include "KyTimelineLayer.h"
@@ -45,39 +46,18 @@ void KyTimelineTrack::sortKeys() {
 
 void KyTimelineTrack::load(const KyFastContainer& data) {
     const KyFastContainer keys = data["Keys"];
-    const KyTimelineFactory* factory = KyTimelineFactory::instance();
-    if (keys.getType() == KyJsonContainer::kArray && factory) {
-        for (int i = 0; i < keys.size(); ++i) {
-            const KyFastContainer element = keys[i];
-            KyTimelineKey* key = factory->createKey(this, element["KeyType"].asCString());
-            if (!key) {
-                kyLog("KyTimelineTrack: a key left out: unknown key type %s\n",
-                      element["KeyType"].getType() == KyJsonContainer::kString
-                          ? element["KeyType"].asCString()
-                          : "(none)");
-                continue;
-            }
-            addKey(key);
-            key->load(element);
-        }
-    }
-    const KyFastContainer guid = data["Guid"];
-    if (guid.getType() == KyJsonContainer::kString) m_guid = guid.asCString();
-    const KyFastContainer name = data["Name"];
-    if (name.getType() == KyJsonContainer::kString) m_name = name.asCString();
+    if (const KyTimelineFactory* factory = KyTimelineFactory::instance())
+        KyTimelineChildren::load(
+            keys, "KeyType", "KyTimelineTrack", "key", [&](const char* type) { return factory->createKey(this, type); },
+            [&](KyTimelineKey* key) { addKey(key); });
+    KyTimelineChildren::loadGuidAndName(data, m_guid, m_name);
     m_properties.load(data);
     onLoad(data);
 }
 
 void KyTimelineTrack::save(KyJsonContainer& json) const {
-    KyJsonContainer& keys = json["Keys"];
-    for (const KyTimelineKey* key : m_keys) {
-        KyJsonContainer& element = keys.append();
-        element["KeyType"].putValue(key->getTypeRecord()->className);
-        key->save(element);
-    }
-    json["Guid"].putValue(m_guid);
-    json["Name"].putValue(m_name);
+    KyTimelineChildren::save(json["Keys"], m_keys, "KeyType");
+    KyTimelineChildren::saveGuidAndName(json, m_guid, m_name);
     m_properties.save(json);
     onSave(json);
 }

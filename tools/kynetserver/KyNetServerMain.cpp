@@ -99,45 +99,51 @@ int kyNetServerUsage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct KyNetServerSetup {
     std::string listen;
     std::string tcpListen;
     KyNetServer::Options options;
     bool verbose = false;
-    auto shared = std::make_shared<KyNetLbRoles::Shared>();
+    std::shared_ptr<KyNetLbRoles::Shared> shared = std::make_shared<KyNetLbRoles::Shared>();
     bool emptyRegions = false;
     std::string gameAddress;
     std::vector<std::unique_ptr<KyNetServerEndpoint>> endpoints;
-    auto addEndpoint = [&endpoints, &shared](const std::string& text, const char* role, KyNetLbRoles::Role r) {
+
+    void addEndpoint(const std::string& text, const char* role, KyNetLbRoles::Role r) {
         auto e = std::make_unique<KyNetServerEndpoint>();
         e->text = text;
         e->role = role;
         e->roles = std::make_shared<KyNetLbRoles>(r, shared);
         endpoints.push_back(std::move(e));
-    };
+    }
+};
+
+// Reads the arguments into setup; -1 when they all read, else the exit code.
+int kyNetServerParse(int argc, char** argv, KyNetServerSetup& setup) {
+    KyNetServer::Options& options = setup.options;
+    KyNetLbRoles::Shared& shared = *setup.shared;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool hasValue = i + 1 < argc;
         uint32_t v = 0;
-        if (a == "--verbose") verbose = true;
-        else if (a == "--listen" && hasValue) listen = argv[++i];
-        else if (a == "--tcp-listen" && hasValue) tcpListen = argv[++i];
-        else if (a == "--name-listen" && hasValue) addEndpoint(argv[++i], " as name server", KyNetLbRoles::ROLE_NAME);
-        else if (a == "--master-listen" && hasValue) addEndpoint(argv[++i], " as master server", KyNetLbRoles::ROLE_MASTER);
-        else if (a == "--game-listen" && hasValue) addEndpoint(argv[++i], " as game server", KyNetLbRoles::ROLE_GAME);
+        if (a == "--verbose") setup.verbose = true;
+        else if (a == "--listen" && hasValue) setup.listen = argv[++i];
+        else if (a == "--tcp-listen" && hasValue) setup.tcpListen = argv[++i];
+        else if (a == "--name-listen" && hasValue) setup.addEndpoint(argv[++i], " as name server", KyNetLbRoles::ROLE_NAME);
+        else if (a == "--master-listen" && hasValue) setup.addEndpoint(argv[++i], " as master server", KyNetLbRoles::ROLE_MASTER);
+        else if (a == "--game-listen" && hasValue) setup.addEndpoint(argv[++i], " as game server", KyNetLbRoles::ROLE_GAME);
         else if (a == "--region" && hasValue) {
             const std::string r = argv[++i];
             const size_t at = r.find('=');
             if (at == std::string::npos || at == 0) return kyNetServerUsage();
-            shared->options.regions.push_back({r.substr(0, at), r.substr(at + 1)});
+            shared.options.regions.push_back({r.substr(0, at), r.substr(at + 1)});
         }
-        else if (a == "--game-address" && hasValue) gameAddress = argv[++i];
-        else if (a == "--max-players" && hasValue && kyNetServerNumber(argv[++i], v)) shared->rooms.setPlayerCap(v);
-        else if (a == "--empty-regions") emptyRegions = true;
-        else if (a == "--regions-error" && hasValue && kyNetServerSigned16(argv[++i], shared->options.regionsError)) {}
-        else if (a == "--auth-error" && hasValue && kyNetServerSigned16(argv[++i], shared->options.authenticationError)) {}
+        else if (a == "--game-address" && hasValue) setup.gameAddress = argv[++i];
+        else if (a == "--max-players" && hasValue && kyNetServerNumber(argv[++i], v)) shared.rooms.setPlayerCap(v);
+        else if (a == "--empty-regions") setup.emptyRegions = true;
+        else if (a == "--regions-error" && hasValue && kyNetServerSigned16(argv[++i], shared.options.regionsError)) {}
+        else if (a == "--auth-error" && hasValue && kyNetServerSigned16(argv[++i], shared.options.authenticationError)) {}
         else if (a == "--datagram-keys" && hasValue) {
             if (!kyNetServerReadKeys(argv[++i], options.datagramKeys)) {
                 std::fprintf(stderr, "kynetserver: no usable datagram keys in %s\n", argv[i]);
@@ -152,7 +158,84 @@ int main(int argc, char** argv) {
         else if (a == "--window" && hasValue && kyNetServerNumber(argv[++i], v) && v > 0) options.session.window = v;
         else return kyNetServerUsage();
     }
-    if (listen.empty() && tcpListen.empty() && endpoints.empty()) listen = "127.0.0.1:5055";
+    if (setup.listen.empty() && setup.tcpListen.empty() && setup.endpoints.empty()) setup.listen = "127.0.0.1:5055";
+    return -1;
+}
+
+// The first server of the role among the endpoints, or null.
+const KyNetServerEndpoint* kyNetServerFirst(const KyNetServerSetup& setup, KyNetLbRoles::Role role) {
+    for (const auto& e : setup.endpoints)
+        if (e->roles->role() == role) return e.get();
+    return nullptr;
+}
+
+// The regions the name role lists and the game address the masters hand
+// out, from the bound endpoints; -1 when set, else the exit code.
+int kyNetServerRoute(KyNetServerSetup& setup) {
+    KyNetLbRoles::Shared& shared = *setup.shared;
+    if (shared.options.regions.empty() && !setup.emptyRegions)
+        if (const KyNetServerEndpoint* master = kyNetServerFirst(setup, KyNetLbRoles::ROLE_MASTER))
+            shared.options.regions.push_back({"eu", master->socket.local().text()});
+    if (const KyNetServerEndpoint* game = kyNetServerFirst(setup, KyNetLbRoles::ROLE_GAME))
+        shared.options.gameAddress = game->socket.local().text();
+    if (!setup.gameAddress.empty()) {
+        KyNetAddress given;
+        if (!KyNetAddress::parse(setup.gameAddress, given)) {
+            std::fprintf(stderr, "kynetserver: not a numeric address: %s\n", setup.gameAddress.c_str());
+            return 2;
+        }
+        shared.options.gameAddress = given.text();
+    }
+    return -1;
+}
+
+// Hands every datagram waiting on the socket to its server.
+void kyNetServerDrain(KyNetUdpSocket& socket, KyNetServer& server, uint8_t* buffer, size_t size) {
+    KyNetAddress from;
+    for (int i = 0; i < 512; ++i) {
+        const int n = socket.receiveFrom(buffer, size, from);
+        if (n < 0) break;
+        server.receive(from, buffer, size_t(n), kyNetServerNowMs());
+    }
+}
+
+// Serves the sockets until SIGINT or SIGTERM.
+void kyNetServerServe(KyNetServerSetup& setup, KyNetUdpSocket& socket, KyNetServer& server, KyNetTcpServer& tcp) {
+    auto& endpoints = setup.endpoints;
+    const bool udp = !setup.listen.empty(), tcpOn = !setup.tcpListen.empty();
+    uint8_t buffer[65536];
+    std::vector<pollfd> fds;
+    while (!gKyNetServerStop) {
+        int due = server.nextWaitMs(kyNetServerNowMs());
+        for (auto& e : endpoints) {
+            const int w = e->server->nextWaitMs(kyNetServerNowMs());
+            if (w >= 0 && (due < 0 || w < due)) due = w;
+        }
+        fds.clear();
+        if (udp) fds.push_back({socket.descriptor(), POLLIN, 0});
+        const size_t endpointsAt = fds.size();
+        for (auto& e : endpoints) fds.push_back({e->socket.descriptor(), POLLIN, 0});
+        const size_t tcpAt = fds.size();
+        if (tcpOn) tcp.appendPoll(fds);
+        ::poll(fds.data(), nfds_t(fds.size()), due < 0 || due > 100 ? 100 : due);
+        if (udp && (fds[0].revents & POLLIN)) kyNetServerDrain(socket, server, buffer, sizeof buffer);
+        for (size_t k = 0; k < endpoints.size(); ++k)
+            if (fds[endpointsAt + k].revents & POLLIN)
+                kyNetServerDrain(endpoints[k]->socket, *endpoints[k]->server, buffer, sizeof buffer);
+        if (tcpOn) tcp.handle(fds.data() + tcpAt, fds.size() - tcpAt, kyNetServerNowMs());
+        server.service(kyNetServerNowMs());
+        for (auto& e : endpoints) e->server->service(kyNetServerNowMs());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KyNetServerSetup setup;
+    if (const int code = kyNetServerParse(argc, argv, setup); code >= 0) return code;
+    const std::string& listen = setup.listen;
+    const std::string& tcpListen = setup.tcpListen;
+    auto& endpoints = setup.endpoints;
     for (auto& e : endpoints)
         if (!KyNetAddress::parse(e->text, e->address)) {
             std::fprintf(stderr, "kynetserver: not a numeric address: %s\n", e->text.c_str());
@@ -165,8 +248,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     const KyNetServer::LogFunction logLine =
-        verbose ? KyNetServer::LogFunction([](const std::string& line) { std::fprintf(stderr, "kynetserver: %s\n", line.c_str()); })
-                : KyNetServer::LogFunction();
+        setup.verbose ? KyNetServer::LogFunction([](const std::string& line) { std::fprintf(stderr, "kynetserver: %s\n", line.c_str()); })
+                      : KyNetServer::LogFunction();
     KyNetUdpSocket socket;
     KyNetTcpServer tcp(logLine);
     std::string error;
@@ -179,36 +262,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kynetserver: %s\n", error.c_str());
             return 1;
         }
-    if (shared->options.regions.empty() && !emptyRegions)
-        for (auto& e : endpoints)
-            if (e->roles->role() == KyNetLbRoles::ROLE_MASTER) {
-                shared->options.regions.push_back({"eu", e->socket.local().text()});
-                break;
-            }
-    for (auto& e : endpoints)
-        if (e->roles->role() == KyNetLbRoles::ROLE_GAME) {
-            shared->options.gameAddress = e->socket.local().text();
-            break;
-        }
-    if (!gameAddress.empty()) {
-        KyNetAddress given;
-        if (!KyNetAddress::parse(gameAddress, given)) {
-            std::fprintf(stderr, "kynetserver: not a numeric address: %s\n", gameAddress.c_str());
-            return 2;
-        }
-        shared->options.gameAddress = given.text();
-    }
+    if (const int code = kyNetServerRoute(setup); code >= 0) return code;
     std::signal(SIGINT, kyNetServerOnSignal);
     std::signal(SIGTERM, kyNetServerOnSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
     KyNetServer server(
         [&socket](const KyNetAddress& to, const std::vector<uint8_t>& d) { socket.sendTo(to, d.data(), d.size()); },
-        options, logLine);
+        setup.options, logLine);
     if (!listen.empty()) std::printf("kynetserver listening on %s\n", socket.local().text().c_str());
     if (!tcpListen.empty()) std::printf("kynetserver listening on %s for TCP\n", tcp.local().text().c_str());
     for (auto& e : endpoints) {
-        KyNetServer::Options o = options;
+        KyNetServer::Options o = setup.options;
         o.roles = e->roles;
         KyNetUdpSocket* s = &e->socket;
         e->server = std::make_unique<KyNetServer>(
@@ -217,44 +282,8 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
 
-    uint8_t buffer[65536];
-    std::vector<pollfd> fds;
-    while (!gKyNetServerStop) {
-        int due = server.nextWaitMs(kyNetServerNowMs());
-        for (auto& e : endpoints) {
-            const int w = e->server->nextWaitMs(kyNetServerNowMs());
-            if (w >= 0 && (due < 0 || w < due)) due = w;
-        }
-        fds.clear();
-        if (!listen.empty()) fds.push_back({socket.descriptor(), POLLIN, 0});
-        const size_t endpointsAt = fds.size();
-        for (auto& e : endpoints) fds.push_back({e->socket.descriptor(), POLLIN, 0});
-        const size_t tcpAt = fds.size();
-        if (!tcpListen.empty()) tcp.appendPoll(fds);
-        ::poll(fds.data(), nfds_t(fds.size()), due < 0 || due > 100 ? 100 : due);
-        if (!listen.empty() && (fds[0].revents & POLLIN)) {
-            KyNetAddress from;
-            for (int i = 0; i < 512; ++i) {
-                const int n = socket.receiveFrom(buffer, sizeof buffer, from);
-                if (n < 0) break;
-                server.receive(from, buffer, size_t(n), kyNetServerNowMs());
-            }
-        }
-        for (size_t k = 0; k < endpoints.size(); ++k) {
-            KyNetServerEndpoint& e = *endpoints[k];
-            if (!(fds[endpointsAt + k].revents & POLLIN)) continue;
-            KyNetAddress from;
-            for (int i = 0; i < 512; ++i) {
-                const int n = e.socket.receiveFrom(buffer, sizeof buffer, from);
-                if (n < 0) break;
-                e.server->receive(from, buffer, size_t(n), kyNetServerNowMs());
-            }
-        }
-        if (!tcpListen.empty()) tcp.handle(fds.data() + tcpAt, fds.size() - tcpAt, kyNetServerNowMs());
-        server.service(kyNetServerNowMs());
-        for (auto& e : endpoints) e->server->service(kyNetServerNowMs());
-    }
-    if (verbose) {
+    kyNetServerServe(setup, socket, server, tcp);
+    if (setup.verbose) {
         const KyNetServer::Counters& c = server.counters();
         std::fprintf(stderr, "kynetserver: %llu datagrams, %llu refused, %llu sessions, %llu messages\n",
                      (unsigned long long)c.datagrams, (unsigned long long)c.refused, (unsigned long long)c.sessions,

@@ -94,23 +94,150 @@ int printTypes() {
     return 0;
 }
 
+// Bakes every listed asset of a registered type, its language variants too,
+// in ascending bake rank, into entries; false when one does not bake.
+bool bakeAssets(KyAssetDB& db, const KyAssetSourceDB& sources,
+                const std::map<std::string, const KyAssetTypeInfo*>& registered, const KyJsonContainer& languages,
+                const std::string& sku, std::vector<PackEntry>& entries) {
+    std::vector<std::string> bakeOrder;
+    for (const auto& [type, names] : db.getNamesByType()) bakeOrder.push_back(type);
+    const KyTypeRegistry& table = getTypeRegistry();
+    std::stable_sort(bakeOrder.begin(), bakeOrder.end(), [&](const std::string& a, const std::string& b) {
+        return table.getBakeRank(a.c_str()) < table.getBakeRank(b.c_str());
+    });
+    for (const std::string& type : bakeOrder) {
+        const KyAssetTypeInfo& info = *registered.at(type);
+        for (const std::string& name : db.getNamesByType().at(type)) {
+            const KyAssetInfo* record = db.findAssetInfo(type.c_str(), name.c_str());
+            std::vector<std::string> suffixes = {""};
+            for (int l = 0; l < languages.size(); ++l)
+                if (record && db.hasLanguageVariant(*record, languages[l].asCString()))
+                    suffixes.push_back(languages[l].asString());
+            for (const std::string& suffix : suffixes) {
+                const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, suffix, type.c_str(), name.c_str());
+                KyAssetBakeParams params(kPlatform, sku, suffix);
+                if (!info.bake || data.getType() != KyJsonContainer::kObject || !info.bake(data, params)) {
+                    std::fprintf(stderr, "kypack: %s/%s%s does not bake\n", type.c_str(), name.c_str(), suffix.c_str());
+                    return false;
+                }
+                entries.push_back(PackEntry{type + "/" + name + suffix, std::move(params.output), uint16_t(info.version)});
+            }
+        }
+    }
+    return true;
+}
+
+// "MetaData" with the "AssetRules" as a baked container.
+bool bakeMetaData(const KyJsonContainer& gameInfo, KyArray<uint8_t>& metaBytes) {
+    KyJsonContainer metaData = gameInfo["MetaData"];
+    metaData["AssetRules"] = gameInfo["AssetRules"];
+    KyBinaryDataWriter metaWriter(&metaBytes);
+    metaWriter.configure(kPlatform);
+    if (!KyFastContainerWriter::write(metaData, metaWriter)) {
+        std::fprintf(stderr, "kypack: the metadata does not bake\n");
+        return false;
+    }
+    return true;
+}
+
+// What one package file holds: the baked assets, the asset list and the metadata.
+struct PackContents {
+    const std::vector<PackEntry>& entries;
+    const KyArray<uint8_t>& assetList;
+    const KyArray<uint8_t>& metaBytes;
+    const KyAssetCompression::Allowed& allowed;
+    const std::string& sku;
+};
+
+// Writes the package; its entry count, or -1 when it cannot be written.
+int writePackage(const PackContents& pack, const std::string& outPath) {
+    KyPackageWriter writer;
+    writer.setSku(pack.sku);
+    for (const PackEntry& e : pack.entries)
+        writer.addEntryBest(e.name, e.data.data(), uint32_t(e.data.size()), e.version,
+                            pack.allowed.code[KyAssetCompression::kZlib], pack.allowed.code[KyAssetCompression::kLzma],
+                            pack.allowed.code[KyAssetCompression::kSnappy]);
+    const uint16_t zlib = uint16_t(KyPackageCompression::Zlib);
+    if (!writer.addEntry("Assets/AssetData", pack.assetList.data(), uint32_t(pack.assetList.size()), 1, zlib) ||
+        !writer.addEntry("Assets/MetaData", pack.metaBytes.data(), uint32_t(pack.metaBytes.size()), 1, zlib) ||
+        !writer.writeFile(outPath.c_str())) {
+        std::fprintf(stderr, "kypack: cannot write %s\n", outPath.c_str());
+        return -1;
+    }
+    return writer.entryCount();
+}
+
+// Every listed project that reads, with its companion.
+std::vector<LevelBake> readProjects(const KyAssetDB& db, const KyAssetSourceDB& sources, const std::string& sku) {
+    std::vector<LevelBake> levels;
+    const auto projects = db.getNamesByType().find(KyProjectAsset::kTypeRecord.className);
+    if (projects != db.getNamesByType().end())
+        for (const std::string& name : projects->second) {
+            const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, "", "KyProjectAsset", name.c_str());
+            LevelBake level;
+            level.entry = "KyProjectAsset/" + name;
+            level.file = data["File"].asString();
+            KyAssetDependencies unused;
+            if (KyProjectAsset::readProject(level.file, unused, level.project, level.baked))
+                levels.push_back(std::move(level));
+        }
+    return levels;
+}
+
+// Runs the level bake over the projects from the package beside contentRoot;
+// how many of them gained blocks.
+int bakeLevels(std::vector<LevelBake>& levels, const std::string& fixedRoot, const std::string& contentRoot,
+               const std::string& sku) {
+    int bakedLevels = 0;
+    if (levels.empty() || !copyGameInfo(fixedRoot, contentRoot)) return 0;
+    KyLevelBaker baker;
+    if (baker.start(contentRoot, sku)) {
+        for (LevelBake& level : levels) {
+            level.blocks = baker.bake(level.project, KyFileUtil::getBaseName(level.file), level.baked);
+            if (level.blocks > 0) ++bakedLevels;
+        }
+    } else {
+        std::fprintf(stderr, "kypack: the level bake does not start under %s; levels keep their companions\n",
+                     contentRoot.c_str());
+    }
+    return bakedLevels;
+}
+
+// Bakes again the projects that gained blocks, over their entries.
+bool rebakeLevels(const std::vector<LevelBake>& levels, const std::string& sku, std::vector<PackEntry>& entries) {
+    for (const LevelBake& level : levels) {
+        if (level.blocks == 0) continue;
+        KyAssetBakeParams params(kPlatform, sku, "");
+        if (!KyProjectAsset::writeBaked(level.project, KyFileUtil::getBaseName(level.file), level.baked, params)) {
+            std::fprintf(stderr, "kypack: %s does not bake with its level blocks\n", level.entry.c_str());
+            return false;
+        }
+        for (PackEntry& e : entries)
+            if (e.name == level.entry) e.data = std::move(params.output);
+        std::printf("kypack: %s: %d baked blocks\n", level.entry.c_str(), level.blocks);
+    }
+    return true;
+}
+
+// Reads the JSON file at path into container; false (said) when it does not read.
+bool loadJson(KyJsonContainer& container, const std::string& path) {
+    KyJsonReader reader;
+    if (!reader.loadFromFile(container, path)) {
+        std::fprintf(stderr, "kypack: %s", reader.getErrorText().c_str());
+        return false;
+    }
+    return true;
+}
+
 int run(const std::string& root, const std::string& outPath, const std::string& sku) {
     KyPosixFile* files = KyPosixFile::create();
     files->init(root, "");
     const std::string fixedRoot = files->getRootPath();
 
     KyJsonContainer gameInfo;
-    KyJsonReader reader;
-    if (!reader.loadFromFile(gameInfo, fixedRoot + "GameInfo.json")) {
-        std::fprintf(stderr, "kypack: %s", reader.getErrorText().c_str());
-        return 1;
-    }
+    if (!loadJson(gameInfo, fixedRoot + "GameInfo.json")) return 1;
     KyJsonContainer list;
-    KyJsonReader listReader;
-    if (!listReader.loadFromFile(list, fixedRoot + gameInfo["Package"]["Assets"].asString())) {
-        std::fprintf(stderr, "kypack: %s", listReader.getErrorText().c_str());
-        return 1;
-    }
+    if (!loadJson(list, fixedRoot + gameInfo["Package"]["Assets"].asString())) return 1;
     const std::map<std::string, const KyAssetTypeInfo*> registered = assetTypes();
     std::vector<std::string> types;
     for (const auto& [type, info] : registered) types.push_back(type);
@@ -138,81 +265,23 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
         return 1;
     }
     const KyAssetCompression::Allowed allowed = KyAssetCompression::allowedFor(gameInfo, kPlatform, sku);
-    const KyJsonContainer& languages = gameInfo["Languages"];
 
     if (!KyPackageWriter().setSku(sku)) {
         std::fprintf(stderr, "kypack: SKU \"%s\" is longer than 31 characters\n", sku.c_str());
         return 1;
     }
     std::vector<PackEntry> entries;
-    std::vector<std::string> bakeOrder;
-    for (const auto& [type, names] : db.getNamesByType()) bakeOrder.push_back(type);
-    const KyTypeRegistry& table = getTypeRegistry();
-    std::stable_sort(bakeOrder.begin(), bakeOrder.end(), [&](const std::string& a, const std::string& b) {
-        return table.getBakeRank(a.c_str()) < table.getBakeRank(b.c_str());
-    });
-    for (const std::string& type : bakeOrder) {
-        const KyAssetTypeInfo& info = *registered.at(type);
-        for (const std::string& name : db.getNamesByType().at(type)) {
-            const KyAssetInfo* record = db.findAssetInfo(type.c_str(), name.c_str());
-            std::vector<std::string> suffixes = {""};
-            for (int l = 0; l < languages.size(); ++l)
-                if (record && db.hasLanguageVariant(*record, languages[l].asCString()))
-                    suffixes.push_back(languages[l].asString());
-            for (const std::string& suffix : suffixes) {
-                const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, suffix, type.c_str(), name.c_str());
-                KyAssetBakeParams params(kPlatform, sku, suffix);
-                if (!info.bake || data.getType() != KyJsonContainer::kObject || !info.bake(data, params)) {
-                    std::fprintf(stderr, "kypack: %s/%s%s does not bake\n", type.c_str(), name.c_str(), suffix.c_str());
-                    return 1;
-                }
-                entries.push_back(PackEntry{type + "/" + name + suffix, std::move(params.output), uint16_t(info.version)});
-            }
-        }
-    }
+    if (!bakeAssets(db, sources, registered, gameInfo["Languages"], sku, entries)) return 1;
     KyArray<uint8_t> assetList;
     db.writeAssetList(assetList);
-    KyJsonContainer metaData = gameInfo["MetaData"];
-    metaData["AssetRules"] = gameInfo["AssetRules"];
     KyArray<uint8_t> metaBytes;
-    KyBinaryDataWriter metaWriter(&metaBytes);
-    metaWriter.configure(kPlatform);
-    if (!KyFastContainerWriter::write(metaData, metaWriter)) {
-        std::fprintf(stderr, "kypack: the metadata does not bake\n");
-        return 1;
-    }
-    auto writePackage = [&]() {
-        KyPackageWriter writer;
-        writer.setSku(sku);
-        for (const PackEntry& e : entries)
-            writer.addEntryBest(e.name, e.data.data(), uint32_t(e.data.size()), e.version,
-                                allowed.code[KyAssetCompression::kZlib], allowed.code[KyAssetCompression::kLzma],
-                                allowed.code[KyAssetCompression::kSnappy]);
-        const uint16_t zlib = uint16_t(KyPackageCompression::Zlib);
-        if (!writer.addEntry("Assets/AssetData", assetList.data(), uint32_t(assetList.size()), 1, zlib) ||
-            !writer.addEntry("Assets/MetaData", metaBytes.data(), uint32_t(metaBytes.size()), 1, zlib) ||
-            !writer.writeFile(outPath.c_str())) {
-            std::fprintf(stderr, "kypack: cannot write %s\n", outPath.c_str());
-            return -1;
-        }
-        return writer.entryCount();
-    };
-    if (writePackage() < 0) return 1;
+    if (!bakeMetaData(gameInfo, metaBytes)) return 1;
+    const PackContents pack{entries, assetList, metaBytes, allowed, sku};
+    if (writePackage(pack, outPath) < 0) return 1;
 
     // The level bake reads the package just written; the projects it bakes
     // are written again with its blocks over their companions' blocks.
-    std::vector<LevelBake> levels;
-    const auto projects = db.getNamesByType().find(KyProjectAsset::kTypeRecord.className);
-    if (projects != db.getNamesByType().end())
-        for (const std::string& name : projects->second) {
-            const KyJsonContainer& data = sources.getAssetData(kPlatform, sku, "", "KyProjectAsset", name.c_str());
-            LevelBake level;
-            level.entry = "KyProjectAsset/" + name;
-            level.file = data["File"].asString();
-            KyAssetDependencies unused;
-            if (KyProjectAsset::readProject(level.file, unused, level.project, level.baked))
-                levels.push_back(std::move(level));
-        }
+    std::vector<LevelBake> levels = readProjects(db, sources, sku);
     factory->preRelease();
     factory->release();
     factory->resetInstance();
@@ -222,32 +291,9 @@ int run(const std::string& root, const std::string& outPath, const std::string& 
     files = nullptr;
     const std::filesystem::path outDir = std::filesystem::path(outPath).parent_path();
     const std::string contentRoot = (outDir.empty() ? std::string(".") : outDir.string()) + "/";
-    int bakedLevels = 0;
-    if (!levels.empty() && copyGameInfo(fixedRoot, contentRoot)) {
-        KyLevelBaker baker;
-        if (baker.start(contentRoot, sku)) {
-            for (LevelBake& level : levels) {
-                level.blocks = baker.bake(level.project, KyFileUtil::getBaseName(level.file), level.baked);
-                if (level.blocks > 0) ++bakedLevels;
-            }
-        } else {
-            std::fprintf(stderr, "kypack: the level bake does not start under %s; levels keep their companions\n",
-                         contentRoot.c_str());
-        }
-    }
-    if (bakedLevels > 0) {
-        for (const LevelBake& level : levels) {
-            if (level.blocks == 0) continue;
-            KyAssetBakeParams params(kPlatform, sku, "");
-            if (!KyProjectAsset::writeBaked(level.project, KyFileUtil::getBaseName(level.file), level.baked, params)) {
-                std::fprintf(stderr, "kypack: %s does not bake with its level blocks\n", level.entry.c_str());
-                return 1;
-            }
-            for (PackEntry& e : entries)
-                if (e.name == level.entry) e.data = std::move(params.output);
-            std::printf("kypack: %s: %d baked blocks\n", level.entry.c_str(), level.blocks);
-        }
-        if (writePackage() < 0) return 1;
+    if (bakeLevels(levels, fixedRoot, contentRoot, sku) > 0) {
+        if (!rebakeLevels(levels, sku, entries)) return 1;
+        if (writePackage(pack, outPath) < 0) return 1;
     }
     std::printf("kypack: %s: %d entries, SKU %s\n", outPath.c_str(), int(entries.size()) + 2, sku.c_str());
     return 0;

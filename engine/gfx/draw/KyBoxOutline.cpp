@@ -60,37 +60,13 @@ void boxOutlineClip(const KyBoxOutline::Segment& s, const BoxOutlinePixels& p, K
     if (ya < p.m) push({x, ya, x, p.m, s.code});
     if (yb > p.n) push({x, p.n, x, yb, s.code});
 }
-}  // namespace
 
-int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixelSize, KyVector2 out[kMaxPoints]) {
-    const float w = pixelSize.x, h = pixelSize.y;
-    if (!rects || count <= 0 || w <= 0.0f || h <= 0.0f) return 0;
-    count = std::min(count, kMaxRects);
-    if (count == 1) {
-        const BoxOutlinePixels p = boxOutlinePixels(rects[0], w, h);
-        out[0] = {float(p.k) / w, float(p.m) / h};
-        out[1] = {float(p.l) / w, float(p.m) / h};
-        out[2] = {float(p.l) / w, float(p.n) / h};
-        out[3] = {float(p.k) / w, float(p.n) / h};
-        return 4;
-    }
-
-    Segment buffers[2][kMaxSegments];
-    Segment* segs = buffers[0];
-    int n = 0;
-    for (int i = 0; i < count; ++i) {
-        const BoxOutlinePixels p = boxOutlinePixels(rects[i], w, h);
-        if (p.empty() || n + 4 > kMaxSegments) continue;
-        segs[n++] = {p.k, p.m, p.l, p.m, 1};
-        segs[n++] = {p.l, p.m, p.l, p.n, 3};
-        segs[n++] = {p.l, p.n, p.k, p.n, 0};
-        segs[n++] = {p.k, p.n, p.k, p.m, 2};
-    }
-
-    // Merge collinear segments of one direction whose ranges overlap or touch.
-    // Each segment's direction and line, packed, turn most pairs away at one
-    // comparison.
-    int64_t lines[kMaxSegments];
+// Merges collinear segments of one direction whose ranges overlap or touch.
+// Each segment's direction and line, packed, turn most pairs away at one
+// comparison.
+void boxOutlineMerge(KyBoxOutline::Segment* segs, int& n) {
+    using Segment = KyBoxOutline::Segment;
+    int64_t lines[KyBoxOutline::kMaxSegments];
     for (int i = 0; i < n; ++i) lines[i] = boxOutlineLine(segs[i]);
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n;) {
@@ -123,6 +99,35 @@ int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixel
             lines[j] = lines[n];
         }
     }
+}
+}  // namespace
+
+int KyBoxOutline::compute(const KyRect* rects, int count, const KyVector2& pixelSize, KyVector2 out[kMaxPoints]) {
+    const float w = pixelSize.x, h = pixelSize.y;
+    if (!rects || count <= 0 || w <= 0.0f || h <= 0.0f) return 0;
+    count = std::min(count, kMaxRects);
+    if (count == 1) {
+        const BoxOutlinePixels p = boxOutlinePixels(rects[0], w, h);
+        out[0] = {float(p.k) / w, float(p.m) / h};
+        out[1] = {float(p.l) / w, float(p.m) / h};
+        out[2] = {float(p.l) / w, float(p.n) / h};
+        out[3] = {float(p.k) / w, float(p.n) / h};
+        return 4;
+    }
+
+    Segment buffers[2][kMaxSegments];
+    Segment* segs = buffers[0];
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const BoxOutlinePixels p = boxOutlinePixels(rects[i], w, h);
+        if (p.empty() || n + 4 > kMaxSegments) continue;
+        segs[n++] = {p.k, p.m, p.l, p.m, 1};
+        segs[n++] = {p.l, p.m, p.l, p.n, 3};
+        segs[n++] = {p.l, p.n, p.k, p.n, 0};
+        segs[n++] = {p.k, p.n, p.k, p.m, 2};
+    }
+
+    boxOutlineMerge(segs, n);
 
     int which = 0;
     for (int i = 0; i < count; ++i) {
