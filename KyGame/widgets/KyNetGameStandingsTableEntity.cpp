@@ -53,13 +53,12 @@ void KyNetGameStandingsTableEntity::rebuildRows() {
 }
 
 bool KyNetGameStandingsTableEntity::isAhead(const KyBoatEntity* a, const KyBoatEntity* b) {
-    // Only what every machine of the match agrees on: the points, boats that
-    // finished by their places before the others, then the players' ids
-    // (the boat manager's order puts this machine's own boat first).
+    // Only what every machine of the match agrees on at every moment: the
+    // points, then the players' ids (the boat manager's order puts this
+    // machine's own boat first). Who has finished is left out: a machine
+    // learns of its own boat's finish before the others' messages arrive,
+    // so ordering by it would show each machine a table of its own.
     if (a->race.points != b->race.points) return a->race.points > b->race.points;
-    const auto placed = [](const KyBoatEntity* boat) { return boat->race.finished && !boat->race.dnf; };
-    if (placed(a) != placed(b)) return placed(a);
-    if (placed(a) && a->race.place != b->race.place) return a->race.place < b->race.place;
     if (a->netGameId != b->netGameId) return a->netGameId < b->netGameId;
     return a->displayName < b->displayName;
 }

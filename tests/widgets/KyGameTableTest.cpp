@@ -316,8 +316,9 @@ TEST_F(TableTest, OnlineStandingsShareThePlaceOfEqualPoints) {
 }
 
 // Two machines of a match list their boats in their own order (each its own
-// boat first) and must still show the same table: on equal points the boats
-// that finished by their places, then the others by their players' ids.
+// boat first) and must still show the same table: on equal points the
+// players' ids, whoever has finished (each machine learns of its own boat's
+// finish first).
 TEST_F(TableTest, OnlineStandingsOfEqualPointsAreOrderedAlikeWhateverTheBoatOrder) {
     struct Boat {
         const char* name;
@@ -340,7 +341,7 @@ TEST_F(TableTest, OnlineStandingsOfEqualPointsAreOrderedAlikeWhateverTheBoatOrde
         }
         KyNetGameStandingsTableEntity table;
         table.rebuildRows();
-        const char* expected[] = {"Di", "Cy", "Ann", "Ed", "Bo"};
+        const char* expected[] = {"Di", "Ed", "Bo", "Ann", "Cy"};
         ASSERT_EQ(table.getRowCount(), 5);
         for (int r = 0; r < 5; ++r)
             EXPECT_STREQ(table.getCellText(r, KyNetGameStandingsTableEntity::kDriver), expected[r]) << r;
