@@ -1,6 +1,7 @@
 // Decoding the sample package's entries through KyPackage, per codec, next to
 // the codec library's own one-call decode of the very same compressed bytes.
 // bytes_per_second counts decoded (raw) bytes in both.
+#include "KyHash.h"
 #include "KyMemoryReadStream.h"
 #include "KyPackage.h"
 #include "KyPackageWriter.h"
@@ -121,12 +122,24 @@ void libraryDecode(benchmark::State& state, uint16_t code) {
     state.SetBytesProcessed(state.iterations() * s.rawBytes);
 }
 
+// The entry hash's pass alone over the same decoded bytes: what a read costs
+// at least when the codec is much faster than the hash.
+void hashAlone(benchmark::State& state, uint16_t code) {
+    const CodecSet& s = codecSet(code);
+    for (auto _ : state) {
+        for (const Entry& e : s.entries)
+            benchmark::DoNotOptimize(hashFnv32(e.raw.data(), int32_t(e.raw.size()), kFnv32Basis));
+    }
+    state.SetBytesProcessed(state.iterations() * s.rawBytes);
+}
+
 BENCHMARK_CAPTURE(packageDecode, zlib, uint16_t(1));
 BENCHMARK_CAPTURE(libraryDecode, zlib, uint16_t(1));
 BENCHMARK_CAPTURE(packageDecode, lzma, uint16_t(2));
 BENCHMARK_CAPTURE(libraryDecode, lzma, uint16_t(2));
 BENCHMARK_CAPTURE(packageDecode, snappy, uint16_t(3));
 BENCHMARK_CAPTURE(libraryDecode, snappy, uint16_t(3));
+BENCHMARK_CAPTURE(hashAlone, snappy, uint16_t(3));
 
 }  // namespace
 

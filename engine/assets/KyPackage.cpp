@@ -132,12 +132,18 @@ bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
     if (!beginRead(entry, data, out)) return false;
     bool ok = false;
     uint32_t produced = entry.rawSize;
+    // The streaming codecs hash each block of output as they write it;
+    // the others are hashed after.
+    uint32_t hash = kFnv32Basis;
+    bool hashed = false;
     switch (KyPackageCompression(entry.compression)) {
     case KyPackageCompression::Zlib:
-        ok = KyZlib::uncompressFromFile(*m_file, entry.storedSize, out, produced) && produced == entry.rawSize;
+        ok = KyZlib::uncompressFromFile(*m_file, entry.storedSize, out, produced, &hash) && produced == entry.rawSize;
+        hashed = true;
         break;
     case KyPackageCompression::Lzma:
-        ok = KyLzma::uncompressFromFile(*m_file, entry.storedSize, out, produced) && produced == entry.rawSize;
+        ok = KyLzma::uncompressFromFile(*m_file, entry.storedSize, out, produced, &hash) && produced == entry.rawSize;
+        hashed = true;
         break;
     case KyPackageCompression::Snappy:
         ok = KySnappy::uncompressFromFile(*m_file, entry.storedSize, out, entry.rawSize);
@@ -146,7 +152,8 @@ bool KyPackage::readEntry(const KyPackageEntry& entry, KyArray<uint8_t>& data) {
         ok = entry.storedSize == entry.rawSize && m_file->read(out, entry.rawSize) == entry.rawSize;
         break;
     }
-    ok = ok && hashFnv32(out, int32_t(entry.rawSize), kFnv32Basis) == entry.hash;
+    if (ok && !hashed) hash = hashFnv32(out, int32_t(entry.rawSize), kFnv32Basis);
+    ok = ok && hash == entry.hash;
     if (!ok) data.clear();
     return ok;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Allocator of the document tree's small fixed-size blocks (object members,
-// string headers). A document is built from tens of thousands of them and
-// freed all at once; a per-thread free list per size class makes both cheap.
+// Allocator of the document tree's small fixed-size blocks (object members
+// and their slots, string headers). A document is built from tens of
+// thousands of them and freed all at once; a per-thread free list per size class makes both cheap.
 // Blocks may be freed on another thread than the one that allocated them (a
 // document changes owner); they then join that thread's list. Memory goes
 // back to the lists, never to the system. Sanitizer builds use plain
@@ -25,26 +25,4 @@ public:
 
     static void* allocate(size_t size);
     static void release(void* block, size_t size) noexcept;
-};
-
-// Standard allocator interface over KyJsonAllocator for node-based containers.
-template <typename T>
-struct KyJsonNodeAllocator {
-    using value_type = T;
-    KyJsonNodeAllocator() = default;
-    template <typename U>
-    KyJsonNodeAllocator(const KyJsonNodeAllocator<U>&) {}
-
-    T* allocate(size_t n) {
-        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock && alignof(T) <= KyJsonAllocator::kAlign) return static_cast<T*>(KyJsonAllocator::allocate(sizeof(T)));
-        return static_cast<T*>(::operator new(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) noexcept {
-        if (n == 1 && sizeof(T) <= KyJsonAllocator::kMaxBlock && alignof(T) <= KyJsonAllocator::kAlign) KyJsonAllocator::release(p, sizeof(T));
-        else ::operator delete(p);
-    }
-    template <typename U>
-    bool operator==(const KyJsonNodeAllocator<U>&) const { return true; }
-    template <typename U>
-    bool operator!=(const KyJsonNodeAllocator<U>&) const { return false; }
 };

@@ -110,9 +110,7 @@ bool KyJsonContainer::hasMember(const char* name) const {
 
 const std::string& KyJsonContainer::getMemberKey(int i) const {
     if (m_type != kObject || i < 0 || size_t(i) >= m_value.object->size()) return kEmptyString;
-    auto it = m_value.object->begin();
-    std::advance(it, i);
-    return it->second.name;
+    return m_value.object->at(size_t(i)).second.name;
 }
 
 void KyJsonContainer::getMemberKeys(std::vector<std::string>& keys) const {

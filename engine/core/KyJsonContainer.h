@@ -5,9 +5,10 @@
 // name it was created with. Reads never fail: anything absent is the shared
 // null. Copies are deep. Not thread-safe; the shared null may be read anywhere.
 #include "KyJsonAllocator.h"
+#include "KyJsonObject.h"
 
 #include <cstdint>
-#include <map>
+#include <map>  // kept for the many includers that take std::map from here
 #include <string>
 #include <vector>
 
@@ -28,8 +29,7 @@ public:
         kBinary = 8,
     };
     using Array = std::vector<KyJsonContainer>;
-    using Object = std::map<uint64_t, KyJsonMember, std::less<uint64_t>,
-                           KyJsonNodeAllocator<std::pair<const uint64_t, KyJsonMember>>>;
+    using Object = KyJsonObject;
 
     static const KyJsonContainer null;
 

@@ -10,8 +10,69 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <unordered_set>
 
 namespace {
+
+#if defined(__SSE2__)
+// Block scans read whole aligned 16-byte blocks, which may run past the
+// terminating zero but never into another page; the sanitizers would call
+// those bytes out of bounds, so they do not look inside these scans.
+#define KY_JSON_BLOCK_SCAN __attribute__((no_sanitize("address", "thread")))
+
+// Bits of the bytes of the aligned block at `base` equal to one of a, b, c.
+inline KY_JSON_BLOCK_SCAN uint32_t blockMatches(const char* base, __m128i a, __m128i b, __m128i c) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(base));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, a), _mm_cmpeq_epi8(v, b)), _mm_cmpeq_epi8(v, c));
+    return uint32_t(_mm_movemask_epi8(hit));
+}
+
+// The first '"', '\\' or zero byte at or after p.
+inline KY_JSON_BLOCK_SCAN const char* findStringStop(const char* p) {
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), zero = _mm_setzero_si128();
+    const char* base = reinterpret_cast<const char*>(uintptr_t(p) & ~uintptr_t(15));
+    uint32_t mask = blockMatches(base, quote, backslash, zero) & (0xffffu << (p - base));
+    while (!mask) {
+        base += 16;
+        mask = blockMatches(base, quote, backslash, zero);
+    }
+    return base + __builtin_ctz(mask);
+}
+
+// Bits of the bytes of the aligned block at `base` that are a space, tab,
+// line feed or carriage return.
+inline KY_JSON_BLOCK_SCAN uint32_t blankBytes(const char* base) {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(base));
+    const __m128i spaceOrTab = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+    const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return uint32_t(_mm_movemask_epi8(_mm_or_si128(spaceOrTab, lineEnd)));
+}
+
+// The first byte at or after p that is not a space, tab, line feed or
+// carriage return (the zero byte ends every run).
+inline KY_JSON_BLOCK_SCAN const char* skipBlanks(const char* p) {
+    const char* base = reinterpret_cast<const char*>(uintptr_t(p) & ~uintptr_t(15));
+    uint32_t other = ~blankBytes(base) & (0xffffu << (p - base)) & 0xffffu;
+    while (!other) {
+        base += 16;
+        other = ~blankBytes(base) & 0xffffu;
+    }
+    return base + __builtin_ctz(other);
+}
+#else
+inline const char* findStringStop(const char* p) {
+    while (*p && *p != '"' && *p != '\\') ++p;
+    return p;
+}
+
+inline const char* skipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    return p;
+}
+#endif
 
 inline bool isNumberChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == '+' || c == '-' ||
@@ -130,7 +191,9 @@ void KyJsonReader::skipWhitespace() {
         const char c = *m_cursor;
         if (c == 0) return;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            ++m_cursor;
+            const char next = m_cursor[1];
+            m_cursor += 1;
+            if (next == ' ' || next == '\t' || next == '\n' || next == '\r') m_cursor = skipBlanks(m_cursor + 1);
         } else if (c == '/') {
             const char next = m_cursor[1];
             if (next == '*') {
@@ -230,6 +293,13 @@ bool KyJsonReader::readNumber(KyJsonContainer& value) {
 
 bool KyJsonReader::readString(std::string& out) {
     const char* open = m_cursor;
+    // Most strings hold no escape: their text ends at the first quote.
+    const char* stop = findStringStop(open + 1);
+    if (*stop == '"') {
+        out.assign(open + 1, size_t(stop - open - 1));
+        m_cursor = stop + 1;
+        return true;
+    }
     // The closing quote is the first one preceded by an even run of
     // backslashes (each pair is one escaped backslash).
     const char* close = open + 1;
@@ -322,18 +392,37 @@ bool KyJsonReader::readObject(KyJsonContainer& value, int depth) {
         return true;
     }
     std::string name;
+    // Past this many members the slots are appended unordered and sorted once
+    // at the end (a sorted insert would move half the slots each time); a set
+    // of the hashes seen finds duplicates meanwhile. A failed read clears the
+    // whole document, so only a finished object needs its order back.
+    constexpr size_t kOrderedMembers = 64;
+    std::unordered_set<uint64_t> seen;
+    bool unordered = false;
     for (;;) {
         skipWhitespace();
         if (*m_cursor != '"') return report("Object parsing error, expecting '\"': %s", m_cursor);
         if (!readString(name)) return false;
         const uint64_t key = hashFnv64(name.c_str());
-        auto [it, inserted] = members.try_emplace(key);
-        if (!inserted) return report("Duplicate object member: %s", name.c_str());
-        it->second.name = name;
+        KyJsonObject::value_type* entry;
+        if (!unordered) {
+            auto [it, inserted] = members.try_emplace(key);
+            if (!inserted) return report("Duplicate object member: %s", name.c_str());
+            entry = &*it;
+            if (members.size() == kOrderedMembers) {
+                unordered = true;
+                seen.reserve(kOrderedMembers * 4);
+                for (const auto& m : members) seen.insert(m.first);
+            }
+        } else {
+            if (!seen.insert(key).second) return report("Duplicate object member: %s", name.c_str());
+            entry = &members.appendUnordered(key);
+        }
+        entry->second.name = name;
         skipWhitespace();
         if (*m_cursor != ':') return report("Object parsing error, expecting ':': %s", m_cursor);
         ++m_cursor;
-        if (!readValue(it->second.value, depth)) return false;
+        if (!readValue(entry->second.value, depth)) return false;
         skipWhitespace();
         if (*m_cursor == '}') {
             ++m_cursor;
@@ -347,6 +436,7 @@ bool KyJsonReader::readObject(KyJsonContainer& value, int depth) {
             break;
         }
     }
+    if (unordered) members.sortEntries();
     if (members.size() == 1) {
         const KyJsonMember& only = members.begin()->second;
         if (only.name == "Base64" && only.value.getType() == KyJsonContainer::kString) {

@@ -465,43 +465,69 @@ void KyGfxSort::renderFrame() {
 
 // --- drawing side ------------------------------------------------------------------------------
 
+namespace {
+
+// Sorts keys[0, n) with their order entries, stably, by inserting each in
+// turn: the end of the recursion, for runs too short to be worth a pass.
+void insertionSort(uint64_t* keys, int32_t* order, size_t n) {
+    for (size_t i = 1; i < n; ++i) {
+        const uint64_t key = keys[i];
+        const int32_t index = order[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1] > key; --j) {
+            keys[j] = keys[j - 1];
+            order[j] = order[j - 1];
+        }
+        keys[j] = key;
+        order[j] = index;
+    }
+}
+
+// One most-significant-digit step: the keys are dealt out stably by the
+// highest window of bits where they differ (up to 11 bits, fewer for short
+// runs), then each bucket is sorted the same way on the bits below.
+void sortRun(uint64_t* keys, int32_t* order, size_t n, uint64_t* tempKeys, int32_t* tempOrder) {
+    constexpr size_t kInsertionRun = 24;
+    if (n <= kInsertionRun) {
+        insertionSort(keys, order, n);
+        return;
+    }
+    uint64_t differ = 0;
+    for (size_t i = 1; i < n; ++i) differ |= keys[i] ^ keys[0];
+    if (!differ) return;
+    // About four keys a bucket, between 16 and 2048 buckets.
+    const int lengthBits = 63 - __builtin_clzll(uint64_t(n));
+    const int digitBits = lengthBits - 2 < 4 ? 4 : (lengthBits - 2 > 11 ? 11 : lengthBits - 2);
+    const int high = 63 - __builtin_clzll(differ);
+    const int shift = high + 1 < digitBits ? 0 : high + 1 - digitBits;
+    const uint32_t buckets = 1u << digitBits;
+    const uint32_t mask = buckets - 1;
+    uint32_t starts[2049];
+    std::fill(starts, starts + buckets + 1, 0u);
+    for (size_t i = 0; i < n; ++i) ++starts[((keys[i] >> shift) & mask) + 1];
+    for (uint32_t v = 1; v <= buckets; ++v) starts[v] += starts[v - 1];
+    uint32_t next[2048];
+    std::copy(starts, starts + buckets, next);
+    for (size_t i = 0; i < n; ++i) {
+        const uint32_t at = next[(keys[i] >> shift) & mask]++;
+        tempKeys[at] = keys[i];
+        tempOrder[at] = order[i];
+    }
+    std::memcpy(keys, tempKeys, 8 * n);
+    std::memcpy(order, tempOrder, 4 * n);
+    if (shift == 0) return;  // the window took every bit left
+    for (uint32_t v = 0; v < buckets; ++v) {
+        const uint32_t begin = starts[v], count = starts[v + 1] - begin;
+        if (count > 1) sortRun(keys + begin, order + begin, count, tempKeys + begin, tempOrder + begin);
+    }
+}
+
+}  // namespace
+
 void KyGfxSort::radixSort(uint64_t* keys, int32_t* order, int count, uint8_t* temp) {
     if (count < 2) return;
     const size_t n = size_t(count);
-    uint64_t* srcKeys = keys;
-    int32_t* srcOrder = order;
-    uint64_t* dstKeys = reinterpret_cast<uint64_t*>(temp);
-    int32_t* dstOrder = reinterpret_cast<int32_t*>(temp + 8 * n);
-
-    uint32_t counts[8][256] = {};
-    for (size_t i = 0; i < n; ++i) {
-        const uint64_t key = keys[i];
-        for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
-    }
-    for (int b = 0; b < 8; ++b) {
-        uint32_t* histogram = counts[b];
-        const int shift = 8 * b;
-        // A byte every key shares would scatter the data unchanged.
-        if (histogram[(srcKeys[0] >> shift) & 0xFF] == uint32_t(n)) continue;
-        uint32_t start = 0;
-        for (int v = 0; v < 256; ++v) {
-            const uint32_t c = histogram[v];
-            histogram[v] = start;
-            start += c;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            const uint64_t key = srcKeys[i];
-            const uint32_t at = histogram[(key >> shift) & 0xFF]++;
-            dstKeys[at] = key;
-            dstOrder[at] = srcOrder[i];
-        }
-        std::swap(srcKeys, dstKeys);
-        std::swap(srcOrder, dstOrder);
-    }
-    if (srcKeys != keys) {
-        std::memcpy(keys, srcKeys, 8 * n);
-        std::memcpy(order, srcOrder, 4 * n);
-    }
+    sortRun(keys, order, n, reinterpret_cast<uint64_t*>(temp), reinterpret_cast<int32_t*>(temp + 8 * n));
 }
 
 void KyGfxSort::sortCommands() {

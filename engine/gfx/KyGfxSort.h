@@ -243,9 +243,10 @@ public:
     // Adds a "Decision" step to the time.
     void tickDecision(float step);
 
-    // Stable LSD radix sort of keys with their indices, 8 byte passes (passes
-    // over a byte every key shares are skipped). `temp` must hold 12 bytes
-    // per key; keys and order end sorted in place.
+    // Stable radix sort of keys with their indices, most significant digit
+    // first over only the bits where the keys of a run differ; short runs
+    // end in an insertion sort. `temp` must hold 12 bytes per key; keys and
+    // order end sorted in place.
     static void radixSort(uint64_t* keys, int32_t* order, int count, uint8_t* temp);
 
     // The depth-stencil parameters the walk binds for each translucency type.

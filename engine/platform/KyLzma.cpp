@@ -1,5 +1,6 @@
 #include "KyLzma.h"
 
+#include "KyHash.h"
 #include "KyReadStream.h"
 
 #include <lzma/LzmaDec.h>
@@ -127,9 +128,40 @@ bool KyLzma::uncompress(void* dest, uint32_t& destLen, const void* src, uint32_t
     return true;
 }
 
-bool KyLzma::uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen) {
+bool KyLzma::uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen,
+                                uint32_t* outputHash) {
     std::unique_ptr<Byte[]> buffer(new (std::nothrow) Byte[compressedSize ? compressedSize : 1]);
     if (!buffer) return false;
     if (file.read(buffer.get(), compressedSize) != compressedSize) return false;
-    return uncompress(dest, destLen, buffer.get(), compressedSize);
+    if (!outputHash) return uncompress(dest, destLen, buffer.get(), compressedSize);
+    if (compressedSize < kPropsSize) return false;
+    // As LzmaDecode does, with the output limit raised a block at a time so
+    // that the hash reads each block while it is still in the cache.
+    CLzmaDec decoder;
+    LzmaDec_Construct(&decoder);
+    if (LzmaDec_AllocateProbs(&decoder, buffer.get(), kPropsSize, &g_lzmaAlloc) != SZ_OK) return false;
+    Byte* out = static_cast<Byte*>(dest);
+    decoder.dic = out;
+    decoder.dicBufSize = destLen;
+    LzmaDec_Init(&decoder);
+    const Byte* in = buffer.get() + kPropsSize;
+    SizeT inLeft = compressedSize - kPropsSize;
+    ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+    SRes r = SZ_OK;
+    for (;;) {
+        const SizeT start = decoder.dicPos;
+        const SizeT limit = destLen - start < kHashBlock ? SizeT(destLen) : start + kHashBlock;
+        SizeT inLen = inLeft;
+        r = LzmaDec_DecodeToDic(&decoder, limit, in, &inLen, LZMA_FINISH_ANY, &status);
+        in += inLen;
+        inLeft -= inLen;
+        if (decoder.dicPos > start) *outputHash = hashFnv32(out + start, int32_t(decoder.dicPos - start), *outputHash);
+        if (r != SZ_OK || status != LZMA_STATUS_NOT_FINISHED || decoder.dicPos == destLen) break;
+        if (decoder.dicPos == start && inLen == 0) break;  // no progress: nothing more will come
+    }
+    const SizeT produced = decoder.dicPos;
+    LzmaDec_FreeProbs(&decoder, &g_lzmaAlloc);
+    if (r != SZ_OK || status == LZMA_STATUS_NEEDS_MORE_INPUT) return false;
+    destLen = uint32_t(produced);
+    return true;
 }

@@ -14,7 +14,12 @@ public:
     static bool compress(void* dest, uint32_t& destLen, const void* src, uint32_t srcLen);
     // Decodes data that already sits in memory (compressedSize includes the header).
     static bool uncompress(void* dest, uint32_t& destLen, const void* src, uint32_t compressedSize);
+    // Output bytes between two updates of an output hash.
+    static constexpr uint32_t kHashBlock = 64 * 1024;
     // Reads compressedSize bytes (header included) from the file's position in
-    // one piece and decodes them; a short read fails.
-    static bool uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen);
+    // one piece and decodes them; a short read fails. A given outputHash is
+    // carried on (32-bit FNV-1a) over each kHashBlock of output as soon as it
+    // is written.
+    static bool uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen,
+                                   uint32_t* outputHash = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "KyZlib.h"
 
+#include "KyHash.h"
 #include "KyReadStream.h"
 
 #include <zlib.h>
@@ -42,29 +43,43 @@ bool KyZlib::uncompressSimple(void* dest, uint32_t& destLen, const void* src, ui
     return true;
 }
 
-bool KyZlib::uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen) {
+bool KyZlib::uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen,
+                                uint32_t* outputHash) {
     // 128 KiB at a time; a smaller entry needs no more than its own size.
     const uint32_t kChunk = compressedSize < 131072 ? (compressedSize ? compressedSize : 1) : 131072;
     std::unique_ptr<Bytef[]> chunk(new (std::nothrow) Bytef[kChunk]);
     if (!chunk) return false;
     z_stream zs{};
     zs.next_out = static_cast<Bytef*>(dest);
-    zs.avail_out = destLen;
     if (inflateInit(&zs) != Z_OK) return false;
     uint32_t remaining = compressedSize;
+    uint32_t outLeft = destLen;
     int r = Z_OK;
     do {
         uint32_t want = remaining < kChunk ? remaining : kChunk;
         uint32_t got = file.read(chunk.get(), want);
-        // A short read leaves the stream unfinished: inflate answers Z_BUF_ERROR.
         zs.next_in = chunk.get();
         zs.avail_in = got;
-        r = inflate(&zs, Z_NO_FLUSH);
         remaining -= got;
+        // Output goes out a block at a time so that the hash reads each block
+        // while it is still in the cache.
+        for (;;) {
+            Bytef* block = zs.next_out;
+            const uint32_t room = outLeft < kHashBlock ? outLeft : kHashBlock;
+            zs.avail_out = room;
+            r = inflate(&zs, Z_NO_FLUSH);
+            const uint32_t made = room - zs.avail_out;
+            outLeft -= made;
+            if (outputHash && made) *outputHash = hashFnv32(block, int32_t(made), *outputHash);
+            // Out of input with more to come from the file: read on.
+            if (r == Z_BUF_ERROR && zs.avail_in == 0 && remaining > 0 && got == want) r = Z_OK;
+            if (r != Z_OK || (zs.avail_in == 0 && zs.avail_out != 0)) break;
+        }
+        // A short read leaves the stream unfinished: inflate answers Z_BUF_ERROR.
         if (got < want && r == Z_OK) r = Z_BUF_ERROR;
     } while (r == Z_OK);
     int e = inflateEnd(&zs);
     if (e != Z_OK || r != Z_STREAM_END) return false;
-    destLen -= zs.avail_out;
+    destLen -= outLeft;
     return true;
 }

@@ -16,7 +16,11 @@ public:
     static bool uncompress(void* dest, uint32_t& destLen, const void* src, uint32_t srcLen);
     // zlib stream only, in one call.
     static bool uncompressSimple(void* dest, uint32_t& destLen, const void* src, uint32_t srcLen);
+    // Output bytes between two updates of an output hash.
+    static constexpr uint32_t kHashBlock = 64 * 1024;
     // Streams compressedSize bytes from the file's position, 128 KiB at a time;
-    // true when the zlib stream ends cleanly.
-    static bool uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen);
+    // true when the zlib stream ends cleanly. A given outputHash is carried on
+    // (32-bit FNV-1a) over each kHashBlock of output as soon as it is written.
+    static bool uncompressFromFile(KyReadStream& file, uint32_t compressedSize, void* dest, uint32_t& destLen,
+                                   uint32_t* outputHash = nullptr);
 };

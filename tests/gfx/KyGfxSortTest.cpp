@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <thread>
@@ -127,21 +128,29 @@ TEST(KyGfxSortKey, FieldsSitWhereTheLayoutPutsThem) {
 
 TEST(KyGfxSortRadix, MatchesAStableSortOfTheSameKeys) {
     std::mt19937_64 random(15);
-    for (int n : {0, 1, 2, 3, 17, 1000, 8192}) {
-        SCOPED_TRACE(n);
-        std::vector<uint64_t> keys(static_cast<size_t>(n));
-        // Few distinct values (many equal keys), spread over every byte.
-        for (uint64_t& key : keys) key = (random() % 7) << ((random() % 8) * 8) | (random() % 3);
-        std::vector<int32_t> order(static_cast<size_t>(n));
-        std::iota(order.begin(), order.end(), 0);
-        std::vector<int32_t> expected = order;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
-        std::vector<uint64_t> sortedKeys = keys;
-        std::vector<uint8_t> temp(12 * size_t(n) + 1);
-        KyGfxSort::radixSort(sortedKeys.data(), order.data(), n, temp.data());
-        EXPECT_EQ(order, expected);
-        for (int i = 0; i < n; ++i) EXPECT_EQ(sortedKeys[size_t(i)], keys[size_t(expected[size_t(i)])]);
+    // Few distinct values (many equal keys) spread over every byte; keys over
+    // all 64 bits; keys that differ only in the top bit and in a few low ones.
+    const std::function<uint64_t()> shapes[] = {
+        [&] { return (random() % 7) << ((random() % 8) * 8) | (random() % 3); },
+        [&] { return uint64_t(random()); },
+        [&] { return (random() % 2) << 63 | (random() % 5) | 0x0123456789abcd00ull; },
+    };
+    for (const auto& shape : shapes) {
+        for (int n : {0, 1, 2, 3, 17, 1000, 8192}) {
+            SCOPED_TRACE(n);
+            std::vector<uint64_t> keys(static_cast<size_t>(n));
+            for (uint64_t& key : keys) key = shape();
+            std::vector<int32_t> order(static_cast<size_t>(n));
+            std::iota(order.begin(), order.end(), 0);
+            std::vector<int32_t> expected = order;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](int32_t a, int32_t b) { return keys[size_t(a)] < keys[size_t(b)]; });
+            std::vector<uint64_t> sortedKeys = keys;
+            std::vector<uint8_t> temp(12 * size_t(n) + 1);
+            KyGfxSort::radixSort(sortedKeys.data(), order.data(), n, temp.data());
+            EXPECT_EQ(order, expected);
+            for (int i = 0; i < n; ++i) EXPECT_EQ(sortedKeys[size_t(i)], keys[size_t(expected[size_t(i)])]);
+        }
     }
 }
 

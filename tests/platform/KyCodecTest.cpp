@@ -1,3 +1,4 @@
+#include "KyHash.h"
 #include "KyLzma.h"
 #include "KyMemoryReadStream.h"
 #include "KySnappy.h"
@@ -7,6 +8,7 @@
 
 #include <lzma/LzmaEnc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -78,11 +80,32 @@ TEST(KyCodecTest, ZlibPartialOutputIsFailure) {
 // Each codec through its file road: round trip, a short file, and a short
 // destination never reported as success.
 TEST(KyCodecTest, FromFileRoundTripsAndRefusesTruncation) {
-    for (size_t n : {size_t(0), size_t(1), size_t(777), size_t(300000)}) {
+    // 131072 ends exactly on an output block of the hashing decodes.
+    for (size_t n : {size_t(0), size_t(1), size_t(777), size_t(131072), size_t(300000)}) {
         SCOPED_TRACE(n);
         auto data = sampleData(n);
         uint32_t raw = uint32_t(n);
         std::vector<uint8_t> out(n + 1);
+        // A decode that hashes its output as it goes: the same bytes and the
+        // hash of all of them; with one byte short of room, zlib fails and
+        // LZMA (which knows no size) stops there.
+        auto expectHashedDecode = [&](auto decode, const std::vector<uint8_t>& packed, uint32_t packedLen,
+                                      bool sized) {
+            KyMemoryReadStream f(packed.data(), packedLen);
+            uint32_t len = raw;
+            uint32_t hash = kFnv32Basis;
+            std::fill(out.begin(), out.end(), uint8_t(0xee));
+            ASSERT_TRUE(decode(f, packedLen, out.data(), len, &hash));
+            EXPECT_EQ(len, raw);
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
+            EXPECT_EQ(hash, hashFnv32(data.data(), int32_t(raw), kFnv32Basis));
+            if (raw == 0) return;
+            KyMemoryReadStream again(packed.data(), packedLen);
+            len = raw - 1;
+            const bool ok = decode(again, packedLen, out.data(), len, &hash);
+            EXPECT_EQ(ok, !sized);
+            if (ok) EXPECT_EQ(len, raw - 1);
+        };
 
         std::vector<uint8_t> z(KyZlib::compressBound(raw));
         uint32_t zLen = uint32_t(z.size());
@@ -97,6 +120,7 @@ TEST(KyCodecTest, FromFileRoundTripsAndRefusesTruncation) {
             len = raw;
             EXPECT_FALSE(KyZlib::uncompressFromFile(shortFile, zLen, out.data(), len));
         }
+        expectHashedDecode(KyZlib::uncompressFromFile, z, zLen, true);
 
         std::vector<uint8_t> l(KyLzma::compressBound(raw));
         uint32_t lLen = uint32_t(l.size());
@@ -114,6 +138,7 @@ TEST(KyCodecTest, FromFileRoundTripsAndRefusesTruncation) {
             len = raw;
             EXPECT_FALSE(KyLzma::uncompressFromFile(shortFile, lLen, out.data(), len));
         }
+        expectHashedDecode(KyLzma::uncompressFromFile, l, lLen, false);
 
         std::vector<uint8_t> s(KySnappy::compressBound(raw));
         uint32_t sLen = 0;
