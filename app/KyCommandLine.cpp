@@ -110,6 +110,9 @@ KyCommandLine KyCommandLine::parse(int argc, char** argv, KyLaunchOptions& optio
             cl.traceState = true;
         } else if (arg == "--trace-world") {
             cl.traceWorld = true;
+        } else if (arg.rfind("--census=", 0) == 0) {
+            cl.censusFile = arg.substr(9);
+            if (cl.censusFile.empty()) cl.bad = true;
         } else if (arg == "--trace-storage") {
             KyAppDiagnostics::current().traceStorage = true;
         } else if (arg.rfind("--fixed-step=", 0) == 0) {

@@ -16,6 +16,7 @@ struct KyCommandLine {
     bool timing = false;     // log start-up and race frame timings
     bool traceState = false; // log the racing boats' state every frame
     bool traceWorld = false; // log a census of the race level's world entities
+    std::string censusFile;  // where the run writes its type census; "": none
     bool help = false;
     bool bad = false;
 

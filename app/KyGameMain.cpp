@@ -1,5 +1,6 @@
 // Program entry: the local Steam stand-in, the SDL window, the start-up
 // parameters, the frame loop and the exit sequence. Main thread only.
+#include "KyAppCensus.h"
 #include "KyAppFrameTiming.h"
 #include "KyAppNetGame.h"
 #include "KyAppRaceRun.h"
@@ -75,6 +76,7 @@ void printUsage() {
         "  --timing                log the first frame, the first race frame, racing's ends and frame times\n"
         "  --trace-state           log every race frame's boat states and their hash (\"state:\" lines)\n"
         "  --trace-world           log a census of the race's world entities at its start and results\n"
+        "  --census=FILE           write every registered type and how many the run made to FILE\n"
         "  --help                  this text\n"
         "Without a display the SDL offscreen video driver is used.\n");
 }
@@ -171,6 +173,7 @@ int runGame(int argc, char** argv) {
     params.physicsFixedStep = 1.0f / 90.0f;
     params.fixedFrameStep = cl.fixedStep;
 
+    KyAppCensus::start(cl.censusFile);
     if (!initGame(params, options)) {
         // A component that failed with its own error box has said what is
         // wrong: one box is enough.
@@ -256,6 +259,7 @@ int runGame(int argc, char** argv) {
     KyAppNetGame::uninstall();
     KyAppRaceRun::uninstall();
     KyAppWorldCensus::uninstall();
+    KyAppCensus::finish();
     exitGame();
     KyLocalSteam::get().shutdown();
     SDL_DestroyWindow(window);

@@ -25,7 +25,9 @@
 #include "KyStorageManager.h"
 #include "KyTrackManager.h"
 #include "KyViewportManager.h"
+#include "KyTypeCounts.h"
 
+#include <algorithm>
 #include <map>
 
 const KyTypeRecord KyActionGameMode::kTypeRecord = {"KyActionGameMode", &KyGameMode::kTypeRecord};
@@ -298,6 +300,13 @@ std::map<std::string, KyActionGameMode::GameFactory>& actionGameFactories() {
 
 std::unique_ptr<KyBaseGame> KyActionGameMode::createGame(const std::string& gameType, KyProject* level,
                                                          KyGameConfig* config) {
+    std::unique_ptr<KyBaseGame> game = makeGame(gameType, level, config);
+    if (game) KyTypeCounts::count("game-type", gameType.c_str());
+    return game;
+}
+
+std::unique_ptr<KyBaseGame> KyActionGameMode::makeGame(const std::string& gameType, KyProject* level,
+                                                       KyGameConfig* config) {
     // "Challenge" follows with its rules.
     if (gameType == "Race") return std::make_unique<KyRaceGame>(level, config);
     const auto found = actionGameFactories().find(gameType);
@@ -307,6 +316,13 @@ std::unique_ptr<KyBaseGame> KyActionGameMode::createGame(const std::string& game
     if (gameType == "Stunt") return std::make_unique<KyStuntGame>(level, config);
     if (gameType == "Tutorial") return std::make_unique<KyTutorialGame>(level, config);
     return nullptr;
+}
+
+std::vector<std::string> KyActionGameMode::getGameTypeNames() {
+    std::vector<std::string> names = {"Race", "Elimination", "Slalom", "Stunt", "Tutorial"};
+    for (const auto& [name, factory] : actionGameFactories())
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    return names;
 }
 
 void KyActionGameMode::setGameFactory(const std::string& gameType, GameFactory factory) {

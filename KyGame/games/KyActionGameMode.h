@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class KyBaseGame;
 class KyPauseMenu;
@@ -46,6 +47,9 @@ public:
     // by the factory registered here; null removes one.
     using GameFactory = std::unique_ptr<KyBaseGame> (*)(KyProject* level, KyGameConfig* config);
     static void setGameFactory(const std::string& gameType, GameFactory factory);
+    // Every game type createGame makes: the built-in ones, then the
+    // registered factories' in name order.
+    static std::vector<std::string> getGameTypeNames();
 
     KyFSM& getStateMachine() { return m_fsm; }
     KyBaseGame* getGame() const { return m_game.get(); }
@@ -57,6 +61,7 @@ public:
     unsigned getLoadedCount() const { return m_loader.getLoadedCount(); }
 
 private:
+    static std::unique_ptr<KyBaseGame> makeGame(const std::string& gameType, KyProject* level, KyGameConfig* config);
     void buildStates();
     void startLoading();
     void loadSlice(float dt);

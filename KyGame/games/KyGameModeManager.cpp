@@ -18,6 +18,7 @@
 #include "KyTickManager.h"
 #include "KyTestGameMode.h"
 #include "KyTitleSequenceGameMode.h"
+#include "KyTypeCounts.h"
 #include "KyUI.h"
 #include "KyUnusedAssetsGameMode.h"
 
@@ -47,19 +48,27 @@ std::unique_ptr<KyGameMode> KyGameModeManager::createGameMode(const std::string&
         if (std::unique_ptr<KyGameMode> mode = m_creator(name)) return mode;
     // The online mode ("Network") lives above this layer and comes from the
     // installed creator; "Shutdown" creates nothing.
-    if (name == "Test") return std::make_unique<KyTestGameMode>();
-    if (name == "Sandbox") return std::make_unique<KySandboxGameMode>();
-    if (name == "Layout") return std::make_unique<KySandboxGameMode>(true);
-    if (name == "AssetConvert") return std::make_unique<KyAssetConvertGameMode>();
-    if (name == "UnusedAssets") return std::make_unique<KyUnusedAssetsGameMode>();
-    if (name == "TitleSequence") return std::make_unique<KyTitleSequenceGameMode>();
-    if (name == "Result") return std::make_unique<KyResultGameMode>();
-    if (name == "ExpansionFile") return std::make_unique<KyExpansionFileGameMode>();
-    if (name == "FrontEnd") return std::make_unique<KyFrontEndGameMode>();
-    if (name == "Action") return std::make_unique<KyActionGameMode>();
-    if (name == "Restart") return std::make_unique<KyRestartGameMode>();
-    if (name == "SplitScreen") return std::make_unique<KySplitScreenGameMode>();
+    for (const BuiltInMode& mode : builtInModes())
+        if (name == mode.name) return mode.create();
     return nullptr;
+}
+
+const std::vector<KyGameModeManager::BuiltInMode>& KyGameModeManager::builtInModes() {
+    static const std::vector<BuiltInMode> modes = {
+        {"Test", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyTestGameMode>()); }},
+        {"Sandbox", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KySandboxGameMode>()); }},
+        {"Layout", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KySandboxGameMode>(true)); }},
+        {"AssetConvert", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyAssetConvertGameMode>()); }},
+        {"UnusedAssets", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyUnusedAssetsGameMode>()); }},
+        {"TitleSequence", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyTitleSequenceGameMode>()); }},
+        {"Result", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyResultGameMode>()); }},
+        {"ExpansionFile", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyExpansionFileGameMode>()); }},
+        {"FrontEnd", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyFrontEndGameMode>()); }},
+        {"Action", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyActionGameMode>()); }},
+        {"Restart", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KyRestartGameMode>()); }},
+        {"SplitScreen", [] { return std::unique_ptr<KyGameMode>(std::make_unique<KySplitScreenGameMode>()); }},
+    };
+    return modes;
 }
 
 int KyGameModeManager::getEnterCount(const std::string& name) const {
@@ -86,6 +95,7 @@ void KyGameModeManager::tick(float dt) {
         m_currentName = m_nextName;
         ++m_enterCounts[m_currentName];
         m_currentMode = createGameMode(m_currentName);
+        if (m_currentMode) KyTypeCounts::count("game-mode", m_currentName.c_str());
         kyLog("game mode: %s%s\n", m_currentName.c_str(), m_currentMode ? "" : " (none: the run ends)");
         if (m_currentMode) {
             if (events) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KyGameModeManager final : public KySystemComponentT<KyGameModeManager> {
 public:
@@ -31,6 +32,12 @@ public:
 
     // Null for "Shutdown" and for every name without a mode.
     std::unique_ptr<KyGameMode> createGameMode(const std::string& name) const;
+    // The modes this layer makes itself, by name, in lookup order.
+    struct BuiltInMode {
+        const char* name;
+        std::unique_ptr<KyGameMode> (*create)();
+    };
+    static const std::vector<BuiltInMode>& builtInModes();
     void setCreator(Creator creator) { m_creator = std::move(creator); }
 
     // Asks for a switch at the next manager tick.

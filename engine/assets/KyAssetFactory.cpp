@@ -17,6 +17,7 @@
 #include "KyDBAsset.h"
 #include "KySpreadsheetAsset.h"
 #include "KyTemplateAsset.h"
+#include "KyTypeCounts.h"
 #include "KyFastContainerWriter.h"
 #include "KyFile.h"
 #include "KyHash.h"
@@ -295,6 +296,7 @@ KyAsset* KyAssetFactory::createAsset(const char* typeName, const char* name, uin
     flush();
     KyAsset* asset = info->create();
     if (!asset) return nullptr;
+    KyTypeCounts::count("asset", typeName);
     asset->setNameAndKey(name, key);
     bool damaged = false;
     if (!loadAsset(*info, *record, asset, &damaged) && damaged) {

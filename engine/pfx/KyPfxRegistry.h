@@ -44,6 +44,10 @@ public:
     KyPfxProcess* createProcessByName(const char* patternClassName, const char* processClassName) const;
 
     const std::map<uint32_t, PatternEntry>& getPatterns() const { return m_patterns; }
+    // The type census's kind of a process class: "pfx-emitter" for the
+    // emitting ones (classes "KyPfxEmit..."), else "pfx-process". A class
+    // registered for several patterns is one type of the census.
+    static const char* processKind(const char* processClassName);
     const std::map<uint32_t, ProcessEntry>& getAnyPatternProcesses() const { return m_anyPatternProcesses; }
 
 private:

@@ -7,6 +7,7 @@
 #include "KyTimelineKey.h"
 #include "KyTimelineLayer.h"
 #include "KyTimelineTrack.h"
+#include "KyTypeCounts.h"
 #include "KyTypeRegistry.h"
 
 #include <cstring>
@@ -74,6 +75,7 @@ KyTimelineLayer* KyTimelineFactory::createLayer(KyTimeline* timeline, const char
     const TypeEntry<KyTimelineLayer>* entry = findEntry(m_layers, className);
     if (!entry || !entry->create) return nullptr;
     KyTimelineLayer* layer = entry->create();
+    if (layer) KyTypeCounts::count("timeline-layer", className);
     if (layer) layer->setTimeline(timeline);
     return layer;
 }
@@ -83,6 +85,7 @@ KyTimelineTrack* KyTimelineFactory::createTrack(KyTimelineLayer* layer, const ch
     const TypeEntry<KyTimelineTrack>* entry = findEntry(m_tracks, className);
     if (!entry || !entry->create) return nullptr;
     KyTimelineTrack* track = entry->create();
+    if (track) KyTypeCounts::count("timeline-track", className);
     if (track) track->setLayer(layer);
     return track;
 }
@@ -92,6 +95,7 @@ KyTimelineKey* KyTimelineFactory::createKey(KyTimelineTrack* track, const char* 
     const TypeEntry<KyTimelineKey>* entry = findEntry(m_keys, className);
     if (!entry || !entry->create) return nullptr;
     KyTimelineKey* key = entry->create();
+    if (key) KyTypeCounts::count("timeline-key", className);
     if (key) key->setTrack(track);
     return key;
 }

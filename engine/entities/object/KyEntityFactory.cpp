@@ -1,5 +1,7 @@
 #include "KyEntityFactory.h"
 
+#include "KyTypeCounts.h"
+
 #include "KyLog.h"
 
 #include "KyAssetServiceIF.h"
@@ -140,7 +142,15 @@ void KyEntityFactory::registerCreateFunction(const char* typeName, CreateFunctio
 KyEntity* KyEntityFactory::createEntity(const char* typeName) {
     const KyTypeEntry* entry = findType(typeName);
     if (!entry || !entry->create) return nullptr;
-    return entry->create(typeName);
+    KyEntity* entity = entry->create(typeName);
+    // A template instance is counted by its root's type, which the template's
+    // create function makes through this same call.
+    if (entity && typeName[0] != '#' && KyTypeCounts::isEnabled()) {
+        KyTypeCounts::count("entity", typeName);
+        for (const KyComponent* component : entity->getComponents())
+            KyTypeCounts::count("component", component->getClassName());
+    }
+    return entity;
 }
 
 KyEntity* KyEntityFactory::createTemplateEntity(const char* typeName) {
