@@ -408,7 +408,10 @@ TEST(KyNetServerOperations, KeyExchangeAndEncryptedBodies) {
     std::vector<uint8_t> answer;
     ASSERT_TRUE(KyNetServerCrypto::aesCbc(false, client.payloadKey, zeroIv, echo.reply.data() + 2, echo.reply.size() - 2, answer));
     EXPECT_EQ(answer, netServerTestBytes("01 00 00 2A 00 01 05 62 09"));
-    request.back() ^= 1;  // the padding no longer checks out
+    // A body cut short of its last block is refused. (A flipped byte of the
+    // only block would decrypt to random bytes whose padding checks out once
+    // in about 256 keys.)
+    request.pop_back();
     EXPECT_EQ(KyNetServerOperations::handle(request, client, nullptr).action, KyNetServerOperations::ACTION_NONE);
 
     // Keys that would force the shared secret, or no key at all.
